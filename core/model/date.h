@@ -1,0 +1,14 @@
+#pragma once
+
+namespace velmora {
+
+// A point in time: seconds since 2001-01-01 00:00:00 UTC, in memory and in every coded form.
+using Date = double;
+
+// Seconds from 1970-01-01 to 2001-01-01.
+inline constexpr double kReferenceDateSince1970 = 978307200.0;
+
+constexpr Date dateFromUnixSeconds(double unixSeconds) { return unixSeconds - kReferenceDateSince1970; }
+constexpr double unixSecondsFromDate(Date date) { return date + kReferenceDateSince1970; }
+
+}  // namespace velmora
