@@ -1,0 +1,76 @@
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/date.h"
+
+namespace velmora {
+
+// One value of a parsed reply, or nothing when the key was absent.
+using JSONField = std::optional<simdjson::dom::element>;
+
+// The value of `key` in an object; when a key occurs more than once the last one wins.
+JSONField field(simdjson::dom::object object, std::string_view key);
+
+// A parsed reply. It owns the parse tree that the views it hands out point into, so it must
+// outlive them. Parsers are pooled per thread, so reading many replies does not reallocate.
+class JSONDocument {
+ public:
+  JSONDocument(JSONDocument&&) noexcept;
+  JSONDocument& operator=(JSONDocument&&) noexcept;
+  ~JSONDocument();
+
+  simdjson::dom::element root() const { return root_; }
+
+  // Caps, pre-scan and parse of outside JSON: more than `byteCap` bytes is `limit`, anything
+  // the pre-scan or the parser refuses is `invalidData`.
+  static JSONDocument parse(std::string_view body, std::size_t byteCap = kReplyByteCap);
+
+  static constexpr std::size_t kReplyByteCap = 20'971'520;
+
+ private:
+  struct Parser;
+  JSONDocument(std::unique_ptr<Parser> parser, simdjson::dom::element root);
+  std::unique_ptr<Parser> parser_;
+  simdjson::dom::element root_;
+};
+
+struct JSONObjectReply {
+  JSONDocument document;
+  simdjson::dom::object object;
+};
+
+struct JSONArrayReply {
+  JSONDocument document;
+  std::vector<simdjson::dom::object> objects;  // the array's object elements, in order
+};
+
+// A reply whose top level must be an object.
+JSONObjectReply jsonObject(std::string_view body);
+
+// A reply whose top level must be an array of at most `maximum` elements; elements that are
+// not objects are skipped. An array over the maximum is `limit`.
+JSONArrayReply jsonArray(std::string_view body, std::size_t maximum);
+
+// Field readers: each accepts only the JSON kinds it names and never converts between kinds.
+std::optional<bool> strictBool(const JSONField& value);
+std::optional<std::int64_t> boundedInteger(const JSONField& value, std::int64_t maximum);
+std::string panelIdentifier(const JSONField& value);
+std::string httpsURLString(const JSONField& value);
+std::string requiredText(const JSONField& value, std::size_t maximum);  // throws invalidData
+std::string displayText(const JSONField& value, std::size_t maximum);
+std::optional<Date> parseISO8601Date(const JSONField& value);
+std::optional<Date> parseISO8601Date(std::string_view text);
+
+// The raw string of a value, when it is a JSON string.
+std::optional<std::string_view> jsonString(const JSONField& value);
+
+}  // namespace velmora
