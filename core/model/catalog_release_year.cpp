@@ -1,0 +1,164 @@
+#include "core/model/catalog_release_year.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/model/json_readers.h"
+#include "core/text/regex_cache.h"
+#include "core/text/unicode.h"
+
+namespace velmora::CatalogReleaseYear {
+namespace {
+
+constexpr std::string_view kBracketedYear =
+    R"(\(((?:19|20)[0-9]{2})\)|\[((?:19|20)[0-9]{2})\])";
+constexpr std::string_view kPlainYear = R"(^(?:19|20)[0-9]{2}$)";
+constexpr std::string_view kDate =
+    R"(^((?:19|20)[0-9]{2})-([0-9]{2})-([0-9]{2})(?:T(?:[01][0-9]|2[0-3]):[0-5][0-9](?::[0-5][0-9](?:\.[0-9]{1,3})?)?(?:Z|[+-](?:[01][0-9]|2[0-3]):[0-5][0-9]))?$)";
+
+bool isAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+std::int64_t decimal(std::string_view digits) {
+  std::int64_t value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// Every bracketed year of the text and whether the last match closes the text.
+std::int64_t closingBracketedYear(const std::string& text) {
+  auto pattern = regularExpressionCache().pattern(kBracketedYear);
+  if (!pattern) return 0;
+  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(unicode, status));
+  if (U_FAILURE(status)) return 0;
+  std::set<std::int64_t> years;
+  std::int32_t lastEnd = -1;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    const int group = matcher->start(1, status) >= 0 ? 1 : 2;
+    const std::int32_t start = matcher->start(group, status);
+    const std::int32_t end = matcher->end(group, status);
+    lastEnd = matcher->end(status);
+    if (U_FAILURE(status) || start < 0 || end <= start) continue;
+    std::string digits;
+    unicode.tempSubStringBetween(start, end).toUTF8String(digits);
+    years.insert(decimal(digits));
+  }
+  if (U_FAILURE(status) || years.size() != 1 || lastEnd != unicode.length()) return 0;
+  return *years.begin();
+}
+
+// A whole-number year within range, as the year fields carry it.
+std::optional<std::int64_t> yearNumber(simdjson::dom::element value) {
+  double number = 0;
+  switch (value.type()) {
+    case simdjson::dom::element_type::INT64:
+      number = static_cast<double>(value.get_int64().value_unsafe());
+      break;
+    case simdjson::dom::element_type::UINT64:
+      number = static_cast<double>(value.get_uint64().value_unsafe());
+      break;
+    case simdjson::dom::element_type::DOUBLE:
+      number = value.get_double().value_unsafe();
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (!std::isfinite(number) || number != std::round(number) || number < 1900 || number > 2099) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(number);
+}
+
+bool isValidCalendarDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int days = month == 2 && leap ? 29 : kDays[month - 1];
+  return day <= days;
+}
+
+// The year of a release-date text, or nothing when the text is not a valid date.
+std::optional<std::int64_t> dateYear(std::string_view trimmedText) {
+  if (!regexMatchesWhole(trimmedText, kDate)) return std::nullopt;
+  // The pattern admits only ASCII, so ten bytes are ten characters.
+  const std::string_view head = trimmedText.substr(0, 10);
+  std::vector<std::int64_t> numbers;
+  std::size_t start = 0;
+  while (start <= head.size()) {
+    const std::size_t dash = std::min(head.find('-', start), head.size());
+    const std::string_view piece = head.substr(start, dash - start);
+    if (!piece.empty() && piece.size() <= 9 &&
+        piece.find_first_not_of("0123456789") == std::string_view::npos) {
+      numbers.push_back(decimal(piece));
+    }
+    start = dash + 1;
+  }
+  if (numbers.size() != 3 || !isValidCalendarDate(numbers[0], numbers[1], numbers[2])) {
+    return std::nullopt;
+  }
+  return numbers[0];
+}
+
+}  // namespace
+
+std::int64_t title(std::string_view rawTitle) {
+  const std::string normalized = isAscii(rawTitle) ? std::string(rawTitle) : text::nfkc(rawTitle);
+  const std::string_view trimmedTitle = text::trimmed(normalized);
+  // The last bracketed year must close the title, so the title must end in a closing bracket.
+  if (trimmedTitle.empty() || (trimmedTitle.back() != ')' && trimmedTitle.back() != ']')) return 0;
+  return closingBracketedYear(std::string(trimmedTitle));
+}
+
+std::int64_t metadata(simdjson::dom::object entry, std::string_view entryTitle) {
+  static constexpr std::array<std::string_view, 3> kYearKeys{"year", "release_year",
+                                                             "releaseYear"};
+  static constexpr std::array<std::string_view, 2> kDateKeys{"releaseDate", "release_date"};
+  std::set<std::int64_t> years;
+
+  const auto present = [&](std::string_view key) -> JSONField {
+    JSONField value = field(entry, key);
+    if (!value || value->is_null()) return std::nullopt;
+    if (auto text = jsonString(value); text && text::trimmed(*text).empty()) return std::nullopt;
+    return value;
+  };
+
+  for (std::string_view key : kYearKeys) {
+    const JSONField value = present(key);
+    if (!value) continue;
+    if (auto number = yearNumber(*value)) {
+      years.insert(*number);
+    } else if (auto text = jsonString(value);
+               text && regexMatchesWhole(text::trimmed(*text), kPlainYear)) {
+      years.insert(decimal(text::trimmed(*text)));
+    } else {
+      return 0;
+    }
+  }
+  for (std::string_view key : kDateKeys) {
+    const JSONField value = present(key);
+    if (!value) continue;
+    const auto text = jsonString(value);
+    if (!text) return 0;
+    const auto year = dateYear(text::trimmed(*text));
+    if (!year) return 0;
+    years.insert(*year);
+  }
+  if (years.size() > 1) return 0;
+  if (years.size() == 1) return *years.begin();
+  return title(entryTitle);
+}
+
+}  // namespace velmora::CatalogReleaseYear

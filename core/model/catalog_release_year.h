@@ -1,0 +1,21 @@
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace velmora {
+
+// Decides one release year (1900–2099) for a panel entry, or 0 for none. A year is given only
+// when every source that speaks about it agrees; a malformed source means no year.
+namespace CatalogReleaseYear {
+
+// The year in brackets that closes the title, e.g. "Film (2010)"; 0 when absent or ambiguous.
+std::int64_t title(std::string_view title);
+
+// The year from the entry's year and release-date fields, else from the title.
+std::int64_t metadata(simdjson::dom::object entry, std::string_view title);
+
+}  // namespace CatalogReleaseYear
+}  // namespace velmora

@@ -1,0 +1,337 @@
+#include "core/model/json_readers.h"
+
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+
+#include "core/model/strict_json.h"
+#include "core/model/velmora_error.h"
+#include "core/text/unicode.h"
+
+namespace velmora {
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// Parsers kept per thread for reuse. A parser that grew for a very large reply is dropped
+// rather than kept, so one big catalogue does not pin its parse buffers for the thread's life.
+constexpr std::size_t kPooledParsersPerThread = 2;
+constexpr std::size_t kLargestPooledCapacity = 4 * 1024 * 1024;
+
+std::vector<std::unique_ptr<simdjson::dom::parser>>& parserPool() {
+  thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> pool;
+  return pool;
+}
+
+bool isNumber(element_type type) {
+  return type == element_type::INT64 || type == element_type::UINT64 ||
+         type == element_type::DOUBLE;
+}
+
+// A whole number within [low, high], from any of simdjson's three number kinds.
+std::optional<std::int64_t> wholeNumber(const element& value, std::int64_t low, std::int64_t high) {
+  switch (value.type()) {
+    case element_type::INT64: {
+      const std::int64_t v = value.get_int64().value_unsafe();
+      if (v < low || v > high) return std::nullopt;
+      return v;
+    }
+    case element_type::UINT64: {
+      const std::uint64_t v = value.get_uint64().value_unsafe();
+      if (high < 0 || v > static_cast<std::uint64_t>(high)) return std::nullopt;
+      return static_cast<std::int64_t>(v);
+    }
+    case element_type::DOUBLE: {
+      const double v = value.get_double().value_unsafe();
+      // Bounds are compared in double first; 2^63 itself is outside every int64 range.
+      if (!std::isfinite(v) || v != std::floor(v)) return std::nullopt;
+      if (v < static_cast<double>(low) || v > static_cast<double>(high)) return std::nullopt;
+      if (v >= 9223372036854775808.0 || v < -9223372036854775808.0) return std::nullopt;
+      const auto whole = static_cast<std::int64_t>(v);
+      if (whole < low || whole > high) return std::nullopt;
+      return whole;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+bool hasAsciiControl(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct JSONDocument::Parser {
+  std::unique_ptr<simdjson::dom::parser> parser;
+
+  static std::unique_ptr<Parser> take() {
+    auto holder = std::make_unique<Parser>();
+    auto& pool = parserPool();
+    if (!pool.empty()) {
+      holder->parser = std::move(pool.back());
+      pool.pop_back();
+    } else {
+      holder->parser = std::make_unique<simdjson::dom::parser>();
+    }
+    return holder;
+  }
+
+  ~Parser() {
+    if (!parser) return;
+    auto& pool = parserPool();
+    if (pool.size() < kPooledParsersPerThread && parser->capacity() <= kLargestPooledCapacity) {
+      pool.push_back(std::move(parser));
+    }
+  }
+};
+
+JSONDocument::JSONDocument(std::unique_ptr<Parser> parser, simdjson::dom::element root)
+    : parser_(std::move(parser)), root_(root) {}
+JSONDocument::JSONDocument(JSONDocument&&) noexcept = default;
+JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
+JSONDocument::~JSONDocument() = default;
+
+JSONDocument JSONDocument::parse(std::string_view body, std::size_t byteCap) {
+  if (body.size() > byteCap) throw VelmoraError(VelmoraError::limit);
+  StrictJSON::validate(body, false);
+  auto holder = Parser::take();
+  element root;
+  // The body is copied into a padded buffer: outside bytes carry no simdjson padding.
+  if (holder->parser->parse(body.data(), body.size(), true).get(root) != simdjson::SUCCESS) {
+    throw VelmoraError(VelmoraError::invalidData);
+  }
+  const element_type type = root.type();
+  if (type != element_type::OBJECT && type != element_type::ARRAY) {
+    throw VelmoraError(VelmoraError::invalidData);
+  }
+  return JSONDocument(std::move(holder), root);
+}
+
+JSONField field(simdjson::dom::object object, std::string_view key) {
+  JSONField found;
+  for (const auto& member : object) {
+    if (member.key == key) found = member.value;
+  }
+  return found;
+}
+
+JSONObjectReply jsonObject(std::string_view body) {
+  JSONDocument document = JSONDocument::parse(body);
+  simdjson::dom::object object;
+  if (document.root().get_object().get(object) != simdjson::SUCCESS) {
+    throw VelmoraError(VelmoraError::invalidData);
+  }
+  return {std::move(document), object};
+}
+
+JSONArrayReply jsonArray(std::string_view body, std::size_t maximum) {
+  JSONDocument document = JSONDocument::parse(body);
+  simdjson::dom::array array;
+  if (document.root().get_array().get(array) != simdjson::SUCCESS) {
+    throw VelmoraError(VelmoraError::invalidData);
+  }
+  if (array.size() > maximum) throw VelmoraError(VelmoraError::limit);
+  std::vector<simdjson::dom::object> objects;
+  objects.reserve(array.size());
+  for (element item : array) {
+    simdjson::dom::object object;
+    if (item.get_object().get(object) == simdjson::SUCCESS) objects.push_back(object);
+  }
+  return {std::move(document), std::move(objects)};
+}
+
+std::optional<std::string_view> jsonString(const JSONField& value) {
+  if (!value || value->type() != element_type::STRING) return std::nullopt;
+  return value->get_string().value_unsafe();
+}
+
+std::optional<bool> strictBool(const JSONField& value) {
+  if (!value || value->type() != element_type::BOOL) return std::nullopt;
+  return value->get_bool().value_unsafe();
+}
+
+std::optional<std::int64_t> boundedInteger(const JSONField& value, std::int64_t maximum) {
+  if (!value || !isNumber(value->type()) || maximum < 0) return std::nullopt;
+  return wholeNumber(*value, 0, maximum);
+}
+
+std::string panelIdentifier(const JSONField& value) {
+  if (!value) return {};
+  if (auto text = jsonString(value)) {
+    if (text->empty() || text->size() > 15 || (*text)[0] == '0') return {};
+    for (char c : *text) {
+      if (c < '0' || c > '9') return {};
+    }
+    return std::string(*text);
+  }
+  if (!isNumber(value->type())) return {};
+  if (auto number = wholeNumber(*value, 1, 999'999'999'999'999)) return std::to_string(*number);
+  return {};
+}
+
+std::string httpsURLString(const JSONField& value) {
+  const auto text = jsonString(value);
+  if (!text || !text::hasAtMostGraphemes(*text, 2048)) return {};
+  // Only the characters a URL may hold unencoded; no spaces, controls or raw non-ASCII.
+  for (unsigned char c : *text) {
+    if (c <= 0x20 || c >= 0x7F || c == '\\') return {};
+  }
+  if (text->substr(0, 6) != "https:") return {};
+  const QUrl url(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())),
+                 QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
+      text->find('@') != std::string_view::npos || url.hasQuery() || url.hasFragment()) {
+    return {};
+  }
+  return std::string(*text);
+}
+
+std::string requiredText(const JSONField& value, std::size_t maximum) {
+  const auto text = jsonString(value);
+  if (!text || text->empty() || hasAsciiControl(*text) || !text::hasAtMostGraphemes(*text, maximum)) {
+    throw VelmoraError(VelmoraError::invalidData);
+  }
+  return std::string(*text);
+}
+
+std::string displayText(const JSONField& value, std::size_t maximum) {
+  const auto text = jsonString(value);
+  if (!text || !text::hasAtMostGraphemes(*text, maximum)) return {};
+  // C0 controls, DEL and the C1 controls (U+0080–U+009F, bytes C2 80–C2 9F) become spaces.
+  std::string cleaned;
+  cleaned.reserve(text->size());
+  for (std::size_t i = 0; i < text->size(); ++i) {
+    const auto c = static_cast<unsigned char>((*text)[i]);
+    if (c < 0x20 || c == 0x7F) {
+      cleaned.push_back(' ');
+    } else if (c == 0xC2 && i + 1 < text->size() &&
+               static_cast<unsigned char>((*text)[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>((*text)[i + 1]) <= 0x9F) {
+      cleaned.push_back(' ');
+      ++i;
+    } else {
+      cleaned.push_back(static_cast<char>(c));
+    }
+  }
+  std::string result;
+  result.reserve(cleaned.size());
+  for (std::string_view piece : text::whitespaceSeparated(cleaned)) {
+    if (!result.empty()) result.push_back(' ');
+    result.append(piece);
+  }
+  return result;
+}
+
+std::optional<Date> parseISO8601Date(const JSONField& value) {
+  const auto text = jsonString(value);
+  if (!text || !text::hasAtMostGraphemes(*text, 64)) return std::nullopt;
+  return parseISO8601Date(*text);
+}
+
+namespace {
+
+// Days from 1970-01-01 to a proleptic Gregorian date (Howard Hinnant's algorithm).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+struct Cursor {
+  std::string_view text;
+  std::size_t at = 0;
+
+  bool digits(std::size_t count, int& out) {
+    if (at + count > text.size()) return false;
+    int v = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char c = text[at + i];
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    at += count;
+    out = v;
+    return true;
+  }
+  bool literal(char c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  }
+  bool atEnd() const { return at == text.size(); }
+};
+
+}  // namespace
+
+std::optional<Date> parseISO8601Date(std::string_view text) {
+  // The internet date-time form: YYYY-MM-DDTHH:MM:SS[.fraction](Z|±HH:MM).
+  Cursor c{text};
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!c.digits(4, year) || !c.literal('-') || !c.digits(2, month) || !c.literal('-') ||
+      !c.digits(2, day) || !c.literal('T') || !c.digits(2, hour) || !c.literal(':') ||
+      !c.digits(2, minute) || !c.literal(':') || !c.digits(2, second)) {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  double fraction = 0;
+  if (c.literal('.')) {
+    // Digits past the ninth are below a nanosecond and are read but not counted.
+    std::int64_t numerator = 0;
+    double denominator = 1;
+    std::size_t count = 0;
+    while (c.at < text.size() && text[c.at] >= '0' && text[c.at] <= '9') {
+      if (count < 9) {
+        numerator = numerator * 10 + (text[c.at] - '0');
+        denominator *= 10;
+      }
+      ++c.at;
+      ++count;
+    }
+    if (count == 0) return std::nullopt;
+    fraction = static_cast<double>(numerator) / denominator;
+  }
+  int offsetSeconds = 0;
+  if (!c.literal('Z')) {
+    int sign = 0;
+    if (c.literal('+')) {
+      sign = 1;
+    } else if (c.literal('-')) {
+      sign = -1;
+    } else {
+      return std::nullopt;
+    }
+    int offsetHours = 0, offsetMinutes = 0;
+    if (!c.digits(2, offsetHours) || !c.literal(':') || !c.digits(2, offsetMinutes) ||
+        offsetHours > 23 || offsetMinutes > 59) {
+      return std::nullopt;
+    }
+    offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
+  }
+  if (!c.atEnd()) return std::nullopt;
+  const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const double unixSeconds =
+      static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) +
+      fraction;
+  return dateFromUnixSeconds(unixSeconds);
+}
+
+}  // namespace velmora

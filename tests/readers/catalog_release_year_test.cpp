@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/model/catalog_release_year.h"
+#include "core/model/json_readers.h"
+
+namespace velmora {
+namespace {
+
+TEST(ReleaseYearTest, FromTitle) {
+  struct Case {
+    const char* title;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {"Babam ve Oğlum (2005)", 2005},
+      {"Babam ve Oğlum [2005]", 2005},
+      {"Babam ve Oğlum (2005) ", 2005},
+      {"Babam ve Oğlum (2005)\n", 2005},
+      {"Babam ve Oğlum (2005) HD", 0},
+      {"Film (2010) [2010]", 2010},
+      {"Film (2009) (2010)", 0},
+      {"Film (1899)", 0},
+      {"Film (2100)", 0},
+      {"Film \uFF08\uFF11\uFF19\uFF19\uFF19\uFF09", 1999},  // full-width brackets and digits
+      {"Film 2005", 0},
+      {"Film (05)", 0},
+      {"(2005)", 2005},
+      {"", 0},
+      {"Film (٢٠٠٥)", 0},  // Arabic-Indic digits are not [0-9]
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CatalogReleaseYear::title(c.title), c.expected) << c.title;
+  }
+}
+
+TEST(ReleaseYearTest, FromMetadata) {
+  struct Case {
+    const char* entry;
+    const char* title;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {R"({"year":2005})", "Film", 2005},
+      {R"({"year":2005.0})", "Film", 2005},
+      {R"({"year":" 2005 "})", "Film", 2005},
+      {R"({"year":"05"})", "Film (2005)", 0},
+      {R"({"year":true})", "Film (2005)", 0},
+      {R"({"year":2005.5})", "Film (2005)", 0},
+      {R"({"year":1850})", "Film (2005)", 0},
+      {R"({"year":[2005]})", "Film (2005)", 0},
+      {R"({"year":null})", "Film (1999)", 1999},
+      {R"({"year":"  "})", "Film (1999)", 1999},
+      {R"({"releaseDate":"2005-06-15"})", "Film", 2005},
+      {R"({"releaseDate":"2005-06-15T20:30Z"})", "Film", 2005},
+      {R"({"release_date":"2005-06-15T20:30:15.123+03:00"})", "Film", 2005},
+      {R"({"releaseDate":"2005-02-30"})", "Film (2005)", 0},
+      {R"({"releaseDate":"2005-13-01"})", "Film (2005)", 0},
+      {R"({"releaseDate":"2005-06-15T20:30:15.1234Z"})", "Film", 0},
+      {R"({"releaseDate":"2005-06-15 20:30Z"})", "Film", 0},
+      {R"({"releaseDate":20050615})", "Film", 0},
+      {R"({"year":2005,"releaseDate":"2005-01-01"})", "Film", 2005},
+      {R"({"year":2005,"release_date":"2006-01-01"})", "Film", 0},
+      {R"({"year":2005,"release_year":"2005","releaseYear":2005.0})", "Film", 2005},
+      {R"({"year":2004,"year":2005})", "Film", 2005},  // the last duplicate speaks
+      {R"({})", "Film", 0},
+      {R"({"name":"x"})", "Film (2001)", 2001},
+      {R"({"releaseDate":"2024-02-29"})", "Film", 2024},
+      {R"({"releaseDate":"2023-02-29"})", "Film", 0},
+  };
+  for (const Case& c : cases) {
+    const JSONObjectReply reply = jsonObject(c.entry);
+    EXPECT_EQ(CatalogReleaseYear::metadata(reply.object, c.title), c.expected) << c.entry;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
