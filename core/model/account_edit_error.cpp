@@ -8,7 +8,8 @@ std::string_view AccountEditErrorTraits::description(Case c) noexcept {
     case duplicate: return "Bu isimde bir izleyici profili zaten var.";
     case ownerRequired: return "Hesap bilgilerini düzenlemek için hesap sahibi olarak giriş yap.";
     case missing: return "İzleyici profili bulunamadı.";
-    case passwordUnavailable: return "Bu hesap için yeni bir şifre belirlenemiyor. Hesap bilgilerini yenile.";
+    case passwordUnavailable:
+      return "Bu hesap için yeni bir şifre belirlenemiyor. Hesap bilgilerini yenile.";
   }
   return "Girdiğin bilgileri kontrol et.";
 }

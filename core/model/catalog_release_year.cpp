@@ -17,8 +17,7 @@
 namespace velmora::CatalogReleaseYear {
 namespace {
 
-constexpr std::string_view kBracketedYear =
-    R"(\(((?:19|20)[0-9]{2})\)|\[((?:19|20)[0-9]{2})\])";
+constexpr std::string_view kBracketedYear = R"(\(((?:19|20)[0-9]{2})\)|\[((?:19|20)[0-9]{2})\])";
 constexpr std::string_view kPlainYear = R"(^(?:19|20)[0-9]{2}$)";
 constexpr std::string_view kDate =
     R"(^((?:19|20)[0-9]{2})-([0-9]{2})-([0-9]{2})(?:T(?:[01][0-9]|2[0-3]):[0-5][0-9](?::[0-5][0-9](?:\.[0-9]{1,3})?)?(?:Z|[+-](?:[01][0-9]|2[0-3]):[0-5][0-9]))?$)";
@@ -70,11 +69,8 @@ std::optional<std::int64_t> yearNumber(simdjson::dom::element value) {
     case simdjson::dom::element_type::UINT64:
       number = static_cast<double>(value.get_uint64().value_unsafe());
       break;
-    case simdjson::dom::element_type::DOUBLE:
-      number = value.get_double().value_unsafe();
-      break;
-    default:
-      return std::nullopt;
+    case simdjson::dom::element_type::DOUBLE: number = value.get_double().value_unsafe(); break;
+    default: return std::nullopt;
   }
   if (!std::isfinite(number) || number != std::round(number) || number < 1900 || number > 2099) {
     return std::nullopt;
@@ -123,8 +119,7 @@ std::int64_t title(std::string_view rawTitle) {
 }
 
 std::int64_t metadata(simdjson::dom::object entry, std::string_view entryTitle) {
-  static constexpr std::array<std::string_view, 3> kYearKeys{"year", "release_year",
-                                                             "releaseYear"};
+  static constexpr std::array<std::string_view, 3> kYearKeys{"year", "release_year", "releaseYear"};
   static constexpr std::array<std::string_view, 2> kDateKeys{"releaseDate", "release_date"};
   std::set<std::int64_t> years;
 

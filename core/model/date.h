@@ -8,7 +8,11 @@ using Date = double;
 // Seconds from 1970-01-01 to 2001-01-01.
 inline constexpr double kReferenceDateSince1970 = 978307200.0;
 
-constexpr Date dateFromUnixSeconds(double unixSeconds) { return unixSeconds - kReferenceDateSince1970; }
-constexpr double unixSecondsFromDate(Date date) { return date + kReferenceDateSince1970; }
+constexpr Date dateFromUnixSeconds(double unixSeconds) {
+  return unixSeconds - kReferenceDateSince1970;
+}
+constexpr double unixSecondsFromDate(Date date) {
+  return date + kReferenceDateSince1970;
+}
 
 }  // namespace velmora

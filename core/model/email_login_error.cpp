@@ -13,7 +13,8 @@ struct Row {
   std::string_view text;
 };
 
-constexpr std::string_view kTooOften = "Çok sık deneme yaptın. Yeni kod istemeden önce biraz bekle.";
+constexpr std::string_view kTooOften =
+    "Çok sık deneme yaptın. Yeni kod istemeden önce biraz bekle.";
 
 constexpr std::array<Row, 16> kRows{{
     {C::invalidEmail, "invalid_email", "Geçerli bir e-posta adresi gir."},
@@ -36,7 +37,8 @@ constexpr std::array<Row, 16> kRows{{
      "Bu bağlantıdaki hesap oluşturma sınırına ulaşıldı."},
     {C::unverifiedAccount, "existing_account_unverified",
      "Hesabın doğrulanamadı. Velmora desteğiyle iletişime geç."},
-    {C::accountUnavailable, "account_unavailable", "Bu hesap için Velmora desteğiyle iletişime geç."},
+    {C::accountUnavailable, "account_unavailable",
+     "Bu hesap için Velmora desteğiyle iletişime geç."},
     {C::retainedSession, "retainedSession",
      "Giriş doğrulandı. Hesap bilgilerini yeniden yükleyebilirsin."},
 }};
@@ -49,12 +51,18 @@ constexpr bool rowsInCaseOrder() {
 }
 static_assert(rowsInCaseOrder());
 
-const Row& row(C c) noexcept { return kRows[static_cast<std::size_t>(c)]; }
+const Row& row(C c) noexcept {
+  return kRows[static_cast<std::size_t>(c)];
+}
 
 }  // namespace
 
-std::string_view EmailLoginErrorTraits::description(Case c) noexcept { return row(c).text; }
-std::string_view EmailLoginErrorTraits::rawValue(Case c) noexcept { return row(c).raw; }
+std::string_view EmailLoginErrorTraits::description(Case c) noexcept {
+  return row(c).text;
+}
+std::string_view EmailLoginErrorTraits::rawValue(Case c) noexcept {
+  return row(c).raw;
+}
 
 std::optional<EmailLoginErrorTraits::Case> EmailLoginErrorTraits::fromRawValue(
     std::string_view raw) noexcept {

@@ -53,8 +53,7 @@ std::optional<std::int64_t> wholeNumber(const element& value, std::int64_t low, 
       if (whole < low || whole > high) return std::nullopt;
       return whole;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -194,7 +193,8 @@ std::string httpsURLString(const JSONField& value) {
 
 std::string requiredText(const JSONField& value, std::size_t maximum) {
   const auto text = jsonString(value);
-  if (!text || text->empty() || hasAsciiControl(*text) || !text::hasAtMostGraphemes(*text, maximum)) {
+  if (!text || text->empty() || hasAsciiControl(*text) ||
+      !text::hasAtMostGraphemes(*text, maximum)) {
     throw VelmoraError(VelmoraError::invalidData);
   }
   return std::string(*text);
@@ -202,7 +202,12 @@ std::string requiredText(const JSONField& value, std::size_t maximum) {
 
 std::string displayText(const JSONField& value, std::size_t maximum) {
   const auto text = jsonString(value);
-  if (!text || !text::hasAtMostGraphemes(*text, maximum)) return {};
+  return text ? cleanDisplayText(*text, maximum) : std::string();
+}
+
+std::string cleanDisplayText(std::string_view input, std::size_t maximum) {
+  const std::string_view* text = &input;  // the loop below reads through the pointer
+  if (!text::hasAtMostGraphemes(input, maximum)) return {};
   // C0 controls, DEL and the C1 controls (U+0080–U+009F, bytes C2 80–C2 9F) become spaces.
   std::string cleaned;
   cleaned.reserve(text->size());
@@ -246,7 +251,9 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -327,7 +334,8 @@ std::optional<Date> parseISO8601Date(std::string_view text) {
     offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
   }
   if (!c.atEnd()) return std::nullopt;
-  const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const std::int64_t days =
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   const double unixSeconds =
       static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) +
       fraction;

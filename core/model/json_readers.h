@@ -67,6 +67,9 @@ std::string panelIdentifier(const JSONField& value);
 std::string httpsURLString(const JSONField& value);
 std::string requiredText(const JSONField& value, std::size_t maximum);  // throws invalidData
 std::string displayText(const JSONField& value, std::size_t maximum);
+// The cleaning of displayText on a text that is already at hand: empty when it is longer than
+// `maximum` characters, else controls become spaces and white-space runs one space, trimmed.
+std::string cleanDisplayText(std::string_view text, std::size_t maximum);
 std::optional<Date> parseISO8601Date(const JSONField& value);
 std::optional<Date> parseISO8601Date(std::string_view text);
 

@@ -15,4 +15,10 @@ std::string foldedKey(std::string_view utf8);
 // Whether the folded text names adult content ("xxx", "adult", "yetişkin", "+18", …) as a word.
 bool containsAdultKeyword(std::string_view utf8);
 
+namespace detail {
+// The Unicode paths alone, without the ASCII shortcuts (tests hold the two together).
+std::string foldTextUnicode(std::string_view utf8);
+std::string foldedKeyUnicode(std::string_view utf8);
+}  // namespace detail
+
 }  // namespace velmora

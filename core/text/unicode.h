@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Small Unicode helpers over UTF-8 text, all on ICU.
+// Small Unicode helpers over UTF-8 text, all on ICU. Ill-formed UTF-8 never fails: each
+// ill-formed sequence reads as U+FFFD. Functions that hand text to ICU throw
+// VelmoraError::limit for texts of 2 GiB or more (ICU lengths are 32-bit).
 namespace velmora::text {
 
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).
@@ -19,9 +22,10 @@ std::size_t graphemeCount(std::string_view utf8);
 // already proves it (a cluster is at least one byte).
 bool hasAtMostGraphemes(std::string_view utf8, std::size_t maximum);
 
-// Length in UTF-16 code units.
+// Length in UTF-16 code units (an ill-formed sequence counts as its U+FFFD).
 std::size_t utf16Length(std::string_view utf8);
 
+// Normal forms; ill-formed sequences come back as U+FFFD.
 std::string nfc(std::string_view utf8);
 std::string nfkc(std::string_view utf8);
 
@@ -33,5 +37,11 @@ std::vector<std::string_view> whitespaceSeparated(std::string_view utf8);
 
 // True when any scalar is of general category Cc or Cf.
 bool containsControlCharacter(std::string_view utf8);
+
+namespace detail {
+// The cluster count by ICU's break rules alone, without the ASCII shortcut (tests hold the two
+// together); stops once the count passes `stopAbove`.
+std::size_t graphemeCountICU(std::string_view utf8, std::size_t stopAbove = SIZE_MAX);
+}  // namespace detail
 
 }  // namespace velmora::text

@@ -46,7 +46,15 @@ TEST(BodyReadersTest, ByteCapComesFirst) {
 
 TEST(BodyReadersTest, RefusedBodies) {
   const std::vector<std::string> objectBodies = {
-      "[]", "42", "\"text\"", "true", "null", "", "{", "{\"a\":1,}", "{\"a\":1}}",
+      "[]",
+      "42",
+      "\"text\"",
+      "true",
+      "null",
+      "",
+      "{",
+      "{\"a\":1,}",
+      "{\"a\":1}}",
       "{\"a\":18446744073709551616}",  // beyond 64 bits
       "{\"a\":\"\xC3\x28\"}",          // invalid UTF-8
       "{\"a\":\"tab\there\"}",         // raw control character in a string
@@ -106,10 +114,19 @@ TEST(FieldReadersTest, BoundedInteger) {
     std::optional<std::int64_t> expected;
   };
   const Case cases[] = {
-      {"12", 12}, {"12.0", 12}, {"0", 0}, {"-0.0", 0}, {"13", std::nullopt},
-      {"-1", std::nullopt}, {"1.5", std::nullopt}, {"true", std::nullopt},
-      {"\"1\"", std::nullopt}, {"null", std::nullopt}, {"1e300", std::nullopt},
-      {"18446744073709551615", std::nullopt}, {"", std::nullopt},
+      {"12", 12},
+      {"12.0", 12},
+      {"0", 0},
+      {"-0.0", 0},
+      {"13", std::nullopt},
+      {"-1", std::nullopt},
+      {"1.5", std::nullopt},
+      {"true", std::nullopt},
+      {"\"1\"", std::nullopt},
+      {"null", std::nullopt},
+      {"1e300", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(boundedInteger(FieldFixture(c.json).value(), 12), c.expected) << c.json;
@@ -124,12 +141,28 @@ TEST(FieldReadersTest, PanelIdentifier) {
     const char* expected;
   };
   const Case cases[] = {
-      {"\"42\"", "42"}, {"42", "42"}, {"42.0", "42"}, {"\"042\"", ""}, {"\"0\"", ""},
-      {"\"4a\"", ""}, {"\" 42\"", ""}, {"\"42\\n\"", ""}, {"\"42\\u2028\"", ""},
-      {"\"42\\r\\n\"", ""}, {"\"\uFF14\uFF12\"", ""}, {"0", ""}, {"-5", ""}, {"4.5", ""},
-      {"999999999999999", "999999999999999"}, {"1000000000000000", ""},
-      {"\"999999999999999\"", "999999999999999"}, {"\"1000000000000000\"", ""}, {"true", ""},
-      {"null", ""}, {"\"\"", ""}, {"", ""},
+      {"\"42\"", "42"},
+      {"42", "42"},
+      {"42.0", "42"},
+      {"\"042\"", ""},
+      {"\"0\"", ""},
+      {"\"4a\"", ""},
+      {"\" 42\"", ""},
+      {"\"42\\n\"", ""},
+      {"\"42\\u2028\"", ""},
+      {"\"42\\r\\n\"", ""},
+      {"\"\uFF14\uFF12\"", ""},
+      {"0", ""},
+      {"-5", ""},
+      {"4.5", ""},
+      {"999999999999999", "999999999999999"},
+      {"1000000000000000", ""},
+      {"\"999999999999999\"", "999999999999999"},
+      {"\"1000000000000000\"", ""},
+      {"true", ""},
+      {"null", ""},
+      {"\"\"", ""},
+      {"", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(panelIdentifier(FieldFixture(c.json).value()), c.expected) << c.json;
@@ -172,11 +205,13 @@ TEST(FieldReadersTest, HTTPSURLString) {
 TEST(FieldReadersTest, RequiredText) {
   EXPECT_EQ(requiredText(FieldFixture("\"Ana Sayfa\"").value(), 9), "Ana Sayfa");
   // A C1 control passes; only C0 and DEL are refused.
-  EXPECT_EQ(requiredText(FieldFixture("\"a\\u0085b\"").value(), 9), "a\xC2\x85" "b");
+  EXPECT_EQ(requiredText(FieldFixture("\"a\\u0085b\"").value(), 9),
+            "a\xC2\x85"
+            "b");
   // Characters, not bytes: "İş" is two characters in four bytes.
   EXPECT_EQ(requiredText(FieldFixture("\"İş\"").value(), 2), "İş");
-  for (const char* bad : {"\"\"", "\"a\\tb\"", "\"a\\nb\"", "\"a\\u007fb\"", "\"0123456789\"",
-                          "5", "null", ""}) {
+  for (const char* bad :
+       {"\"\"", "\"a\\tb\"", "\"a\\nb\"", "\"a\\u007fb\"", "\"0123456789\"", "5", "null", ""}) {
     EXPECT_EQ(errorOf([&] { requiredText(FieldFixture(bad).value(), 9); }),
               VelmoraError::invalidData)
         << bad;

@@ -1,0 +1,151 @@
+#include "core/text/folding.h"
+
+#include <stdexcept>
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "core/text/icu_support.h"
+#include "core/text/regex_cache.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char16_t dotlessI = u'\u0131';
+
+constexpr std::string_view adultPattern =
+    R"re((?:^|[^\p{L}\p{N}])(?:xxx|adults?|yetiskin(?:ler)?|erotik|\+18|18\+)(?=$|[^\p{L}\p{N}]))re";
+
+struct Normalizers {
+  const icu::Normalizer2* nfkc;
+  const icu::Normalizer2* nfd;
+  const icu::Normalizer2* nfc;
+};
+
+const Normalizers& normalizers() {
+  static const Normalizers instances = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    Normalizers n{icu::Normalizer2::getNFKCInstance(status),
+                  icu::Normalizer2::getNFDInstance(status),
+                  icu::Normalizer2::getNFCInstance(status)};
+    if (U_FAILURE(status)) throw std::runtime_error("ICU normaliser data");
+    return n;
+  }();
+  return instances;
+}
+
+// Folds in place. `scratch` is a second buffer so that each step reuses memory.
+void fold(icu::UnicodeString& text, icu::UnicodeString& scratch) {
+  const Normalizers& n = normalizers();
+  UErrorCode status = U_ZERO_ERROR;
+  n.nfkc->normalize(text, scratch, status);
+  scratch.foldCase(U_FOLD_CASE_DEFAULT);  // full folding, root rules: "İ" → "i" + U+0307
+  n.nfd->normalize(scratch, text, status);
+  if (U_FAILURE(status)) throw std::runtime_error("ICU normalisation");
+
+  // Drop non-spacing marks: the diacritics, and the dot that folding leaves on "İ".
+  scratch.remove();
+  for (int32_t i = 0; i < text.length();) {
+    const UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    if (u_charType(c) != U_NON_SPACING_MARK) scratch.append(c);
+  }
+  n.nfc->normalize(scratch, text, status);
+  if (U_FAILURE(status)) throw std::runtime_error("ICU normalisation");
+
+  for (int32_t i = 0; i < text.length(); ++i) {
+    if (text.charAt(i) == dotlessI) text.setCharAt(i, u'i');
+  }
+  text.toLower(icu::Locale::getRoot());
+}
+
+struct FoldBuffers {
+  icu::UnicodeString text;
+  icu::UnicodeString scratch;
+};
+
+// Per-thread buffers: the folding runs for every name of a catalogue.
+FoldBuffers& foldBuffers() {
+  thread_local FoldBuffers buffers;
+  return buffers;
+}
+
+// ASCII is NFKC-stable and has no marks, so folding only lower-cases it.
+char asciiLower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+bool isASCIIAlphanumeric(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isLetterOrNumber(UChar32 c) noexcept {
+  return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+// Every keyword of the pattern holds one of these, so text without them cannot match.
+bool mayHoldAdultKeyword(std::string_view folded) noexcept {
+  for (std::string_view part : {"xxx", "adult", "yetiskin", "erotik", "18"}) {
+    if (folded.find(part) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string foldTextUnicode(std::string_view utf8) {
+  FoldBuffers& buffers = foldBuffers();
+  text::assignUTF8(buffers.text, utf8);
+  fold(buffers.text, buffers.scratch);
+  std::string out;
+  text::appendUTF8(out, buffers.text);
+  return out;
+}
+
+std::string foldedKeyUnicode(std::string_view utf8) {
+  FoldBuffers& buffers = foldBuffers();
+  text::assignUTF8(buffers.text, utf8);
+  fold(buffers.text, buffers.scratch);
+  // Same as removing every match of "[^\p{L}\p{N}]", without a regex pass.
+  std::string out;
+  out.reserve(static_cast<std::size_t>(buffers.text.length()));
+  const icu::UnicodeString& folded = buffers.text;
+  for (int32_t i = 0; i < folded.length();) {
+    const UChar32 c = folded.char32At(i);
+    i += U16_LENGTH(c);
+    if (isLetterOrNumber(c)) text::appendScalar(out, c);
+  }
+  return out;
+}
+
+}  // namespace detail
+
+std::string foldText(std::string_view utf8) {
+  if (!text::isASCII(utf8)) return detail::foldTextUnicode(utf8);
+  std::string out(utf8);
+  for (char& c : out) c = asciiLower(c);
+  return out;
+}
+
+std::string foldedKey(std::string_view utf8) {
+  if (!text::isASCII(utf8)) return detail::foldedKeyUnicode(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    if (isASCIIAlphanumeric(c)) out.push_back(asciiLower(c));
+  }
+  return out;
+}
+
+bool containsAdultKeyword(std::string_view utf8) {
+  const std::string folded = foldText(utf8);
+  if (!mayHoldAdultKeyword(folded)) return false;
+  return regexSearch(folded, adultPattern);
+}
+
+}  // namespace velmora
