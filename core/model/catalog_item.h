@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/category.h"
+#include "core/model/content_rating.h"
+#include "core/model/media_kind.h"
+
+namespace velmora {
+
+// One entry of a catalogue: a live channel, a film, a series or an episode.
+struct CatalogItem {
+  std::string id;  // the panel's identifier; also the identity in lists
+  MediaKind kind = MediaKind::live;
+  std::string title;
+  std::string categoryID;
+  std::string categoryName;
+  std::string artworkURL;  // may be empty
+  std::string extension;   // container extension of the stream address
+  std::string scope;       // "<provider account>:<source version>" the entry was read under
+  std::string seriesID;    // an episode's series; empty for stream-list entries
+  std::int64_t season = 0;
+  std::int64_t episode = 0;
+  std::string description;
+  std::string sourceTitle;  // the title as the source named it; searched besides `title`
+  std::optional<ContentRating> rating;
+  std::int64_t releaseYear = 0;                                    // 1900...2099, or 0 for none
+  std::optional<std::vector<Category>> otherMovieCategories;       // set by the film merge
+  std::optional<std::map<std::string, std::string>> movieAliases;  // set by the film merge
+
+  CatalogItem() = default;
+
+  // An empty `sourceTitle` falls back to `title`; rating, other categories and aliases start
+  // absent.
+  CatalogItem(std::string id, MediaKind kind, std::string title, std::string categoryID,
+              std::string categoryName, std::string artworkURL, std::string extension,
+              std::string scope, std::string seriesID, std::int64_t season, std::int64_t episode,
+              std::string description, std::string sourceTitle, std::int64_t releaseYear);
+
+  // "<kind>:<seriesID>:<id>": the identity used across catalogues, stores and the player.
+  std::string key() const;
+
+  // Primary category or, for a merged film, one of its other categories. Plain text equality.
+  bool belongsTo(std::string_view categoryID) const;
+
+  friend bool operator==(const CatalogItem&, const CatalogItem&) = default;
+};
+
+}  // namespace velmora

@@ -1,0 +1,460 @@
+#include "core/model/json_coding.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+[[noreturn]] void fail(std::string_view key, std::string_view problem) {
+  std::string message = "JSON decoding: ";
+  if (!key.empty()) message.append("\"").append(key).append("\": ");
+  message.append(problem);
+  throw JSONDecodingError(message);
+}
+
+constexpr std::size_t kMaximumKeys = 17;  // CatalogItem has the most fields
+
+// The values of a fixed set of keys, gathered in one pass over the object. Later occurrences
+// of a key overwrite earlier ones, so a duplicated key reads as its last value.
+class Fields {
+ public:
+  template <std::size_t N>
+  Fields(element json, const std::array<std::string_view, N>& keys, std::string_view what)
+      : keys_(keys.data(), N) {
+    static_assert(N <= kMaximumKeys);
+    simdjson::dom::object object;
+    if (json.get_object().get(object) != simdjson::SUCCESS) {
+      fail({}, std::string(what) + " must be an object");
+    }
+    for (const auto& [key, value] : object) {
+      for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (key == keys_[i]) {
+          values_[i] = value;
+          break;
+        }
+      }
+    }
+  }
+
+  element required(std::size_t i) const {
+    if (!values_.at(i)) fail(keys_[i], "missing");
+    return *values_[i];
+  }
+
+  // Absent and null are the same for an optional field.
+  std::optional<element> optional(std::size_t i) const {
+    if (!values_.at(i) || values_[i]->is_null()) return std::nullopt;
+    return values_[i];
+  }
+
+  std::string_view key(std::size_t i) const { return keys_[i]; }
+
+ private:
+  std::span<const std::string_view> keys_;
+  std::array<std::optional<element>, kMaximumKeys> values_;
+};
+
+std::string readString(element json, std::string_view key) {
+  std::string_view text;
+  if (json.get_string().get(text) != simdjson::SUCCESS) fail(key, "expected a string");
+  return std::string(text);
+}
+
+bool readBool(element json, std::string_view key) {
+  bool value = false;
+  if (json.get_bool().get(value) != simdjson::SUCCESS) fail(key, "expected a Boolean");
+  return value;
+}
+
+// JSON integers in range, and doubles that are whole and fit; never Booleans or text.
+std::int64_t readInteger(element json, std::string_view key) {
+  switch (json.type()) {
+    case element_type::INT64: return json.get_int64().value_unsafe();
+    case element_type::DOUBLE: {
+      const double value = json.get_double().value_unsafe();
+      // 2^63 is exactly representable; anything at or above it does not fit.
+      if (std::isfinite(value) && value == std::trunc(value) && value >= -9223372036854775808.0 &&
+          value < 9223372036854775808.0) {
+        return static_cast<std::int64_t>(value);
+      }
+      fail(key, "number is not a 64-bit integer");
+    }
+    case element_type::UINT64: fail(key, "number is not a 64-bit integer");
+    default: fail(key, "expected an integer");
+  }
+}
+
+double readDouble(element json, std::string_view key) {
+  switch (json.type()) {
+    case element_type::INT64: return static_cast<double>(json.get_int64().value_unsafe());
+    case element_type::UINT64: return static_cast<double>(json.get_uint64().value_unsafe());
+    case element_type::DOUBLE: return json.get_double().value_unsafe();
+    default: fail(key, "expected a number");
+  }
+}
+
+simdjson::dom::array readArray(element json, std::string_view key) {
+  simdjson::dom::array array;
+  if (json.get_array().get(array) != simdjson::SUCCESS) fail(key, "expected an array");
+  return array;
+}
+
+template <class T>
+std::vector<T> readList(element json, std::string_view key) {
+  const simdjson::dom::array array = readArray(json, key);
+  std::vector<T> out;
+  out.reserve(array.size());
+  for (element value : array) out.push_back(JSONCoding<T>::decode(value));
+  return out;
+}
+
+// nlohmann would only notice broken UTF-8 at dump time; fail where the value is encoded instead.
+const std::string& checkedText(const std::string& text) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) {
+    throw JSONEncodingError("JSON encoding: text is not valid UTF-8");
+  }
+  return text;
+}
+
+nlohmann::json writeText(const std::string& text) {
+  return nlohmann::json(checkedText(text));
+}
+
+nlohmann::json writeNumber(double value) {
+  if (!std::isfinite(value)) throw JSONEncodingError("JSON encoding: number is not finite");
+  return nlohmann::json(value);
+}
+
+template <class T>
+nlohmann::json writeList(const std::vector<T>& values) {
+  nlohmann::json out = nlohmann::json::array();
+  out.get_ref<nlohmann::json::array_t&>().reserve(values.size());
+  for (const T& value : values) out.push_back(JSONCoding<T>::encode(value));
+  return out;
+}
+
+}  // namespace
+
+// MediaKind
+
+nlohmann::json JSONCoding<MediaKind>::encode(const MediaKind& value) {
+  return nlohmann::json(rawValue(value));
+}
+
+MediaKind JSONCoding<MediaKind>::decode(element json) {
+  std::string_view text;
+  if (json.get_string().get(text) != simdjson::SUCCESS) fail("kind", "expected a string");
+  const auto kind = mediaKindFromRawValue(text);
+  if (!kind) fail("kind", "unknown kind");
+  return *kind;
+}
+
+// UUID
+
+nlohmann::json JSONCoding<UUID>::encode(const UUID& value) {
+  return nlohmann::json(value.upperString());
+}
+
+UUID JSONCoding<UUID>::decode(element json) {
+  std::string_view text;
+  if (json.get_string().get(text) != simdjson::SUCCESS) fail("id", "expected a string");
+  const auto uuid = UUID::parse(text);
+  if (!uuid) fail("id", "not a UUID");
+  return *uuid;
+}
+
+// ContentRating
+
+namespace {
+constexpr std::array<std::string_view, 2> kRatingKeys = {"value", "isIMDb"};
+}
+
+nlohmann::json JSONCoding<ContentRating>::encode(const ContentRating& value) {
+  return {{"value", writeNumber(value.value)}, {"isIMDb", value.isIMDb}};
+}
+
+ContentRating JSONCoding<ContentRating>::decode(element json) {
+  const Fields fields(json, kRatingKeys, "rating");
+  return {readDouble(fields.required(0), fields.key(0)),
+          readBool(fields.required(1), fields.key(1))};
+}
+
+// Category
+
+namespace {
+constexpr std::array<std::string_view, 2> kCategoryKeys = {"id", "title"};
+}
+
+nlohmann::json JSONCoding<Category>::encode(const Category& value) {
+  return {{"id", writeText(value.id)}, {"title", writeText(value.title)}};
+}
+
+Category JSONCoding<Category>::decode(element json) {
+  const Fields fields(json, kCategoryKeys, "category");
+  return {readString(fields.required(0), fields.key(0)),
+          readString(fields.required(1), fields.key(1))};
+}
+
+// CatalogItem
+
+namespace {
+
+enum ItemKey : std::size_t {
+  kID,
+  kKind,
+  kTitle,
+  kCategoryID,
+  kCategoryName,
+  kArtworkURL,
+  kExtension,
+  kScope,
+  kSeriesID,
+  kSeason,
+  kEpisode,
+  kDescription,
+  kSourceTitle,
+  kRating,
+  kReleaseYear,
+  kOtherMovieCategories,
+  kMovieAliases,
+  kItemKeyCount,
+};
+
+constexpr std::array<std::string_view, kItemKeyCount> kItemKeys = {
+    "id",           "kind",       "title",       "categoryID",
+    "categoryName", "artworkURL", "extension",   "scope",
+    "seriesID",     "season",     "episode",     "description",
+    "sourceTitle",  "rating",     "releaseYear", "otherMovieCategories",
+    "movieAliases",
+};
+
+}  // namespace
+
+nlohmann::json JSONCoding<CatalogItem>::encode(const CatalogItem& value) {
+  nlohmann::json out = {
+      {"id", writeText(value.id)},
+      {"kind", JSONCoding<MediaKind>::encode(value.kind)},
+      {"title", writeText(value.title)},
+      {"categoryID", writeText(value.categoryID)},
+      {"categoryName", writeText(value.categoryName)},
+      {"artworkURL", writeText(value.artworkURL)},
+      {"extension", writeText(value.extension)},
+      {"scope", writeText(value.scope)},
+      {"seriesID", writeText(value.seriesID)},
+      {"season", value.season},
+      {"episode", value.episode},
+      {"description", writeText(value.description)},
+      {"sourceTitle", writeText(value.sourceTitle)},
+      {"releaseYear", value.releaseYear},
+  };
+  if (value.rating) out["rating"] = JSONCoding<ContentRating>::encode(*value.rating);
+  if (value.otherMovieCategories)
+    out["otherMovieCategories"] = writeList(*value.otherMovieCategories);
+  if (value.movieAliases) {
+    nlohmann::json aliases = nlohmann::json::object();
+    for (const auto& [key, alias] : *value.movieAliases) {
+      aliases[checkedText(key)] = writeText(alias);
+    }
+    out["movieAliases"] = std::move(aliases);
+  }
+  return out;
+}
+
+CatalogItem JSONCoding<CatalogItem>::decode(element json) {
+  const Fields fields(json, kItemKeys, "item");
+  const auto text = [&](ItemKey key) { return readString(fields.required(key), fields.key(key)); };
+  const auto integer = [&](ItemKey key) {
+    return readInteger(fields.required(key), fields.key(key));
+  };
+
+  // Built field by field: decoding keeps an empty sourceTitle, unlike construction.
+  CatalogItem item;
+  item.id = text(kID);
+  item.kind = JSONCoding<MediaKind>::decode(fields.required(kKind));
+  item.title = text(kTitle);
+  item.categoryID = text(kCategoryID);
+  item.categoryName = text(kCategoryName);
+  item.artworkURL = text(kArtworkURL);
+  item.extension = text(kExtension);
+  item.scope = text(kScope);
+  item.seriesID = text(kSeriesID);
+  item.season = integer(kSeason);
+  item.episode = integer(kEpisode);
+  item.description = text(kDescription);
+  item.sourceTitle = text(kSourceTitle);
+  if (const auto rating = fields.optional(kRating)) {
+    item.rating = JSONCoding<ContentRating>::decode(*rating);
+  }
+  item.releaseYear = integer(kReleaseYear);
+  if (const auto categories = fields.optional(kOtherMovieCategories)) {
+    item.otherMovieCategories = readList<Category>(*categories, fields.key(kOtherMovieCategories));
+  }
+  if (const auto aliases = fields.optional(kMovieAliases)) {
+    simdjson::dom::object object;
+    if (aliases->get_object().get(object) != simdjson::SUCCESS) {
+      fail(fields.key(kMovieAliases), "expected an object");
+    }
+    std::map<std::string, std::string> map;
+    for (const auto& [key, alias] : object) {
+      // insert_or_assign: a duplicated key keeps its last value, as everywhere else.
+      map.insert_or_assign(std::string(key), readString(alias, fields.key(kMovieAliases)));
+    }
+    item.movieAliases = std::move(map);
+  }
+  return item;
+}
+
+// Catalog
+
+namespace {
+constexpr std::array<std::string_view, 3> kCatalogKeys = {"kind", "items", "categories"};
+}
+
+nlohmann::json JSONCoding<Catalog>::encode(const Catalog& value) {
+  return {{"kind", JSONCoding<MediaKind>::encode(value.kind())},
+          {"items", writeList(value.items())},
+          {"categories", writeList(value.categories())}};
+}
+
+Catalog JSONCoding<Catalog>::decode(element json) {
+  const Fields fields(json, kCatalogKeys, "catalog");
+  const MediaKind kind = JSONCoding<MediaKind>::decode(fields.required(0));
+  auto items = readList<CatalogItem>(fields.required(1), fields.key(1));
+  auto categories = readList<Category>(fields.required(2), fields.key(2));
+  return Catalog(kind, std::move(items), std::move(categories));
+}
+
+// Season
+
+namespace {
+constexpr std::array<std::string_view, 2> kSeasonKeys = {"number", "episodes"};
+}
+
+nlohmann::json JSONCoding<Season>::encode(const Season& value) {
+  return {{"number", value.number}, {"episodes", writeList(value.episodes)}};
+}
+
+Season JSONCoding<Season>::decode(element json) {
+  const Fields fields(json, kSeasonKeys, "season");
+  const std::int64_t number = readInteger(fields.required(0), fields.key(0));
+  return {number, readList<CatalogItem>(fields.required(1), fields.key(1))};
+}
+
+// SeriesDetail
+
+namespace {
+constexpr std::array<std::string_view, 2> kSeriesDetailKeys = {"series", "seasons"};
+}
+
+nlohmann::json JSONCoding<SeriesDetail>::encode(const SeriesDetail& value) {
+  return {{"series", JSONCoding<CatalogItem>::encode(value.series)},
+          {"seasons", writeList(value.seasons)}};
+}
+
+SeriesDetail JSONCoding<SeriesDetail>::decode(element json) {
+  const Fields fields(json, kSeriesDetailKeys, "series detail");
+  CatalogItem series = JSONCoding<CatalogItem>::decode(fields.required(0));
+  return {std::move(series), readList<Season>(fields.required(1), fields.key(1))};
+}
+
+// Programme
+
+namespace {
+constexpr std::array<std::string_view, 3> kProgrammeKeys = {"title", "startsAt", "endsAt"};
+}
+
+nlohmann::json JSONCoding<Programme>::encode(const Programme& value) {
+  return {{"title", writeText(value.title)},
+          {"startsAt", writeNumber(value.startsAt)},
+          {"endsAt", writeNumber(value.endsAt)}};
+}
+
+Programme JSONCoding<Programme>::decode(element json) {
+  const Fields fields(json, kProgrammeKeys, "programme");
+  std::string title = readString(fields.required(0), fields.key(0));
+  const Date startsAt = readDouble(fields.required(1), fields.key(1));
+  const Date endsAt = readDouble(fields.required(2), fields.key(2));
+  return {std::move(title), startsAt, endsAt};
+}
+
+// PersonalLibrary
+
+namespace {
+constexpr std::array<std::string_view, 2> kLibraryKeys = {"favorites", "watchedEpisodeKeys"};
+}
+
+nlohmann::json JSONCoding<PersonalLibrary>::encode(const PersonalLibrary& value) {
+  nlohmann::json keys = nlohmann::json::array();
+  for (const std::string& key : value.watchedEpisodeKeys) keys.push_back(writeText(key));
+  return {{"favorites", writeList(value.favorites)}, {"watchedEpisodeKeys", std::move(keys)}};
+}
+
+PersonalLibrary JSONCoding<PersonalLibrary>::decode(element json) {
+  const Fields fields(json, kLibraryKeys, "library");
+  PersonalLibrary library;
+  library.favorites = readList<CatalogItem>(fields.required(0), fields.key(0));
+  for (element key : readArray(fields.required(1), fields.key(1))) {
+    library.watchedEpisodeKeys.insert(readString(key, fields.key(1)));
+  }
+  return library;
+}
+
+// ViewerProfile
+
+namespace {
+constexpr std::array<std::string_view, 2> kProfileKeys = {"id", "name"};
+}
+
+nlohmann::json JSONCoding<ViewerProfile>::encode(const ViewerProfile& value) {
+  return {{"id", JSONCoding<UUID>::encode(value.id)}, {"name", writeText(value.name)}};
+}
+
+ViewerProfile JSONCoding<ViewerProfile>::decode(element json) {
+  const Fields fields(json, kProfileKeys, "profile");
+  const UUID id = JSONCoding<UUID>::decode(fields.required(0));
+  return {id, readString(fields.required(1), fields.key(1))};
+}
+
+// AccountDetails
+
+namespace {
+constexpr std::array<std::string_view, 6> kDetailsKeys = {
+    "firstName", "lastName", "email", "phone", "profiles", "canSetPassword"};
+}
+
+nlohmann::json JSONCoding<AccountDetails>::encode(const AccountDetails& value) {
+  nlohmann::json out = {{"firstName", writeText(value.firstName)},
+                        {"lastName", writeText(value.lastName)},
+                        {"email", writeText(value.email)},
+                        {"phone", writeText(value.phone)},
+                        {"profiles", writeList(value.profiles)}};
+  if (value.canSetPassword) out["canSetPassword"] = *value.canSetPassword;
+  return out;
+}
+
+AccountDetails JSONCoding<AccountDetails>::decode(element json) {
+  const Fields fields(json, kDetailsKeys, "account details");
+  AccountDetails details;
+  details.firstName = readString(fields.required(0), fields.key(0));
+  details.lastName = readString(fields.required(1), fields.key(1));
+  details.email = readString(fields.required(2), fields.key(2));
+  details.phone = readString(fields.required(3), fields.key(3));
+  details.profiles = readList<ViewerProfile>(fields.required(4), fields.key(4));
+  if (const auto canSetPassword = fields.optional(5)) {
+    details.canSetPassword = readBool(*canSetPassword, fields.key(5));
+  }
+  return details;
+}
+
+}  // namespace velmora

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+#include "core/model/account_details.h"
+#include "core/model/catalog.h"
+#include "core/model/catalog_item.h"
+#include "core/model/category.h"
+#include "core/model/content_rating.h"
+#include "core/model/media_kind.h"
+#include "core/model/personal_library.h"
+#include "core/model/programme.h"
+#include "core/model/season.h"
+#include "core/model/series_detail.h"
+#include "core/model/uuid.h"
+#include "core/model/viewer_profile.h"
+
+namespace velmora {
+
+// A coded value that lacks a required key, holds another JSON type or names an unknown case.
+// Decoding fails as a whole; no partial value is produced.
+class JSONDecodingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A value that has no JSON form: a NaN or infinite number, or text that is not UTF-8.
+class JSONEncodingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The stored JSON form of a value: keys are the field names, absent optionals are left out,
+// a null optional reads as absent, unknown keys are ignored, a duplicated key's last occurrence
+// wins, and dates are seconds since 2001-01-01 as JSON numbers.
+template <class T>
+struct JSONCoding;
+
+#define VELMORA_JSON_CODING(Type)                    \
+  template <>                                        \
+  struct JSONCoding<Type> {                          \
+    static nlohmann::json encode(const Type& value); \
+    static Type decode(simdjson::dom::element json); \
+  }
+
+VELMORA_JSON_CODING(MediaKind);
+VELMORA_JSON_CODING(UUID);  // upper-case text; either case reads
+VELMORA_JSON_CODING(ContentRating);
+VELMORA_JSON_CODING(Category);
+VELMORA_JSON_CODING(CatalogItem);
+VELMORA_JSON_CODING(Catalog);
+VELMORA_JSON_CODING(Season);
+VELMORA_JSON_CODING(SeriesDetail);
+VELMORA_JSON_CODING(Programme);
+VELMORA_JSON_CODING(PersonalLibrary);
+VELMORA_JSON_CODING(ViewerProfile);
+VELMORA_JSON_CODING(AccountDetails);
+
+#undef VELMORA_JSON_CODING
+
+// Throws JSONEncodingError.
+template <class T>
+nlohmann::json encodeJSON(const T& value) {
+  return JSONCoding<T>::encode(value);
+}
+
+// Throws JSONDecodingError.
+template <class T>
+T decodeJSON(simdjson::dom::element json) {
+  return JSONCoding<T>::decode(json);
+}
+
+}  // namespace velmora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/model/account.h"
+#include "core/model/welcome_offer.h"
+
+namespace velmora {
+
+// What the application holds about the current session; compared to tell whether it changed.
+struct SessionState {
+  Account account;
+  std::optional<WelcomeOffer> welcomeOffer;
+  // "<account>:<source version>", plus "/paid-content-v1" when the provider session includes
+  // adult content; empty when no provider session is known.
+  std::string sourceScope;
+
+  friend bool operator==(const SessionState&, const SessionState&) = default;
+};
+
+}  // namespace velmora
