@@ -1,0 +1,85 @@
+// velmora-fake-service: the loopback service API and IPTV panel for the demo run.
+
+#include "tools/fake-service/demo_data_set.h"
+#include "tools/fake-service/fake_service.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+quint16 portOption(const QCommandLineParser& parser, const QString& name) {
+  if (!parser.isSet(name)) return 0;
+  bool ok = false;
+  const uint port = parser.value(name).toUInt(&ok);
+  if (!ok || port > 65535) {
+    std::fprintf(stderr, "invalid --%s\n", qPrintable(name));
+    std::exit(2);
+  }
+  return quint16(port);
+}
+
+int signalPipe[2] = {-1, -1};
+
+// Only write(2) is safe in a signal handler: the event loop picks the byte up and quits.
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("velmora-fake-service");
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Serves the service API over HTTPS and the IPTV panel over HTTP on 127.0.0.1.");
+  parser.addHelpOption();
+  parser.addOption({"api-port", "HTTPS port of the service API (default: a free port).", "port"});
+  parser.addOption({"panel-port", "HTTP port of the panel (default: a free port).", "port"});
+  parser.addOption({"ca-out", "Write the generated CA certificate (PEM) to this file.", "path"});
+  parser.addOption({"panel-origin",
+                    "Panel origin named in the provider session (default: "
+                    "http://127.0.0.1:PANEL-PORT).",
+                    "origin"});
+  parser.process(app);
+
+  try {
+    velmora::fake::FakeService service;
+    if (!service.start(portOption(parser, "api-port"), portOption(parser, "panel-port"))) {
+      std::fprintf(stderr, "cannot listen on the requested ports\n");
+      return 1;
+    }
+    if (parser.isSet("ca-out")) service.authority().writeCaPem(parser.value("ca-out"));
+
+    velmora::fake::DemoDataSet data;
+    data.panelOrigin = parser.isSet("panel-origin")
+                           ? parser.value("panel-origin")
+                           : QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
+    data.install(service);
+
+    std::printf("api-port=%u\npanel-port=%u\n", unsigned(service.api().port()),
+                unsigned(service.panel().port()));
+    std::fflush(stdout);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
+    QSocketNotifier notifier(signalPipe[1], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    return app.exec();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmora-fake-service: %s\n", e.what());
+    return 1;
+  }
+}
