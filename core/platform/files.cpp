@@ -1,0 +1,187 @@
+#include "core/platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <velmora/build_settings.h>
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t kPrivateDirectoryMode = 0700;
+constexpr mode_t kPrivateFileMode = 0600;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { reset(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports whether the close succeeded (it can report a failed write-back).
+  bool reset() {
+    if (fd_ < 0) return true;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool isDirectory(const fs::path& path, bool followLink) {
+  struct stat st {};
+  const int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  return rc == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ensureDirectory(const fs::path& path, bool finalComponent) {
+  struct stat st {};
+  const int rc = finalComponent ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  if (rc == 0) return S_ISDIR(st.st_mode);
+  if (errno != ENOENT) return false;
+
+  const fs::path parent = path.parent_path();
+  if (!parent.empty() && parent != path && !ensureDirectory(parent, false)) return false;
+
+  if (::mkdir(path.c_str(), kPrivateDirectoryMode) != 0) {
+    // Someone else made it meanwhile: fine if it is a directory.
+    return errno == EEXIST && isDirectory(path, !finalComponent);
+  }
+  // The umask may have narrowed the mode; set it exactly, on the directory just made.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return fd.valid() && ::fchmod(fd.get(), kPrivateDirectoryMode) == 0;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+fs::path standardLocation(QStandardPaths::StandardLocation location) {
+  const QString base = QStandardPaths::writableLocation(location);
+  return fs::path(QFile::encodeName(base).toStdString()) / build::appID;
+}
+
+}  // namespace
+
+bool ensurePrivateDirectory(const fs::path& path) {
+  fs::path normal = path.lexically_normal();
+  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
+    normal = normal.parent_path();  // "a/b/" names "a/b"
+  }
+  if (normal.empty()) return false;
+  return ensureDirectory(normal, true);
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") return false;
+  const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+
+  // Hidden and with a suffix no caller uses for its own files, so listings can ignore it.
+  std::string temporary = (directory / ("." + name.substr(0, 200) + ".tmp-XXXXXX")).string();
+  FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.valid()) return false;
+
+  const bool written = ::fchmod(fd.get(), kPrivateFileMode) == 0 && writeAll(fd.get(), bytes) &&
+                       ::fsync(fd.get()) == 0;
+  if (!fd.reset() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the replacement has happened either way.
+  FileDescriptor directoryFD(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directoryFD.valid()) ::fsync(directoryFD.get());
+  return true;
+}
+
+std::optional<std::string> readFileNoFollow(const fs::path& path, std::size_t maxBytes) {
+  FileDescriptor fd(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::nullopt;
+
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    // The file may have grown since fstat: the cap holds for the bytes actually read.
+    if (static_cast<std::size_t>(got) > maxBytes - content.size()) return std::nullopt;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+std::optional<std::vector<DirectoryEntry>> listDirectory(const fs::path& path) {
+  DIR* directory = ::opendir(path.c_str());
+  if (directory == nullptr) return std::nullopt;
+  std::vector<DirectoryEntry> entries;
+  const int directoryFD = ::dirfd(directory);
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (entry == nullptr) break;
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat st {};
+    if (::fstatat(directoryFD, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    DirectoryEntry item;
+    item.name = entry->d_name;
+    item.isRegularFile = S_ISREG(st.st_mode);
+    item.size = static_cast<std::int64_t>(st.st_size);
+    item.modificationTimeNanoseconds =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    entries.push_back(std::move(item));
+  }
+  const bool failed = errno != 0;
+  ::closedir(directory);
+  if (failed) return std::nullopt;
+  return entries;
+}
+
+bool removeFile(const fs::path& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+fs::path cachesDirectory() {
+  return standardLocation(QStandardPaths::GenericCacheLocation);
+}
+
+fs::path applicationSupportDirectory() {
+  return standardLocation(QStandardPaths::GenericDataLocation);
+}
+
+fs::path configurationDirectory() {
+  return standardLocation(QStandardPaths::GenericConfigLocation);
+}
+
+}  // namespace velmora
