@@ -7,6 +7,7 @@
 
 #include "core/model/json_readers.h"
 #include "core/model/velmora_error.h"
+#include "common/error_testing.h"
 
 namespace velmora {
 namespace {
@@ -22,15 +23,7 @@ class FieldFixture {
   JSONObjectReply reply_;
 };
 
-VelmoraError::Case errorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const VelmoraError& error) {
-    return error.errorCase();
-  }
-  ADD_FAILURE() << "no VelmoraError thrown";
-  return VelmoraError::updateUnavailable;
-}
+using testing::errorOf;
 
 TEST(BodyReadersTest, ByteCapComesFirst) {
   // Exactly the cap is parsed: an array padded with spaces to 20,971,520 bytes.

@@ -7,6 +7,7 @@
 #include "core/model/json_readers.h"
 #include "core/model/series_readers.h"
 #include "core/model/velmora_error.h"
+#include "common/error_testing.h"
 
 namespace velmora {
 namespace {
@@ -17,15 +18,7 @@ CatalogItem seriesEntry() {
   return series;
 }
 
-VelmoraError::Case errorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const VelmoraError& error) {
-    return error.errorCase();
-  }
-  ADD_FAILURE() << "no VelmoraError thrown";
-  return VelmoraError::updateUnavailable;
-}
+using testing::errorOf;
 
 SeriesDetail readSeries(const std::string& body, const CatalogItem& series = seriesEntry()) {
   const JSONObjectReply reply = jsonObject(body);
