@@ -1,0 +1,142 @@
+#pragma once
+
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/model/date.h"
+#include "core/model/json_coding.h"
+#include "core/model/json_readers.h"
+#include "core/model/media_kind.h"
+
+namespace velmora {
+
+// The content of one entry file: a JSON object with the keys "version" (always 1), "scope",
+// "savedAt", "expiresAt" (dates as seconds since 2001-01-01) and "value" (the value's own
+// coded form). All five are required on reading; other keys are ignored.
+template <class Value>
+struct CacheEnvelope {
+  std::int64_t version = 1;
+  std::string scope;
+  Date savedAt = 0;
+  Date expiresAt = 0;
+  Value value;
+};
+
+// A usable entry. `stale` asks the caller to refresh in the background while using the value.
+template <class Value>
+struct CacheHit {
+  Value value;
+  Date savedAt = 0;
+  bool stale = false;
+};
+
+// Serialises the cache writes of the whole process, each from directory creation through
+// eviction, so an eviction never runs beside another write. Reads never take it.
+std::mutex& metadataCacheLock();
+
+// The entry key of the catalogue of one kind.
+std::string catalogCacheKey(MediaKind kind);
+
+// Decoded catalogue data kept between launches: one JSON envelope per entry file in a private
+// directory, bound to a scope and to time, evicted oldest-written first. Best effort by
+// design: a write that cannot be completed has no effect and a read that cannot be completed is
+// a miss; nothing is reported or logged. Copies address the same directory. Reads and writes
+// do their file work on the calling thread.
+class MetadataCache {
+ public:
+  static constexpr std::int64_t kRepositoryBudget = 33'554'432;
+  static constexpr std::size_t kLargestEntryBytes = 20'971'520;  // on write and on read
+  static constexpr std::size_t kMaximumEntries = 128;
+  static constexpr double kLargestAge = 604'800;  // seconds; an entry this old is a miss
+  static constexpr double kStaleAge = 21'600;     // seconds; from this age on a hit is stale
+
+  // No root means the default directory. Nothing is created until the first write.
+  explicit MetadataCache(std::optional<std::filesystem::path> root = std::nullopt,
+                         std::int64_t budget = kRepositoryBudget);
+
+  // "<caches directory>/metadata" (the caches directory already names the application).
+  static std::filesystem::path defaultRoot();
+
+  const std::filesystem::path& root() const noexcept { return root_; }
+  std::int64_t budget() const noexcept { return budget_; }
+
+  // root / (sha256Hex(scope + "\0" + key) + ".json")
+  std::filesystem::path entryPath(std::string_view scope, std::string_view key) const;
+
+  // The entry, when the caller's own limit `expiresAt` lies after `now`, the entry file is a
+  // regular file (never a link) of at most 20 MiB, its envelope decodes with this scope, was
+  // saved no later than `now` and less than 7 days before it, and has not expired.
+  template <class Value>
+  std::optional<CacheHit<Value>> read(std::string_view scope, std::string_view key, Date expiresAt,
+                                      Date now) const;
+
+  // Stores `value` in the envelope atomically and evicts, all under metadataCacheLock.
+  // Refused without touching the disk when `expiresAt` is not after `savedAt`; dropped when
+  // the encoding exceeds the smaller of the budget and 20 MiB.
+  template <class Value>
+  void write(const Value& value, std::string_view scope, std::string_view key, Date expiresAt,
+             Date savedAt) const;
+
+  // Deletes the oldest entry files by modification time until at most 128 remain and their
+  // sizes fit the budget. `keeping` (the file just written) is never deleted; files that are
+  // not regular "*.json" files are neither counted nor deleted. Call with the lock held.
+  void evict(const std::filesystem::path& keeping) const;
+
+ private:
+  struct CheckedEnvelope {
+    JSONDocument document;  // owns the tree `value` points into
+    simdjson::dom::element value;
+    Date savedAt = 0;
+    bool stale = false;
+  };
+
+  static bool acceptsWrite(Date expiresAt, Date savedAt);
+  std::optional<CheckedEnvelope> readEnvelope(std::string_view scope, std::string_view key,
+                                              Date expiresAt, Date now) const;
+  static std::string encodeEnvelope(nlohmann::json value, std::string_view scope, Date savedAt,
+                                    Date expiresAt);
+  // Directory, size check, atomic write and eviction; the caller holds the lock.
+  void storeLocked(std::string_view scope, std::string_view key, const std::string& bytes) const;
+  bool prepareRootLocked() const;
+
+  std::filesystem::path root_;
+  std::int64_t budget_;
+};
+
+template <class Value>
+std::optional<CacheHit<Value>> MetadataCache::read(std::string_view scope, std::string_view key,
+                                                   Date expiresAt, Date now) const {
+  std::optional<CheckedEnvelope> envelope = readEnvelope(scope, key, expiresAt, now);
+  if (!envelope) return std::nullopt;
+  try {
+    return CacheHit<Value>{decodeJSON<Value>(envelope->value), envelope->savedAt, envelope->stale};
+  } catch (const std::exception&) {
+    return std::nullopt;  // a value of the wrong form is a miss like any other
+  }
+}
+
+template <class Value>
+void MetadataCache::write(const Value& value, std::string_view scope, std::string_view key,
+                          Date expiresAt, Date savedAt) const {
+  if (!acceptsWrite(expiresAt, savedAt)) return;
+  const std::lock_guard<std::mutex> lock(metadataCacheLock());
+  if (!prepareRootLocked()) return;
+  std::string bytes;
+  try {
+    bytes = encodeEnvelope(encodeJSON(value), scope, savedAt, expiresAt);
+  } catch (const std::exception&) {
+    return;  // not encodable (NaN, broken UTF-8) or out of memory: the write has no effect
+  }
+  storeLocked(scope, key, bytes);
+}
+
+}  // namespace velmora
