@@ -1,0 +1,668 @@
+#include "core/model/panel_readers.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <locale.h>
+
+#include "core/model/catalog_release_year.h"
+#include "core/model/json_readers.h"
+#include "core/model/service_readers.h"
+#include "core/model/velmora_error.h"
+#include "core/movies/turkish_movie_catalog.h"
+#include "core/text/folding.h"
+#include "core/text/icu_support.h"
+#include "core/text/regex_cache.h"
+#include "core/text/unicode.h"
+
+namespace velmora {
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using simdjson::dom::object;
+
+// ---------------------------------------------------------------------------------------------
+// Film-category tables: the one place where the category names are kept.
+
+// General-audience film categories of the other panels, as the panels write them; they are
+// compared in key form (movieCategoryKey). The operator's comedian category is not listed yet:
+// its exact name has to come from the panel's own category list.
+constexpr std::string_view kMovieCategoryNames[] = {
+    "Vizyondaki Filmler",
+    "Yüksek Puanlı Filmler",
+    "Yerli Filmler",
+    "Yeşilçam Filmleri",
+    "Film Serileri / Box Setler",
+    "Aksiyon - Macera Filmleri",
+    "Macera",
+    "Komedi",
+    "Dram - Romantik",
+    "Romantik",
+    "Korku - Gerilim",
+    "Suç / Polisiye",
+    "Bilim Kurgu - Fantastik Filmler",
+    "Fantastik",
+    "Tarih / Savaş",
+    "Gerçek Hikâye / Biyografi",
+    "Vahşi Batı / Western",
+    "Müzikal",
+    "Belgesel",
+    "Aile",
+    "Animasyon / Çizgi Film",
+    "Anime",
+    "Aksiyon (Yabancı)",
+    "Aksiyon (Yerli)",
+    "Amazon",
+    "Animasyon",
+    "Apple TV+",
+    "Bilim Kurgu",
+    "Disney+",
+    "Dram (Yabancı)",
+    "Dram (Yerli)",
+    "Filmler",
+    "Gerilim (Yabancı)",
+    "HBO Max",
+    "Komedi (Yabancı)",
+    "Komedi (Yerli)",
+    "Korku (Yabancı)",
+    "Korku (Yerli)",
+    "MUBI FILMLER",
+    "Müzik",
+    "Netflix",
+    "Savaş",
+    "Seri Filmler",
+    "Sinema",
+    "Suç",
+    "Tabii",
+};
+
+// Film categories of the built-in panel, already folded and without the "tr |" prefix. The
+// panel also groups the films of some performers; those rows are added once their names are
+// taken from the categories the panel serves.
+constexpr std::string_view kBuiltInMovieCategories[] = {
+    "vizyon filmler (yabanci)",
+    "vizyon filmler (yerli)",
+    "netflix film (yabanci)",
+    "netflix film (yerli)",
+    "netflix docu & reality",
+    "disney+ film",
+    "amazon prime film",
+    "hbomax film",
+    "bein movies & tod",
+    "mubi film",
+    "exxen film",
+    "tabii film",
+    "seri filmler",
+    "imdb top list",
+    "marvel",
+    "yerli aksiyon & suc",
+    "yerli fantastik & macera",
+    "yerli bilim kurgu",
+    "yerli komedi",
+    "yerli romantik",
+    "yerli dram",
+    "yerli tarih & savas",
+    "yerli korku & gerilim",
+    "animasyon",
+    "aile",
+    "yabanci aksiyon",
+    "yabanci bilim kurgu",
+    "yabanci dram",
+    "yabanci gerilim",
+    "yabanci gizem",
+    "yabanci fantastik",
+    "yabanci macera",
+    "yabanci komedi",
+    "yabanci romantik",
+    "yabanci savas",
+    "yabanci korku",
+    "yabanci suc",
+    "belgesel filmler",
+    "western filmler",
+    "bollywood",
+    "yesilcam",
+};
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+const TextSet& movieCategoryKeys() {
+  static const TextSet keys = [] {
+    TextSet set;
+    for (std::string_view name : kMovieCategoryNames) set.insert(movieCategoryKey(name));
+    return set;
+  }();
+  return keys;
+}
+
+const TextSet& builtInMovieCategories() {
+  static const TextSet names = [] {
+    TextSet set;
+    for (std::string_view name : kBuiltInMovieCategories) set.emplace(name);
+    return set;
+  }();
+  return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text checks. Where a literal check stands before a pattern it is a necessary condition of
+// that pattern, so it changes no answer, only how often the pattern runs.
+
+bool startsWith(std::string_view text, std::string_view prefix) noexcept {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+char asciiLower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+bool isASCIISpace(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+std::string unicodeLower(std::string_view utf8) {
+  icu::UnicodeString text;
+  text::assignUTF8(text, utf8);
+  text.toLower(icu::Locale::getRoot());
+  std::string out;
+  text::appendUTF8(out, text);
+  return out;
+}
+
+// Lower-cased text, exactly as Unicode lower-casing gives it; ASCII needs no ICU.
+std::string lowerCased(std::string_view text) {
+  if (!text::isASCII(text)) return unicodeLower(text);
+  std::string out(text);
+  for (char& c : out) c = asciiLower(c);
+  return out;
+}
+
+// A name that is an inline image: a data URL, or the Base64 form of a JPEG, PNG or GIF header.
+bool isInlineImage(std::string_view name) {
+  constexpr std::string_view prefixes[] = {"data:image/", "/9j/", "ivborw0kggo", "r0lgod"};
+  constexpr std::size_t longest = 11;
+  const std::string_view head = name.substr(0, longest);
+  std::string lowered;
+  if (text::isASCII(head)) {
+    // Lower-casing maps ASCII to ASCII one to one, so the head decides alone.
+    lowered.assign(head);
+    for (char& c : lowered) c = asciiLower(c);
+  } else {
+    // A few non-ASCII letters lower-case to ASCII (the Kelvin sign to "k").
+    lowered = unicodeLower(name);
+  }
+  for (std::string_view prefix : prefixes) {
+    if (startsWith(lowered, prefix)) return true;
+  }
+  return false;
+}
+
+// A long name made only of the Base64 alphabet and blanks.
+bool isBase64Like(std::string_view name) {
+  constexpr std::size_t minimum = 160;
+  if (name.size() < minimum) return false;  // fewer bytes than characters cannot be
+  if (!text::isASCII(name)) {
+    return !text::hasAtMostGraphemes(name, minimum - 1) &&
+           regexMatchesWhole(name, R"(^[A-Za-z0-9+/=\s]+$)");
+  }
+  std::size_t characters = name.size();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+    if (!alphabet && !isASCIISpace(c)) return false;
+    if (c == '\r' && i + 1 < name.size() && name[i + 1] == '\n') --characters;  // one cluster
+  }
+  return characters >= minimum;
+}
+
+// A folded category name that begins with "tr", optional blanks and "|".
+bool hasTurkishPrefix(std::string_view folded) {
+  return startsWith(folded, "tr") && regexSearch(folded, R"(^tr\s*\|)");
+}
+
+// Spaces and tabs only: line breaks stay.
+std::string_view trimBlanks(std::string_view text) noexcept {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+// The whole text as one number in strtod's notation, or nothing.
+std::optional<double> wholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 256) return std::nullopt;
+  char buffer[257];
+  text.copy(buffer, text.size());
+  buffer[text.size()] = '\0';
+  if (isASCIISpace(buffer[0]) || buffer[0] == '\v') return std::nullopt;
+  char* end = nullptr;
+  const double value = strtod_l(buffer, &end, cLocale());
+  if (end != buffer + text.size()) return std::nullopt;
+  return value;
+}
+
+// displayText of a value, without its cleaning pass when the text is already clean: no
+// control characters, no white space but single blanks between words, and few enough bytes
+// that the character count cannot exceed the maximum. Anything else goes to displayText.
+}  // namespace
+
+std::string detail::panelDisplayText(const JSONField& value, std::size_t maximum) {
+  const auto text = jsonString(value);
+  if (!text || text->size() > maximum) return displayText(value, maximum);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
+  const std::size_t size = text->size();
+  if (size == 0) return {};
+  if (bytes[0] == ' ' || bytes[size - 1] == ' ') return displayText(value, maximum);
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char c = bytes[i];
+    if (c < 0x20 || c == 0x7F) return displayText(value, maximum);
+    if (c == ' ' && i + 1 < size && bytes[i + 1] == ' ') return displayText(value, maximum);
+    if (c < 0x80) continue;
+    // Lead bytes of C1 controls, U+00A0 and the other non-ASCII white space (U+1680,
+    // U+2000-U+205F, U+3000) send the text the long way.
+    const unsigned char next = i + 1 < size ? bytes[i + 1] : 0;
+    if ((c == 0xC2 && next <= 0xA0) || (c == 0xE1 && next == 0x9A) ||
+        (c == 0xE2 && (next == 0x80 || next == 0x81)) || (c == 0xE3 && next == 0x80)) {
+      return displayText(value, maximum);
+    }
+  }
+  return std::string(*text);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Streams.
+
+// The stream fields the reader looks at, gathered in one pass over the object (the last
+// duplicate wins, as with field()).
+struct StreamFields {
+  JSONField id, name, categoryID, isAdult, extension, streamIcon, cover, plot;
+
+  StreamFields(object stream, std::string_view idKey) {
+    for (const auto& member : stream) {
+      const std::string_view key = member.key;
+      switch (key.size()) {
+        case 4:
+          if (key == "name")
+            name = member.value;
+          else if (key == "plot")
+            plot = member.value;
+          break;
+        case 5:
+          if (key == "cover") cover = member.value;
+          break;
+        case 8:
+          if (key == "is_adult") isAdult = member.value;
+          break;
+        case 9:
+          if (key == idKey) id = member.value;
+          break;
+        case 11:
+          if (key == "category_id")
+            categoryID = member.value;
+          else if (key == "stream_icon")
+            streamIcon = member.value;
+          break;
+        case 19:
+          if (key == "container_extension") extension = member.value;
+          break;
+        default: break;
+      }
+    }
+  }
+};
+
+struct CategoryInfo {
+  std::string id;
+  std::string name;
+  bool adult = false;
+  bool foreignAdult = false;
+  bool film = false;
+};
+
+// What one parseStreams call knows once the categories are read.
+struct Reading {
+  MediaKind kind;
+  std::string_view scope;
+  bool paidAdult = false;
+  bool turkishPath = false;
+  std::vector<CategoryInfo> categories;  // in the order first met
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> indexByID;
+
+  // The index of a known category, or -1.
+  int indexOf(std::string_view id) const {
+    if (id.empty()) return -1;
+    const auto found = indexByID.find(id);
+    return found == indexByID.end() ? -1 : found->second;
+  }
+};
+
+constexpr int kFlaggedAdult = -2;  // entry category index of "flagged-adult"
+constexpr int kUnknown = -1;
+
+// The outcome of reading one stream on its own; what depends on other streams (the first
+// stream with an id wins) is decided afterwards, in stream order.
+struct Candidate {
+  bool keep = false;
+  std::uint64_t id = 0;  // the panel identifier as a number (at most 15 digits)
+  int entryCategory = kUnknown;
+  int streamCategory = kUnknown;  // the stream's own category, before any "+18" flagging
+};
+
+std::uint64_t identifierNumber(std::string_view digits) noexcept {
+  std::uint64_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  return value;
+}
+
+std::string streamExtension(const JSONField& field, MediaKind kind) {
+  std::string extension;
+  bool missing = !field || field->is_null();
+  if (auto text = jsonString(field)) {
+    extension = lowerCased(*text);
+    missing = text->empty();
+  }
+  if (isAllowedStreamExtension(extension)) return extension;
+  if (kind == MediaKind::live) return missing ? "ts" : "m3u8";
+  return {};
+}
+
+// Reads one stream into `item`. False when the stream is dropped for a reason of its own.
+bool readStream(const Reading& r, object stream, CatalogItem& item, Candidate& candidate) {
+  const StreamFields f(stream, r.kind == MediaKind::series ? "series_id" : "stream_id");
+  std::string id = panelIdentifier(f.id);
+  if (id.empty()) return false;
+  std::string name = detail::panelDisplayText(f.name, 512);
+  if (name.empty()) return false;
+  if (isInlineImage(name) || isBase64Like(name)) return false;
+
+  const bool adultMark = strictBool(f.isAdult).value_or(false) || panelIdentifier(f.isAdult) == "1";
+  std::string categoryID = panelIdentifier(f.categoryID);
+  const int index = r.indexOf(categoryID);
+  const CategoryInfo* category =
+      index >= 0 ? &r.categories[static_cast<std::size_t>(index)] : nullptr;
+  const bool adultCategory = category && category->adult;
+  if (!r.paidAdult && (adultCategory || adultMark)) return false;
+
+  std::string extension = streamExtension(f.extension, r.kind);
+  if (r.kind == MediaKind::movie && (!category || !category->film || extension.empty())) {
+    return false;
+  }
+
+  int entryCategory = index;
+  std::string categoryName;
+  if (adultMark && !adultCategory) {
+    entryCategory = kFlaggedAdult;
+    categoryID.assign(flaggedAdultCategoryID);
+    categoryName.assign(flaggedAdultCategoryTitle);
+  } else if (category) {
+    categoryName = category->name;
+  }
+
+  // A stream icon that is present decides the artwork, even when it is unusable.
+  std::string artwork =
+      httpsURLString(f.streamIcon && !f.streamIcon->is_null() ? f.streamIcon : f.cover);
+  std::string description = detail::panelDisplayText(f.plot, 8192);
+  const bool titled = r.kind == MediaKind::movie || r.kind == MediaKind::series;
+  const std::int64_t releaseYear = titled ? CatalogReleaseYear::metadata(stream, name) : 0;
+
+  std::string sourceTitle = name;
+  item = CatalogItem(std::move(id), r.kind, std::move(name), std::move(categoryID),
+                     std::move(categoryName), std::move(artwork), std::move(extension),
+                     std::string(r.scope), std::string(), 0, 0, std::move(description),
+                     std::move(sourceTitle), releaseYear);
+  if (titled) item.rating = parseRating(stream);
+  candidate.id = identifierNumber(item.id);
+  candidate.entryCategory = entryCategory;
+  candidate.streamCategory = index;
+  candidate.keep = true;
+  return true;
+}
+
+// Runs `work(begin, end)` over [0, count) in chunks, on the shared thread pool when the list is
+// long enough to pay for it. Each chunk writes only its own slots, so the outcome is that of
+// one pass in order; the first failure by position is the one rethrown.
+template <typename Work>
+void forEachChunk(std::size_t count, Work&& work) {
+  constexpr std::size_t kMinimumParallel = 4096;
+  constexpr std::size_t kChunk = 1024;
+  if (count < kMinimumParallel || std::thread::hardware_concurrency() < 2) {
+    work(std::size_t{0}, count);
+    return;
+  }
+  struct Chunk {
+    std::size_t begin, end;
+    std::exception_ptr failure;
+  };
+  std::vector<Chunk> chunks;
+  for (std::size_t begin = 0; begin < count; begin += kChunk) {
+    chunks.push_back({begin, std::min(count, begin + kChunk), nullptr});
+  }
+  QtConcurrent::blockingMap(chunks, [&work](Chunk& chunk) {
+    try {
+      work(chunk.begin, chunk.end);
+    } catch (...) {
+      chunk.failure = std::current_exception();
+    }
+  });
+  for (const Chunk& chunk : chunks) {
+    if (chunk.failure) std::rethrow_exception(chunk.failure);
+  }
+}
+
+void readCategories(Reading& r, std::span<const object> categories, std::string_view origin) {
+  r.categories.reserve(categories.size());
+  r.indexByID.reserve(categories.size());
+  for (const object& category : categories) {
+    std::string id = panelIdentifier(field(category, "category_id"));
+    std::string name = displayText(field(category, "category_name"), 256);
+    if (id.empty() || name.empty()) continue;
+    if (const int known = r.indexOf(id); known >= 0) {
+      if (r.categories[static_cast<std::size_t>(known)].name != name) {
+        throw VelmoraError(VelmoraError::invalidData);
+      }
+      continue;
+    }
+    CategoryInfo info;
+    info.adult = containsAdultKeyword(name);
+    info.foreignAdult = info.adult && !hasTurkishPrefix(foldText(name));
+    info.film = r.kind == MediaKind::movie && isAllowedMovieCategory(name, origin, r.paidAdult);
+    info.id = id;
+    info.name = std::move(name);
+    r.indexByID.emplace(std::move(id), static_cast<int>(r.categories.size()));
+    r.categories.push_back(std::move(info));
+  }
+}
+
+std::vector<Category> usedCategories(const Reading& r, const std::vector<bool>& used,
+                                     bool flaggedUsed) {
+  std::vector<Category> categories;
+  for (std::size_t i = 0; i < r.categories.size(); ++i) {
+    if (used[i]) categories.push_back(Category{r.categories[i].id, r.categories[i].name});
+  }
+  if (flaggedUsed) {
+    categories.push_back(
+        Category{std::string(flaggedAdultCategoryID), std::string(flaggedAdultCategoryTitle)});
+  }
+  return categories;
+}
+
+}  // namespace
+
+bool isAllowedStreamExtension(std::string_view extension) noexcept {
+  for (std::string_view allowed : allowedStreamExtensions) {
+    if (extension == allowed) return true;
+  }
+  return false;
+}
+
+std::string movieCategoryKey(std::string_view name) {
+  std::string folded = foldText(name);
+  if (startsWith(folded, "tr")) folded = regexReplaceAll(folded, R"(^tr\s*[|:]\s*)", "");
+  return std::string(text::trimmed(folded));
+}
+
+bool isAllowedMovieCategory(std::string_view name, std::string_view origin, bool adultAllowed) {
+  if (origin != builtInPanelOrigin()) return movieCategoryKeys().contains(movieCategoryKey(name));
+
+  const std::string folded = foldText(name);
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = folded.find('|', start);
+    parts.push_back(trimBlanks(std::string_view(folded).substr(start, bar - start)));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  if (adultAllowed && containsAdultKeyword(name)) {
+    if (parts.size() == 1 || parts[0] == "tr") return true;
+    return containsAdultKeyword(parts[0]);
+  }
+  return parts.size() == 2 && parts[0] == "tr" && builtInMovieCategories().contains(parts[1]);
+}
+
+std::optional<ContentRating> parseRating(object object) {
+  struct Source {
+    std::string_view key;
+    double scale;
+  };
+  static constexpr Source sources[] = {{"imdb_rating", 10},
+                                       {"rating_imdb", 10},
+                                       {"rating", 10},
+                                       {"vote_average", 10},
+                                       {"rating_5based", 5}};
+  JSONField values[std::size(sources)];
+  for (const auto& member : object) {
+    for (std::size_t i = 0; i < std::size(sources); ++i) {
+      if (member.key == sources[i].key) values[i] = member.value;
+    }
+  }
+  for (std::size_t i = 0; i < std::size(sources); ++i) {
+    const JSONField& value = values[i];
+    if (!value) continue;
+    std::optional<double> number;
+    switch (value->type()) {
+      case element_type::INT64:
+        number = static_cast<double>(value->get_int64().value_unsafe());
+        break;
+      case element_type::UINT64:
+        number = static_cast<double>(value->get_uint64().value_unsafe());
+        break;
+      case element_type::DOUBLE: number = value->get_double().value_unsafe(); break;
+      case element_type::STRING: {
+        std::string text(text::trimmed(value->get_string().value_unsafe()));
+        for (char& c : text) {
+          if (c == ',') c = '.';
+        }
+        number = wholeNumber(text);
+        break;
+      }
+      default:  // null, Booleans, lists and objects say nothing about a rating
+        break;
+    }
+    if (!number || !std::isfinite(*number) || *number <= 0 || *number > sources[i].scale) continue;
+    return ContentRating{*number * 10 / sources[i].scale,
+                         sources[i].key.find("imdb") != std::string_view::npos};
+  }
+  return std::nullopt;
+}
+
+Catalog parseStreams(MediaKind kind, std::span<const object> streams,
+                     std::span<const object> categories, std::string_view scope,
+                     std::string_view origin, bool includesAdult) {
+  if (streams.size() > kMaximumCatalogEntries || categories.size() > kMaximumCatalogEntries) {
+    throw VelmoraError(VelmoraError::limit);
+  }
+  if (kind == MediaKind::episode) throw VelmoraError(VelmoraError::invalidData);
+
+  const bool builtIn = origin == builtInPanelOrigin();
+  Reading r{kind, scope, includesAdult && builtIn, kind == MediaKind::movie && builtIn, {}, {}};
+  readCategories(r, categories, origin);
+
+  std::vector<bool> used(r.categories.size(), false);
+  bool flaggedUsed = false;
+  const auto markUsed = [&](int entryCategory) {
+    if (entryCategory == kFlaggedAdult) {
+      flaggedUsed = true;
+    } else if (entryCategory >= 0) {
+      used[static_cast<std::size_t>(entryCategory)] = true;
+    }
+  };
+
+  if (r.turkishPath) {
+    std::vector<std::optional<TurkishMovieCatalog::Entry>> results(streams.size());
+    std::vector<int> entryCategories(streams.size(), kUnknown);
+    forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
+      CatalogItem item;
+      for (std::size_t i = begin; i < end; ++i) {
+        Candidate candidate;
+        if (!readStream(r, streams[i], item, candidate)) continue;
+        const int index = candidate.streamCategory;
+        const bool foreignAdult =
+            index >= 0 && r.categories[static_cast<std::size_t>(index)].foreignAdult;
+        auto entry = TurkishMovieCatalog::entry(std::move(item), streams[i]);
+        if (!entry || (foreignAdult && !entry->explicitTurkish)) continue;
+        results[i] = std::move(entry);
+        entryCategories[i] = candidate.entryCategory;
+      }
+    });
+    std::vector<TurkishMovieCatalog::Entry> kept;
+    kept.reserve(streams.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!results[i]) continue;
+      markUsed(entryCategories[i]);
+      kept.push_back(std::move(*results[i]));
+    }
+    results.clear();
+    results.shrink_to_fit();
+    return Catalog(kind, TurkishMovieCatalog::merge(std::move(kept)),
+                   usedCategories(r, used, flaggedUsed));
+  }
+
+  std::vector<CatalogItem> items(streams.size());
+  std::vector<Candidate> candidates(streams.size());
+  forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) readStream(r, streams[i], items[i], candidates[i]);
+  });
+
+  // In stream order: the first stream with an id wins. Kept items move forward in place.
+  std::unordered_set<std::uint64_t> accepted;
+  accepted.reserve(streams.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!candidates[i].keep || !accepted.insert(candidates[i].id).second) continue;
+    markUsed(candidates[i].entryCategory);
+    if (kept != i) items[kept] = std::move(items[i]);
+    ++kept;
+  }
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+  return Catalog(kind, std::move(items), usedCategories(r, used, flaggedUsed));
+}
+
+}  // namespace velmora

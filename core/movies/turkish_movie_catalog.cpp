@@ -1,0 +1,393 @@
+#include "core/movies/turkish_movie_catalog.h"
+
+#include <unicode/uchar.h>
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/model/json_readers.h"
+#include "core/text/folding.h"
+#include "core/text/icu_support.h"
+#include "core/text/regex_cache.h"
+#include "core/text/unicode.h"
+
+namespace velmora::TurkishMovieCatalog {
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// A language tag that names Turkish, and one that names subtitles rather than audio.
+constexpr std::string_view kTurkishTag = R"(\b(?:tr|tur|turkce|turkish)\b)";
+constexpr std::string_view kSubtitleTag = R"(\b(?:subtitles?|subbed|altyazi(?:li)?)\b)";
+
+// Titles that state Turkish audio, and titles that state subtitles or foreign audio.
+constexpr std::string_view kTurkishTitle =
+    R"(\b(?:turkce|tr)\s+(?:dublaj|ses)\b|\[(?:tr|turkce|turkish)\])";
+constexpr std::string_view kForeignTitle =
+    R"(\b(?:altyazili|alt yazili|turkce alt\s*yazi|orijinal (?:dil|ses)|original audio|(?:ingilizce|almanca|fransizca|hollandaca|kurtce) (?:ses|dublaj)|vostfr|subbed)\b|[\[(](?:en|eng|de|deu|fr|fra|nl|ku|english|deutsch|francais|ingilizce|almanca|fransizca|multi|dual|sub|tr sub)[\])])";
+
+// Release tags at the end of a title, and a trailing year introduced by a dash or a bracket.
+constexpr std::string_view kReleaseTags =
+    R"((?:(?:\s*\[(?:3d|4k|uhd|hd|1080p|720p|uncut|extended|director's cut|turkce dublaj|tr|turkce|turkish)\])|(?:\s*[-|]\s*(?:turkce dublaj|tr dublaj)))+\s*$)";
+constexpr std::string_view kTrailingYear =
+    R"(\s*(?:[-–—]\s*|\(|\[)((?:19|20)[0-9]{2})(?:\)|\])?\s*$)";
+
+bool contains(std::string_view text, std::string_view part) noexcept {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) noexcept {
+  for (std::string_view part : parts) {
+    if (contains(text, part)) return true;
+  }
+  return false;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) noexcept {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The literal checks below are necessary conditions of the patterns they guard: a text that
+// fails one cannot match, so the pattern is run only on texts that might.
+
+bool isTurkishAudioTag(std::string_view tag) {
+  // The usual tags: a whole word of the pattern, and nothing of the subtitle pattern.
+  if (tag == "tr" || tag == "tur" || tag == "turkce" || tag == "turkish") return true;
+  if (!contains(tag, "tr") && !contains(tag, "tur")) return false;
+  if (!regexSearch(tag, kTurkishTag)) return false;
+  if (!contains(tag, "sub") && !contains(tag, "altyazi")) return true;
+  return !regexSearch(tag, kSubtitleTag);
+}
+
+bool statesTurkishAudio(std::string_view title) {
+  if (!contains(title, "dublaj") && !contains(title, "ses") && !contains(title, "[")) return false;
+  return regexSearch(title, kTurkishTitle);
+}
+
+// An opening bracket followed by a letter that begins one of the bracketed language words.
+bool hasBracketedWord(std::string_view title) noexcept {
+  for (std::size_t i = title.find_first_of("[(");
+       i != std::string_view::npos && i + 1 < title.size(); i = title.find_first_of("[(", i + 1)) {
+    if (std::string_view("edfnkiamst").find(title[i + 1]) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+bool statesForeignAudio(std::string_view title) {
+  if (!containsAny(title, {"alt", "orijinal", "original", "ses", "dublaj", "vostfr", "subbed"}) &&
+      !hasBracketedWord(title)) {
+    return false;
+  }
+  return regexSearch(title, kForeignTitle);
+}
+
+void appendTags(std::vector<std::string>& tags, element value, int depth = 0);
+
+void appendObjectTags(std::vector<std::string>& tags, simdjson::dom::object object, int depth) {
+  for (std::string_view key : {"language", "language_code", "lang", "tags"}) {
+    if (JSONField value = field(object, key)) appendTags(tags, *value, depth + 1);
+  }
+}
+
+// The folded language tags of one value: texts, lists of them, or objects that name a language.
+void appendTags(std::vector<std::string>& tags, element value, int depth) {
+  // The pre-scan bounds nesting already; this keeps a hand-built tree from recursing deeply.
+  if (depth > 64) return;
+  switch (value.type()) {
+    case element_type::STRING: {
+      const std::string_view text = value.get_string().value_unsafe();
+      if (!text.empty()) tags.push_back(foldText(text));
+      break;
+    }
+    case element_type::ARRAY: {
+      simdjson::dom::array items;
+      if (value.get_array().get(items) != simdjson::SUCCESS) break;
+      for (element item : items) appendTags(tags, item, depth + 1);
+      break;
+    }
+    case element_type::OBJECT: {
+      simdjson::dom::object members;
+      if (value.get_object().get(members) != simdjson::SUCCESS) break;
+      appendObjectTags(tags, members, depth);
+      break;
+    }
+    default: break;
+  }
+}
+
+// The stream fields this catalogue reads, gathered in one pass; the last duplicate wins.
+struct StreamFields {
+  static constexpr std::array<std::string_view, 7> audioKeys{
+      "audio_language", "audio_languages", "audio_lang", "audioLanguage",
+      "audioLanguages", "audio_tracks",    "audio"};
+  std::array<JSONField, 7> audio;
+  JSONField language;
+  JSONField tmdbID;
+  JSONField tmdb;
+
+  explicit StreamFields(simdjson::dom::object stream) {
+    for (const auto& member : stream) {
+      const std::string_view key = member.key;
+      if (key.empty()) continue;
+      if (key[0] == 'a') {
+        for (std::size_t i = 0; i < audioKeys.size(); ++i) {
+          if (key == audioKeys[i]) audio[i] = member.value;
+        }
+      } else if (key == "language") {
+        language = member.value;
+      } else if (key == "tmdb_id") {
+        tmdbID = member.value;
+      } else if (key == "tmdb") {
+        tmdb = member.value;
+      }
+    }
+  }
+};
+
+bool isLetterOrNumber(UChar32 c) noexcept {
+  return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+// Every run of characters other than letters and numbers becomes one blank, and the ends are
+// trimmed: words joined by single blanks.
+std::string titleKey(std::string_view title) {
+  std::string key;
+  key.reserve(title.size());
+  bool gap = false;
+  std::size_t i = 0;
+  while (i < title.size()) {
+    const auto byte = static_cast<unsigned char>(title[i]);
+    std::size_t start = i;
+    bool keep = false;
+    if (byte < 0x80) {
+      keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+             (byte >= '0' && byte <= '9');
+      ++i;
+    } else {
+      keep = isLetterOrNumber(text::nextScalar(title, i));
+    }
+    if (!keep) {
+      gap = true;
+      continue;
+    }
+    if (gap && !key.empty()) key.push_back(' ');
+    gap = false;
+    if (byte < 0x80) {
+      key.push_back(static_cast<char>(byte));
+    } else {
+      // Ill-formed input reads as U+FFFD, which is neither a letter nor a number, so a kept
+      // scalar is always well formed and its bytes can be copied as they stand.
+      key.append(title.substr(start, i - start));
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
+  const std::string folded = foldText(item.title);
+  const StreamFields fields(stream);
+
+  std::vector<std::string> tags;
+  for (const JSONField& value : fields.audio) {
+    if (value) appendTags(tags, *value);
+  }
+  if (tags.empty() && fields.language) appendTags(tags, *fields.language);
+
+  bool explicitTurkish = false;
+  if (!tags.empty()) {
+    bool turkish = false;
+    for (const std::string& tag : tags) {
+      if (isTurkishAudioTag(tag)) {
+        turkish = true;
+        break;
+      }
+    }
+    if (!turkish) return std::nullopt;
+    explicitTurkish = true;
+  } else if (statesTurkishAudio(folded)) {
+    explicitTurkish = true;
+  } else if (statesForeignAudio(folded)) {
+    return std::nullopt;
+  }
+
+  std::string tmdb = panelIdentifier(fields.tmdbID);
+  if (tmdb.empty()) tmdb = panelIdentifier(fields.tmdb);
+
+  // Release tags, then a trailing year, come off the end of the title before it becomes a key.
+  std::string stripped;
+  {
+    const std::string_view end = text::trimmed(folded);
+    if (endsWith(end, "]") || endsWith(end, "dublaj")) {
+      stripped = regexReplaceAll(folded, kReleaseTags, "");
+    } else {
+      stripped = folded;
+    }
+  }
+  std::int64_t year = item.releaseYear;
+  std::string keySource;
+  {
+    const std::string_view end = text::trimmed(stripped);
+    const char last = end.empty() ? '\0' : end.back();
+    std::optional<std::string> captured;
+    if ((last >= '0' && last <= '9') || last == ')' || last == ']') {
+      captured = regexCapture(stripped, kTrailingYear, 1);
+    }
+    if (captured) {
+      if (year == 0) {
+        // The group is four ASCII digits.
+        std::int64_t value = 0;
+        for (char c : *captured) value = value * 10 + (c - '0');
+        year = value;
+        item.releaseYear = value;
+      }
+      keySource = regexReplaceAll(stripped, kTrailingYear, "");
+    } else {
+      keySource = std::move(stripped);
+    }
+  }
+  const std::string key = titleKey(keySource);
+
+  std::string fallback;
+  if (year > 0 && !key.empty()) {
+    fallback = "year:" + std::to_string(year) + ":" + key;
+  } else if (!item.artworkURL.empty() && !key.empty()) {
+    fallback = "poster:" + item.artworkURL + ":" + key;
+  } else {
+    fallback = "stream:" + item.id;
+  }
+  return Entry{std::move(item), std::move(tmdb), std::move(fallback), explicitTurkish};
+}
+
+namespace detail {
+
+bool numericLess(std::string_view a, std::string_view b) noexcept {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      std::size_t ie = i, je = j;
+      while (ie < a.size() && isDigit(a[ie])) ++ie;
+      while (je < b.size() && isDigit(b[je])) ++je;
+      std::string_view x = a.substr(i, ie - i), y = b.substr(j, je - j);
+      while (x.size() > 1 && x[0] == '0') x.remove_prefix(1);
+      while (y.size() > 1 && y[0] == '0') y.remove_prefix(1);
+      if (x.size() != y.size()) return x.size() < y.size();
+      if (x != y) return x < y;
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (a[i] != b[j]) {
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    }
+    ++i;
+    ++j;
+  }
+  return i == a.size() && j < b.size();
+}
+
+}  // namespace detail
+
+std::vector<CatalogItem> merge(std::vector<Entry> entries) {
+  // TMDB ids seen per fallback key: the first one, and whether another one differs from it.
+  struct FallbackIDs {
+    std::string_view first;
+    bool several = false;
+  };
+  std::unordered_map<std::string_view, FallbackIDs> idsByFallback;
+  idsByFallback.reserve(entries.size());
+  for (const Entry& e : entries) {
+    if (e.tmdb.empty()) continue;
+    auto [slot, inserted] = idsByFallback.try_emplace(e.fallback, FallbackIDs{e.tmdb});
+    if (!inserted && slot->second.first != e.tmdb) slot->second.several = true;
+  }
+
+  // Group keys are "tmdb:" + id or a fallback key, which never begins with "tmdb:"; the two
+  // kinds are kept in two maps keyed by views into the entries, so no key text is built.
+  std::vector<CatalogItem> output;
+  std::vector<bool> explicitAt;
+  std::unordered_map<std::string, std::size_t> positionByID;
+  std::unordered_map<std::string_view, std::size_t> positionByTMDB;
+  std::unordered_map<std::string_view, std::size_t> positionByFallback;
+  output.reserve(entries.size());
+  positionByID.reserve(entries.size());
+  positionByTMDB.reserve(entries.size());
+  positionByFallback.reserve(entries.size());
+
+  for (Entry& e : entries) {
+    std::string_view tmdb = e.tmdb;
+    if (tmdb.empty()) {
+      if (auto found = idsByFallback.find(e.fallback);
+          found != idsByFallback.end() && !found->second.several) {
+        tmdb = found->second.first;
+      }
+    }
+    auto& groups = tmdb.empty() ? positionByFallback : positionByTMDB;
+    const std::string_view group = tmdb.empty() ? std::string_view(e.fallback) : tmdb;
+
+    std::optional<std::size_t> position;
+    if (auto found = positionByID.find(e.item.id); found != positionByID.end()) {
+      position = found->second;
+    } else if (auto byGroup = groups.find(group); byGroup != groups.end()) {
+      position = byGroup->second;
+    }
+
+    if (!position) {
+      const std::size_t at = output.size();
+      groups.emplace(group, at);
+      positionByID.emplace(e.item.id, at);
+      explicitAt.push_back(e.explicitTurkish);
+      output.push_back(std::move(e.item));
+      continue;
+    }
+
+    const std::size_t at = *position;
+    positionByID.try_emplace(e.item.id, at);
+    CatalogItem& current = output[at];
+    CatalogItem& incoming = e.item;
+
+    bool incomingWins = false;
+    if (current.id == incoming.id) {
+      incomingWins = false;
+    } else if (explicitAt[at] != e.explicitTurkish) {
+      incomingWins = e.explicitTurkish;
+    } else {
+      incomingWins = detail::numericLess(incoming.id, current.id);
+    }
+
+    // The representative's lists carry over whichever listing wins.
+    std::vector<Category> categories =
+        std::move(current.otherMovieCategories).value_or(std::vector<Category>{});
+    std::map<std::string, std::string> aliases =
+        std::move(current.movieAliases).value_or(std::map<std::string, std::string>{});
+    const CatalogItem& primary = incomingWins ? incoming : current;
+    const CatalogItem& secondary = incomingWins ? current : incoming;
+
+    std::erase_if(categories, [&](const Category& c) { return c.id == primary.categoryID; });
+    if (secondary.categoryID != primary.categoryID) {
+      bool listed = false;
+      for (const Category& c : categories) listed = listed || c.id == secondary.categoryID;
+      if (!listed) categories.push_back(Category{secondary.categoryID, secondary.categoryName});
+    }
+    if (secondary.id != primary.id) aliases[secondary.id] = secondary.extension;
+    if (incomingWins) aliases.erase(primary.id);
+
+    if (incomingWins) current = std::move(incoming);
+    current.otherMovieCategories =
+        categories.empty() ? std::nullopt : std::optional(std::move(categories));
+    current.movieAliases = aliases.empty() ? std::nullopt : std::optional(std::move(aliases));
+    explicitAt[at] = explicitAt[at] || e.explicitTurkish;
+  }
+  return output;
+}
+
+}  // namespace velmora::TurkishMovieCatalog
