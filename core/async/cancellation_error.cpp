@@ -1,0 +1,13 @@
+#include "core/async/cancellation_error.h"
+
+namespace velmora {
+
+const char* CancellationError::what() const noexcept {
+  return "operation cancelled";
+}
+
+void throwIfCancelled(const std::stop_token& token) {
+  if (token.stop_requested()) throw CancellationError();
+}
+
+}  // namespace velmora

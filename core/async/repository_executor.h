@@ -1,0 +1,150 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include <QCoro/QCoroTask>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include "core/async/thread_context.h"
+
+namespace velmora {
+
+namespace detail {
+
+template <typename R>
+struct TaskValue {
+  using type = R;
+  static constexpr bool isTask = false;
+};
+template <typename R>
+struct TaskValue<QCoro::Task<R>> {
+  using type = R;
+  static constexpr bool isTask = true;
+};
+
+template <typename F>
+using RunResult = typename TaskValue<std::invoke_result_t<F&>>::type;
+
+template <typename R>
+struct RunOutcome {
+  std::optional<std::conditional_t<std::is_void_v<R>, std::monostate, R>> value;
+  std::exception_ptr error;
+};
+
+// The executor side of RepositoryExecutor::run: its own frame, touched only on the executor
+// thread, so the caller's frame is never resumed or inspected from two threads.
+template <typename F>
+QCoro::Task<void> runAndReport(F fn, std::shared_ptr<RunOutcome<RunResult<F>>> outcome,
+                               QObject* home, std::coroutine_handle<> caller) {
+  using Call = TaskValue<std::invoke_result_t<F&>>;
+  using R = RunResult<F>;
+  {
+    // Moved into a block so that the callable and its captures are destroyed here, before the
+    // caller resumes on its own thread.
+    F call = std::move(fn);
+    try {
+      if constexpr (Call::isTask) {
+        if constexpr (std::is_void_v<R>) {
+          co_await std::invoke(call);
+          outcome->value.emplace();
+        } else {
+          outcome->value.emplace(co_await std::invoke(call));
+        }
+      } else if constexpr (std::is_void_v<R>) {
+        std::invoke(call);
+        outcome->value.emplace();
+      } else {
+        outcome->value.emplace(std::invoke(call));
+      }
+    } catch (...) {
+      outcome->error = std::current_exception();
+    }
+  }
+  postResume(home, caller);
+}
+
+template <typename F>
+class RunAwaiter {
+ public:
+  RunAwaiter(QObject* executor, F fn, std::shared_ptr<RunOutcome<RunResult<F>>> outcome)
+      : executor_(executor), fn_(std::move(fn)), outcome_(std::move(outcome)) {}
+
+  bool await_ready() const noexcept { return false; }
+
+  void await_suspend(std::coroutine_handle<> caller) {
+    QObject* home = currentThreadContext();
+    QMetaObject::invokeMethod(
+        executor_,
+        [fn = std::move(fn_), outcome = outcome_, home, caller]() mutable {
+          // Dropping the Task detaches the frame; it frees itself when it finishes.
+          runAndReport(std::move(fn), std::move(outcome), home, caller);
+        },
+        Qt::QueuedConnection);
+  }
+
+  void await_resume() const noexcept {}
+
+ private:
+  QObject* executor_;
+  F fn_;
+  std::shared_ptr<RunOutcome<RunResult<F>>> outcome_;
+};
+
+}  // namespace detail
+
+// The repository's thread: a QThread running an event loop, with a QObject living on it that
+// coroutines post their resumptions to. Everything that runs there runs one event at a time, so
+// the code of an operation between two co_awaits is atomic with respect to every other
+// operation on the executor; after each co_await the state may have changed.
+//
+//   co_await executor.hop();        // from any thread: continue on the executor
+//   co_await resumeOn(home);        // and back (home = currentThreadContext() taken before)
+//   int n = co_await executor.run([&] { return repository.count(); });           // plain call
+//   Account a = co_await executor.run([=] { return repository.account(force); }); // coroutine
+//
+// run() resumes the caller on its own thread and rethrows there whatever the call threw. The
+// executor must outlive every operation started on it: destroying it stops the thread, and
+// coroutines still waiting for it are never resumed.
+class RepositoryExecutor {
+ public:
+  RepositoryExecutor();
+  ~RepositoryExecutor();
+
+  RepositoryExecutor(const RepositoryExecutor&) = delete;
+  RepositoryExecutor& operator=(const RepositoryExecutor&) = delete;
+
+  QThread* thread() const noexcept { return thread_.get(); }
+  QObject* context() const noexcept { return context_; }
+
+  // Whether the calling thread is the executor's (for assertions in repository code).
+  bool isCurrent() const noexcept { return QThread::currentThread() == thread_.get(); }
+
+  // Awaitable: continue on the executor thread (no suspension when already there).
+  ResumeOn hop() const noexcept { return ResumeOn(context_); }
+
+  // Calls `fn` on the executor as an event of its own, awaits its QCoro::Task if it returns
+  // one, then resumes the caller on the caller's thread, which must run an event loop. Await
+  // the returned Task on the thread that called run().
+  template <typename F>
+  QCoro::Task<detail::RunResult<F>> run(F fn) const {
+    using R = detail::RunResult<F>;
+    auto outcome = std::make_shared<detail::RunOutcome<R>>();
+    co_await detail::RunAwaiter<F>(context_, std::move(fn), outcome);
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<R>) co_return std::move(*outcome->value);
+  }
+
+ private:
+  std::unique_ptr<QThread> thread_;
+  QObject* context_;  // lives on thread_, deleted there when it finishes
+};
+
+}  // namespace velmora

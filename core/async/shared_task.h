@@ -1,0 +1,207 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <concepts>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <QCoro/QCoroTask>
+
+#include "core/async/cancellation_error.h"
+#include "core/async/thread_context.h"
+
+namespace velmora {
+
+template <typename T>
+class SharedTask;
+
+namespace detail {
+
+std::uint64_t nextSharedTaskID() noexcept;
+
+template <typename T>
+class SharedTaskState {
+ public:
+  using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+  SharedTaskState() : id(nextSharedTaskID()) {}
+
+  const std::uint64_t id;
+  std::stop_source source;
+
+  bool isDone() const {
+    std::lock_guard lock(mutex_);
+    return done_;
+  }
+
+  // Registers a waiter unless the task is already done (then the waiter must not suspend).
+  bool addWaiter(const std::shared_ptr<PendingResume>& waiter) {
+    std::lock_guard lock(mutex_);
+    if (done_) return false;
+    waiters_.push_back(waiter);
+    return true;
+  }
+
+  void removeWaiter(const std::shared_ptr<PendingResume>& waiter) {
+    std::lock_guard lock(mutex_);
+    std::erase(waiters_, waiter);
+  }
+
+  void finish(std::optional<Stored> value, std::exception_ptr error) {
+    std::vector<std::shared_ptr<PendingResume>> waiters;
+    {
+      std::lock_guard lock(mutex_);
+      value_ = std::move(value);
+      error_ = std::move(error);
+      done_ = true;
+      waiters.swap(waiters_);
+    }
+    for (const auto& waiter : waiters) waiter->fire(PendingResume::Cause::woken);
+  }
+
+  // Only after isDone(): the outcome no longer changes, each waiter gets its own copy.
+  Stored result() const {
+    std::lock_guard lock(mutex_);
+    if (error_) std::rethrow_exception(error_);
+    return *value_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  bool done_ = false;
+  std::optional<Stored> value_;
+  std::exception_ptr error_;
+  std::vector<std::shared_ptr<PendingResume>> waiters_;
+};
+
+template <typename T>
+class SharedTaskWaiter {
+ public:
+  SharedTaskWaiter(std::shared_ptr<SharedTaskState<T>> state, std::stop_token token)
+      : state_(std::move(state)), token_(std::move(token)) {}
+
+  bool await_ready() const { return state_->isDone(); }
+
+  bool await_suspend(std::coroutine_handle<> handle) {
+    pending_ = std::make_shared<PendingResume>(handle);
+    if (!state_->addWaiter(pending_)) return false;
+    onStop_ = std::make_unique<std::stop_callback<CancelPending>>(token_, CancelPending{pending_});
+    return true;
+  }
+
+  void await_resume() {
+    onStop_.reset();
+    if (pending_) state_->removeWaiter(pending_);
+    throwIfCancelled(token_);
+  }
+
+ private:
+  std::shared_ptr<SharedTaskState<T>> state_;
+  std::stop_token token_;
+  std::shared_ptr<PendingResume> pending_;
+  std::unique_ptr<std::stop_callback<CancelPending>> onStop_;
+};
+
+// Runs the body to its end and hands the outcome to the state. Its own Task is dropped at once:
+// under QCoro 0.8 the frame then keeps running and frees itself when it finishes. `factory` is
+// kept in this frame because a coroutine lambda's captures live in the lambda object.
+template <typename T, typename Factory>
+QCoro::Task<void> driveSharedTask(std::shared_ptr<SharedTaskState<T>> state, Factory factory) {
+  std::optional<typename SharedTaskState<T>::Stored> value;
+  std::exception_ptr error;
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await std::invoke(factory, state->source.get_token());
+      value.emplace();
+    } else {
+      value.emplace(co_await std::invoke(factory, state->source.get_token()));
+    }
+  } catch (...) {
+    error = std::current_exception();
+  }
+  state->finish(std::move(value), std::move(error));
+}
+
+}  // namespace detail
+
+// A task started once and awaited by any number of callers: the token refresh, the provider
+// session load, catalogue flights. Copies are handles to the same task.
+//
+//   auto refresh = SharedTask<StoredSession>::start(
+//       [=](std::stop_token stop) { return requestTokenRefresh(client, session, stop); });
+//   StoredSession s = co_await refresh.wait(myToken);  // in every joining caller
+//   refresh.cancel();                                  // asks the body to stop
+//
+// Each waiter gets a copy of the value (T must be copyable) or the body's exception, and is
+// resumed on the thread it awaited from (which must run an event loop), never inside the body.
+// A waiter's own token throws CancellationError to that waiter alone; the task runs on. Dropping
+// every handle does not cancel the task either: it runs to its end.
+template <typename T = void>
+class SharedTask {
+ public:
+  using value_type = T;
+
+  // An empty handle: no task (compare for presence with the bool conversion).
+  SharedTask() = default;
+
+  // Starts `factory(std::stop_token)`, which returns QCoro::Task<T>, right away on this thread;
+  // the token is the one cancel() requests.
+  template <typename Factory>
+  requires std::invocable<Factory&, std::stop_token>
+  static SharedTask start(Factory factory) {
+    SharedTask task(std::make_shared<detail::SharedTaskState<T>>());
+    detail::driveSharedTask<T>(task.state_, std::move(factory));
+    return task;
+  }
+
+  explicit operator bool() const noexcept { return state_ != nullptr; }
+
+  // Unique within the process, never 0 for a started task; equal for copies of one handle.
+  std::uint64_t id() const noexcept { return state_ ? state_->id : 0; }
+
+  bool isDone() const { return state_ && state_->isDone(); }
+
+  // Requests the body's stop token. The body decides when it ends (normally by throwing
+  // CancellationError, which then reaches every waiter).
+  void cancel() const {
+    if (state_) state_->source.request_stop();
+  }
+
+  bool isCancellationRequested() const { return state_ && state_->source.stop_requested(); }
+
+  // The task's value or exception. Returns without suspending once the task is done. With
+  // `token` requested (before or during the wait) it throws CancellationError instead.
+  QCoro::Task<T> wait(std::stop_token token = {}) const {
+    assert(state_ && "wait() on an empty SharedTask");
+    auto state = state_;  // this handle may go away while we wait
+    throwIfCancelled(token);
+    co_await detail::SharedTaskWaiter<T>(state, std::move(token));
+    if constexpr (std::is_void_v<T>) {
+      state->result();
+    } else {
+      co_return state->result();
+    }
+  }
+
+  friend bool operator==(const SharedTask& a, const SharedTask& b) noexcept {
+    return a.state_ == b.state_;
+  }
+
+ private:
+  explicit SharedTask(std::shared_ptr<detail::SharedTaskState<T>> state)
+      : state_(std::move(state)) {}
+
+  std::shared_ptr<detail::SharedTaskState<T>> state_;
+};
+
+}  // namespace velmora

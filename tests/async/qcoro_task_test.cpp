@@ -1,0 +1,143 @@
+// Pins how QCoro 0.8 (built with GCC 12) treats a Task that is destroyed before its coroutine
+// finishes, a Task awaited twice and an awaitable passed as an lvalue. SharedTask and
+// RepositoryExecutor::run rely on the first (they drop the Task of a coroutine that must run on);
+// an upgrade that changes either must fail here first.
+#include <coroutine>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+namespace velmora {
+namespace {
+
+// A coroutine waits here (`co_await gate.pass()`) until the test opens it; it is resumed
+// directly on the test thread.
+struct Gate {
+  struct Awaiter {
+    Gate* gate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { gate->waiting = handle; }
+    void await_resume() const noexcept {}
+  };
+  Awaiter pass() { return Awaiter{this}; }
+  void open() { std::exchange(waiting, {}).resume(); }
+
+  std::coroutine_handle<> waiting;
+};
+
+// Records where it was suspended from; awaited as an lvalue below.
+struct SelfRecordingAwaiter {
+  const SelfRecordingAwaiter** suspendedOn;
+  std::coroutine_handle<>* handle;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const noexcept {
+    *suspendedOn = this;
+    *handle = h;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct Trace {
+  bool started = false;
+  bool resumed = false;
+  bool localsDestroyed = false;
+  bool outerContinued = false;
+};
+
+struct LocalProbe {
+  bool* destroyed;
+  ~LocalProbe() { *destroyed = true; }
+};
+
+QCoro::Task<int> passGate(Gate& gate, Trace& trace, bool throwAfterGate) {
+  LocalProbe probe{&trace.localsDestroyed};
+  trace.started = true;
+  co_await gate.pass();
+  trace.resumed = true;
+  if (throwAfterGate) throw std::runtime_error("after the gate");
+  co_return 7;
+}
+
+QCoro::Task<void> awaitPassGate(Gate& gate, Trace& trace) {
+  co_await passGate(gate, trace, false);
+  trace.outerContinued = true;
+}
+
+TEST(QCoroTask, DestroyedBeforeFinishingTheCoroutineRunsOnAndFreesItself) {
+  for (bool throwAfterGate : {false, true}) {
+    SCOPED_TRACE(throwAfterGate ? "throws after the gate" : "returns after the gate");
+    Gate gate;
+    Trace trace;
+    { auto task = passGate(gate, trace, throwAfterGate); }
+    // The frame was not destroyed with the Task: it is still suspended, its locals alive.
+    EXPECT_TRUE(trace.started);
+    EXPECT_FALSE(trace.localsDestroyed);
+    ASSERT_TRUE(gate.waiting);
+
+    // Resumed, it runs to its end; its exception, if any, is dropped; the frame frees itself
+    // (ASan would report the frame otherwise used after free or destroyed twice).
+    gate.open();
+    EXPECT_TRUE(trace.resumed);
+    EXPECT_TRUE(trace.localsDestroyed);
+  }
+}
+
+TEST(QCoroTask, DestroyedAwaiterStillGetsItsContinuation) {
+  Gate gate;
+  Trace trace;
+  { auto outer = awaitPassGate(gate, trace); }
+  EXPECT_FALSE(trace.outerContinued);
+  gate.open();
+  EXPECT_TRUE(trace.resumed);
+  EXPECT_TRUE(trace.outerContinued);
+}
+
+QCoro::Task<void> awaitLvalue(const SelfRecordingAwaiter& awaiter) {
+  co_await awaiter;
+}
+
+// GCC 12 (with QCoro's await_transform returning the lvalue by reference) suspends on a copy of
+// an lvalue awaitable, so an awaiter must never rely on its own address being the caller's
+// object: the awaiters of core/async are always temporaries holding pointers to shared state.
+TEST(QCoroTask, LvalueAwaitableIsCopiedBeforeSuspending) {
+  const SelfRecordingAwaiter* suspendedOn = nullptr;
+  std::coroutine_handle<> handle;
+  const SelfRecordingAwaiter awaiter{&suspendedOn, &handle};
+  auto task = awaitLvalue(awaiter);
+  ASSERT_TRUE(handle);
+  EXPECT_NE(suspendedOn, &awaiter);
+  handle.resume();
+  EXPECT_TRUE(task.isReady());
+}
+
+QCoro::Task<std::unique_ptr<int>> makeValueAfter(Gate& gate) {
+  co_await gate.pass();
+  co_return std::make_unique<int>(42);
+}
+
+QCoro::Task<void> take(QCoro::Task<std::unique_ptr<int>>& task, std::unique_ptr<int>& into) {
+  into = co_await task;
+}
+
+TEST(QCoroTask, SecondAwaiterGetsAMovedFromValue) {
+  Gate gate;
+  auto task = makeValueAfter(gate);
+  std::unique_ptr<int> first;
+  std::unique_ptr<int> second;
+  auto a = take(task, first);
+  auto b = take(task, second);
+  gate.open();
+  ASSERT_TRUE(a.isReady());
+  ASSERT_TRUE(b.isReady());
+  // Both awaiters are resumed, but the value is moved out to the first one only.
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, 42);
+  EXPECT_FALSE(second);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,229 @@
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "async_test_support.h"
+#include "core/async/manual_clock.h"
+#include "core/async/repository_executor.h"
+#include "core/async/shared_task.h"
+#include "core/async/sleep.h"
+#include "core/model/velmora_error.h"
+
+namespace velmora {
+namespace {
+
+using testing::finish;
+using testing::Outcome;
+using testing::settle;
+
+// A shared body that sleeps on a manual clock, so the test decides when it ends.
+struct Fixture {
+  ManualClock clock;
+  int runs = 0;
+  bool sawOwnStop = false;
+
+  SharedTask<int> start(std::function<int()> ending) {
+    return SharedTask<int>::start(
+        [this, ending = std::move(ending)](std::stop_token stop) -> QCoro::Task<int> {
+          ++runs;
+          try {
+            co_await sleepFor(clock, 5, stop);
+          } catch (const CancellationError&) {
+            sawOwnStop = true;
+            throw;
+          }
+          co_return ending();
+        });
+  }
+};
+
+enum class Ending { value, error, cancelled };
+
+struct FanOutCase {
+  std::string name;
+  Ending ending;
+};
+
+class SharedTaskFanOut : public ::testing::TestWithParam<FanOutCase> {};
+
+TEST_P(SharedTaskFanOut, EveryWaiterGetsTheOneOutcome) {
+  const Ending ending = GetParam().ending;
+  Fixture f;
+  auto shared = f.start([ending]() -> int {
+    if (ending == Ending::error) throw VelmoraError(VelmoraError::network);
+    return 42;
+  });
+  std::array<QCoro::Task<int>, 3> waiters{shared.wait(), shared.wait(), shared.wait()};
+  settle();
+  for (auto& w : waiters) EXPECT_FALSE(w.isReady());
+
+  if (ending == Ending::cancelled) {
+    shared.cancel();
+  } else {
+    f.clock.advance(5);
+  }
+  for (auto& w : waiters) {
+    const Outcome<int> outcome = finish(std::move(w));
+    switch (ending) {
+      case Ending::value: EXPECT_EQ(outcome.value, 42); break;
+      case Ending::error:
+        EXPECT_EQ(outcome.errorAs<VelmoraError>(), VelmoraError(VelmoraError::network));
+        break;
+      case Ending::cancelled: EXPECT_TRUE(outcome.cancelled()); break;
+    }
+  }
+  EXPECT_EQ(f.runs, 1);
+  EXPECT_EQ(f.sawOwnStop, ending == Ending::cancelled);
+  EXPECT_EQ(shared.isCancellationRequested(), ending == Ending::cancelled);
+  EXPECT_TRUE(shared.isDone());
+  EXPECT_EQ(f.clock.pendingAlarms(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SharedTaskFanOut,
+                         ::testing::Values(FanOutCase{"Value", Ending::value},
+                                           FanOutCase{"Error", Ending::error},
+                                           FanOutCase{"Cancel", Ending::cancelled}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SharedTask, AWaitersOwnCancellationReachesOnlyThatWaiter) {
+  Fixture f;
+  auto shared = f.start([] { return 42; });
+  std::stop_source mine;
+  auto first = shared.wait();
+  auto cancelled = shared.wait(mine.get_token());
+  auto third = shared.wait();
+
+  mine.request_stop();
+  settle();
+  EXPECT_TRUE(cancelled.isReady()) << "the waiter leaves at once";
+  EXPECT_TRUE(finish(std::move(cancelled)).cancelled());
+  EXPECT_FALSE(first.isReady());
+  EXPECT_FALSE(third.isReady());
+  EXPECT_FALSE(shared.isCancellationRequested());
+
+  f.clock.advance(5);
+  EXPECT_EQ(finish(std::move(first)).value, 42);
+  EXPECT_EQ(finish(std::move(third)).value, 42);
+  EXPECT_FALSE(f.sawOwnStop);
+}
+
+TEST(SharedTask, AwaitingAfterCompletionReturnsAtOnce) {
+  Fixture f;
+  auto shared = f.start([] { return 7; });
+  f.clock.advance(5);
+  EXPECT_EQ(finish(shared.wait()).value, 7);
+  ASSERT_TRUE(shared.isDone());
+
+  auto late = shared.wait();
+  EXPECT_TRUE(late.isReady()) << "no event loop needed";
+  EXPECT_EQ(finish(std::move(late)).value, 7);
+
+  // A token already requested still wins over a finished task.
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(finish(shared.wait(stop.get_token())).cancelled());
+  EXPECT_EQ(f.runs, 1);
+}
+
+TEST(SharedTask, BodyThatNeverSuspendsIsDoneWhenStarted) {
+  int runs = 0;
+  auto shared = SharedTask<std::string>::start([&](std::stop_token) -> QCoro::Task<std::string> {
+    ++runs;
+    co_return "ready";
+  });
+  EXPECT_TRUE(shared.isDone());
+  auto a = shared.wait();
+  auto b = shared.wait();
+  EXPECT_EQ(finish(std::move(a)).value, "ready");
+  EXPECT_EQ(finish(std::move(b)).value, "ready") << "each waiter gets its own copy";
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(SharedTask, VoidTaskFansOutCompletionAndErrors) {
+  ManualClock clock;
+  for (bool fails : {false, true}) {
+    auto shared = SharedTask<>::start([&, fails](std::stop_token stop) -> QCoro::Task<void> {
+      co_await sleepFor(clock, 1, stop);
+      if (fails) throw VelmoraError(VelmoraError::staleSource);
+    });
+    auto a = shared.wait();
+    auto b = shared.wait();
+    clock.advance(1);
+    for (auto* w : {&a, &b}) {
+      const auto outcome = finish(std::move(*w));
+      EXPECT_EQ(outcome.value.has_value(), !fails);
+      EXPECT_EQ(outcome.errorAs<VelmoraError>().has_value(), fails);
+    }
+  }
+}
+
+TEST(SharedTask, IdentityAndPresence) {
+  SharedTask<int> none;
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.id(), 0u);
+  EXPECT_FALSE(none.isDone());
+  none.cancel();  // harmless
+
+  Fixture f;
+  auto one = f.start([] { return 1; });
+  auto two = f.start([] { return 2; });
+  const auto copy = one;
+  EXPECT_TRUE(one);
+  EXPECT_NE(one.id(), 0u);
+  EXPECT_NE(one.id(), two.id());
+  EXPECT_EQ(copy.id(), one.id());
+  EXPECT_TRUE(copy == one);
+  EXPECT_FALSE(two == one);
+  f.clock.advance(5);
+  finish(one.wait());
+  finish(two.wait());
+}
+
+TEST(SharedTask, DroppingEveryHandleNeitherCancelsNorStopsTheBody) {
+  Fixture f;
+  bool ended = false;
+  {
+    auto dropped = f.start([&] {
+      ended = true;
+      return 0;
+    });
+  }
+  settle();
+  EXPECT_FALSE(ended);
+  f.clock.advance(5);
+  settle();
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(f.sawOwnStop);
+}
+
+QCoro::Task<std::pair<int, QThread*>> waitAndNoteThread(SharedTask<int> task) {
+  const int value = co_await task.wait();
+  co_return std::pair{value, QThread::currentThread()};
+}
+
+TEST(SharedTask, WaitersOnTwoThreadsEachResumeOnTheirOwn) {
+  RepositoryExecutor executor;
+  Fixture f;
+  // The body runs on the executor (its sleep is armed there), as the repository's would.
+  const auto shared = finish(executor.run([&] { return f.start([] { return 5; }); })).value;
+  ASSERT_TRUE(shared);
+
+  QCoro::Task<std::pair<int, QThread*>> onExecutor;
+  finish(executor.run([&] { onExecutor = waitAndNoteThread(*shared); }));
+  auto onMain = waitAndNoteThread(*shared);
+
+  f.clock.advance(5);
+  const auto mainResult = finish(std::move(onMain)).value;
+  const auto executorResult = finish(executor.run([&] { return std::move(onExecutor); })).value;
+  ASSERT_TRUE(mainResult && executorResult);
+  EXPECT_EQ(*mainResult, std::pair(5, QThread::currentThread()));
+  EXPECT_EQ(*executorResult, std::pair(5, executor.thread()));
+}
+
+}  // namespace
+}  // namespace velmora
