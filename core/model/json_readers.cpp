@@ -15,13 +15,20 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-// Parsers kept per thread for reuse. A parser that grew for a very large reply is dropped
-// rather than kept, so one big catalogue does not pin its parse buffers for the thread's life.
-constexpr std::size_t kPooledParsersPerThread = 2;
-constexpr std::size_t kLargestPooledCapacity = 4 * 1024 * 1024;
+// Parse buffers are reused per thread for ordinary replies. A reply above this size (a whole
+// catalogue) is parsed with buffers of its own that are released as soon as they are no longer
+// needed: the parser's copy of the body and its index go right after the parse, before the
+// caller builds its values from the tree, which keeps the peak memory of a big read down.
+constexpr std::size_t kLargestPooledBytes = 4 * 1024 * 1024;
+constexpr std::size_t kPooledDocumentsPerThread = 4;
 
-std::vector<std::unique_ptr<simdjson::dom::parser>>& parserPool() {
-  thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> pool;
+simdjson::dom::parser& threadParser() {
+  thread_local simdjson::dom::parser parser;
+  return parser;
+}
+
+std::vector<std::unique_ptr<simdjson::dom::document>>& documentPool() {
+  thread_local std::vector<std::unique_ptr<simdjson::dom::document>> pool;
   return pool;
 }
 
@@ -66,32 +73,19 @@ bool hasAsciiControl(std::string_view text) {
 
 }  // namespace
 
-struct JSONDocument::Parser {
-  std::unique_ptr<simdjson::dom::parser> parser;
+struct JSONDocument::Storage {
+  std::unique_ptr<simdjson::dom::document> document;
+  bool pooled = false;
 
-  static std::unique_ptr<Parser> take() {
-    auto holder = std::make_unique<Parser>();
-    auto& pool = parserPool();
-    if (!pool.empty()) {
-      holder->parser = std::move(pool.back());
-      pool.pop_back();
-    } else {
-      holder->parser = std::make_unique<simdjson::dom::parser>();
-    }
-    return holder;
-  }
-
-  ~Parser() {
-    if (!parser) return;
-    auto& pool = parserPool();
-    if (pool.size() < kPooledParsersPerThread && parser->capacity() <= kLargestPooledCapacity) {
-      pool.push_back(std::move(parser));
-    }
+  ~Storage() {
+    if (!pooled || !document) return;
+    auto& pool = documentPool();
+    if (pool.size() < kPooledDocumentsPerThread) pool.push_back(std::move(document));
   }
 };
 
-JSONDocument::JSONDocument(std::unique_ptr<Parser> parser, simdjson::dom::element root)
-    : parser_(std::move(parser)), root_(root) {}
+JSONDocument::JSONDocument(std::unique_ptr<Storage> storage, simdjson::dom::element root)
+    : storage_(std::move(storage)), root_(root) {}
 JSONDocument::JSONDocument(JSONDocument&&) noexcept = default;
 JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
 JSONDocument::~JSONDocument() = default;
@@ -99,17 +93,34 @@ JSONDocument::~JSONDocument() = default;
 JSONDocument JSONDocument::parse(std::string_view body, std::size_t byteCap) {
   if (body.size() > byteCap) throw VelmoraError(VelmoraError::limit);
   StrictJSON::validate(body, false);
-  auto holder = Parser::take();
+  auto storage = std::make_unique<Storage>();
   element root;
-  // The body is copied into a padded buffer: outside bytes carry no simdjson padding.
-  if (holder->parser->parse(body.data(), body.size(), true).get(root) != simdjson::SUCCESS) {
-    throw VelmoraError(VelmoraError::invalidData);
+  simdjson::error_code status = simdjson::SUCCESS;
+  if (body.size() <= kLargestPooledBytes) {
+    auto& pool = documentPool();
+    if (!pool.empty()) {
+      storage->document = std::move(pool.back());
+      pool.pop_back();
+    } else {
+      storage->document = std::make_unique<simdjson::dom::document>();
+    }
+    storage->pooled = true;
+    // Outside bytes carry no simdjson padding, so the parser copies them into its own buffer.
+    status = threadParser().parse_into_document(*storage->document, body.data(), body.size(), true)
+                 .get(root);
+  } else {
+    storage->document = std::make_unique<simdjson::dom::document>();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(body.data(), body.size());
+    status = parser.parse_into_document(*storage->document, padded.data(), padded.size(), false)
+                 .get(root);
   }
+  if (status != simdjson::SUCCESS) throw VelmoraError(VelmoraError::invalidData);
   const element_type type = root.type();
   if (type != element_type::OBJECT && type != element_type::ARRAY) {
     throw VelmoraError(VelmoraError::invalidData);
   }
-  return JSONDocument(std::move(holder), root);
+  return JSONDocument(std::move(storage), root);
 }
 
 JSONField field(simdjson::dom::object object, std::string_view key) {

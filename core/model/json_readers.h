@@ -21,7 +21,7 @@ using JSONField = std::optional<simdjson::dom::element>;
 JSONField field(simdjson::dom::object object, std::string_view key);
 
 // A parsed reply. It owns the parse tree that the views it hands out point into, so it must
-// outlive them. Parsers are pooled per thread, so reading many replies does not reallocate.
+// outlive them. Parse buffers of ordinary replies are pooled per thread.
 class JSONDocument {
  public:
   JSONDocument(JSONDocument&&) noexcept;
@@ -37,9 +37,9 @@ class JSONDocument {
   static constexpr std::size_t kReplyByteCap = 20'971'520;
 
  private:
-  struct Parser;
-  JSONDocument(std::unique_ptr<Parser> parser, simdjson::dom::element root);
-  std::unique_ptr<Parser> parser_;
+  struct Storage;
+  JSONDocument(std::unique_ptr<Storage> storage, simdjson::dom::element root);
+  std::unique_ptr<Storage> storage_;
   simdjson::dom::element root_;
 };
 
