@@ -20,7 +20,7 @@ using simdjson::dom::element_type;
 // needed: the parser's copy of the body and its index go right after the parse, before the
 // caller builds its values from the tree, which keeps the peak memory of a big read down.
 constexpr std::size_t kLargestPooledBytes = 4 * 1024 * 1024;
-constexpr std::size_t kPooledDocumentsPerThread = 4;
+constexpr std::size_t kPooledDocumentsPerThread = 2;
 
 simdjson::dom::parser& threadParser() {
   thread_local simdjson::dom::parser parser;
@@ -90,12 +90,14 @@ JSONDocument::JSONDocument(JSONDocument&&) noexcept = default;
 JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
 JSONDocument::~JSONDocument() = default;
 
-JSONDocument JSONDocument::parse(std::string_view body, std::size_t byteCap) {
+JSONDocument JSONDocument::parse(JSONBytes input, std::size_t byteCap) {
+  const std::string_view body = input.bytes();
   if (body.size() > byteCap) throw VelmoraError(VelmoraError::limit);
   StrictJSON::validate(body, false);
   auto storage = std::make_unique<Storage>();
   element root;
   simdjson::error_code status = simdjson::SUCCESS;
+  const bool inPlace = input.spareCapacity() >= simdjson::SIMDJSON_PADDING;
   if (body.size() <= kLargestPooledBytes) {
     auto& pool = documentPool();
     if (!pool.empty()) {
@@ -105,15 +107,16 @@ JSONDocument JSONDocument::parse(std::string_view body, std::size_t byteCap) {
       storage->document = std::make_unique<simdjson::dom::document>();
     }
     storage->pooled = true;
-    // Outside bytes carry no simdjson padding, so the parser copies them into its own buffer.
-    status = threadParser().parse_into_document(*storage->document, body.data(), body.size(), true)
+    status = threadParser()
+                 .parse_into_document(*storage->document, body.data(), body.size(), !inPlace)
                  .get(root);
   } else {
     storage->document = std::make_unique<simdjson::dom::document>();
     simdjson::dom::parser parser;
-    const simdjson::padded_string padded(body.data(), body.size());
-    status = parser.parse_into_document(*storage->document, padded.data(), padded.size(), false)
-                 .get(root);
+    std::optional<simdjson::padded_string> copy;
+    const char* bytes = body.data();
+    if (!inPlace) bytes = copy.emplace(body.data(), body.size()).data();
+    status = parser.parse_into_document(*storage->document, bytes, body.size(), false).get(root);
   }
   if (status != simdjson::SUCCESS) throw VelmoraError(VelmoraError::invalidData);
   const element_type type = root.type();
@@ -131,7 +134,7 @@ JSONField field(simdjson::dom::object object, std::string_view key) {
   return found;
 }
 
-JSONObjectReply jsonObject(std::string_view body) {
+JSONObjectReply jsonObject(JSONBytes body) {
   JSONDocument document = JSONDocument::parse(body);
   simdjson::dom::object object;
   if (document.root().get_object().get(object) != simdjson::SUCCESS) {
@@ -140,7 +143,7 @@ JSONObjectReply jsonObject(std::string_view body) {
   return {std::move(document), object};
 }
 
-JSONArrayReply jsonArray(std::string_view body, std::size_t maximum) {
+JSONArrayReply jsonArray(JSONBytes body, std::size_t maximum) {
   JSONDocument document = JSONDocument::parse(body);
   simdjson::dom::array array;
   if (document.root().get_array().get(array) != simdjson::SUCCESS) {

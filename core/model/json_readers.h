@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <simdjson.h>
 
 #include <cstddef>
@@ -20,6 +21,27 @@ using JSONField = std::optional<simdjson::dom::element>;
 // The value of `key` in an object; when a key occurs more than once the last one wins.
 JSONField field(simdjson::dom::object object, std::string_view key);
 
+// Outside JSON bytes, with how many bytes past their end may be read. The parser reads up to
+// 64 bytes past the end of what it parses; bytes with that much spare room (a std::string or
+// QByteArray with spare capacity) are parsed in place instead of being copied first.
+class JSONBytes {
+ public:
+  JSONBytes(std::string_view bytes) noexcept : bytes_(bytes) {}  // NOLINT: implicit on purpose
+  JSONBytes(const char* bytes) noexcept : bytes_(bytes) {}       // NOLINT
+  JSONBytes(const std::string& bytes) noexcept                   // NOLINT
+      : bytes_(bytes), spare_(bytes.capacity() - bytes.size()) {}
+  JSONBytes(const QByteArray& bytes) noexcept  // NOLINT
+      : bytes_(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        spare_(static_cast<std::size_t>(bytes.capacity() - bytes.size())) {}
+
+  std::string_view bytes() const noexcept { return bytes_; }
+  std::size_t spareCapacity() const noexcept { return spare_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t spare_ = 0;
+};
+
 // A parsed reply. It owns the parse tree that the views it hands out point into, so it must
 // outlive them. Parse buffers of ordinary replies are pooled per thread.
 class JSONDocument {
@@ -32,7 +54,7 @@ class JSONDocument {
 
   // Caps, pre-scan and parse of outside JSON: more than `byteCap` bytes is `limit`, anything
   // the pre-scan or the parser refuses is `invalidData`.
-  static JSONDocument parse(std::string_view body, std::size_t byteCap = kReplyByteCap);
+  static JSONDocument parse(JSONBytes body, std::size_t byteCap = kReplyByteCap);
 
   static constexpr std::size_t kReplyByteCap = 20'971'520;
 
@@ -54,11 +76,11 @@ struct JSONArrayReply {
 };
 
 // A reply whose top level must be an object.
-JSONObjectReply jsonObject(std::string_view body);
+JSONObjectReply jsonObject(JSONBytes body);
 
 // A reply whose top level must be an array of at most `maximum` elements; elements that are
 // not objects are skipped. An array over the maximum is `limit`.
-JSONArrayReply jsonArray(std::string_view body, std::size_t maximum);
+JSONArrayReply jsonArray(JSONBytes body, std::size_t maximum);
 
 // Field readers: each accepts only the JSON kinds it names and never converts between kinds.
 std::optional<bool> strictBool(const JSONField& value);

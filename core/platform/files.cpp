@@ -126,7 +126,8 @@ std::optional<std::string> readFileNoFollow(const fs::path& path, std::size_t ma
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::nullopt;
 
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
+  // Spare room past the end lets the JSON readers parse the bytes in place, without a copy.
+  content.reserve(static_cast<std::size_t>(st.st_size) + kReadSpareCapacity);
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);

@@ -28,6 +28,9 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // symbolic link, the item is not a regular file, its size exceeds `maxBytes` (checked before
 // reading and again on the bytes read), or anything fails. FIFOs and devices are never
 // opened for blocking reads.
+// Spare capacity that readFileNoFollow leaves after the bytes it returns.
+inline constexpr std::size_t kReadSpareCapacity = 64;
+
 std::optional<std::string> readFileNoFollow(const std::filesystem::path& path,
                                             std::size_t maxBytes);
 

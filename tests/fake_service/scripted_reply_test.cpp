@@ -136,6 +136,8 @@ TEST_F(FakeScriptTest, RecordsMethodTargetQueryHeadersAndBody) {
   fetch(manager, request, "POST", "{\"a\":1}");
 
   ASSERT_EQ(service.panel().requestCount(), 1);
+  // The client may see the reply before the server thread has noted its last write.
+  ASSERT_TRUE(service.panel().waitForReplyEnd(service.panel().lastRequest()->sequence));
   const RecordedRequest r = *service.panel().lastRequest();
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.path, "/player_api.php");

@@ -1,6 +1,7 @@
 #include "tests/fake_service/fake_client.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QSslSocket>
 
@@ -74,10 +75,11 @@ TEST_F(FakeTlsTest, PanelIsPlainHttp) {
 TEST(TestCertificateAuthority, WritesCaPemThatLoadsBack) {
   const auto authority = TestCertificateAuthority::shared();
   EXPECT_EQ(authority.get(), TestCertificateAuthority::shared().get());
-  const QString path = QDir::tempPath() + "/velmora-fake-ca-test.pem";
+  const QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const QString path = directory.filePath("ca.pem");
   authority->writeCaPem(path);
   const auto loaded = QSslCertificate::fromPath(path);
-  QFile::remove(path);
   ASSERT_EQ(loaded.size(), 1);
   EXPECT_EQ(loaded.first(), authority->caCertificate());
   EXPECT_TRUE(
