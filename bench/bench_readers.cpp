@@ -21,6 +21,7 @@
 #include "bench/support/panel_generator.h"
 #include "bench/support/report.h"
 #include "core/model/json_readers.h"
+#include "core/platform/files.h"
 #include "core/model/panel_readers.h"
 #include "core/model/service_readers.h"
 
@@ -41,10 +42,21 @@ struct Replies {
   velmora::bench::FilmsReply films;
 };
 
+// Bodies arrive from the HTTP client with spare capacity for the parser's read-ahead.
+std::string padded(std::string body) {
+  body.reserve(body.size() + velmora::kReadSpareCapacity);
+  return body;
+}
+
 const Replies& replies() {
-  static const Replies r{velmora::bench::generateLiveStreamsReply(kStreams, kSeed),
-                         velmora::bench::generateLiveCategoriesReply(420, kSeed),
-                         velmora::bench::generateBuiltInFilmsReply(kStreams, kSeed)};
+  static const Replies r = [] {
+    Replies made{padded(velmora::bench::generateLiveStreamsReply(kStreams, kSeed)),
+                 padded(velmora::bench::generateLiveCategoriesReply(420, kSeed)),
+                 velmora::bench::generateBuiltInFilmsReply(kStreams, kSeed)};
+    made.films.streams = padded(std::move(made.films.streams));
+    made.films.categories = padded(std::move(made.films.categories));
+    return made;
+  }();
   return r;
 }
 

@@ -1,5 +1,7 @@
 #include "core/transport/http_client.h"
 
+#include "core/platform/files.h"
+
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -325,6 +327,8 @@ QCoro::Task<HTTPResult> HTTPClient::request(std::string url, std::string method,
     co_await ExchangeEnd{*exchange};
   }
   if (exchange->error) throw VelmoraError(*exchange->error);
+  // Spare room past the end lets the JSON readers parse the body in place.
+  exchange->data.reserve(exchange->data.size() + kReadSpareCapacity);
   co_return HTTPResult{std::move(exchange->data), exchange->status};
 }
 
