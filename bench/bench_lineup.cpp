@@ -1,0 +1,136 @@
+// The live line-up over 50,000 channels: cold, after a restart with the persisted memo, warm,
+// and over hostile names; each against the bare simdjson parse of the same reply bytes.
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "bench/support/lineup_generator.h"
+#include "bench/support/report.h"
+#include "core/lineup/live_lineup.h"
+#include "core/storage/metadata_cache.h"
+
+namespace {
+
+using namespace velmora;
+
+constexpr std::size_t kChannels = 50'000;
+constexpr std::uint64_t kSeed = 20240611;
+constexpr Date kNow = 700'000'000;
+constexpr std::string_view kScope = "bench:v1";
+
+const bench::GeneratedLineup& lineup() {
+  static const bench::GeneratedLineup generated = bench::generateLineup(kChannels, kSeed);
+  return generated;
+}
+
+const MetadataCache& cache() {
+  static const MetadataCache instance(std::filesystem::temp_directory_path() /
+                                      ("velmora-bench-lineup-" + std::to_string(::getpid())));
+  return instance;
+}
+
+std::uint64_t restartAnalyses = 0;
+std::uint64_t warmAnalyses = 0;
+
+void simdjsonParse(benchmark::State& state) {
+  simdjson::dom::parser parser;
+  const std::string& bytes = lineup().replyBytes;
+  for (auto _ : state) {
+    simdjson::dom::element element;
+    if (parser.parse(bytes).get(element) != simdjson::SUCCESS) state.SkipWithError("parse");
+    benchmark::DoNotOptimize(element);
+  }
+}
+
+LiveProjection memoPass() {
+  return LiveLineup::memoisedProjection(lineup().items, {}, {}, cache(), kScope, kNow + 86400,
+                                        kNow);
+}
+
+void lineupCold(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LiveLineup::analysisCache().removeAll();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(LiveLineup::project(lineup().items, {}, {}));
+  }
+}
+
+void lineupRestart(benchmark::State& state) {
+  memoPass();  // the memo of the list is on disk
+  for (auto _ : state) {
+    state.PauseTiming();
+    LiveLineup::analysisCache().removeAll();
+    const std::uint64_t before = LiveLineup::analysedNameCount();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(memoPass());
+    state.PauseTiming();
+    restartAnalyses = std::max(restartAnalyses, LiveLineup::analysedNameCount() - before);
+    state.ResumeTiming();
+  }
+}
+
+void lineupWarm(benchmark::State& state) {
+  memoPass();
+  for (auto _ : state) {
+    const std::uint64_t before = LiveLineup::analysedNameCount();
+    benchmark::DoNotOptimize(memoPass());
+    state.PauseTiming();
+    warmAnalyses = std::max(warmAnalyses, LiveLineup::analysedNameCount() - before);
+    state.ResumeTiming();
+  }
+}
+
+const std::vector<CatalogItem>& hostile() {
+  static const std::vector<CatalogItem> items = bench::generateHostileLineup(kChannels, kSeed);
+  return items;
+}
+
+void hostileNames(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LiveLineup::analysisCache().removeAll();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(LiveLineup::project(hostile(), {}, {}));
+  }
+}
+
+// The slowest single hostile name, described and classified on this thread.
+double slowestHostileName() {
+  double slowest = 0;
+  for (const CatalogItem& item : hostile()) {
+    const auto start = std::chrono::steady_clock::now();
+    const LiveLineup::Description d = LiveLineup::describe(item);
+    benchmark::DoNotOptimize(LiveLineup::classify(d, item));
+    slowest = std::max(
+        slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return slowest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lineup();
+  hostile();
+  benchmark::RegisterBenchmark("simdjson-parse", simdjsonParse)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("lineup-cold", lineupCold)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("lineup-restart", lineupRestart)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("lineup-warm", lineupWarm)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("hostile-names", hostileNames)->Unit(benchmark::kMillisecond);
+  const bench::BenchmarkTimes times = bench::runBenchmarks(argc, argv);
+  const bench::Figure baseline{"simdjson-parse", times.seconds("simdjson-parse") * 1e3, "ms"};
+  for (const char* name : {"lineup-cold", "lineup-restart", "lineup-warm"}) {
+    bench::printFigure({name, times.seconds(name) * 1e3, "ms"}, baseline);
+  }
+  bench::printFigure({"describe-count-restart", static_cast<double>(restartAnalyses), "names"});
+  bench::printFigure({"describe-count-warm", static_cast<double>(warmAnalyses), "names"});
+  bench::printFigure({"hostile-names", times.seconds("hostile-names") * 1e3, "ms"});
+  bench::printFigure({"hostile-slowest-name", slowestHostileName() * 1e3, "ms"});
+  std::filesystem::remove_all(cache().root());
+  return 0;
+}

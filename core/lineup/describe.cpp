@@ -1,0 +1,218 @@
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "core/lineup/lineup_patterns.h"
+#include "core/lineup/lineup_regex.h"
+#include "core/lineup/live_lineup.h"
+#include "core/text/folding.h"
+#include "core/text/icu_support.h"
+#include "core/text/unicode.h"
+
+namespace velmora::LiveLineup {
+
+namespace {
+
+namespace p = patterns;
+using detail::capture;
+using detail::replaceAll;
+using detail::search;
+
+std::string trim(std::string_view text) {
+  return std::string(text::trimmed(text));
+}
+
+std::string collapse(std::string_view text) {
+  std::string out;
+  for (std::string_view piece : text::whitespaceSeparated(text)) {
+    if (!out.empty()) out.push_back(' ');
+    out.append(piece);
+  }
+  return out;
+}
+
+std::string upper(std::string_view ascii) {
+  std::string out(ascii);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The ISO code a prefix word stands for, through the aliases.
+std::optional<std::string> countryCode(std::string_view word) {
+  const std::string code = upper(word);
+  if (auto alias = tables::countryCodeAlias(code)) return std::string(*alias);
+  if (tables::isISOCountryCode(code)) return code;
+  return std::nullopt;
+}
+
+// Letters, digits and blanks of the folded text, blanks collapsed.
+std::string normalisedCategoryText(std::string_view text) {
+  return collapse(replaceAll(p::notLetterDigitOrSpace, foldedText(text), " "));
+}
+
+// Removes the bracket groups whose text is only tags, from the last to the first.
+std::string removeBracketTags(const std::string& text) {
+  if (text.find_first_of("[({") == std::string::npos) return text;
+  icu::UnicodeString w;
+  text::assignUTF8(w, text);
+  const std::vector<detail::GroupMatch> matches = detail::findAll(p::bracketGroup, w);
+  if (matches.empty()) return text;
+  // A hostile name can repeat one bracket text many times: test each distinct text once.
+  std::map<std::string, bool> verdicts;
+  for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
+    std::string inner;
+    text::appendUTF8(inner, match->groupText);
+    auto verdict = verdicts.find(inner);
+    if (verdict == verdicts.end()) verdict = verdicts.emplace(inner, isBracketTag(inner)).first;
+    if (verdict->second) w.replace(match->start, match->end - match->start, u' ');
+  }
+  std::string out;
+  text::appendUTF8(out, w);
+  return out;
+}
+
+}  // namespace
+
+CountryPrefix splitCountryPrefix(std::string_view name) {
+  icu::UnicodeString text;
+  text::assignUTF8(text, name);
+  for (const std::string_view pattern : {p::countryPrefixWithQuality, p::countryPrefix}) {
+    const std::optional<detail::FirstMatch> match = detail::firstMatch(pattern, text);
+    if (!match || match->groups.empty() || !match->groups[0]) continue;
+    std::optional<std::string> code = countryCode(*match->groups[0]);
+    if (!code) continue;
+    CountryPrefix result;
+    result.code = std::move(code);
+    if (match->groups.size() > 1 && match->groups[1]) result.quality = *match->groups[1];
+    text::appendUTF8(result.rest, text.tempSubString(match->end));
+    return result;
+  }
+  return CountryPrefix{std::nullopt, "", std::string(name)};
+}
+
+std::optional<std::string> categoryCountry(std::string_view categoryName) {
+  if (auto prefix = splitCountryPrefix(categoryName); prefix.code) return prefix.code;
+  if (auto word = capture(p::leadingCountryWord, categoryName, 1)) {
+    if (auto code = countryCode(*word)) return code;
+  }
+  const std::string t = normalisedCategoryText(categoryName);
+  for (const tables::CountryNameRow& row : tables::countryNamePatterns()) {
+    for (std::string_view alternative : row.alternatives) {
+      if (t == alternative || (t.size() > alternative.size() && t.starts_with(alternative) &&
+                               t[alternative.size()] == ' ')) {
+        return std::string(row.code);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+bool isBracketTag(std::string_view text) {
+  const std::string t = trim(foldedText(text));
+  if (t.empty()) return false;
+  if (search(p::providerTag, t)) return true;
+  if (search(p::eventOnlyWord, t)) return true;
+  if (search(p::lowBitrate, t)) return true;
+  std::string u = replaceAll(p::technicalTag, t, " ");
+  u = replaceAll(p::sevenTwentyFourMarker, u, " ");
+  u = replaceAll(p::separatorRun, u, "");
+  return u.empty();
+}
+
+Description describe(const CatalogItem& item) {
+  const std::string& rawName = item.sourceTitle.empty() ? item.title : item.sourceTitle;
+
+  // Steps on the raw name: control characters, a leading provider tag, glued markers.
+  std::string text = foldSmallCapitals(rawName);
+  text = trim(replaceAll(p::lineBreakOrControl, text, " "));
+  text = replaceAll(p::leadingFuboTag, text, "");
+  text = replaceAll(p::qualityGluedTo724, text, "$1 ");
+  text = replaceAll(p::sevenTwentyFourGluedToLive, text, "$1 ");
+
+  CountryPrefix prefix = splitCountryPrefix(text);
+  const std::optional<std::string> ofCategory =
+      categoryCountry(foldSmallCapitals(item.categoryName));
+  Description result;
+  result.country = prefix.code ? prefix.code : ofCategory;
+
+  // The score comes from the whole name, brackets included.
+  const std::string quality = foldedText(prefix.quality + " " + prefix.rest);
+  const int hevc = search(p::hevcMark, quality) ? 1 : 0;
+  const int raw = search(p::rawMark, quality) ? 1 : 0;
+  int rank;
+  if (search(p::rank4K, quality)) {
+    rank = 5;
+  } else if (search(p::rankSD, quality)) {
+    rank = 4;
+  } else if (search(p::rank720, quality)) {
+    rank = 1;
+  } else if (search(p::rankFullHD, quality)) {
+    rank = 0;
+  } else if (search(p::rankHD, quality)) {
+    rank = 1;
+  } else {
+    rank = raw ? 2 : 3;
+  }
+  const int eventOnly = search(p::eventOnlyWord, quality) ? 1 : 0;
+  const int lowBitrate = search(p::lowBitrate, quality) ? 1 : 0;
+  result.score = {hevc, rank, eventOnly, lowBitrate, raw};
+
+  // The display name.
+  std::string w = removeBracketTags(prefix.rest);
+  w = replaceAll(p::vipBeforeBrand, w, "");
+  const bool brand4K = search(p::brand4K, w);
+  w = replaceAll(p::eventOnlyLoose, w, " ");
+  w = replaceAll(p::lowBitrate, w, " ");
+  w = replaceAll(p::technicalTag, w, " ");
+  w = replaceAll(p::liveMarker, w, " ");
+  w = collapse(replaceAll(p::edgeSeparators, w, ""));
+  w = replaceAll(p::beinSportPrefix, w, "BEIN Sport ");
+  w = replaceAll(p::sSportPrefix, w, "S Sport ");
+
+  std::string d = w;
+  if (auto brand = tables::brandDisplayName(foldedKey(foldSmallCapitals(w)))) d = *brand;
+  if (auto number = capture(p::exxenNumber, d, 1);
+      number && !number->empty() && search(p::sportWord, foldedText(item.categoryName))) {
+    d = "EXXEN Sport " + *number;
+  }
+  if (brand4K) {
+    const std::string key = foldedKey(foldSmallCapitals(d));
+    if (key == "trt") d = "TRT 4K";
+    if (key == "beinsport") d = "BEIN Sport 4K";
+  }
+  result.name = trim(d);
+
+  // The key text: folded letters, digits, "+" and single blanks.
+  std::string keyText = foldedText(result.name);
+  for (std::string_view quote : {"\u2019", "'", "`", "\""}) {
+    for (std::size_t at; (at = keyText.find(quote)) != std::string::npos;) {
+      keyText.erase(at, quote.size());
+    }
+  }
+  keyText = collapse(replaceAll(p::keyTextStrip, keyText, " "));
+
+  std::string languages;
+  const std::string languageText = foldedText(result.name + " " + item.categoryName);
+  for (const tables::LanguageRow& row : tables::languagePatterns()) {
+    if (search(row.pattern, languageText)) {
+      if (!languages.empty()) languages.push_back(',');
+      languages.append(row.tag);
+    }
+  }
+
+  std::string mismatch;
+  if (prefix.code && ofCategory && *prefix.code != *ofCategory) mismatch = "!" + *ofCategory;
+
+  std::string groupKey = containsAdultKeyword(item.categoryName) ? "adult|" : "";
+  groupKey +=
+      result.country ? *result.country : "unknown:" + normalisedCategoryText(item.categoryName);
+  groupKey += mismatch;
+  groupKey += "|";
+  groupKey += languages;
+  groupKey += "|";
+  groupKey += keyText;
+  result.groupKey = std::move(groupKey);
+  return result;
+}
+
+}  // namespace velmora::LiveLineup

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Every ICU pattern the line-up runs, written exactly as the engine receives it. They are
+// compiled with no flags through the shared pattern cache; case is ignored only where a pattern
+// begins with "(?i)". One test compiles each of them.
+namespace velmora::LiveLineup::patterns {
+
+// Cleaning of a name.
+inline constexpr std::string_view lineBreakOrControl =
+    R"re((?i)<br\s*/?\s*>|[\x00-\x1f\x7f-\x9f])re";
+inline constexpr std::string_view leadingFuboTag = R"re((?i)^\s*\[\s*fubotv\s*\]\s*)re";
+inline constexpr std::string_view qualityGluedTo724 =
+    R"re((?i)\b(fhd|uhd|hevc|hd|sd)(?=7\s*/\s*24))re";
+inline constexpr std::string_view sevenTwentyFourGluedToLive =
+    R"re((?i)(7\s*/\s*24)(?=canl[ıi]))re";
+inline constexpr std::string_view countryPrefixWithQuality =
+    R"re((?i)^([a-z]{2,3}?)\s*(fhd|fullhd|hd|sd|uhd|4k|1080[pi]|720p)(?:\s*[•·|:\-]+\s*|\s+))re";
+inline constexpr std::string_view countryPrefix = R"re((?i)^([a-z]{2,3})\s*[•·|:\-]+\s*)re";
+inline constexpr std::string_view leadingCountryWord = R"re((?i)^([a-z]{2,3})(?:\s|$))re";
+inline constexpr std::string_view notLetterDigitOrSpace = R"re([^\p{L}\p{N}\s])re";
+
+// Quality marks, tested on the folded quality text.
+inline constexpr std::string_view hevcMark = R"re(\b(?:hevc|h[.\s_-]?265|x265)\b)re";
+inline constexpr std::string_view rawMark = R"re(\braw\b)re";
+inline constexpr std::string_view rank4K = R"re(\b(?:4k|uhd|2160[pi]?)\b)re";
+inline constexpr std::string_view rankSD = R"re(\b(?:sd|480[pi]?|576[pi]?)\b)re";
+inline constexpr std::string_view rank720 = R"re(\b720[pi]?\b)re";
+inline constexpr std::string_view rankFullHD = R"re(\b(?:fhd|full[\s_-]*hd|1080[pi])\b)re";
+inline constexpr std::string_view rankHD = R"re(\bhd\b)re";
+inline constexpr std::string_view eventOnlyWord =
+    R"re((?i)\b(?:macta(?:\s+aktif)?|sadece\s+(?:ist(?:anbul)?[.\s]*)?mac(?:lari)?|mac(?:lar)?\s*(?:zamani|saatinde|gunu|aktif)|yayin\s*(?:zamani|sirasinda)\s*(?:aktif|acik)?|event[\s_-]*only|live[\s_-]*events?[\s_-]*only|only\s+(?:during\s+)?events?|only\s+matches|matches\s+only)\b)re";
+inline constexpr std::string_view lowBitrate =
+    R"re((?i)\b(?:kota\s*dostu|low(?:\s+(?:bitrate|bandwidth))?|d[üu][şs][üu]k(?:\s+(?:bitrate|bant))?)\b)re";
+
+// Brackets and the tags they may hold.
+inline constexpr std::string_view bracketGroup = R"re(\[([^\]]*)\]|\(([^)]*)\)|\{([^}]*)\})re";
+inline constexpr std::string_view providerTag =
+    R"re(^(?:fubotv|fibra|sat|orange|live\s*events?)$)re";
+inline constexpr std::string_view sevenTwentyFourMarker = R"re(\b7\s*[/x]\s*24(?:\s+canli)?\b)re";
+inline constexpr std::string_view separatorRun = R"re([\s.,:;_\-/]+)re";
+
+// Removal of tags from the working name.
+inline constexpr std::string_view vipBeforeBrand =
+    R"re((?i)^VIP\s+(?=be[iıİ]n\s*sports?|s\s*sport|exxen\b))re";
+inline constexpr std::string_view brand4K = R"re((?i)^\s*(trt|bein\s*sports?)\s*4k(?:\s|$))re";
+inline constexpr std::string_view eventOnlyLoose =
+    R"re((?i)(?:ma[çc]ta(?:\s+akt[iıİ]f)?|sadece\s+(?:[iıİ]st(?:anbul)?[.\s]*)?ma[çc](?:lar[ıi])?|ma[çc](?:lar)?\s*(?:zaman[ıi]|saat[iıİ]nde|g[üu]n[üu]|akt[iıİ]f)|yay[ıi]n\s*(?:zaman[ıi]|s[ıi]ras[ıi]nda)\s*(?:akt[iıİ]f|a[çc][ıi]k)?|event[\s_-]*only|live[\s_-]*events?[\s_-]*only|only\s+(?:during\s+)?events?|only\s+matches|matches\s+only))re";
+inline constexpr std::string_view technicalTag =
+    R"re((?i)\b(?:full[\s_-]*hd|fhd|1080[pi]|720[pi]?|480[pi]?|576[pi]?|2160[pi]?|4k|uhd|hd|sd|raw|hevc|h[.\s_-]?26[45]|x26[45]|avc|mpeg[\s_-]*ts|m3u8|hls|(?:25|30|50|60|100|120)\s*(?:fps|hz)|\d+(?:[.,]\d+)?\s*(?:kbps|mbps|mbit))\b)re";
+inline constexpr std::string_view liveMarker =
+    R"re((?i)\b7\s*[/x]\s*24(?:\s+canl[ıi])?\b|\b(?:canl[ıi]\s*yay[ıi]n|canl[ıi])\s*$)re";
+inline constexpr std::string_view edgeSeparators = R"re(^[\s•·|:\-]+|[\s•·|:\-]+$)re";
+inline constexpr std::string_view beinSportPrefix =
+    R"re((?i)^be[iıİ]n\s*sports?\s*(?=\d|MAX\b|PLUS\b|$))re";
+inline constexpr std::string_view sSportPrefix = R"re((?i)^s\s*sport\s*(?=\d|MAX\b|PLUS\b|$))re";
+inline constexpr std::string_view exxenNumber = R"re((?i)^exxen\s*(?:sport\s*)?(\d+))re";
+inline constexpr std::string_view sportWord = R"re(\b(?:spor|sport|sports)\b)re";
+inline constexpr std::string_view keyTextStrip = R"re([^\p{L}\p{N}+\s])re";
+
+// Language words, one pattern per tag: "\b(?:" + the table's alternatives + ")\b".
+inline constexpr std::string_view languageArabic = R"re(\b(?:arabic|arapca)\b)re";
+inline constexpr std::string_view languageGerman = R"re(\b(?:german|deutsch|almanca)\b)re";
+inline constexpr std::string_view languageEnglish = R"re(\b(?:english|ingilizce|eng)\b)re";
+inline constexpr std::string_view languageSpanish = R"re(\b(?:spanish|espanol|ispanyolca)\b)re";
+inline constexpr std::string_view languageFrench = R"re(\b(?:french|francais|fransizca)\b)re";
+inline constexpr std::string_view languageItalian = R"re(\b(?:italian|italiano|italyanca)\b)re";
+inline constexpr std::string_view languageKurdish = R"re(\b(?:kurdish|kurtce)\b)re";
+inline constexpr std::string_view languagePortuguese =
+    R"re(\b(?:portuguese|portugues|portekizce)\b)re";
+inline constexpr std::string_view languageRussian = R"re(\b(?:russian|rusca)\b)re";
+inline constexpr std::string_view languageTurkish = R"re(\b(?:turkish|turkce)\b)re";
+
+// Classification.
+inline constexpr std::string_view categoryRadio = R"re(radyo|radio)re";
+inline constexpr std::string_view categoryMusic = R"re(muzik|music)re";
+inline constexpr std::string_view categoryLocal = R"re(yoresel|yerel|local|regional)re";
+inline constexpr std::string_view categoryThemed =
+    R"re(7\s*[/x]\s*24|sinema|cinema|yerli dizi|yabanci dizi|ambiyans)re";
+inline constexpr std::string_view beinSportNumbered = R"re(^beinsport(?:max|plus)?[0-9]+$)re";
+inline constexpr std::string_view tivibuSport = R"re(^tivibusport?([0-9]+|4k)?$)re";
+inline constexpr std::string_view trailingDigits = R"re(([0-9]+)$)re";
+inline constexpr std::string_view sSportPlus = R"re(^ssportplus[0-9]+$)re";
+inline constexpr std::string_view exxenSport = R"re(^exxen(?:sports?)?[0-9]+$)re";
+inline constexpr std::string_view beinConnect = R"re(^beinconne?ct|^beinconnet)re";
+inline constexpr std::string_view religious = R"re(dini|religio|diyanet)re";
+inline constexpr std::string_view documentary =
+    R"re(belgesel|documenta(?:ry|ire)|nature|discovery|nat geo)re";
+inline constexpr std::string_view kids =
+    R"re(cocuk|kids?|child|cartoon|nick(?:elodeon)?|minika|baby)re";
+inline constexpr std::string_view news = R"re(haber|news|cnn|bbc world|bulten)re";
+inline constexpr std::string_view sports =
+    R"re(spor|sport|futbol|football|bein|dazn|nfl|nba|laliga|liga de campeones|eurosport)re";
+inline constexpr std::string_view arabicCategory = R"re(^(?:arabic|arabia|middle east)(?:\W|$))re";
+inline constexpr std::string_view kurdishCategory = R"re(^(?:kurdish|ku)(?:\W|$))re";
+inline constexpr std::string_view latamCategory = R"re(^(?:latin america|latam)(?:\W|$))re";
+inline constexpr std::string_view turkishCategory =
+    R"re(^(?:turkish|turkce|turkiye|turkey)(?:\W|$))re";
+inline constexpr std::string_view titleCountryPrefix =
+    R"re(^(tr|de|fr|uk|gb|us|usa|it|es|pt|bg|gr|se|dk|ru|br|col|ku)(?=[\s•·|:\-]))re";
+
+struct NamedPattern {
+  std::string_view name;
+  std::string_view text;
+};
+
+// The registry, for the test that compiles them all.
+inline constexpr std::array all = {
+    NamedPattern{"lineBreakOrControl", lineBreakOrControl},
+    NamedPattern{"leadingFuboTag", leadingFuboTag},
+    NamedPattern{"qualityGluedTo724", qualityGluedTo724},
+    NamedPattern{"sevenTwentyFourGluedToLive", sevenTwentyFourGluedToLive},
+    NamedPattern{"countryPrefixWithQuality", countryPrefixWithQuality},
+    NamedPattern{"countryPrefix", countryPrefix},
+    NamedPattern{"leadingCountryWord", leadingCountryWord},
+    NamedPattern{"notLetterDigitOrSpace", notLetterDigitOrSpace},
+    NamedPattern{"hevcMark", hevcMark},
+    NamedPattern{"rawMark", rawMark},
+    NamedPattern{"rank4K", rank4K},
+    NamedPattern{"rankSD", rankSD},
+    NamedPattern{"rank720", rank720},
+    NamedPattern{"rankFullHD", rankFullHD},
+    NamedPattern{"rankHD", rankHD},
+    NamedPattern{"eventOnlyWord", eventOnlyWord},
+    NamedPattern{"lowBitrate", lowBitrate},
+    NamedPattern{"bracketGroup", bracketGroup},
+    NamedPattern{"providerTag", providerTag},
+    NamedPattern{"sevenTwentyFourMarker", sevenTwentyFourMarker},
+    NamedPattern{"separatorRun", separatorRun},
+    NamedPattern{"vipBeforeBrand", vipBeforeBrand},
+    NamedPattern{"brand4K", brand4K},
+    NamedPattern{"eventOnlyLoose", eventOnlyLoose},
+    NamedPattern{"technicalTag", technicalTag},
+    NamedPattern{"liveMarker", liveMarker},
+    NamedPattern{"edgeSeparators", edgeSeparators},
+    NamedPattern{"beinSportPrefix", beinSportPrefix},
+    NamedPattern{"sSportPrefix", sSportPrefix},
+    NamedPattern{"exxenNumber", exxenNumber},
+    NamedPattern{"sportWord", sportWord},
+    NamedPattern{"keyTextStrip", keyTextStrip},
+    NamedPattern{"languageArabic", languageArabic},
+    NamedPattern{"languageGerman", languageGerman},
+    NamedPattern{"languageEnglish", languageEnglish},
+    NamedPattern{"languageSpanish", languageSpanish},
+    NamedPattern{"languageFrench", languageFrench},
+    NamedPattern{"languageItalian", languageItalian},
+    NamedPattern{"languageKurdish", languageKurdish},
+    NamedPattern{"languagePortuguese", languagePortuguese},
+    NamedPattern{"languageRussian", languageRussian},
+    NamedPattern{"languageTurkish", languageTurkish},
+    NamedPattern{"categoryRadio", categoryRadio},
+    NamedPattern{"categoryMusic", categoryMusic},
+    NamedPattern{"categoryLocal", categoryLocal},
+    NamedPattern{"categoryThemed", categoryThemed},
+    NamedPattern{"beinSportNumbered", beinSportNumbered},
+    NamedPattern{"tivibuSport", tivibuSport},
+    NamedPattern{"trailingDigits", trailingDigits},
+    NamedPattern{"sSportPlus", sSportPlus},
+    NamedPattern{"exxenSport", exxenSport},
+    NamedPattern{"beinConnect", beinConnect},
+    NamedPattern{"religious", religious},
+    NamedPattern{"documentary", documentary},
+    NamedPattern{"kids", kids},
+    NamedPattern{"news", news},
+    NamedPattern{"sports", sports},
+    NamedPattern{"arabicCategory", arabicCategory},
+    NamedPattern{"kurdishCategory", kurdishCategory},
+    NamedPattern{"latamCategory", latamCategory},
+    NamedPattern{"turkishCategory", turkishCategory},
+    NamedPattern{"titleCountryPrefix", titleCountryPrefix},
+};
+
+}  // namespace velmora::LiveLineup::patterns

@@ -1,0 +1,159 @@
+#include "core/lineup/lineup_regex.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include <unicode/regex.h>
+
+#include "core/text/icu_support.h"
+#include "core/text/regex_cache.h"
+
+namespace velmora::LiveLineup::detail {
+
+namespace {
+
+struct Slot {
+  std::shared_ptr<const icu::RegexPattern> pattern;
+  std::unique_ptr<icu::RegexMatcher> matcher;  // destroyed before `pattern`
+  bool failed = false;                         // did not compile: never retried on this thread
+};
+
+icu::RegexMatcher* matcherFor(std::string_view pattern) {
+  thread_local std::unordered_map<const char*, Slot> slots;
+  Slot& slot = slots[pattern.data()];
+  if (slot.failed) return nullptr;
+  if (!slot.matcher) {
+    slot.pattern = regularExpressionCache().pattern(pattern);
+    UErrorCode status = U_ZERO_ERROR;
+    if (slot.pattern) slot.matcher.reset(slot.pattern->matcher(status));
+    if (!slot.pattern || !slot.matcher || U_FAILURE(status)) {
+      slot.matcher.reset();
+      slot.failed = true;
+      return nullptr;
+    }
+  }
+  return slot.matcher.get();
+}
+
+// Resets the matcher on `text` with the time limit; false when ICU refuses.
+bool prepare(icu::RegexMatcher& matcher, const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  matcher.reset(text);
+  matcher.setTimeLimit(kNameTimeLimit, status);
+  return U_SUCCESS(status);
+}
+
+void release(icu::RegexMatcher& matcher) {
+  static const icu::UnicodeString empty;
+  matcher.reset(empty);
+}
+
+icu::UnicodeString& buffer(std::string_view utf8) {
+  thread_local icu::UnicodeString text;
+  velmora::text::assignUTF8(text, utf8);
+  return text;
+}
+
+}  // namespace
+
+bool search(std::string_view pattern, const icu::UnicodeString& text) {
+  icu::RegexMatcher* matcher = matcherFor(pattern);
+  if (!matcher || !prepare(*matcher, text)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const bool found = matcher->find(status);
+  release(*matcher);
+  return found && U_SUCCESS(status);
+}
+
+bool search(std::string_view pattern, std::string_view text) {
+  return search(pattern, buffer(text));
+}
+
+std::optional<std::string> capture(std::string_view pattern, std::string_view utf8, int group) {
+  const icu::UnicodeString& text = buffer(utf8);
+  icu::RegexMatcher* matcher = matcherFor(pattern);
+  if (!matcher || !prepare(*matcher, text)) return std::nullopt;
+  std::optional<std::string> result;
+  UErrorCode status = U_ZERO_ERROR;
+  if (matcher->find(status) && U_SUCCESS(status) && group >= 0 && group <= matcher->groupCount() &&
+      matcher->start(group, status) >= 0 && U_SUCCESS(status)) {
+    const icu::UnicodeString value = matcher->group(group, status);
+    if (U_SUCCESS(status)) {
+      std::string out;
+      velmora::text::appendUTF8(out, value);
+      result = std::move(out);
+    }
+  }
+  release(*matcher);
+  return result;
+}
+
+std::string replaceAll(std::string_view pattern, std::string_view utf8,
+                       std::string_view replacement) {
+  const icu::UnicodeString& text = buffer(utf8);
+  icu::RegexMatcher* matcher = matcherFor(pattern);
+  if (!matcher || !prepare(*matcher, text)) return std::string(utf8);
+  UErrorCode status = U_ZERO_ERROR;
+  // Most names match few of the patterns: skip building a copy when there is nothing to do.
+  if (!matcher->find(status) || U_FAILURE(status)) {
+    release(*matcher);
+    return std::string(utf8);
+  }
+  matcher->reset();
+  icu::UnicodeString replacementText;
+  velmora::text::assignUTF8(replacementText, replacement);
+  const icu::UnicodeString replaced = matcher->replaceAll(replacementText, status);
+  release(*matcher);
+  if (U_FAILURE(status)) return std::string(utf8);
+  std::string out;
+  velmora::text::appendUTF8(out, replaced);
+  return out;
+}
+
+std::optional<FirstMatch> firstMatch(std::string_view pattern, const icu::UnicodeString& text) {
+  icu::RegexMatcher* matcher = matcherFor(pattern);
+  if (!matcher || !prepare(*matcher, text)) return std::nullopt;
+  std::optional<FirstMatch> result;
+  UErrorCode status = U_ZERO_ERROR;
+  if (matcher->find(status) && U_SUCCESS(status)) {
+    FirstMatch match;
+    match.end = matcher->end(status);
+    for (int group = 1; group <= matcher->groupCount(); ++group) {
+      if (matcher->start(group, status) < 0) {
+        match.groups.emplace_back();
+        continue;
+      }
+      std::string value;
+      velmora::text::appendUTF8(value, matcher->group(group, status));
+      match.groups.emplace_back(std::move(value));
+    }
+    if (U_SUCCESS(status)) result = std::move(match);
+  }
+  release(*matcher);
+  return result;
+}
+
+std::vector<GroupMatch> findAll(std::string_view pattern, const icu::UnicodeString& text) {
+  std::vector<GroupMatch> matches;
+  icu::RegexMatcher* matcher = matcherFor(pattern);
+  if (!matcher || !prepare(*matcher, text)) return matches;
+  UErrorCode status = U_ZERO_ERROR;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    GroupMatch match;
+    match.start = matcher->start(status);
+    match.end = matcher->end(status);
+    for (int group = 1; group <= matcher->groupCount(); ++group) {
+      if (matcher->start(group, status) >= 0) {
+        match.groupText = matcher->group(group, status);
+        break;
+      }
+    }
+    if (U_FAILURE(status)) break;
+    matches.push_back(std::move(match));
+  }
+  release(*matcher);
+  if (U_FAILURE(status)) matches.clear();
+  return matches;
+}
+
+}  // namespace velmora::LiveLineup::detail

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/lineup/analysis_cache.h"
+#include "core/lineup/lineup_tables.h"
+#include "core/lineup/live_description.h"
+#include "core/lineup/live_info.h"
+#include "core/lineup/live_projection.h"
+#include "core/model/catalog_item.h"
+#include "core/model/category.h"
+#include "core/model/date.h"
+
+namespace velmora {
+class MetadataCache;
+}
+
+// The live-channel line-up: cleaning, classification, grouping and order of the panel's live
+// streams. Every operation is synchronous, free of I/O except the memo pass, and callable from
+// any thread.
+namespace velmora::LiveLineup {
+
+// ---- Description -------------------------------------------------------------------------
+
+struct CountryPrefix {
+  std::optional<std::string> code;  // upper-case ISO code
+  std::string quality;              // the quality tag of the prefix, or empty
+  std::string rest;                 // the name after the prefix (the whole name without one)
+  friend bool operator==(const CountryPrefix&, const CountryPrefix&) = default;
+};
+
+Description describe(const CatalogItem& item);
+CountryPrefix splitCountryPrefix(std::string_view name);
+std::optional<std::string> categoryCountry(std::string_view categoryName);
+bool isBracketTag(std::string_view text);
+
+// ---- Classification ----------------------------------------------------------------------
+
+LiveInfo classify(const Description& description, const CatalogItem& item);
+// `category` and `name` folded, `key` a channel key.
+std::string categoryID(std::string_view category, std::string_view key, std::string_view name);
+std::string countryID(const std::optional<std::string>& country, std::string_view category,
+                      std::string_view sourceTitle);
+
+// ---- Interface and analysis cache --------------------------------------------------------
+
+const std::vector<std::string>& countries();
+const std::vector<std::string>& categoryIDs();
+std::string categoryTitle(std::string_view id);
+std::string countryTitle(std::string_view id);
+// The search key of typed text or a channel name: letters and digits, folded.
+std::string search(std::string_view text);
+
+// "<1|0><UTF-8 length of the name>:<name><categoryName>", the name being the source title
+// when it is not empty, else the title.
+std::string memoKey(const CatalogItem& item);
+
+// The process-wide cache.
+AnalysisCache& analysisCache();
+
+// The cached analysis of an item, computing and storing it on a miss.
+std::shared_ptr<const Analysis> analysis(const CatalogItem& item);
+LiveInfo info(const CatalogItem& item);
+
+// How many names were described and classified in this process (every cache miss that ran
+// the analysis). For tests and benchmarks.
+std::uint64_t analysedNameCount();
+
+// ---- Projection and order ----------------------------------------------------------------
+
+LiveProjection project(const std::vector<CatalogItem>& items,
+                       const std::vector<Category>& categories,
+                       const std::unordered_set<std::string>& excluded);
+std::vector<CatalogItem> order(std::vector<CatalogItem> items);
+std::vector<CatalogItem> sort(std::vector<CatalogItem> items);
+std::vector<CatalogItem> clean(const std::vector<CatalogItem>& items);
+
+// Text comparison of ids: digit runs by value, everything else by scalar, case-sensitive.
+int compareNumeric(std::string_view a, std::string_view b);
+
+// ---- Persisted memo ----------------------------------------------------------------------
+
+struct Memo {
+  Description details;
+  LiveInfo info;
+  friend bool operator==(const Memo&, const Memo&) = default;
+};
+
+using MemoMap = std::map<std::string, Memo>;
+
+inline constexpr std::string_view kMemoCacheKey = "channel-analysis-v2";
+
+LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
+                                  const std::vector<Category>& categories,
+                                  const std::unordered_set<std::string>& excluded,
+                                  const MetadataCache& cache, std::string_view scope,
+                                  Date expiresAt, Date now);
+
+}  // namespace velmora::LiveLineup
+
+namespace velmora {
+
+template <>
+struct JSONCoding<LiveLineup::Memo> {
+  static nlohmann::json encode(const LiveLineup::Memo& value);
+  static LiveLineup::Memo decode(simdjson::dom::element json);
+};
+
+template <>
+struct JSONCoding<LiveLineup::MemoMap> {
+  static nlohmann::json encode(const LiveLineup::MemoMap& value);
+  static LiveLineup::MemoMap decode(simdjson::dom::element json);
+};
+
+}  // namespace velmora

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "core/lineup/live_lineup.h"
+#include "tests/lineup/lineup_fixtures.h"
+
+namespace velmora::LiveLineup {
+namespace {
+
+using velmora::testing::liveItem;
+
+TEST(LineupInterface, MemoKeys) {
+  EXPECT_EQ(memoKey(liveItem("1", "", "Ulusal", "c", "TRT 1")), "05:TRT 1Ulusal");
+  EXPECT_EQ(memoKey(liveItem("1", " ", "Ulusal", "c", "TRT 1")), "11: Ulusal");
+  EXPECT_EQ(memoKey(liveItem("1", "TR: Show TV HD", "Turkish")), "114:TR: Show TV HDTurkish");
+  EXPECT_EQ(memoKey(liveItem("1", "", "Çocuk", "c", "TRT Çocuk")), "010:TRT ÇocukÇocuk");
+}
+
+TEST(LineupInterface, Titles) {
+  EXPECT_EQ(categoryTitle("sports"), "Spor");
+  EXPECT_EQ(categoryTitle("themed"), "7/24");
+  for (const char* unknown : {"Sports", "", "all"}) EXPECT_EQ(categoryTitle(unknown), "Tümü");
+  EXPECT_EQ(countryTitle("other"), "Diğer");
+  EXPECT_EQ(countryTitle("xx"), "Diğer");
+  EXPECT_EQ(countryTitle("gb"), "İngiltere");
+  EXPECT_EQ(countries().size(), 18u);
+  EXPECT_EQ(countries().front(), "tr");
+  EXPECT_EQ(categoryIDs().size(), 10u);
+  EXPECT_EQ(categoryIDs().back(), "adult");
+}
+
+TEST(LineupInterface, SearchKeys) {
+  const struct {
+    const char* text;
+    const char* key;
+  } cases[] = {{"TRT Haber", "trthaber"}, {"Çocuk", "cocuk"},     {"  ", ""},
+               {"ᴛʀᴛ 1 HD", "trt1hd"},    {"TRT 1 hd", "trt1hd"}, {"İŞ ĞÜÖ ı", "isguoi"}};
+  for (const auto& c : cases) EXPECT_EQ(search(c.text), c.key) << c.text;
+}
+
+TEST(LineupInterface, ItemsSharingAMemoKeyShareOneAnalysis) {
+  CatalogItem a = liveItem("101", "TR: Unique Share Test HD", "TR | ULUSAL");
+  CatalogItem b = a;
+  b.id = "202";
+  b.artworkURL = "https://example.com/x.png";
+  const std::uint64_t before = analysedNameCount();
+  const auto first = analysis(a);
+  const auto second = analysis(b);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(analysedNameCount() - before, 1u);
+  EXPECT_EQ(info(b), first->info);
+}
+
+TEST(LineupAnalysisCache, CostFormula) {
+  AnalysisCache cache;
+  const auto analysis = std::make_shared<const Analysis>(
+      Analysis{Description{"abcde", std::string(21, 'k'), std::nullopt, {0, 3, 0, 0, 0}}, {}});
+  cache.setObject("0123456789abcd", analysis);
+  EXPECT_EQ(cache.costOf("0123456789abcd"), 592u);
+  // UTF-16 units, not bytes: "Ç" is one unit.
+  EXPECT_EQ(AnalysisCache::cost("Ç", Analysis{Description{"", "", {}, {}}, {}}), 514u);
+}
+
+std::shared_ptr<const Analysis> dummy() {
+  return std::make_shared<const Analysis>(Analysis{Description{"n", "g", {}, {}}, {}});
+}
+
+TEST(LineupAnalysisCache, KeepsItsLimits) {
+  AnalysisCache cache(4, 1'000'000);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 10; ++i) cache.setObject("k" + std::to_string(i), dummy());
+  }
+  EXPECT_LE(cache.count(), 4u);
+  AnalysisCache small(100, 2 * 515);  // cost 2 × 3 + 512 = 518 each: one fits
+  small.setObject("a", dummy());
+  small.setObject("b", dummy());
+  small.setObject("b", dummy());
+  EXPECT_LE(small.totalCost(), 2u * 515);
+}
+
+TEST(LineupAnalysisCache, ASequentialScanDoesNotFlushIt) {
+  // A cache of 100 entries under a loop over 150 keys: a plain LRU would never hit.
+  AnalysisCache cache(100, 1'000'000'000);
+  std::size_t hits = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int i = 0; i < 150; ++i) {
+      const std::string key = "key" + std::to_string(i);
+      if (cache.object(key)) {
+        ++hits;
+      } else {
+        cache.setObject(key, dummy());
+      }
+    }
+  }
+  EXPECT_GE(hits, 150u);  // at least half of each repeated pass
+  // A scan of keys never seen before leaves the held entries in place.
+  const std::size_t held = cache.count();
+  for (int i = 0; i < 1000; ++i) cache.setObject("new" + std::to_string(i), dummy());
+  EXPECT_EQ(cache.count(), held);
+  std::size_t stillThere = 0;
+  for (int i = 0; i < 150; ++i) stillThere += cache.contains("key" + std::to_string(i));
+  EXPECT_EQ(stillThere, held);
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
