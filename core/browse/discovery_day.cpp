@@ -1,0 +1,547 @@
+// The daily machinery of the discovery screens and their hero.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include "core/browse/discovery.h"
+#include "core/browse/discovery_rules.h"
+#include "core/text/icu_support.h"
+#include "core/text/unicode.h"
+
+namespace velmora::Discovery {
+
+namespace detail {
+
+Refs refsOf(const std::vector<CatalogItem>& items) {
+  Refs refs;
+  refs.reserve(items.size());
+  for (const CatalogItem& item : items) refs.push_back(&item);
+  return refs;
+}
+
+std::vector<CatalogItem> copiesOf(const Refs& refs) {
+  std::vector<CatalogItem> items;
+  items.reserve(refs.size());
+  for (const CatalogItem* item : refs) items.push_back(*item);
+  return items;
+}
+
+void DailyHasher::update(std::string_view utf8) noexcept {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      updateUnit(byte);
+      ++i;
+      continue;
+    }
+    const UChar32 c = text::nextScalar(utf8, i);
+    if (c > 0xFFFF) {
+      updateUnit(static_cast<char16_t>(U16_LEAD(c)));
+      updateUnit(static_cast<char16_t>(U16_TRAIL(c)));
+    } else {
+      updateUnit(static_cast<char16_t>(c));
+    }
+  }
+}
+
+std::uint32_t DailyHasher::finish() const noexcept {
+  std::uint32_t h = h_;
+  h ^= h >> 16;
+  h *= 2246822507u;
+  h ^= h >> 13;
+  return h;
+}
+
+std::string canonical(std::string_view utf8) {
+  if (text::isASCII(utf8)) return std::string(utf8);
+  return text::nfc(utf8);
+}
+
+namespace {
+
+constexpr std::string_view kOtherCategory = "Diğer";
+
+std::string_view categoryNameView(const CatalogItem& item) noexcept {
+  return item.categoryName.empty() ? kOtherCategory : std::string_view(item.categoryName);
+}
+
+// Canonical form without a copy for the common ASCII case.
+struct CanonicalText {
+  explicit CanonicalText(std::string_view text)
+      : owned(text::isASCII(text) ? std::string() : text::nfc(text)),
+        view(text::isASCII(text) ? text : std::string_view(owned)) {}
+  std::string owned;
+  std::string_view view;
+};
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+bool canonicalLess(std::string_view a, std::string_view b) {
+  if (text::isASCII(a) && text::isASCII(b)) return a < b;
+  return canonical(a) < canonical(b);
+}
+
+// A hasher that has already taken the seed and the U+0000 after it.
+DailyHasher seeded(std::string_view seed) {
+  DailyHasher hasher;
+  hasher.update(seed);
+  hasher.updateUnit(0);
+  return hasher;
+}
+
+std::uint32_t groupScore(const DailyHasher& seededHasher, std::string_view name) {
+  DailyHasher hasher = seededHasher;
+  hasher.update("group");
+  hasher.updateUnit(0);
+  hasher.update(name);
+  return hasher.finish();
+}
+
+// Category groups of a list in order of first appearance, each in list order.
+struct Grouped {
+  struct Group {
+    std::string name;
+    std::string key;
+    Refs items;
+  };
+  std::vector<Group> groups;
+};
+
+Grouped groupByCategory(const Refs& items) {
+  Grouped grouped;
+  // Lookup only; the order is the list's.
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index;
+  for (const CatalogItem* item : items) {
+    const std::string_view name = categoryNameView(*item);
+    const CanonicalText key(name);
+    auto found = index.find(key.view);
+    if (found == index.end()) {
+      found = index.emplace(std::string(key.view), grouped.groups.size()).first;
+      grouped.groups.push_back({std::string(name), std::string(key.view), {}});
+    }
+    grouped.groups[found->second].items.push_back(item);
+  }
+  return grouped;
+}
+
+// Indices of the groups in daily group order.
+std::vector<std::size_t> dailyGroupIndices(const std::vector<Grouped::Group>& groups,
+                                           std::string_view seed) {
+  const DailyHasher hasher = seeded(seed);
+  std::vector<std::uint32_t> scores;
+  scores.reserve(groups.size());
+  for (const auto& group : groups) scores.push_back(groupScore(hasher, group.name));
+  std::vector<std::size_t> order(groups.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (scores[a] != scores[b]) return scores[a] < scores[b];
+    return groups[a].key < groups[b].key;
+  });
+  return order;
+}
+
+std::size_t heroLimit(std::size_t n) {
+  return n < 3 ? 1 : std::min<std::size_t>(n / 3, 5);
+}
+
+}  // namespace
+
+Refs dailyOrder(Refs items, std::string_view seed) {
+  const DailyHasher prefix = seeded(seed);
+  struct Scored {
+    std::uint32_t score;
+    const CatalogItem* item;
+  };
+  std::vector<Scored> scored;
+  scored.reserve(items.size());
+  for (const CatalogItem* item : items) {
+    DailyHasher hasher = prefix;
+    hasher.update(rawValue(item->kind));
+    hasher.updateUnit(u':');
+    hasher.update(item->id);
+    scored.push_back({hasher.finish(), item});
+  }
+  // The tie-break keys are only built for equal scores, which are rare.
+  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+    if (a.score != b.score) return a.score < b.score;
+    const std::string idA = idKey(*a.item), idB = idKey(*b.item);
+    if (canonicalLess(idA, idB)) return true;
+    if (canonicalLess(idB, idA)) return false;
+    const std::string_view nameA = categoryNameView(*a.item), nameB = categoryNameView(*b.item);
+    if (canonicalLess(nameA, nameB)) return true;
+    if (canonicalLess(nameB, nameA)) return false;
+    return titleKey(*a.item) < titleKey(*b.item);
+  });
+  for (std::size_t i = 0; i < scored.size(); ++i) items[i] = scored[i].item;
+  return items;
+}
+
+Refs dailyMix(const Refs& items, std::string_view seed) {
+  const Refs ordered = dailyOrder(items, seed);
+  Grouped grouped = groupByCategory(ordered);
+  const std::vector<std::size_t> names = dailyGroupIndices(grouped.groups, seed);
+  std::vector<std::size_t> cursors(grouped.groups.size(), 0);
+
+  constexpr std::size_t spread = 12;
+  Refs result;
+  result.reserve(ordered.size());
+  // Round robin over the categories until twelve items (or all of them) are out.
+  const std::size_t target = std::min(ordered.size(), spread);
+  bool appended = true;
+  while (result.size() < target && appended) {
+    appended = false;
+    for (std::size_t g : names) {
+      if (result.size() >= spread) break;
+      const Refs& members = grouped.groups[g].items;
+      if (cursors[g] < members.size()) {
+        result.push_back(members[cursors[g]++]);
+        appended = true;
+      }
+    }
+  }
+  // Runs of up to twelve from the first four categories.
+  constexpr std::size_t runCategories = 4, runLength = 12;
+  for (std::size_t n = 0; n < std::min(runCategories, names.size()); ++n) {
+    const std::size_t g = names[n];
+    const Refs& members = grouped.groups[g].items;
+    const std::size_t end = std::min(cursors[g] + runLength, members.size());
+    for (; cursors[g] < end; ++cursors[g]) result.push_back(members[cursors[g]]);
+  }
+  // The rest in daily order. Items are matched by key with multiplicity, so that a key that
+  // occurs twice is handed out exactly twice.
+  std::unordered_map<std::string, std::size_t> taken;
+  for (const CatalogItem* item : result) ++taken[canonical(item->key())];
+  for (const CatalogItem* item : ordered) {
+    if (!taken.empty()) {
+      auto found = taken.find(canonical(item->key()));
+      if (found != taken.end()) {
+        if (--found->second == 0) taken.erase(found);
+        continue;
+      }
+    }
+    result.push_back(item);
+  }
+  return result;
+}
+
+SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding) {
+  std::unordered_set<std::string> seenIDs, seenTitles;  // membership only
+  for (const CatalogItem* item : excluding) {
+    seenIDs.insert(canonical(idKey(*item)));
+    seenTitles.insert(titleKey(*item));
+  }
+  SplitRefs split;
+  std::size_t picks = 0;
+  for (const CatalogItem* item : items) {
+    if (item->kind != kind) continue;
+    std::string id = canonical(idKey(*item));
+    std::string title = titleKey(*item);
+    if (seenIDs.contains(id) || seenTitles.contains(title)) continue;
+    seenIDs.insert(std::move(id));
+    seenTitles.insert(std::move(title));
+    if (picks++ < splitLeadCapacity) {
+      split.lead.push_back(item);
+      continue;
+    }
+    const std::string_view name = categoryNameView(*item);
+    const CanonicalText key(name);
+    auto group = std::find_if(split.groups.begin(), split.groups.end(),
+                              [&](const SplitRefs::Group& g) { return g.key == key.view; });
+    if (group != split.groups.end()) {
+      if (group->items.size() < splitGroupCapacity) {
+        group->items.push_back(item);
+      } else {
+        split.rest.push_back(item);
+      }
+    } else if (split.groups.size() < splitGroupLimit) {
+      split.groups.push_back({std::string(name), std::string(key.view), {item}});
+    } else {
+      split.rest.push_back(item);
+    }
+  }
+  return split;
+}
+
+Refs joinedSplit(const SplitRefs& split) {
+  Refs joined = split.lead;
+  for (const auto& group : split.groups) {
+    joined.insert(joined.end(), group.items.begin(), group.items.end());
+  }
+  joined.insert(joined.end(), split.rest.begin(), split.rest.end());
+  return joined;
+}
+
+Refs homeCandidates(const Refs& items, std::string_view seed) {
+  Refs candidates;
+  for (MediaKind kind : {MediaKind::movie, MediaKind::series}) {
+    Refs featured;
+    for (const CatalogItem* item : items) {
+      if (item->kind == kind && item->releaseYear == featuredYear) featured.push_back(item);
+    }
+    const Refs part = joinedSplit(shelfSplit(dailyMix(featured, seed), kind, {}));
+    candidates.insert(candidates.end(), part.begin(), part.end());
+  }
+  return candidates;
+}
+
+Refs homeHero(const Refs& candidates, std::string_view seed) {
+  const std::size_t limit = heroLimit(candidates.size());
+  std::unordered_set<std::string> seenIDs, seenTitles;
+  Refs hero;
+  for (const CatalogItem* item : dailyOrder(candidates, seed)) {
+    if (item->artworkURL.empty()) continue;
+    if (hero.size() >= limit) break;
+    // The id key is recorded even when the title key then turns the item away.
+    if (!seenIDs.insert(canonical(idKey(*item))).second) continue;
+    if (!seenTitles.insert(titleKey(*item)).second) continue;
+    hero.push_back(item);
+  }
+  return hero;
+}
+
+Refs uniqueMovies(const Refs& items, std::string_view seed) {
+  Refs movies;
+  for (const CatalogItem* item : items) {
+    if (item->kind == MediaKind::movie) movies.push_back(item);
+  }
+  Refs result;
+  std::unordered_map<std::string, std::size_t> slotOfID, slotOfTitle;
+  for (const CatalogItem* item : dailyMix(movies, seed)) {
+    std::string id = canonical(idKey(*item));
+    std::string title = titleKey(*item);
+    std::size_t slot;
+    if (auto found = slotOfID.find(id); found != slotOfID.end()) {
+      slot = found->second;
+    } else if (auto byTitle = slotOfTitle.find(title); byTitle != slotOfTitle.end()) {
+      slot = byTitle->second;
+    } else {
+      slot = result.size();
+      result.push_back(item);
+    }
+    // A later listing with artwork stands in for an earlier one without, in its place.
+    if (result[slot]->artworkURL.empty() && !item->artworkURL.empty()) result[slot] = item;
+    slotOfID[std::move(id)] = slot;
+    slotOfTitle[std::move(title)] = slot;
+  }
+  return result;
+}
+
+Refs movieHero(const Refs& movies) {
+  Refs featured;
+  for (const CatalogItem* item : movies) {
+    if (item->releaseYear == featuredYear) featured.push_back(item);
+  }
+  const std::size_t limit = heroLimit(featured.size());
+  Refs hero;
+  for (const CatalogItem* item : featured) {
+    if (hero.size() >= limit) break;
+    if (!item->artworkURL.empty()) hero.push_back(item);
+  }
+  return hero;
+}
+
+Refs artworkFirst(const Refs& items, std::size_t limit) {
+  Refs result;
+  result.reserve(std::min(limit, items.size()));
+  for (const CatalogItem* item : items) {
+    if (result.size() >= limit) return result;
+    if (!item->artworkURL.empty()) result.push_back(item);
+  }
+  for (const CatalogItem* item : items) {
+    if (result.size() >= limit) return result;
+    if (item->artworkURL.empty()) result.push_back(item);
+  }
+  return result;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Civil date of a Unix time in UTC, for a process that has no ICU calendar data at all.
+std::string utcDayKey(double unixSeconds) {
+  using namespace std::chrono;
+  const year_month_day date(floor<days>(sys_time<duration<double>>(duration<double>(unixSeconds))));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return buffer;
+}
+
+}  // namespace
+
+std::string dayKey(Date day) {
+  // A clock that reads NaN or infinity would give ICU nonsense years: take the reference date.
+  const double unixSeconds = unixSecondsFromDate(std::isfinite(day) ? day : 0.0);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat format(icu::UnicodeString(u"yyyy-MM-dd"), icu::Locale("en_US_POSIX"),
+                               status);
+  if (U_FAILURE(status)) return utcDayKey(unixSeconds);
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone("Europe/Istanbul"));
+  // An unknown zone leaves the formatter on the system's zone.
+  if (zone && *zone != icu::TimeZone::getUnknown()) format.setTimeZone(*zone);
+  icu::UnicodeString formatted;
+  format.format(unixSeconds * 1000.0, formatted);
+  std::string key;
+  text::appendUTF8(key, formatted);
+  return key;
+}
+
+std::uint32_t dailyHash(std::string_view utf8) {
+  detail::DailyHasher hasher;
+  hasher.update(utf8);
+  return hasher.finish();
+}
+
+std::string idKey(const CatalogItem& item) {
+  std::string key(rawValue(item.kind));
+  key += ':';
+  key += item.id;
+  return key;
+}
+
+std::string titleKey(const CatalogItem& item) {
+  std::string key(rawValue(item.kind));
+  key += ':';
+  if (text::isASCII(item.title)) {
+    // NFKC leaves ASCII alone and its white space is exactly these six characters.
+    bool pending = false;
+    for (char c : item.title) {
+      if (c == ' ' || (c >= '\t' && c <= '\r')) {
+        pending = key.size() > rawValue(item.kind).size() + 1;
+        continue;
+      }
+      if (pending) key += ' ';
+      pending = false;
+      key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key;
+  }
+  std::string joined;
+  const std::string composed = text::nfkc(item.title);
+  for (std::string_view piece : text::whitespaceSeparated(composed)) {
+    if (!joined.empty()) joined += ' ';
+    joined += piece;
+  }
+  icu::UnicodeString lower;
+  text::assignUTF8(lower, joined);
+  lower.toLower(icu::Locale::getRoot());
+  std::string folded;
+  text::appendUTF8(folded, lower);
+  key += text::nfc(folded);
+  return key;
+}
+
+std::string categoryName(const CatalogItem& item) {
+  return std::string(detail::categoryNameView(item));
+}
+
+std::vector<CatalogItem> dailyOrder(const std::vector<CatalogItem>& items, std::string_view seed) {
+  return detail::copiesOf(detail::dailyOrder(detail::refsOf(items), seed));
+}
+
+std::map<std::string, std::vector<CatalogItem>> categoryGroups(
+    const std::vector<CatalogItem>& items) {
+  std::map<std::string, std::vector<CatalogItem>> groups;
+  detail::Grouped grouped = detail::groupByCategory(detail::refsOf(items));
+  for (auto& group : grouped.groups) {
+    groups.emplace(std::move(group.name), detail::copiesOf(group.items));
+  }
+  return groups;
+}
+
+std::vector<std::string> dailyGroupOrder(std::vector<std::string> names, std::string_view seed) {
+  const detail::DailyHasher hasher = detail::seeded(seed);
+  std::vector<std::pair<std::uint32_t, std::string>> scored;
+  scored.reserve(names.size());
+  for (std::string& name : names) {
+    scored.emplace_back(detail::groupScore(hasher, name), std::move(name));
+  }
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return detail::canonicalLess(a.second, b.second);
+  });
+  names.clear();
+  for (auto& entry : scored) names.push_back(std::move(entry.second));
+  return names;
+}
+
+std::vector<CatalogItem> dailyMix(const std::vector<CatalogItem>& items, std::string_view seed) {
+  return detail::copiesOf(detail::dailyMix(detail::refsOf(items), seed));
+}
+
+ShelfSplit shelfSplit(const std::vector<CatalogItem>& items, MediaKind kind,
+                      const std::vector<CatalogItem>& excluding) {
+  const detail::SplitRefs refs =
+      detail::shelfSplit(detail::refsOf(items), kind, detail::refsOf(excluding));
+  ShelfSplit split;
+  split.lead = detail::copiesOf(refs.lead);
+  for (const auto& group : refs.groups) {
+    split.groups.push_back({group.name, detail::copiesOf(group.items)});
+  }
+  split.rest = detail::copiesOf(refs.rest);
+  return split;
+}
+
+std::vector<CatalogItem> joinedSplit(const ShelfSplit& split) {
+  std::vector<CatalogItem> joined = split.lead;
+  for (const ShelfGroup& group : split.groups) {
+    joined.insert(joined.end(), group.items.begin(), group.items.end());
+  }
+  joined.insert(joined.end(), split.rest.begin(), split.rest.end());
+  return joined;
+}
+
+std::vector<CatalogItem> homeCandidates(const std::vector<CatalogItem>& items,
+                                        std::string_view seed) {
+  return detail::copiesOf(detail::homeCandidates(detail::refsOf(items), seed));
+}
+
+std::vector<CatalogItem> homeHero(const std::vector<CatalogItem>& candidates,
+                                  std::string_view seed) {
+  return detail::copiesOf(detail::homeHero(detail::refsOf(candidates), seed));
+}
+
+std::vector<CatalogItem> uniqueMovies(const std::vector<CatalogItem>& items,
+                                      std::string_view seed) {
+  return detail::copiesOf(detail::uniqueMovies(detail::refsOf(items), seed));
+}
+
+std::vector<CatalogItem> movieHero(const std::vector<CatalogItem>& movies) {
+  return detail::copiesOf(detail::movieHero(detail::refsOf(movies)));
+}
+
+std::vector<CatalogItem> artworkFirst(const std::vector<CatalogItem>& items, std::size_t limit) {
+  return detail::copiesOf(detail::artworkFirst(detail::refsOf(items), limit));
+}
+
+std::vector<CatalogItem> hero(const std::vector<CatalogItem>& items, Date day) {
+  const std::string seed = dayKey(day);
+  const detail::Refs refs = detail::refsOf(items);
+  const bool allMovies =
+      !items.empty() && std::all_of(items.begin(), items.end(), [](const CatalogItem& item) {
+        return item.kind == MediaKind::movie;
+      });
+  if (allMovies) return detail::copiesOf(detail::movieHero(detail::uniqueMovies(refs, seed)));
+  return detail::copiesOf(detail::homeHero(detail::homeCandidates(refs, seed), seed));
+}
+
+}  // namespace velmora::Discovery

@@ -1,0 +1,57 @@
+#pragma once
+
+// The daily rules over borrowed items: the presentation runs them over catalogues of tens of
+// thousands of entries, so they pass pointers into the caller's list and copy items once, at
+// the end. Internal to the browse shaping.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/catalog_item.h"
+#include "core/model/media_kind.h"
+
+namespace velmora::Discovery::detail {
+
+using Refs = std::vector<const CatalogItem*>;
+
+Refs refsOf(const std::vector<CatalogItem>& items);
+std::vector<CatalogItem> copiesOf(const Refs& refs);
+
+// dailyHash in steps, so that the hash of a common seed prefix is computed once.
+class DailyHasher {
+ public:
+  void update(std::string_view utf8) noexcept;
+  void updateUnit(char16_t unit) noexcept { h_ = (h_ ^ unit) * 16777619u; }
+  std::uint32_t finish() const noexcept;
+
+ private:
+  std::uint32_t h_ = 2166136261u;
+};
+
+// The NFC form, which is what text equality and the ordinary string order compare.
+std::string canonical(std::string_view utf8);
+
+struct SplitRefs {
+  struct Group {
+    std::string name;  // as the first item of the group spells it
+    std::string key;   // canonical form of the name: the group's identity
+    Refs items;
+  };
+  Refs lead;
+  std::vector<Group> groups;
+  Refs rest;
+};
+
+Refs dailyOrder(Refs items, std::string_view seed);
+Refs dailyMix(const Refs& items, std::string_view seed);
+SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding);
+Refs joinedSplit(const SplitRefs& split);
+Refs homeCandidates(const Refs& items, std::string_view seed);
+Refs homeHero(const Refs& candidates, std::string_view seed);
+Refs uniqueMovies(const Refs& items, std::string_view seed);
+Refs movieHero(const Refs& movies);
+Refs artworkFirst(const Refs& items, std::size_t limit);
+
+}  // namespace velmora::Discovery::detail

@@ -1,0 +1,222 @@
+// The shelves of each browse tab, on top of the daily machinery.
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/browse/browse_patterns.h"
+#include "core/browse/discovery.h"
+#include "core/browse/discovery_rules.h"
+#include "core/lineup/live_lineup.h"
+#include "core/text/folding.h"
+#include "core/text/regex_cache.h"
+#include "core/text/unicode.h"
+
+namespace velmora::Discovery {
+
+namespace {
+
+using detail::Refs;
+
+constexpr std::size_t homeLiveCount = 12;
+
+std::string featuredTitle(std::string_view suffix) {
+  return std::to_string(featuredYear) + std::string(suffix);
+}
+
+void appendShelf(std::vector<Shelf>& shelves, std::string id, std::string title,
+                 const Refs& items) {
+  if (items.empty()) return;
+  shelves.push_back(Shelf{std::move(id), std::move(title), detail::copiesOf(items)});
+}
+
+std::optional<Shelf> makeShelfOf(std::string id, std::string title, const Refs& candidates,
+                                 std::set<std::string>& used) {
+  const Refs ranked = detail::artworkFirst(candidates, candidates.size());
+  Refs chosen;
+  for (const CatalogItem* item : ranked) {
+    if (!used.contains(idKey(*item))) chosen.push_back(item);
+  }
+  // Every candidate was shown already: show them again rather than nothing.
+  if (chosen.empty()) chosen = ranked;
+  if (chosen.size() > shelfCapacity) chosen.resize(shelfCapacity);
+  if (chosen.empty()) return std::nullopt;
+  for (const CatalogItem* item : chosen) used.insert(idKey(*item));
+  return Shelf{std::move(id), std::move(title), detail::copiesOf(chosen)};
+}
+
+// Live items of the input in line-up order, copied once.
+std::vector<CatalogItem> liveInLineupOrder(const std::vector<CatalogItem>& items) {
+  std::vector<CatalogItem> live;
+  for (const CatalogItem& item : items) {
+    if (item.kind == MediaKind::live) live.push_back(item);
+  }
+  return LiveLineup::order(std::move(live));
+}
+
+Presentation homePresentation(const std::vector<CatalogItem>& items, std::string_view seed) {
+  const Refs refs = detail::refsOf(items);
+  const Refs candidates = detail::homeCandidates(refs, seed);
+  const Refs hero = detail::homeHero(candidates, seed);
+  Presentation result;
+  result.hero = detail::copiesOf(hero);
+  const auto featuredShelf = [&](MediaKind kind) {
+    return detail::artworkFirst(detail::joinedSplit(detail::shelfSplit(candidates, kind, hero)),
+                                shelfCapacity);
+  };
+  appendShelf(result.shelves, "home-movies", featuredTitle(" Filmleri"),
+              featuredShelf(MediaKind::movie));
+  appendShelf(result.shelves, "home-series", featuredTitle(" Dizileri"),
+              featuredShelf(MediaKind::series));
+  std::vector<CatalogItem> live = liveInLineupOrder(items);
+  if (live.size() > homeLiveCount) live.resize(homeLiveCount);
+  if (!live.empty()) result.shelves.push_back(Shelf{"home-live", "Canlı TV", std::move(live)});
+  return result;
+}
+
+// Folded words per distinct text: titles and category names repeat across a catalogue.
+class FoldedWords {
+ public:
+  const std::string& of(const std::string& text) {
+    auto found = memo_.find(text);
+    if (found == memo_.end()) found = memo_.emplace(text, foldedWords(text)).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> memo_;  // lookup only
+};
+
+bool matches(std::string_view folded, std::string_view pattern) {
+  return !folded.empty() && regexSearch(folded, pattern);
+}
+
+Presentation moviePresentation(const std::vector<CatalogItem>& items, std::string_view seed) {
+  const Refs unique = detail::uniqueMovies(detail::refsOf(items), seed);
+  const Refs hero = detail::movieHero(unique);
+  std::set<std::string> used;
+  for (const CatalogItem* item : hero) used.insert(idKey(*item));
+
+  FoldedWords titles;
+  // A catalogue has few category names: their tests are made once per name.
+  struct CategoryTests {
+    bool action = false;
+    bool fantasy = false;  // a fantasy category that is not science fiction
+  };
+  std::unordered_map<std::string, CategoryTests> categoryTests;  // lookup only
+  Refs featured, marvel, action, fantasy;
+  for (const CatalogItem* item : unique) {
+    if (item->releaseYear == featuredYear) featured.push_back(item);
+    const std::string& title = titles.of(item->title);
+    if (matches(title, BrowsePatterns::marvel)) marvel.push_back(item);
+    // The raw category name: an item without one is in no themed category.
+    auto tests = categoryTests.find(item->categoryName);
+    if (tests == categoryTests.end()) {
+      const std::string category = foldedWords(item->categoryName);
+      tests = categoryTests
+                  .emplace(item->categoryName,
+                           CategoryTests{matches(category, BrowsePatterns::action),
+                                         matches(category, BrowsePatterns::fantasy) &&
+                                             !matches(category, BrowsePatterns::scienceFiction)})
+                  .first;
+    }
+    if (!item->artworkURL.empty() && tests->second.action) action.push_back(item);
+    if (tests->second.fantasy || matches(title, BrowsePatterns::fantasyFranchise)) {
+      fantasy.push_back(item);
+    }
+  }
+  Presentation result;
+  result.hero = detail::copiesOf(hero);
+  struct Row {
+    std::string id;
+    std::string title;
+    const Refs* candidates;
+  };
+  // In this order: each shelf sees what the hero and the shelves before it used.
+  const Row rows[] = {
+      {"movies-" + std::to_string(featuredYear), featuredTitle(" Filmleri"), &featured},
+      {"movies-marvel", "Çok İzlenenler · Marvel", &marvel},
+      {"movies-action", "Aksiyon Filmleri", &action},
+      {"movies-fantasy", "Fantastik Filmler", &fantasy},
+  };
+  for (const Row& row : rows) {
+    if (auto shelf = makeShelfOf(row.id, row.title, *row.candidates, used)) {
+      result.shelves.push_back(std::move(*shelf));
+    }
+  }
+  return result;
+}
+
+Presentation seriesPresentation(const std::vector<CatalogItem>& items, std::string_view seed) {
+  Refs series;
+  for (const CatalogItem& item : items) {
+    if (item.kind == MediaKind::series) series.push_back(&item);
+  }
+  const detail::SplitRefs split =
+      detail::shelfSplit(detail::dailyMix(series, seed), MediaKind::series, {});
+  Presentation result;
+  appendShelf(result.shelves, "series-primary", "Günün Seçkisi", split.lead);
+  for (std::size_t g = 0; g < split.groups.size(); ++g) {
+    appendShelf(result.shelves, "series-category-" + std::to_string(g), split.groups[g].name,
+                split.groups[g].items);
+  }
+  appendShelf(result.shelves, "series-other", "Diğer Diziler", split.rest);
+  return result;
+}
+
+Presentation livePresentation(const std::vector<CatalogItem>& items) {
+  std::map<std::string, std::vector<CatalogItem>> byCategory =
+      liveByCategory(liveInLineupOrder(items));
+  Presentation result;
+  for (const std::string& category : LiveLineup::categoryIDs()) {
+    auto found = byCategory.find(category);
+    if (found == byCategory.end() || found->second.empty()) continue;
+    result.shelves.push_back(
+        Shelf{"live-" + category, LiveLineup::categoryTitle(category), std::move(found->second)});
+  }
+  return result;
+}
+
+}  // namespace
+
+Presentation presentation(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
+                          Date day) {
+  const std::string seed = dayKey(day);
+  if (!kind) return homePresentation(items, seed);
+  switch (*kind) {
+    case MediaKind::movie: return moviePresentation(items, seed);
+    case MediaKind::series: return seriesPresentation(items, seed);
+    case MediaKind::live: return livePresentation(items);
+    case MediaKind::episode: return {};
+  }
+  return {};
+}
+
+std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
+                           Date day) {
+  return presentation(kind, items, day).shelves;
+}
+
+std::optional<Shelf> makeShelf(std::string id, std::string title,
+                               const std::vector<CatalogItem>& items, std::set<std::string>& used) {
+  return makeShelfOf(std::move(id), std::move(title), detail::refsOf(items), used);
+}
+
+std::string foldedWords(std::string_view utf8) {
+  // foldText is NFKC, case and diacritic folding, ı as i and lower case.
+  const std::string folded = foldText(utf8);
+  const std::string spaced = regexReplaceAll(folded, BrowsePatterns::wordBreak, " ");
+  return std::string(text::trimmed(spaced));
+}
+
+std::map<std::string, std::vector<CatalogItem>> liveByCategory(
+    const std::vector<CatalogItem>& items) {
+  std::map<std::string, std::vector<CatalogItem>> groups;
+  for (const CatalogItem& item : items) {
+    groups[LiveLineup::info(item).categoryID].push_back(item);
+  }
+  return groups;
+}
+
+}  // namespace velmora::Discovery
