@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <simdjson.h>
+#include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "tests/fake_service/fake_client.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QSslSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/error_testing.h"
 #include "core/model/json_readers.h"
 #include "core/model/velmora_error.h"
-#include "common/error_testing.h"
 
 namespace velmora {
 namespace {
