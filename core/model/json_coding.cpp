@@ -1,11 +1,15 @@
 #include "core/model/json_coding.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -116,6 +120,52 @@ std::vector<T> readList(element json, std::string_view key) {
   std::vector<T> out;
   out.reserve(array.size());
   for (element value : array) out.push_back(JSONCoding<T>::decode(value));
+  return out;
+}
+
+// Catalogue items of a long list are decoded in chunks on the shared thread pool. Each chunk
+// fills its own slots, so the list is the one a single pass gives; the first failure by
+// position is the one thrown, as a single pass would have thrown it.
+template <>
+std::vector<CatalogItem> readList<CatalogItem>(element json, std::string_view key) {
+  constexpr std::size_t kMinimumParallel = 4096;
+  constexpr std::size_t kChunk = 1024;
+  const simdjson::dom::array array = readArray(json, key);
+  const std::size_t count = array.size();
+  if (count < kMinimumParallel || std::thread::hardware_concurrency() < 2) {
+    std::vector<CatalogItem> out;
+    out.reserve(count);
+    for (element value : array) out.push_back(JSONCoding<CatalogItem>::decode(value));
+    return out;
+  }
+  struct Chunk {
+    std::vector<element> values;
+    std::size_t begin = 0;
+    std::exception_ptr failure;
+  };
+  std::vector<Chunk> chunks;
+  chunks.reserve(count / kChunk + 1);
+  for (element value : array) {
+    if (chunks.empty() || chunks.back().values.size() == kChunk) {
+      chunks.emplace_back();
+      chunks.back().values.reserve(kChunk);
+      chunks.back().begin = (chunks.size() - 1) * kChunk;
+    }
+    chunks.back().values.push_back(value);
+  }
+  std::vector<CatalogItem> out(count);
+  QtConcurrent::blockingMap(chunks, [&out](Chunk& chunk) {
+    try {
+      for (std::size_t i = 0; i < chunk.values.size(); ++i) {
+        out[chunk.begin + i] = JSONCoding<CatalogItem>::decode(chunk.values[i]);
+      }
+    } catch (...) {
+      chunk.failure = std::current_exception();
+    }
+  });
+  for (const Chunk& chunk : chunks) {
+    if (chunk.failure) std::rethrow_exception(chunk.failure);
+  }
   return out;
 }
 

@@ -296,6 +296,86 @@ std::string detail::panelDisplayText(const JSONField& value, std::size_t maximum
 
 namespace {
 
+bool isLowerAlnum(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Characters a path may hold as they stand: unreserved, sub-delimiters, ":" and "/". "%", "@",
+// "?", "#" and everything else leave the decision to QUrl.
+bool isPlainPathCharacter(char c) noexcept {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case ':':
+    case '/': return true;
+    default: return false;
+  }
+}
+
+// Whether `text` is an https URL of the plain shape nearly every panel icon has: a host of
+// lower-case LDH labels whose last label starts with a letter (no IDNA, no address), an
+// optional port, a path of plain characters, no user, query or fragment. Every such text is
+// one QUrl accepts in strict mode with a host, so it needs no QUrl; false says nothing.
+bool isPlainHTTPSURL(std::string_view text) noexcept {
+  constexpr std::string_view scheme = "https://";
+  if (text.size() > 2048 || text.substr(0, scheme.size()) != scheme) return false;
+  std::size_t i = scheme.size();
+  const std::size_t hostStart = i;
+  std::size_t labelStart = i;
+  while (true) {
+    while (i < text.size() && (isLowerAlnum(text[i]) || text[i] == '-')) ++i;
+    const std::string_view label = text.substr(labelStart, i - labelStart);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
+      return false;
+    }
+    if (label.size() >= 4 && label[2] == '-' && label[3] == '-') return false;  // "xn--" and kin
+    if (i < text.size() && text[i] == '.') {
+      labelStart = ++i;
+      continue;
+    }
+    if (label.front() < 'a') return false;  // the last label must not read as a number
+    break;
+  }
+  if (i - hostStart > 253) return false;
+  if (i < text.size() && text[i] == ':') {
+    const std::size_t portStart = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::string_view port = text.substr(portStart, i - portStart);
+    if (port.empty() || port.size() > 5 || port.front() == '0') return false;
+    if (port.size() == 5 && port > "65535") return false;
+  }
+  if (i == text.size()) return true;
+  if (text[i] != '/') return false;
+  for (; i < text.size(); ++i) {
+    if (!isPlainPathCharacter(text[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string detail::panelArtworkURL(const JSONField& value) {
+  const auto text = jsonString(value);
+  if (text && isPlainHTTPSURL(*text)) return std::string(*text);
+  return httpsURLString(value);
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Streams.
 
@@ -338,6 +418,54 @@ struct StreamFields {
   }
 };
 
+// Open-addressed table from panel identifiers (numbers from 1 on, so 0 marks a free slot) to
+// small values: no allocation per entry, which the node-based maps cost on 50,000 streams.
+class IdentifierTable {
+ public:
+  explicit IdentifierTable(std::size_t count) {
+    std::size_t capacity = 16;
+    while (capacity < count * 2) capacity *= 2;
+    mask_ = capacity - 1;
+    keys_.assign(capacity, 0);
+    values_.assign(capacity, 0);
+  }
+
+  // The value stored for `key`, or nothing.
+  std::optional<int> find(std::uint64_t key) const noexcept {
+    for (std::size_t slot = hash(key);; slot = (slot + 1) & mask_) {
+      if (keys_[slot] == key) return values_[slot];
+      if (keys_[slot] == 0) return std::nullopt;
+    }
+  }
+
+  // Stores `value` unless `key` is present; true when stored. Holds at most half its capacity.
+  bool insert(std::uint64_t key, int value) noexcept {
+    for (std::size_t slot = hash(key);; slot = (slot + 1) & mask_) {
+      if (keys_[slot] == key) return false;
+      if (keys_[slot] == 0) {
+        keys_[slot] = key;
+        values_[slot] = value;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::size_t hash(std::uint64_t key) const noexcept {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask_;
+  }
+
+  std::size_t mask_ = 0;
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> values_;
+};
+
+std::uint64_t identifierNumber(std::string_view digits) noexcept {
+  std::uint64_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  return value;
+}
+
 struct CategoryInfo {
   std::string id;
   std::string name;
@@ -353,13 +481,14 @@ struct Reading {
   bool paidAdult = false;
   bool turkishPath = false;
   std::vector<CategoryInfo> categories;  // in the order first met
-  std::unordered_map<std::string, int, TextHash, std::equal_to<>> indexByID;
+  // Category ids are panel identifiers: decimal digits without a leading zero, so the number
+  // names the text one to one.
+  IdentifierTable indexByID{0};
 
   // The index of a known category, or -1.
   int indexOf(std::string_view id) const {
     if (id.empty()) return -1;
-    const auto found = indexByID.find(id);
-    return found == indexByID.end() ? -1 : found->second;
+    return indexByID.find(identifierNumber(id)).value_or(-1);
   }
 };
 
@@ -374,12 +503,6 @@ struct Candidate {
   int entryCategory = kUnknown;
   int streamCategory = kUnknown;  // the stream's own category, before any "+18" flagging
 };
-
-std::uint64_t identifierNumber(std::string_view digits) noexcept {
-  std::uint64_t value = 0;
-  for (char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  return value;
-}
 
 std::string streamExtension(const JSONField& field, MediaKind kind) {
   std::string extension;
@@ -427,17 +550,30 @@ bool readStream(const Reading& r, object stream, CatalogItem& item, Candidate& c
 
   // A stream icon that is present decides the artwork, even when it is unusable.
   std::string artwork =
-      httpsURLString(f.streamIcon && !f.streamIcon->is_null() ? f.streamIcon : f.cover);
+      detail::panelArtworkURL(f.streamIcon && !f.streamIcon->is_null() ? f.streamIcon : f.cover);
   std::string description = detail::panelDisplayText(f.plot, 8192);
   const bool titled = r.kind == MediaKind::movie || r.kind == MediaKind::series;
   const std::int64_t releaseYear = titled ? CatalogReleaseYear::metadata(stream, name) : 0;
 
-  std::string sourceTitle = name;
-  item = CatalogItem(std::move(id), r.kind, std::move(name), std::move(categoryID),
-                     std::move(categoryName), std::move(artwork), std::move(extension),
-                     std::string(r.scope), std::string(), 0, 0, std::move(description),
-                     std::move(sourceTitle), releaseYear);
-  if (titled) item.rating = parseRating(stream);
+  // Field by field, as the constructor would set them (the name is never empty here, so it is
+  // also the source title), without a temporary item to move from.
+  item.id = std::move(id);
+  item.kind = r.kind;
+  item.sourceTitle = name;
+  item.title = std::move(name);
+  item.categoryID = std::move(categoryID);
+  item.categoryName = std::move(categoryName);
+  item.artworkURL = std::move(artwork);
+  item.extension = std::move(extension);
+  item.scope.assign(r.scope);
+  item.seriesID.clear();
+  item.season = 0;
+  item.episode = 0;
+  item.description = std::move(description);
+  item.releaseYear = releaseYear;
+  item.rating = titled ? parseRating(stream) : std::nullopt;
+  item.otherMovieCategories.reset();
+  item.movieAliases.reset();
   candidate.id = identifierNumber(item.id);
   candidate.entryCategory = entryCategory;
   candidate.streamCategory = index;
@@ -478,7 +614,7 @@ void forEachChunk(std::size_t count, Work&& work) {
 
 void readCategories(Reading& r, std::span<const object> categories, std::string_view origin) {
   r.categories.reserve(categories.size());
-  r.indexByID.reserve(categories.size());
+  r.indexByID = IdentifierTable(categories.size());
   for (const object& category : categories) {
     std::string id = panelIdentifier(field(category, "category_id"));
     std::string name = displayText(field(category, "category_name"), 256);
@@ -493,9 +629,9 @@ void readCategories(Reading& r, std::span<const object> categories, std::string_
     info.adult = containsAdultKeyword(name);
     info.foreignAdult = info.adult && !hasTurkishPrefix(foldText(name));
     info.film = r.kind == MediaKind::movie && isAllowedMovieCategory(name, origin, r.paidAdult);
-    info.id = id;
+    r.indexByID.insert(identifierNumber(id), static_cast<int>(r.categories.size()));
+    info.id = std::move(id);
     info.name = std::move(name);
-    r.indexByID.emplace(std::move(id), static_cast<int>(r.categories.size()));
     r.categories.push_back(std::move(info));
   }
 }
@@ -602,7 +738,12 @@ Catalog parseStreams(MediaKind kind, std::span<const object> streams,
   if (kind == MediaKind::episode) throw VelmoraError(VelmoraError::invalidData);
 
   const bool builtIn = origin == builtInPanelOrigin();
-  Reading r{kind, scope, includesAdult && builtIn, kind == MediaKind::movie && builtIn, {}, {}};
+  Reading r{kind,
+            scope,
+            includesAdult && builtIn,
+            kind == MediaKind::movie && builtIn,
+            {},
+            IdentifierTable(0)};
   readCategories(r, categories, origin);
 
   std::vector<bool> used(r.categories.size(), false);
@@ -632,17 +773,12 @@ Catalog parseStreams(MediaKind kind, std::span<const object> streams,
         entryCategories[i] = candidate.entryCategory;
       }
     });
-    std::vector<TurkishMovieCatalog::Entry> kept;
-    kept.reserve(streams.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
-      if (!results[i]) continue;
-      markUsed(entryCategories[i]);
-      kept.push_back(std::move(*results[i]));
+      if (results[i]) markUsed(entryCategories[i]);
     }
-    results.clear();
-    results.shrink_to_fit();
-    return Catalog(kind, TurkishMovieCatalog::merge(std::move(kept)),
-                   usedCategories(r, used, flaggedUsed));
+    std::vector<CatalogItem> items = TurkishMovieCatalog::merge(results);
+    results = {};
+    return Catalog(kind, std::move(items), usedCategories(r, used, flaggedUsed));
   }
 
   std::vector<CatalogItem> items(streams.size());
@@ -652,11 +788,10 @@ Catalog parseStreams(MediaKind kind, std::span<const object> streams,
   });
 
   // In stream order: the first stream with an id wins. Kept items move forward in place.
-  std::unordered_set<std::uint64_t> accepted;
-  accepted.reserve(streams.size());
+  IdentifierTable accepted(streams.size());
   std::size_t kept = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!candidates[i].keep || !accepted.insert(candidates[i].id).second) continue;
+    if (!candidates[i].keep || !accepted.insert(candidates[i].id, 0)) continue;
     markUsed(candidates[i].entryCategory);
     if (kept != i) items[kept] = std::move(items[i]);
     ++kept;

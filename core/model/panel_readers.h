@@ -59,6 +59,8 @@ namespace detail {
 // displayText(value, maximum), taking a shortcut for texts that need no cleaning.
 std::string panelDisplayText(const std::optional<simdjson::dom::element>& value,
                              std::size_t maximum);
+// httpsURLString(value), taking a shortcut for plain https URLs.
+std::string panelArtworkURL(const std::optional<simdjson::dom::element>& value);
 }  // namespace detail
 
 }  // namespace velmora

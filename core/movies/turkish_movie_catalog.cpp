@@ -297,7 +297,10 @@ bool numericLess(std::string_view a, std::string_view b) noexcept {
 
 }  // namespace detail
 
-std::vector<CatalogItem> merge(std::vector<Entry> entries) {
+namespace {
+
+// The merge over the accepted entries in reply order; each entry's item is moved out.
+std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
   // TMDB ids seen per fallback key: the first one, and whether another one differs from it.
   struct FallbackIDs {
     std::string_view first;
@@ -305,25 +308,35 @@ std::vector<CatalogItem> merge(std::vector<Entry> entries) {
   };
   std::unordered_map<std::string_view, FallbackIDs> idsByFallback;
   idsByFallback.reserve(entries.size());
-  for (const Entry& e : entries) {
+  for (const Entry* entry : entries) {
+    const Entry& e = *entry;
     if (e.tmdb.empty()) continue;
     auto [slot, inserted] = idsByFallback.try_emplace(e.fallback, FallbackIDs{e.tmdb});
     if (!inserted && slot->second.first != e.tmdb) slot->second.several = true;
   }
 
   // Group keys are "tmdb:" + id or a fallback key, which never begins with "tmdb:"; the two
-  // kinds are kept in two maps keyed by views into the entries, so no key text is built.
-  std::vector<CatalogItem> output;
-  std::vector<bool> explicitAt;
-  std::unordered_map<std::string, std::size_t> positionByID;
+  // kinds are kept in two maps keyed by views into the entries, so no key text is built. The
+  // entries stay where they are until the end (a group points at its representative), so
+  // views of their ids stay valid and a listing that takes over a group is never moved twice.
+  struct Group {
+    Entry* representative;
+    bool explicitTurkish;
+    bool merged = false;  // the lists below replace the representative's own
+    std::vector<Category> categories;
+    std::map<std::string, std::string> aliases;
+  };
+  std::vector<Group> groupsInOrder;
+  std::unordered_map<std::string_view, std::size_t> positionByID;
   std::unordered_map<std::string_view, std::size_t> positionByTMDB;
   std::unordered_map<std::string_view, std::size_t> positionByFallback;
-  output.reserve(entries.size());
+  groupsInOrder.reserve(entries.size());
   positionByID.reserve(entries.size());
   positionByTMDB.reserve(entries.size());
   positionByFallback.reserve(entries.size());
 
-  for (Entry& e : entries) {
+  for (Entry* entry : entries) {
+    Entry& e = *entry;
     std::string_view tmdb = e.tmdb;
     if (tmdb.empty()) {
       if (auto found = idsByFallback.find(e.fallback);
@@ -342,33 +355,37 @@ std::vector<CatalogItem> merge(std::vector<Entry> entries) {
     }
 
     if (!position) {
-      const std::size_t at = output.size();
+      const std::size_t at = groupsInOrder.size();
       groups.emplace(group, at);
       positionByID.emplace(e.item.id, at);
-      explicitAt.push_back(e.explicitTurkish);
-      output.push_back(std::move(e.item));
+      groupsInOrder.push_back(Group{&e, e.explicitTurkish, false, {}, {}});
       continue;
     }
 
     const std::size_t at = *position;
     positionByID.try_emplace(e.item.id, at);
-    CatalogItem& current = output[at];
+    Group& target = groupsInOrder[at];
+    CatalogItem& current = target.representative->item;
     CatalogItem& incoming = e.item;
 
     bool incomingWins = false;
     if (current.id == incoming.id) {
       incomingWins = false;
-    } else if (explicitAt[at] != e.explicitTurkish) {
+    } else if (target.explicitTurkish != e.explicitTurkish) {
       incomingWins = e.explicitTurkish;
     } else {
       incomingWins = detail::numericLess(incoming.id, current.id);
     }
 
     // The representative's lists carry over whichever listing wins.
-    std::vector<Category> categories =
-        std::move(current.otherMovieCategories).value_or(std::vector<Category>{});
-    std::map<std::string, std::string> aliases =
-        std::move(current.movieAliases).value_or(std::map<std::string, std::string>{});
+    if (!target.merged) {
+      target.categories = std::move(current.otherMovieCategories).value_or(std::vector<Category>{});
+      target.aliases =
+          std::move(current.movieAliases).value_or(std::map<std::string, std::string>{});
+      target.merged = true;
+    }
+    std::vector<Category>& categories = target.categories;
+    std::map<std::string, std::string>& aliases = target.aliases;
     const CatalogItem& primary = incomingWins ? incoming : current;
     const CatalogItem& secondary = incomingWins ? current : incoming;
 
@@ -381,13 +398,38 @@ std::vector<CatalogItem> merge(std::vector<Entry> entries) {
     if (secondary.id != primary.id) aliases[secondary.id] = secondary.extension;
     if (incomingWins) aliases.erase(primary.id);
 
-    if (incomingWins) current = std::move(incoming);
-    current.otherMovieCategories =
-        categories.empty() ? std::nullopt : std::optional(std::move(categories));
-    current.movieAliases = aliases.empty() ? std::nullopt : std::optional(std::move(aliases));
-    explicitAt[at] = explicitAt[at] || e.explicitTurkish;
+    if (incomingWins) target.representative = &e;
+    target.explicitTurkish = target.explicitTurkish || e.explicitTurkish;
+  }
+
+  std::vector<CatalogItem> output;
+  output.reserve(groupsInOrder.size());
+  for (Group& g : groupsInOrder) {
+    CatalogItem& item = output.emplace_back(std::move(g.representative->item));
+    if (!g.merged) continue;
+    item.otherMovieCategories =
+        g.categories.empty() ? std::nullopt : std::optional(std::move(g.categories));
+    item.movieAliases = g.aliases.empty() ? std::nullopt : std::optional(std::move(g.aliases));
   }
   return output;
+}
+
+}  // namespace
+
+std::vector<CatalogItem> merge(std::vector<Entry> entries) {
+  std::vector<Entry*> order;
+  order.reserve(entries.size());
+  for (Entry& e : entries) order.push_back(&e);
+  return mergeInOrder(order);
+}
+
+std::vector<CatalogItem> merge(std::vector<std::optional<Entry>>& entries) {
+  std::vector<Entry*> order;
+  order.reserve(entries.size());
+  for (std::optional<Entry>& e : entries) {
+    if (e) order.push_back(&*e);
+  }
+  return mergeInOrder(order);
 }
 
 }  // namespace velmora::TurkishMovieCatalog

@@ -34,6 +34,9 @@ std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream);
 // One item per film, in the order each film first appeared; duplicate listings become the
 // representative's `otherMovieCategories` and `movieAliases`.
 std::vector<CatalogItem> merge(std::vector<Entry> entries);
+// The same over the present entries of `entries`, without gathering them first; their items
+// are moved out.
+std::vector<CatalogItem> merge(std::vector<std::optional<Entry>>& entries);
 
 namespace detail {
 // Numeric text order: runs of digits compare by value ("7" before "10").

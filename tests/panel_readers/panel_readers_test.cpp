@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -573,6 +575,76 @@ TEST(ParseRatingTest, Fields) {
     const JSONObjectReply reply = jsonObject(c.object);
     EXPECT_EQ(parseRating(reply.object), c.expected) << c.object;
   }
+}
+
+TEST(ParseStreamsTest, ArtworkShortcutAgreesWithHTTPSURLString) {
+  // Plain https URLs skip QUrl; any text, accepted or not, must come out as QUrl decides.
+  const std::vector<std::string> table = {
+      "https://cdn.picons.example/tr/2023/11/trt-1_0a1b.png",
+      "https://i.imgur.example/",
+      "https://i.imgur.example",
+      "https://host.example:8443/a/b.jpg",
+      "https://host.example:65535/",
+      "https://host.example:65536/",
+      "https://host.example:0/",
+      "https://host.example:/x",
+      "https://host.example:08080/x",
+      "https://Host.Example/x",
+      "https://xn--bcher-kva.example/x",
+      "https://xn--zz.example/x",
+      "https://a--b.example/x",
+      "https://-a.example/x",
+      "https://a-.example/x",
+      "https://a..b/x",
+      "https://a.b./x",
+      "https://.a.b/x",
+      "https://1.2.3.4/x",
+      "https://999.1.1.1/x",
+      "https://12345/x",
+      "https://a.1b/x",
+      "https:///x",
+      "https://",
+      "https:x",
+      "https://host_name.example/x",
+      "https://user@host.example/x",
+      "https://host.example/a?b=c",
+      "https://host.example/a#top",
+      "https://host.example/a%20b",
+      "https://host.example/a%zz",
+      "https://host.example/[a]",
+      "https://host.example/a|b",
+      "https://host.example/a'b(c)*+,;=:~!$&",
+      "https://host.example//double",
+      "https://[::1]/x",
+      "http://host.example/x",
+      "HTTPS://host.example/x",
+      "https://" + std::string(64, 'a') + ".example/x",
+      "https://" + std::string(63, 'a') + ".example/x",
+      "https://a.example/" + std::string(2030, 'p'),
+      "https://a.example/" + std::string(2031, 'p'),
+  };
+  std::vector<std::string> texts = table;
+  // Seeded random texts over the characters that decide the shape.
+  std::mt19937_64 random(20240611);
+  const std::string alphabet = "abcxz09-.:/_%@?#[]AZ~+";
+  const std::string_view stems[] = {"https://", "https://a.b", "https://cdn.example:8",
+                                    "https://x-y.example/"};
+  for (int i = 0; i < 20'000; ++i) {
+    std::string text(stems[random() % std::size(stems)]);
+    const std::size_t extra = random() % 24;
+    for (std::size_t j = 0; j < extra; ++j) text.push_back(alphabet[random() % alphabet.size()]);
+    texts.push_back(std::move(text));
+  }
+  for (const std::string& text : texts) {
+    nlohmann::json wrapped = {{"u", text}};
+    const JSONObjectReply reply = jsonObject(wrapped.dump());
+    const JSONField value = field(reply.object, "u");
+    ASSERT_EQ(detail::panelArtworkURL(value), httpsURLString(value)) << text;
+  }
+  const JSONObjectReply other = jsonObject(R"({"n":5,"z":null})");
+  EXPECT_EQ(detail::panelArtworkURL(field(other.object, "n")), "");
+  EXPECT_EQ(detail::panelArtworkURL(field(other.object, "z")), "");
+  EXPECT_EQ(detail::panelArtworkURL(std::nullopt), "");
 }
 
 }  // namespace
