@@ -35,14 +35,31 @@ std::int64_t decimal(std::string_view digits) {
   return value;
 }
 
-// Every bracketed year of the text and whether the last match closes the text.
+// A matcher of the bracketed-year pattern kept per thread: creating one costs microseconds and
+// this runs for every film of a catalogue. It holds its own reference to the compiled pattern.
+icu::RegexMatcher* bracketedYearMatcher() {
+  struct Holder {
+    std::shared_ptr<const icu::RegexPattern> pattern;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+  };
+  thread_local Holder holder;
+  if (!holder.matcher) {
+    holder.pattern = regularExpressionCache().pattern(kBracketedYear);
+    if (!holder.pattern) return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    holder.matcher.reset(holder.pattern->matcher(status));
+    if (U_FAILURE(status)) holder.matcher.reset();
+  }
+  return holder.matcher.get();
+}
+
+// The one bracketed year of the text, when the last match closes the text.
 std::int64_t closingBracketedYear(const std::string& text) {
-  auto pattern = regularExpressionCache().pattern(kBracketedYear);
-  if (!pattern) return 0;
+  icu::RegexMatcher* matcher = bracketedYearMatcher();
+  if (!matcher) return 0;
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(unicode, status));
-  if (U_FAILURE(status)) return 0;
+  matcher->reset(unicode);
   std::set<std::int64_t> years;
   std::int32_t lastEnd = -1;
   while (matcher->find(status) && U_SUCCESS(status)) {
@@ -55,6 +72,7 @@ std::int64_t closingBracketedYear(const std::string& text) {
     unicode.tempSubStringBetween(start, end).toUTF8String(digits);
     years.insert(decimal(digits));
   }
+  matcher->reset(icu::UnicodeString());  // drop the reference to this call's text
   if (U_FAILURE(status) || years.size() != 1 || lastEnd != unicode.length()) return 0;
   return *years.begin();
 }
@@ -111,6 +129,13 @@ std::optional<std::int64_t> dateYear(std::string_view trimmedText) {
 }  // namespace
 
 std::int64_t title(std::string_view rawTitle) {
+  // A title whose last character is plain ASCII other than a closing bracket or a space keeps
+  // that character last through normalisation and trimming, so no bracketed year can close it.
+  if (!rawTitle.empty()) {
+    const auto last = static_cast<unsigned char>(rawTitle.back());
+    const bool space = last == ' ' || (last >= '\t' && last <= '\r');
+    if (last < 0x80 && last != ')' && last != ']' && !space) return 0;
+  }
   const std::string normalized = isAscii(rawTitle) ? std::string(rawTitle) : text::nfkc(rawTitle);
   const std::string_view trimmedTitle = text::trimmed(normalized);
   // The last bracketed year must close the title, so the title must end in a closing bracket.

@@ -18,6 +18,11 @@ TEST(ReleaseYearTest, FromTitle) {
       {"Babam ve Oğlum [2005]", 2005},
       {"Babam ve Oğlum (2005) ", 2005},
       {"Babam ve Oğlum (2005)\n", 2005},
+      {"Babam ve Oğlum (2005)\t", 2005},
+      {"Babam ve Oğlum (2005)\u00A0", 2005},  // no-break space: trimmed after normalising
+      {"Babam ve Oğlum (2005)\u3000", 2005},  // ideographic space
+      {"Babam ve Oğlum (2005)\u0301", 0},     // a mark is not trimmed
+      {"Babam ve Oğlum (2005)x", 0},
       {"Babam ve Oğlum (2005) HD", 0},
       {"Film (2010) [2010]", 2010},
       {"Film (2009) (2010)", 0},
