@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <limits>
 
@@ -30,6 +32,25 @@ simdjson::dom::parser& threadParser() {
 std::vector<std::unique_ptr<simdjson::dom::document>>& documentPool() {
   thread_local std::vector<std::unique_ptr<simdjson::dom::document>> pool;
   return pool;
+}
+
+// Asks the kernel for huge pages over [begin, begin + bytes); the tree of a whole catalogue
+// otherwise costs some ten thousand page faults, a third of the parse. Only advice: without
+// transparent huge pages nothing changes.
+void adviseHugePages(const void* begin, std::size_t bytes) {
+  const std::uintptr_t page = 4096;
+  const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Allocates the tree buffers of a large reply up front so they can be advised before the
+// parser writes them. The sizes advised stay within what simdjson allocates for `length`
+// (eight bytes of tape and five thirds of a byte of strings per input byte, rounded up).
+void prepareLargeDocument(simdjson::dom::document& document, std::size_t length) {
+  if (document.allocate(length) != simdjson::SUCCESS) return;  // the parse will report it
+  adviseHugePages(document.tape.get(), (length + 3) * sizeof(std::uint64_t));
+  adviseHugePages(document.string_buf.get(), 5 * length / 3);
 }
 
 bool isNumber(element_type type) {
@@ -112,6 +133,7 @@ JSONDocument JSONDocument::parse(JSONBytes input, std::size_t byteCap) {
                  .get(root);
   } else {
     storage->document = std::make_unique<simdjson::dom::document>();
+    prepareLargeDocument(*storage->document, body.size());
     simdjson::dom::parser parser;
     std::optional<simdjson::padded_string> copy;
     const char* bytes = body.data();
