@@ -7,6 +7,7 @@
 
 #include "bench/support/panel_generator.h"
 #include "bench/support/report.h"
+#include "bench/support/simdjson_baseline.h"
 #include "core/model/strict_json.h"
 
 namespace {
@@ -30,21 +31,6 @@ void prescan(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-// One parser for all iterations, as the readers keep one per thread.
-void simdjsonParse(benchmark::State& state) {
-  const simdjson::padded_string padded(reply());
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element root;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-      state.SkipWithError("simdjson refused the reply");
-      break;
-    }
-    benchmark::DoNotOptimize(root);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * padded.size()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +45,8 @@ int main(int argc, char** argv) {
                simdjson::get_active_implementation()->name().c_str());
 
   benchmark::RegisterBenchmark("prescan", prescan)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("simdjson-parse", simdjsonParse)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("simdjson-parse", velmora::bench::simdjsonParseBaseline, &reply())
+      ->Unit(benchmark::kMillisecond);
   const velmora::bench::BenchmarkTimes times = velmora::bench::runBenchmarks(argc, argv);
 
   velmora::bench::printFigure({"live-streams-reply", megabytes, "MB"});

@@ -20,6 +20,7 @@
 #include "bench/support/film_generator.h"
 #include "bench/support/panel_generator.h"
 #include "bench/support/report.h"
+#include "bench/support/simdjson_baseline.h"
 #include "core/model/json_readers.h"
 #include "core/model/panel_readers.h"
 #include "core/model/service_readers.h"
@@ -72,19 +73,6 @@ Catalog readFilms(const Replies& r) {
   const auto categories = velmora::jsonArray(r.films.categories, velmora::kMaximumCatalogEntries);
   return velmora::parseStreams(MediaKind::movie, streams.objects, categories.objects, kScope,
                                velmora::builtInPanelOrigin(), false);
-}
-
-void simdjsonParse(benchmark::State& state, const std::string* bytes) {
-  const simdjson::padded_string padded(*bytes);
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element root;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-      state.SkipWithError("simdjson refused the reply");
-      break;
-    }
-    benchmark::DoNotOptimize(root);
-  }
 }
 
 // Reads once per iteration. Dropping the catalogue is no part of reading it, so it happens
@@ -204,10 +192,11 @@ int main(int argc, char** argv) {
                live.items().size(), live.categories().size(), films.items().size(),
                films.categories().size());
 
-  benchmark::RegisterBenchmark("simdjson-parse", simdjsonParse, &r.live)
+  benchmark::RegisterBenchmark("simdjson-parse", velmora::bench::simdjsonParseBaseline, &r.live)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("read-live", readLiveBenchmark)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("simdjson-parse-films", simdjsonParse, &r.films.streams)
+  benchmark::RegisterBenchmark("simdjson-parse-films", velmora::bench::simdjsonParseBaseline,
+                               &r.films.streams)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("read-films-builtin", readFilmsBenchmark)
       ->Unit(benchmark::kMillisecond);
