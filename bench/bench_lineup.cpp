@@ -54,7 +54,7 @@ LiveProjection memoPass() {
 void lineupCold(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    LiveLineup::analysisCache().removeAll();
+    LiveLineup::forgetAnalyses();
     state.ResumeTiming();
     benchmark::DoNotOptimize(LiveLineup::project(lineup().items, {}, {}));
   }
@@ -64,7 +64,7 @@ void lineupRestart(benchmark::State& state) {
   memoPass();  // the memo of the list is on disk
   for (auto _ : state) {
     state.PauseTiming();
-    LiveLineup::analysisCache().removeAll();
+    LiveLineup::forgetAnalyses();
     const std::uint64_t before = LiveLineup::analysedNameCount();
     state.ResumeTiming();
     benchmark::DoNotOptimize(memoPass());
@@ -93,7 +93,7 @@ const std::vector<CatalogItem>& hostile() {
 void hostileNames(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    LiveLineup::analysisCache().removeAll();
+    LiveLineup::forgetAnalyses();
     state.ResumeTiming();
     benchmark::DoNotOptimize(LiveLineup::project(hostile(), {}, {}));
   }

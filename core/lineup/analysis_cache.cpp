@@ -15,18 +15,46 @@ std::size_t AnalysisCache::cost(std::string_view key, const Analysis& analysis) 
          512;
 }
 
-std::shared_ptr<const Analysis> AnalysisCache::object(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  auto found = index_.find(std::string(key));
+std::shared_ptr<const Analysis> AnalysisCache::objectLocked(std::string_view key) {
+  auto found = index_.find(key);
   if (found == index_.end()) return nullptr;
   Slot& slot = slots_[found->second];
   slot.referenced = true;
   return slot.analysis;
 }
 
+std::shared_ptr<const Analysis> AnalysisCache::object(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  return objectLocked(key);
+}
+
+void AnalysisCache::objects(std::span<const std::string_view> keys,
+                            std::span<std::shared_ptr<const Analysis>> out) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < keys.size() && i < out.size(); ++i) out[i] = objectLocked(keys[i]);
+}
+
+void AnalysisCache::adopt(std::span<const std::string_view> keys,
+                          std::span<const std::shared_ptr<const Analysis>> analyses) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
+    if (objectLocked(keys[i]) || !analyses[i]) continue;
+    setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
+  }
+}
+
+void AnalysisCache::store(std::span<const std::string_view> keys,
+                          std::span<const std::shared_ptr<const Analysis>> analyses) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
+    if (!analyses[i]) continue;
+    setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
+  }
+}
+
 bool AnalysisCache::contains(std::string_view key) {
   std::lock_guard lock(mutex_);
-  return index_.contains(std::string(key));
+  return index_.contains(key);
 }
 
 void AnalysisCache::removeAll() {
@@ -52,7 +80,7 @@ std::size_t AnalysisCache::totalCost() {
 
 std::optional<std::size_t> AnalysisCache::costOf(std::string_view key) {
   std::lock_guard lock(mutex_);
-  auto found = index_.find(std::string(key));
+  auto found = index_.find(key);
   if (found == index_.end()) return std::nullopt;
   return slots_[found->second].cost;
 }
@@ -77,14 +105,39 @@ void AnalysisCache::evictOneLocked() {
   }
 }
 
+bool AnalysisCache::evictUnusedLocked(std::size_t probes) {
+  while (count_ > 0 && probes > 0) {
+    if (hand_ >= slots_.size()) hand_ = 0;
+    Slot& slot = slots_[hand_];
+    const std::size_t at = hand_++;
+    if (!slot.used) continue;
+    if (slot.referenced) {
+      slot.referenced = false;
+      --probes;
+      continue;
+    }
+    index_.erase(slot.key);
+    totalCost_ -= slot.cost;
+    --count_;
+    slot = Slot{};
+    freeSlots_.push_back(at);
+    return true;
+  }
+  return false;
+}
+
 void AnalysisCache::setObject(std::string_view key, std::shared_ptr<const Analysis> analysis) {
   if (!analysis) return;
   const std::size_t entryCost = cost(key, *analysis);
   std::lock_guard lock(mutex_);
+  setObjectLocked(key, std::move(analysis), entryCost);
+}
+
+void AnalysisCache::setObjectLocked(std::string_view key, std::shared_ptr<const Analysis> analysis,
+                                    std::size_t entryCost) {
   if (entryCost > costLimit_ || countLimit_ == 0) return;
 
-  std::string ownedKey(key);
-  if (auto found = index_.find(ownedKey); found != index_.end()) {
+  if (auto found = index_.find(key); found != index_.end()) {
     Slot& slot = slots_[found->second];
     totalCost_ -= slot.cost;
     slot.analysis = std::move(analysis);
@@ -97,16 +150,19 @@ void AnalysisCache::setObject(std::string_view key, std::shared_ptr<const Analys
   const bool full = count_ + 1 > countLimit_ || totalCost_ + entryCost > costLimit_;
   if (full) {
     // Admission: a key refused once is let in on its next miss; a run of new keys is not.
-    const std::uint64_t hash = std::hash<std::string>{}(ownedKey);
+    const std::uint64_t hash = std::hash<std::string_view>{}(key);
     if (!doorkeeper_.contains(hash)) {
       if (doorkeeper_.size() >= countLimit_) doorkeeper_.clear();
       doorkeeper_.insert(hash);
       return;
     }
-    doorkeeper_.erase(hash);
+    // It takes the place of an entry not used since the hand last passed. When every entry
+    // the hand meets is in use (a working set larger than the cache, asked for in full on
+    // every pass), the key stays out: swapping entries in and out would only cost time.
     while (count_ > 0 && (count_ + 1 > countLimit_ || totalCost_ + entryCost > costLimit_)) {
-      evictOneLocked();
+      if (!evictUnusedLocked(kEvictionProbes)) return;
     }
+    doorkeeper_.erase(hash);
   }
 
   std::size_t at;
@@ -117,6 +173,7 @@ void AnalysisCache::setObject(std::string_view key, std::shared_ptr<const Analys
     at = slots_.size();
     slots_.emplace_back();
   }
+  std::string ownedKey(key);
   Slot& slot = slots_[at];
   slot.key = ownedKey;
   slot.analysis = std::move(analysis);

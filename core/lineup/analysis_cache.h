@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,8 +29,9 @@ struct Analysis {
 // A line-up can hold more distinct names than the count limit, so plain least-recently-used
 // eviction would let every full pass flush the previous one and never hit. Instead, eviction
 // is CLOCK (an entry used since the hand last passed gets a second chance), and once the cache
-// is full a key is admitted only on its second miss within the recent past: a sequential scan
-// of new names cannot push out what the cache holds.
+// is full a key is admitted only on its second miss within the recent past, and only in place
+// of an entry the hand finds unused within a few steps: a sequential scan of new names cannot
+// push out what the cache holds, and a working set larger than the cache does not churn it.
 class AnalysisCache {
  public:
   static constexpr std::size_t kCountLimit = 32'000;
@@ -38,6 +41,16 @@ class AnalysisCache {
 
   std::shared_ptr<const Analysis> object(std::string_view key);
   void setObject(std::string_view key, std::shared_ptr<const Analysis> analysis);
+
+  // Batches under one lock, each exactly as the single calls in the order given:
+  // `objects` looks every key up; `adopt` looks each key up and stores its analysis where the
+  // key is missing; `store` stores every (key, analysis).
+  void objects(std::span<const std::string_view> keys,
+               std::span<std::shared_ptr<const Analysis>> out);
+  void adopt(std::span<const std::string_view> keys,
+             std::span<const std::shared_ptr<const Analysis>> analyses);
+  void store(std::span<const std::string_view> keys,
+             std::span<const std::shared_ptr<const Analysis>> analyses);
 
   bool contains(std::string_view key);
   // Drops every entry. The line-up never calls it (entries leave only by eviction); it lets a
@@ -58,7 +71,20 @@ class AnalysisCache {
     bool referenced = false;
     bool used = false;
   };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
   void evictOneLocked();
+  // Evicts the first entry the hand meets that was not used since it last passed, clearing
+  // the marks of at most `probes` used ones on the way; false when none was found.
+  bool evictUnusedLocked(std::size_t probes);
+  static constexpr std::size_t kEvictionProbes = 1;
+  std::shared_ptr<const Analysis> objectLocked(std::string_view key);
+  void setObjectLocked(std::string_view key, std::shared_ptr<const Analysis> analysis,
+                       std::size_t entryCost);
 
   std::mutex mutex_;
   std::size_t countLimit_;
@@ -68,7 +94,7 @@ class AnalysisCache {
   std::vector<Slot> slots_;
   std::vector<std::size_t> freeSlots_;
   std::size_t hand_ = 0;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
   std::unordered_set<std::uint64_t> doorkeeper_;  // hashes of keys refused while full
 };
 

@@ -1,8 +1,9 @@
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "core/lineup/live_lineup.h"
+#include "core/lineup/lineup_internal.h"
 #include "core/text/folding.h"
 
 namespace velmora::LiveLineup {
@@ -69,13 +70,8 @@ std::string search(std::string_view text) {
 }
 
 std::string memoKey(const CatalogItem& item) {
-  const bool hasSource = !item.sourceTitle.empty();
-  const std::string& name = hasSource ? item.sourceTitle : item.title;
-  std::string key = hasSource ? "1" : "0";
-  key += std::to_string(name.size());
-  key += ':';
-  key += name;
-  key += item.categoryName;
+  std::string key;
+  detail::appendMemoKey(key, item);
   return key;
 }
 
@@ -86,6 +82,21 @@ AnalysisCache& analysisCache() {
 }
 
 namespace detail {
+
+void appendMemoKey(std::string& out, const CatalogItem& item) {
+  const bool hasSource = !item.sourceTitle.empty();
+  const std::string& name = hasSource ? item.sourceTitle : item.title;
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, name.size());
+  out.reserve(out.size() + 2 + static_cast<std::size_t>(end - digits) + name.size() +
+              item.categoryName.size());
+  out.push_back(hasSource ? '1' : '0');
+  if (error == std::errc()) out.append(digits, end);
+  out.push_back(':');
+  out.append(name);
+  out.append(item.categoryName);
+}
+
 // Describes and classifies, counting the run.
 std::shared_ptr<const Analysis> analyse(const CatalogItem& item) {
   analysedNames.fetch_add(1, std::memory_order_relaxed);

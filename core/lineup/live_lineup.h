@@ -73,6 +73,10 @@ LiveInfo info(const CatalogItem& item);
 // the analysis). For tests and benchmarks.
 std::uint64_t analysedNameCount();
 
+// Empties the analysis cache and every other in-memory reuse of analyses and projections, as
+// at the start of the process. The line-up never calls it; benchmarks measure starts with it.
+void forgetAnalyses();
+
 // ---- Projection and order ----------------------------------------------------------------
 
 LiveProjection project(const std::vector<CatalogItem>& items,

@@ -1,61 +1,473 @@
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <limits>
+#include <mutex>
+
 #include "core/lineup/lineup_internal.h"
 #include "core/storage/metadata_cache.h"
 
+namespace velmora::LiveLineup::detail {
+
+namespace {
+
+// The stored memo as one pass uses it: the analyses by memo key.
+struct StoredMemo {
+  std::string keyBytes;  // every key, back to back
+  std::vector<std::string_view> keys;
+  std::vector<std::shared_ptr<const Analysis>> analyses;
+  KeyIndex index;
+  bool plain = true;  // no key occurred twice, so entry i is the file's member i
+
+  const std::shared_ptr<const Analysis>* find(std::string_view key, std::uint64_t hash) const {
+    const std::uint32_t found = index.find(key, hash, [this](std::uint32_t i) { return keys[i]; });
+    return found == KeyIndex::kNone ? nullptr : &analyses[found];
+  }
+};
+
+// The value type the metadata cache reads the memo as.
+struct StoredMemoValue {
+  std::shared_ptr<const StoredMemo> memo;
+};
+
+// The value type the pass writes: distinct keys with their analyses.
+struct FreshMemo {
+  std::vector<std::string_view> keys;
+  std::vector<const Analysis*> analyses;
+};
+
+// The memo decoded last in this process. A stable list reads the same memo on every pass, so
+// the decoder compares each member with it and keeps the analyses that are equal.
+std::mutex lastMemoMutex;
+std::shared_ptr<const StoredMemo> lastMemo;
+
+// The last projection of the memo pass and everything it was made from.
+struct LastProjection {
+  LiveProjection projection;
+  std::vector<const CatalogItem*> inputs;  // the given items, inside `projection.originals()`
+  std::vector<std::shared_ptr<const Analysis>> analyses;  // of the non-excluded items
+  std::vector<Category> categories;
+  std::unordered_set<std::string> excluded;
+};
+std::mutex lastProjectionMutex;
+std::shared_ptr<const LastProjection> lastProjection;
+
+}  // namespace
+
+void forgetPassState() {
+  {
+    std::lock_guard lock(lastMemoMutex);
+    lastMemo.reset();
+  }
+  std::lock_guard lock(lastProjectionMutex);
+  lastProjection.reset();
+}
+
+}  // namespace velmora::LiveLineup::detail
+
+namespace velmora {
+
+namespace {
+
+using simdjson::dom::element;
+
+[[noreturn]] void memoFail(std::string_view what) {
+  throw JSONDecodingError("JSON decoding: " + std::string(what));
+}
+
+// The same rules as the keyed decoding of the memo map: a wrong type or a missing member
+// fails the whole value, unknown members are ignored, a duplicated member reads as its last.
+std::string_view memoString(element json, std::string_view key) {
+  std::string_view text;
+  if (json.get_string().get(text) != simdjson::SUCCESS) memoFail(std::string(key) + " string");
+  return text;
+}
+
+double memoNumber(element json, std::string_view key) {
+  if (json.is_bool()) memoFail(std::string(key) + " number");
+  double value = 0;
+  if (json.get_double().get(value) != simdjson::SUCCESS) {
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    if (json.get_int64().get(i) == simdjson::SUCCESS) {
+      value = static_cast<double>(i);
+    } else if (json.get_uint64().get(u) == simdjson::SUCCESS) {
+      value = static_cast<double>(u);
+    } else {
+      memoFail(std::string(key) + " number");
+    }
+  }
+  return value;
+}
+
+int memoInteger(element json) {
+  std::int64_t value = 0;
+  if (json.get_int64().get(value) != simdjson::SUCCESS) {
+    double d = 0;
+    if (json.is_bool() || json.get_double().get(d) != simdjson::SUCCESS || d != std::floor(d)) {
+      memoFail("score integer");
+    }
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+      memoFail("score integer range");
+    }
+    return static_cast<int>(d);
+  }
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    memoFail("score integer range");
+  }
+  return static_cast<int>(value);
+}
+
+simdjson::dom::object memoObject(element json, std::string_view what) {
+  simdjson::dom::object object;
+  if (json.get_object().get(object) != simdjson::SUCCESS) memoFail(std::string(what) + " object");
+  return object;
+}
+
+// One member of the memo, read without copying its texts.
+struct EntryView {
+  std::string_view name;
+  std::string_view groupKey;
+  std::optional<std::string_view> country;
+  std::vector<int> score;
+  std::string_view countryID;
+  std::string_view categoryID;
+  std::string_view infoName;
+  double position = 0;
+};
+
+void readEntry(element json, EntryView& out) {
+  std::optional<element> details;
+  std::optional<element> info;
+  for (const auto& field : memoObject(json, "memo")) {
+    if (field.key == "details") {
+      details = field.value;
+    } else if (field.key == "info") {
+      info = field.value;
+    }
+  }
+  if (!details) memoFail("details missing");
+
+  std::optional<element> name, groupKey, country, score;
+  for (const auto& field : memoObject(*details, "description")) {
+    if (field.key == "name") {
+      name = field.value;
+    } else if (field.key == "groupKey") {
+      groupKey = field.value;
+    } else if (field.key == "country") {
+      country = field.value;
+    } else if (field.key == "score") {
+      score = field.value;
+    }
+  }
+  if (!name) memoFail("name missing");
+  out.name = memoString(*name, "name");
+  if (!groupKey) memoFail("groupKey missing");
+  out.groupKey = memoString(*groupKey, "groupKey");
+  out.country.reset();
+  if (country && !country->is_null()) out.country = memoString(*country, "country");
+  if (!score) memoFail("score missing");
+  simdjson::dom::array scores;
+  if (score->get_array().get(scores) != simdjson::SUCCESS) memoFail("score array");
+  out.score.clear();
+  for (element value : scores) out.score.push_back(memoInteger(value));
+
+  if (!info) memoFail("info missing");
+  std::optional<element> countryID, categoryID, infoName, position;
+  for (const auto& field : memoObject(*info, "LiveInfo")) {
+    if (field.key == "countryID") {
+      countryID = field.value;
+    } else if (field.key == "categoryID") {
+      categoryID = field.value;
+    } else if (field.key == "name") {
+      infoName = field.value;
+    } else if (field.key == "position") {
+      position = field.value;
+    }
+  }
+  if (!countryID) memoFail("countryID missing");
+  out.countryID = memoString(*countryID, "countryID");
+  if (!categoryID) memoFail("categoryID missing");
+  out.categoryID = memoString(*categoryID, "categoryID");
+  if (!infoName) memoFail("name missing");
+  out.infoName = memoString(*infoName, "name");
+  if (!position) memoFail("position missing");
+  out.position = memoNumber(*position, "position");
+}
+
+bool sameEntry(const EntryView& view, const LiveLineup::Analysis& analysis) {
+  const LiveLineup::Description& d = analysis.details;
+  const LiveInfo& i = analysis.info;
+  return view.name == d.name && view.groupKey == d.groupKey &&
+         view.country.has_value() == d.country.has_value() &&
+         (!view.country || *view.country == *d.country) && view.score == d.score &&
+         view.countryID == i.countryID && view.categoryID == i.categoryID &&
+         view.infoName == i.name &&
+         std::bit_cast<std::uint64_t>(view.position) == std::bit_cast<std::uint64_t>(i.position);
+}
+
+std::shared_ptr<const LiveLineup::Analysis> analysisOf(const EntryView& view) {
+  LiveLineup::Description details;
+  details.name = view.name;
+  details.groupKey = view.groupKey;
+  if (view.country) details.country = std::string(*view.country);
+  details.score = view.score;
+  LiveInfo info;
+  info.countryID = view.countryID;
+  info.categoryID = view.categoryID;
+  info.name = view.infoName;
+  info.position = view.position;
+  return std::make_shared<const LiveLineup::Analysis>(
+      LiveLineup::Analysis{std::move(details), std::move(info)});
+}
+
+}  // namespace
+
+template <>
+struct JSONCoding<LiveLineup::detail::StoredMemoValue> {
+  static LiveLineup::detail::StoredMemoValue decode(element json) {
+    using LiveLineup::detail::StoredMemo;
+    const simdjson::dom::object object = memoObject(json, "memo map");
+    std::shared_ptr<const StoredMemo> previous;
+    {
+      std::lock_guard lock(LiveLineup::detail::lastMemoMutex);
+      previous = LiveLineup::detail::lastMemo;
+    }
+    if (previous && !previous->plain) previous.reset();
+
+    std::size_t members = 0;
+    std::size_t keyBytes = 0;
+    for (const auto& field : object) {
+      ++members;
+      keyBytes += field.key.size();
+    }
+    if (previous && previous->keys.size() != members) previous.reset();
+
+    // While every member equals the previous memo's, nothing is built; at the first that
+    // differs the members before it are taken over from the previous memo.
+    std::shared_ptr<StoredMemo> memo;
+    auto append = [&](std::string_view key, std::shared_ptr<const LiveLineup::Analysis> value) {
+      const std::size_t start = memo->keyBytes.size();
+      memo->keyBytes.append(key);
+      const std::string_view owned = std::string_view(memo->keyBytes).substr(start);
+      const std::uint32_t earlier = memo->index.findOrInsert(
+          owned, LiveLineup::detail::keyHash(owned), static_cast<std::uint32_t>(memo->keys.size()),
+          [&](std::uint32_t i) { return memo->keys[i]; });
+      if (earlier == LiveLineup::detail::KeyIndex::kNone) {
+        memo->keys.push_back(owned);
+        memo->analyses.push_back(std::move(value));
+      } else {
+        memo->plain = false;  // the later member wins, as in a keyed map
+        memo->analyses[earlier] = std::move(value);
+        memo->keyBytes.resize(start);
+      }
+    };
+    auto startBuilding = [&](std::size_t taken) {
+      memo = std::make_shared<StoredMemo>();
+      memo->keyBytes.reserve(keyBytes);  // the views stay valid: no reallocation
+      memo->keys.reserve(members);
+      memo->analyses.reserve(members);
+      memo->index = LiveLineup::detail::KeyIndex(members);
+      for (std::size_t m = 0; m < taken; ++m) append(previous->keys[m], previous->analyses[m]);
+    };
+    if (!previous) startBuilding(0);
+
+    EntryView view;
+    std::size_t member = 0;
+    for (const auto& field : object) {
+      readEntry(field.value, view);
+      if (!memo) {
+        if (previous->keys[member] == field.key && sameEntry(view, *previous->analyses[member])) {
+          ++member;
+          continue;
+        }
+        startBuilding(member);
+      }
+      if (previous && member < previous->keys.size() && previous->keys[member] == field.key &&
+          sameEntry(view, *previous->analyses[member])) {
+        append(field.key, previous->analyses[member]);
+      } else {
+        append(field.key, analysisOf(view));
+      }
+      ++member;
+    }
+    if (!memo) return {previous};
+    std::shared_ptr<const StoredMemo> result = std::move(memo);
+    {
+      std::lock_guard lock(LiveLineup::detail::lastMemoMutex);
+      LiveLineup::detail::lastMemo = result;
+    }
+    return {result};
+  }
+};
+
+template <>
+struct JSONCoding<LiveLineup::detail::FreshMemo> {
+  static nlohmann::json encode(const LiveLineup::detail::FreshMemo& value) {
+    nlohmann::json json = nlohmann::json::object();
+    for (std::size_t i = 0; i < value.keys.size(); ++i) {
+      const LiveLineup::Analysis& analysis = *value.analyses[i];
+      json[std::string(value.keys[i])] =
+          encodeJSON(LiveLineup::Memo{analysis.details, analysis.info});
+    }
+    return json;
+  }
+};
+
+}  // namespace velmora
+
 namespace velmora::LiveLineup {
+
+namespace {
+
+bool sameInputs(const detail::LastProjection& last, const std::vector<CatalogItem>& items,
+                const std::vector<Category>& categories,
+                const std::unordered_set<std::string>& excluded, const detail::PassAnalyses& pass) {
+  if (last.inputs.size() != items.size() || last.analyses.size() != pass.analyses.size() ||
+      last.categories != categories || last.excluded != excluded) {
+    return false;
+  }
+  for (std::size_t i = 0; i < pass.analyses.size(); ++i) {
+    if (last.analyses[i] != pass.analyses[i]) return false;
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!(*last.inputs[i] == items[i])) return false;
+  }
+  return true;
+}
+
+// The projection of the pass, reusing the last one when it was made from equal inputs and the
+// very same analyses (and needed no analysis beyond them).
+LiveProjection projectionOf(const std::vector<CatalogItem>& items,
+                            const std::vector<Category>& categories,
+                            const std::unordered_set<std::string>& excluded,
+                            const detail::PassAnalyses& pass) {
+  std::shared_ptr<const detail::LastProjection> last;
+  {
+    std::lock_guard lock(detail::lastProjectionMutex);
+    last = detail::lastProjection;
+  }
+  if (last && sameInputs(*last, items, categories, excluded, pass)) return last->projection;
+
+  bool outside = false;
+  LiveProjection projection = detail::projectWith(items, categories, pass, &outside);
+  const auto& originals = projection.originals();
+  if (outside || originals.size() != items.size()) return projection;  // ids repeat
+  auto next = std::make_shared<detail::LastProjection>();
+  next->projection = projection;
+  next->inputs.reserve(items.size());
+  for (const CatalogItem& item : items) next->inputs.push_back(&originals.at(item.id));
+  next->analyses = pass.analyses;
+  next->categories = categories;
+  next->excluded = excluded;
+  std::lock_guard lock(detail::lastProjectionMutex);
+  detail::lastProjection = std::move(next);
+  return projection;
+}
+
+}  // namespace
 
 LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                                   const std::vector<Category>& categories,
                                   const std::unordered_set<std::string>& excluded,
                                   const MetadataCache& cache, std::string_view scope,
                                   Date expiresAt, Date now) {
-  MemoMap stored;
-  if (auto hit = cache.read<MemoMap>(scope, kMemoCacheKey, expiresAt, now)) {
-    stored = std::move(hit->value);  // a stale entry serves like a fresh one
+  std::shared_ptr<const detail::StoredMemo> stored;
+  if (auto hit = cache.read<detail::StoredMemoValue>(scope, kMemoCacheKey, expiresAt, now)) {
+    stored = std::move(hit->value.memo);  // a stale entry serves like a fresh one
   }
 
-  MemoMap fresh;
-  bool changed = false;
-  detail::AnalysisMap pass;
-  std::vector<const CatalogItem*> misses;
-  std::vector<std::string> missKeys;
+  detail::PassAnalyses pass;
+  pass.kept.reserve(items.size());
   for (const CatalogItem& item : items) {
-    if (excluded.contains(item.id)) continue;
-    std::string key = memoKey(item);
-    if (pass.contains(key)) continue;  // a later item with the same key has the same analysis
-    if (auto entry = stored.find(key); entry != stored.end()) {
-      // Trusted as stored; the shared cache learns it unless it already holds the key.
-      std::shared_ptr<const Analysis> analysis = analysisCache().object(key);
-      if (!analysis) {
-        analysis =
-            std::make_shared<const Analysis>(Analysis{entry->second.details, entry->second.info});
-        analysisCache().setObject(key, analysis);
-      }
-      // The pass uses the stored entry itself, as the memo does.
-      pass.emplace(key, std::make_shared<const Analysis>(
-                            Analysis{entry->second.details, entry->second.info}));
-      fresh.insert_or_assign(std::move(key), entry->second);
+    if (!excluded.contains(item.id)) pass.kept.push_back(&item);
+  }
+  const detail::MemoKeys keys(pass.kept);
+  pass.keys = &keys;
+  // Distinct keys in order of first occurrence: a later item with the same key has the same
+  // analysis.
+  const std::size_t n = pass.kept.size();
+  detail::KeyIndex first(n);
+  std::vector<std::size_t> distinct;
+  std::vector<std::size_t> of(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t earlier =
+        first.findOrInsert(keys[i], keys.hash(i), static_cast<std::uint32_t>(distinct.size()),
+                           [&](std::uint32_t d) { return keys[distinct[d]]; });
+    if (earlier == detail::KeyIndex::kNone) {
+      of[i] = distinct.size();
+      distinct.push_back(i);
     } else {
-      pass.emplace(key, nullptr);
-      misses.push_back(&item);
-      missKeys.push_back(std::move(key));
+      of[i] = earlier;
     }
   }
+
+  std::vector<std::shared_ptr<const Analysis>> analyses(distinct.size());
+  std::vector<std::string_view> hitKeys;
+  std::vector<std::shared_ptr<const Analysis>> hitAnalyses;
+  std::vector<std::size_t> misses;
+  for (std::size_t d = 0; d < distinct.size(); ++d) {
+    const std::string_view key = keys[distinct[d]];
+    const std::shared_ptr<const Analysis>* entry =
+        stored ? stored->find(key, keys.hash(distinct[d])) : nullptr;
+    if (entry) {
+      // Trusted as stored, and used by this pass as stored; the shared cache learns it
+      // unless it already holds the key.
+      analyses[d] = *entry;
+      hitKeys.push_back(key);
+      hitAnalyses.push_back(*entry);
+    } else {
+      misses.push_back(d);
+    }
+  }
+  // The shared cache learns the hits beside the projection, which reads only the pass's own
+  // analyses; every other use of the cache waits for it, so the cache sees the same order of
+  // calls as one by one.
+  std::future<void> adopted;
+  if (hitKeys.size() >= 4096) {
+    adopted = std::async(std::launch::async, [&] { analysisCache().adopt(hitKeys, hitAnalyses); });
+  } else {
+    analysisCache().adopt(hitKeys, hitAnalyses);
+  }
+  auto waitForCache = [&adopted] {
+    if (adopted.valid()) adopted.get();
+  };
+  pass.beforeCacheUse = waitForCache;
 
   if (!misses.empty()) {
-    for (const std::string& key : missKeys) pass.erase(key);
-    detail::resolveAnalyses(misses, missKeys, pass);
-    for (const std::string& key : missKeys) {
-      const Analysis& analysis = *pass.at(key);
-      fresh.insert_or_assign(key, Memo{analysis.details, analysis.info});
-    }
-    changed = true;
+    waitForCache();
+    detail::PassAnalyses missed;
+    missed.kept.reserve(misses.size());
+    for (std::size_t d : misses) missed.kept.push_back(pass.kept[distinct[d]]);
+    const detail::MemoKeys missKeys(missed.kept);
+    missed.keys = &missKeys;
+    detail::resolveAnalyses(missed);
+    for (std::size_t m = 0; m < misses.size(); ++m) analyses[misses[m]] = missed.analyses[m];
   }
+  pass.analyses.resize(n);
+  for (std::size_t i = 0; i < n; ++i) pass.analyses[i] = analyses[of[i]];
 
-  LiveProjection projection = detail::projectWith(items, categories, excluded, pass);
-  if (changed || fresh.size() != stored.size()) {
+  LiveProjection projection = projectionOf(items, categories, excluded, pass);
+  waitForCache();
+
+  const std::size_t storedCount = stored ? stored->keys.size() : 0;
+  if (!misses.empty() || distinct.size() != storedCount) {
+    detail::FreshMemo fresh;
+    fresh.keys.reserve(distinct.size());
+    fresh.analyses.reserve(distinct.size());
+    for (std::size_t d = 0; d < distinct.size(); ++d) {
+      fresh.keys.push_back(keys[distinct[d]]);
+      fresh.analyses.push_back(analyses[d].get());
+    }
     cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
   }
   return projection;
+}
+
+void forgetAnalyses() {
+  analysisCache().removeAll();
+  detail::forgetPassState();
 }
 
 }  // namespace velmora::LiveLineup

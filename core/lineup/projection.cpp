@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -135,28 +136,17 @@ std::string sortKey(icu::Collator* collator, std::string_view name) {
   return key;
 }
 
-std::vector<std::string> memoKeys(const std::vector<const CatalogItem*>& items) {
-  std::vector<std::string> keys;
-  keys.reserve(items.size());
-  for (const CatalogItem* item : items) keys.push_back(memoKey(*item));
-  return keys;
-}
+// Sort keys of the Turkish names, made on all cores (each thread has its own collator).
+std::vector<std::string> turkishSortKeys(const std::vector<const LiveInfo*>& infos,
+                                         const std::vector<char>& turkish);
 
-// The line-up order of `items` with their analyses from `map`.
+// The line-up order of items with the given facts.
 std::vector<std::size_t> orderIndices(const std::vector<const CatalogItem*>& items,
-                                      detail::AnalysisMap& map) {
-  const std::vector<std::string> keys = memoKeys(items);
-  detail::resolveAnalyses(items, keys, map);
+                                      const std::vector<const LiveInfo*>& infos) {
   const std::size_t n = items.size();
-  std::vector<const LiveInfo*> infos(n);
   std::vector<char> turkish(n);
-  std::vector<std::string> nameKeys(n);
-  icu::Collator* collator = turkishCollator();
-  for (std::size_t i = 0; i < n; ++i) {
-    infos[i] = &map.at(keys[i])->info;
-    turkish[i] = infos[i]->countryID == "tr";
-    if (turkish[i]) nameKeys[i] = sortKey(collator, infos[i]->name);
-  }
+  for (std::size_t i = 0; i < n; ++i) turkish[i] = infos[i]->countryID == "tr";
+  const std::vector<std::string> nameKeys = turkishSortKeys(infos, turkish);
   std::vector<std::size_t> indices(n);
   for (std::size_t i = 0; i < n; ++i) indices[i] = i;
   std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
@@ -169,23 +159,38 @@ std::vector<std::size_t> orderIndices(const std::vector<const CatalogItem*>& ite
   return indices;
 }
 
-// The line-up search key; ASCII names (most of them) skip the Unicode folding, which gives
-// the same key for them: the lower-cased letters and digits.
-std::string searchKeyOf(std::string_view name) {
+// Whether the line-up leaves a channel of this display name out. ASCII names (most of them)
+// skip the Unicode folding, which gives the same key for them: the lower-cased letters and
+// digits.
+bool excludedName(std::string_view name) {
+  thread_local std::string key;
+  key.clear();
+  bool ascii = true;
   for (char c : name) {
-    if (static_cast<unsigned char>(c) >= 0x80) return search(name);
-  }
-  std::string key;
-  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
     if (c >= 'A' && c <= 'Z') key.push_back(static_cast<char>(c - 'A' + 'a'));
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key.push_back(c);
   }
-  return key;
+  if (!ascii) key = search(name);
+  return key == "trt4k" || key.find("sifirpanelbilgilendirme") != std::string::npos;
+}
+
+std::vector<std::string> turkishSortKeys(const std::vector<const LiveInfo*>& infos,
+                                         const std::vector<char>& turkish) {
+  std::vector<std::string> keys(infos.size());
+  parallelFor(infos.size(), [&](std::size_t i) {
+    if (turkish[i]) keys[i] = sortKey(turkishCollator(), infos[i]->name);
+  });
+  return keys;
 }
 
 struct Member {
   const CatalogItem* item;
   const Description* details;
+  const Analysis* analysis;
 };
 
 bool preferred(const Member& a, const Member& b) {
@@ -232,85 +237,221 @@ int compareNumeric(std::string_view a, std::string_view b) {
 
 namespace detail {
 
-void resolveAnalyses(const std::vector<const CatalogItem*>& items,
-                     const std::vector<std::string>& keys, AnalysisMap& map) {
-  std::vector<std::size_t> missing;  // index of the first item of each missing key
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto [slot, inserted] = map.try_emplace(keys[i]);
-    if (!inserted) continue;
-    slot->second = analysisCache().object(keys[i]);
-    if (!slot->second) missing.push_back(i);
+MemoKeys::MemoKeys(const std::vector<const CatalogItem*>& items) {
+  std::size_t total = 0;
+  for (const CatalogItem* item : items) {
+    total += 24 + (item->sourceTitle.empty() ? item->title.size() : item->sourceTitle.size()) +
+             item->categoryName.size();
   }
-  if (missing.empty()) return;
-  std::vector<std::shared_ptr<const Analysis>> results(missing.size());
-  parallelFor(missing.size(), [&](std::size_t m) { results[m] = analyse(*items[missing[m]]); });
-  for (std::size_t m = 0; m < missing.size(); ++m) {
-    const std::string& key = keys[missing[m]];
-    map[key] = results[m];
-    analysisCache().setObject(key, results[m]);
+  bytes_.reserve(total);
+  ends_.reserve(items.size());
+  for (const CatalogItem* item : items) {
+    appendMemoKey(bytes_, *item);
+    ends_.push_back(bytes_.size());
+  }
+  views_.reserve(items.size());
+  hashes_.reserve(items.size());
+  for (std::size_t i = 0; i < ends_.size(); ++i) {
+    views_.push_back((*this)[i]);
+    hashes_.push_back(keyHash(views_.back()));
   }
 }
 
-LiveProjection projectWith(const std::vector<CatalogItem>& items,
-                           const std::vector<Category>& categories,
-                           const std::unordered_set<std::string>& excluded, AnalysisMap& map) {
-  LiveProjection::ItemMap originals;
-  originals.reserve(items.size());
-  std::vector<const CatalogItem*> kept;
-  kept.reserve(items.size());
-  for (const CatalogItem& item : items) {
-    originals.insert_or_assign(item.id, item);
-    if (!excluded.contains(item.id)) kept.push_back(&item);
-  }
-  const std::vector<std::string> keys = memoKeys(kept);
-  resolveAnalyses(kept, keys, map);
+namespace {
 
-  struct Group {
-    std::string_view key;
-    std::vector<Member> members;
-  };
-  std::vector<Group> groups;
-  std::unordered_map<std::string_view, std::size_t> groupIndex;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    const Description& d = map.at(keys[i])->details;
-    if (d.name.empty() || d.groupKey.ends_with('|')) continue;
-    const std::string searchKey = searchKeyOf(d.name);
-    if (searchKey == "trt4k" || searchKey.find("sifirpanelbilgilendirme") != std::string::npos) {
-      continue;
+// Looks `keys` up (each distinct key once, in order of first occurrence) and analyses on all
+// cores what the cache lacks, storing the results; `items[i]` is the item of `keys[i]`.
+std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const CatalogItem*>& items,
+                                                    const std::vector<std::string_view>& keys) {
+  KeyIndex first(keys.size());
+  std::vector<std::size_t> distinct;  // index of the first item of each distinct key
+  std::vector<std::size_t> of(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::uint32_t earlier =
+        first.findOrInsert(keys[i], keyHash(keys[i]), static_cast<std::uint32_t>(distinct.size()),
+                           [&](std::uint32_t d) { return keys[distinct[d]]; });
+    if (earlier == KeyIndex::kNone) {
+      of[i] = distinct.size();
+      distinct.push_back(i);
+    } else {
+      of[i] = earlier;
     }
-    auto [slot, inserted] = groupIndex.try_emplace(d.groupKey, groups.size());
-    if (inserted) groups.push_back(Group{d.groupKey, {}});
-    groups[slot->second].members.push_back(Member{kept[i], &d});
+  }
+  std::vector<std::string_view> distinctKeys(distinct.size());
+  for (std::size_t d = 0; d < distinct.size(); ++d) distinctKeys[d] = keys[distinct[d]];
+  std::vector<std::shared_ptr<const Analysis>> found(distinct.size());
+  analysisCache().objects(distinctKeys, found);
+  std::vector<std::size_t> missing;
+  for (std::size_t d = 0; d < distinct.size(); ++d) {
+    if (!found[d]) missing.push_back(d);
+  }
+  if (!missing.empty()) {
+    parallelFor(missing.size(),
+                [&](std::size_t m) { found[missing[m]] = analyse(*items[distinct[missing[m]]]); });
+    std::vector<std::string_view> missingKeys(missing.size());
+    std::vector<std::shared_ptr<const Analysis>> computed(missing.size());
+    for (std::size_t m = 0; m < missing.size(); ++m) {
+      missingKeys[m] = distinctKeys[missing[m]];
+      computed[m] = found[missing[m]];
+    }
+    analysisCache().store(missingKeys, computed);
+  }
+  std::vector<std::shared_ptr<const Analysis>> result(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) result[i] = found[of[i]];
+  return result;
+}
+
+}  // namespace
+
+void resolveAnalyses(PassAnalyses& pass) {
+  pass.analyses = lookUp(pass.kept, pass.keys->views());
+}
+
+LiveProjection projectWith(const std::vector<CatalogItem>& items,
+                           const std::vector<Category>& categories, const PassAnalyses& pass,
+                           bool* outsideLookups) {
+  if (outsideLookups) *outsideLookups = false;
+  // The copy of every given item is independent of the rest: it runs beside it.
+  auto copyOriginals = [&items] {
+    LiveProjection::ItemMap originals;
+    originals.reserve(items.size());
+    for (const CatalogItem& item : items) originals.insert_or_assign(item.id, item);
+    return originals;
+  };
+  std::future<LiveProjection::ItemMap> originals =
+      items.size() >= 4096 ? std::async(std::launch::async, copyOriginals)
+                           : std::async(std::launch::deferred, copyOriginals);
+
+  // Members of one group lie side by side in `members`, in input order: no list per group.
+  std::vector<std::string_view> groupKeys;
+  std::vector<std::uint32_t> groupOf(pass.kept.size(), KeyIndex::kNone);
+  std::vector<std::uint32_t> groupSize;
+  // What each item needs from its analysis, read on all cores: the memory of 50,000
+  // analyses is what the time goes to, not the arithmetic.
+  std::vector<std::uint64_t> groupHash(pass.kept.size());
+  std::vector<char> dropped(pass.kept.size());
+  parallelFor(pass.kept.size(), [&](std::size_t i) {
+    const Description& d = pass.analyses[i]->details;
+    dropped[i] = d.name.empty() || d.groupKey.ends_with('|') || excludedName(d.name);
+    if (!dropped[i]) groupHash[i] = keyHash(d.groupKey);
+  });
+  KeyIndex groupIndex(pass.kept.size() / 2);
+  for (std::size_t i = 0; i < pass.kept.size(); ++i) {
+    if (dropped[i]) continue;
+    const Description& d = pass.analyses[i]->details;
+    std::uint32_t g = groupIndex.findOrInsert(d.groupKey, groupHash[i],
+                                              static_cast<std::uint32_t>(groupKeys.size()),
+                                              [&](std::uint32_t at) { return groupKeys[at]; });
+    if (g == KeyIndex::kNone) {
+      g = static_cast<std::uint32_t>(groupKeys.size());
+      groupKeys.push_back(d.groupKey);
+      groupSize.push_back(0);
+    }
+    groupOf[i] = g;
+    ++groupSize[g];
+  }
+  std::vector<std::size_t> groupStart(groupKeys.size() + 1, 0);
+  for (std::size_t g = 0; g < groupKeys.size(); ++g)
+    groupStart[g + 1] = groupStart[g] + groupSize[g];
+  std::vector<Member> members(groupStart.back());
+  {
+    std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
+    for (std::size_t i = 0; i < pass.kept.size(); ++i) {
+      if (groupOf[i] == KeyIndex::kNone) continue;
+      const Analysis* analysis = pass.analyses[i].get();
+      members[fill[groupOf[i]]++] = Member{pass.kept[i], &analysis->details, analysis};
+    }
   }
 
   // Group keys are folded text (already in NFC), so byte order is scalar order.
-  std::vector<std::size_t> groupOrder(groups.size());
-  for (std::size_t g = 0; g < groups.size(); ++g) groupOrder[g] = g;
+  std::vector<std::size_t> groupOrder(groupKeys.size());
+  for (std::size_t g = 0; g < groupKeys.size(); ++g) groupOrder[g] = g;
   std::stable_sort(groupOrder.begin(), groupOrder.end(),
-                   [&](std::size_t a, std::size_t b) { return groups[a].key < groups[b].key; });
+                   [&](std::size_t a, std::size_t b) { return groupKeys[a] < groupKeys[b]; });
 
-  std::vector<CatalogItem> canonicals;
-  canonicals.reserve(groups.size());
+  // Each group sorts and makes its canonical item on its own; the id map is then filled in
+  // group-key order, so an id in two groups ends up mapped by the later one.
+  std::vector<CatalogItem> canonicals(groupKeys.size());
+  std::vector<const Analysis*> canonicalAnalyses(groupKeys.size());
+  parallelFor(groupOrder.size(), [&](std::size_t k) {
+    const std::size_t g = groupOrder[k];
+    const auto first = members.begin() + static_cast<std::ptrdiff_t>(groupStart[g]);
+    const auto last = members.begin() + static_cast<std::ptrdiff_t>(groupStart[g + 1]);
+    if (last - first <= 16) {
+      // Stable insertion sort: groups are small, and this needs no buffer.
+      for (auto at = first + 1; at < last; ++at) {
+        const Member member = *at;
+        auto hole = at;
+        for (; hole > first && preferred(member, *(hole - 1)); --hole) *hole = *(hole - 1);
+        *hole = member;
+      }
+    } else {
+      std::stable_sort(first, last, preferred);
+    }
+    canonicals[k] = *first->item;
+    canonicals[k].title = first->details->name;
+    canonicalAnalyses[k] = first->analysis;
+  });
   LiveProjection::IDMap canonicalByID;
-  canonicalByID.reserve(kept.size());
-  std::unordered_set<std::string_view> usedCategories;
-  for (std::size_t g : groupOrder) {
-    std::vector<Member>& members = groups[g].members;
-    std::stable_sort(members.begin(), members.end(), preferred);
-    CatalogItem canonical = *members.front().item;
-    canonical.title = members.front().details->name;
-    for (const Member& member : members)
-      canonicalByID.insert_or_assign(member.item->id, canonical.id);
-    canonicals.push_back(std::move(canonical));
+  canonicalByID.reserve(pass.kept.size());
+  for (std::size_t k = 0; k < groupOrder.size(); ++k) {
+    const std::size_t g = groupOrder[k];
+    for (std::size_t m = groupStart[g]; m < groupStart[g + 1]; ++m) {
+      canonicalByID.insert_or_assign(members[m].item->id, canonicals[k].id);
+    }
   }
 
+  // The order looks each canonical item up under its own memo key. With a source title that is
+  // the member's key; without one the display name makes the key, which the pass may not hold.
   std::vector<const CatalogItem*> canonicalPointers;
   canonicalPointers.reserve(canonicals.size());
   for (const CatalogItem& item : canonicals) canonicalPointers.push_back(&item);
-  const std::vector<std::size_t> ordered = orderIndices(canonicalPointers, map);
+  std::vector<const LiveInfo*> infos(canonicals.size());
+  std::vector<std::size_t> byDisplayName;
+  for (std::size_t c = 0; c < canonicals.size(); ++c) {
+    if (canonicals[c].sourceTitle.empty()) {
+      byDisplayName.push_back(c);
+    } else {
+      infos[c] = &canonicalAnalyses[c]->info;
+    }
+  }
+  std::vector<std::shared_ptr<const Analysis>> outside;
+  if (!byDisplayName.empty()) {
+    std::unordered_map<std::string_view, const Analysis*> held;
+    held.reserve(pass.kept.size());
+    for (std::size_t i = 0; i < pass.kept.size(); ++i) {
+      held.try_emplace((*pass.keys)[i], pass.analyses[i].get());
+    }
+    std::vector<const CatalogItem*> lookUpItems;
+    std::vector<std::size_t> lookUpCanonicals;
+    std::vector<std::string> ownKeys(byDisplayName.size());
+    std::vector<std::string_view> lookUpKeys;
+    for (std::size_t b = 0; b < byDisplayName.size(); ++b) {
+      const std::size_t c = byDisplayName[b];
+      appendMemoKey(ownKeys[b], canonicals[c]);
+      if (auto found = held.find(ownKeys[b]); found != held.end()) {
+        infos[c] = &found->second->info;
+      } else {
+        lookUpItems.push_back(&canonicals[c]);
+        lookUpCanonicals.push_back(c);
+        lookUpKeys.push_back(ownKeys[b]);
+      }
+    }
+    if (!lookUpItems.empty()) {
+      if (outsideLookups) *outsideLookups = true;
+      if (pass.beforeCacheUse) pass.beforeCacheUse();
+      outside = lookUp(lookUpItems, lookUpKeys);
+      for (std::size_t k = 0; k < lookUpCanonicals.size(); ++k) {
+        infos[lookUpCanonicals[k]] = &outside[k]->info;
+      }
+    }
+  }
+  const std::vector<std::size_t> ordered = orderIndices(canonicalPointers, infos);
+
   std::vector<CatalogItem> lineup;
   lineup.reserve(canonicals.size());
   for (std::size_t i : ordered) lineup.push_back(std::move(canonicals[i]));
+  std::unordered_set<std::string_view> usedCategories;
   for (const CatalogItem& item : lineup) usedCategories.insert(item.categoryID);
 
   std::vector<Category> used;
@@ -318,7 +459,7 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
     if (usedCategories.contains(category.id)) used.push_back(category);
   }
   return LiveProjection(Catalog(MediaKind::live, std::move(lineup), std::move(used)),
-                        std::move(canonicalByID), std::move(originals));
+                        std::move(canonicalByID), originals.get());
 }
 
 }  // namespace detail
@@ -326,16 +467,27 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
 LiveProjection project(const std::vector<CatalogItem>& items,
                        const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded) {
-  detail::AnalysisMap map;
-  return detail::projectWith(items, categories, excluded, map);
+  detail::PassAnalyses pass;
+  pass.kept.reserve(items.size());
+  for (const CatalogItem& item : items) {
+    if (!excluded.contains(item.id)) pass.kept.push_back(&item);
+  }
+  const detail::MemoKeys keys(pass.kept);
+  pass.keys = &keys;
+  detail::resolveAnalyses(pass);
+  return detail::projectWith(items, categories, pass, nullptr);
 }
 
 std::vector<CatalogItem> order(std::vector<CatalogItem> items) {
-  std::vector<const CatalogItem*> pointers;
-  pointers.reserve(items.size());
-  for (const CatalogItem& item : items) pointers.push_back(&item);
-  detail::AnalysisMap map;
-  const std::vector<std::size_t> ordered = orderIndices(pointers, map);
+  detail::PassAnalyses pass;
+  pass.kept.reserve(items.size());
+  for (const CatalogItem& item : items) pass.kept.push_back(&item);
+  const detail::MemoKeys keys(pass.kept);
+  pass.keys = &keys;
+  detail::resolveAnalyses(pass);
+  std::vector<const LiveInfo*> infos(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) infos[i] = &pass.analyses[i]->info;
+  const std::vector<std::size_t> ordered = orderIndices(pass.kept, infos);
   std::vector<CatalogItem> result;
   result.reserve(items.size());
   for (std::size_t i : ordered) result.push_back(std::move(items[i]));

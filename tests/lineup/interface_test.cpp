@@ -101,5 +101,56 @@ TEST(LineupAnalysisCache, ASequentialScanDoesNotFlushIt) {
   EXPECT_EQ(stillThere, held);
 }
 
+TEST(LineupAnalysisCache, AWorkingSetLargerThanTheCacheDoesNotChurnIt) {
+  AnalysisCache cache(100, 1'000'000'000);
+  auto held = [&] {
+    std::vector<int> keys;
+    for (int i = 0; i < 150; ++i) {
+      if (cache.contains("key" + std::to_string(i))) keys.push_back(i);
+    }
+    return keys;
+  };
+  auto pass = [&] {
+    for (int i = 0; i < 150; ++i) {
+      const std::string key = "key" + std::to_string(i);
+      if (!cache.object(key)) cache.setObject(key, dummy());
+    }
+  };
+  for (int round = 0; round < 3; ++round) pass();
+  const std::vector<int> settled = held();
+  EXPECT_EQ(settled.size(), 100u);
+  for (int round = 0; round < 3; ++round) {
+    pass();
+    EXPECT_EQ(held(), settled);
+  }
+}
+
+// The batches are the single calls in order, under one lock.
+TEST(LineupAnalysisCache, BatchesActAsTheSingleCallsInOrder) {
+  AnalysisCache single(20, 1'000'000'000);
+  AnalysisCache batched(20, 1'000'000'000);
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back("k" + std::to_string(i % 35));
+  std::vector<std::string_view> keys(names.begin(), names.end());
+  std::vector<std::shared_ptr<const Analysis>> analyses;
+  for (std::size_t i = 0; i < keys.size(); ++i) analyses.push_back(dummy());
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (!single.object(keys[i])) single.setObject(keys[i], analyses[i]);
+    }
+    batched.adopt(keys, analyses);
+  }
+  std::vector<std::shared_ptr<const Analysis>> fromSingle(keys.size());
+  std::vector<std::shared_ptr<const Analysis>> fromBatch(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) fromSingle[i] = single.object(keys[i]);
+  batched.objects(keys, fromBatch);
+  EXPECT_EQ(fromBatch, fromSingle);
+  for (std::size_t i = 0; i < keys.size(); ++i) single.setObject(keys[i], analyses[i]);
+  batched.store(keys, analyses);
+  EXPECT_EQ(batched.count(), single.count());
+  EXPECT_EQ(batched.totalCost(), single.totalCost());
+  for (std::string_view key : keys) EXPECT_EQ(batched.contains(key), single.contains(key)) << key;
+}
+
 }  // namespace
 }  // namespace velmora::LiveLineup

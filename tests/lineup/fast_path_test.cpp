@@ -1,0 +1,292 @@
+// The projection, the memo pass and the memo decoding against plain one-by-one forms of the
+// same rules, over seeded random names: every shortcut (shared keys, reused memo and
+// projection, parallel analysis, precomputed sort keys) must give what the plain form gives.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "core/lineup/live_lineup.h"
+#include "core/storage/metadata_cache.h"
+#include "tests/lineup/lineup_fixtures.h"
+
+namespace velmora {
+
+// Any JSON as a cache value, so malformed memo forms can reach the file.
+struct RawJSON {
+  nlohmann::json json;
+};
+
+template <>
+struct JSONCoding<RawJSON> {
+  static nlohmann::json encode(const RawJSON& value) { return value.json; }
+};
+
+}  // namespace velmora
+
+namespace velmora::LiveLineup {
+namespace {
+
+using velmora::testing::liveItem;
+
+// Names with the noise panels add; several streams per channel, repeated ids and keys.
+std::vector<CatalogItem> randomLineup(std::uint64_t seed, std::size_t count,
+                                      const std::string& salt) {
+  static const std::vector<std::string> channels = {
+      "TRT 1",   "TRT 2",         "TRT 10",    "Kanal D",   "Show TV",
+      "ATV",     "beIN Sports 1", "S Sport 2", "TRT 4K",    "Çiftçi TV",
+      "ıIiİ",    "BBC One",       "ZDF",       "Rudaw",     "TV8,5",
+      "Exxen 2", "NOW",           "tv2",       "Habertürk", "SIFIR PANEL BİLGİLENDİRME"};
+  static const std::vector<std::string> prefixes = {
+      "TR: ", "TR | ", "DE | ", "UK: ", "", "ᴛʀ: ", "VIP "};
+  static const std::vector<std::string> tails = {" HD",      " FHD",  " SD",  " HEVC",        "",
+                                                 " [Yedek]", " 7/24", " RAW", " (Kota Dostu)"};
+  static const std::vector<std::string> categories = {"TR | ULUSAL", "TR | SPOR", "DE | GENERAL",
+                                                      "Arabic", "Radyo"};
+  std::mt19937_64 random(seed);
+  auto pick = [&](const std::vector<std::string>& list) { return list[random() % list.size()]; };
+  std::vector<CatalogItem> items;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = pick(prefixes) + pick(channels);
+    if (random() % 3 == 0) name += " " + salt;
+    name += pick(tails);
+    std::string id = std::to_string(random() % (count * 2));
+    CatalogItem item = liveItem(id, name, pick(categories), "c" + std::to_string(random() % 4));
+    if (random() % 7 == 0) item.sourceTitle.clear();  // analysed from the title
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+int compareNames(const std::string& a, const std::string& b) {
+  static icu::Collator* collator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Collator* c = icu::Collator::createInstance(icu::Locale("tr"), status);
+    c->setStrength(icu::Collator::PRIMARY);
+    c->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    return c;
+  }();
+  UErrorCode status = U_ZERO_ERROR;
+  return collator->compare(icu::UnicodeString::fromUTF8(a), icu::UnicodeString::fromUTF8(b),
+                           status);
+}
+
+// The order one comparison at a time, each item looked up as `info` does.
+std::vector<CatalogItem> plainOrder(std::vector<CatalogItem> items) {
+  std::vector<std::pair<CatalogItem, LiveInfo>> rows;
+  for (CatalogItem& item : items) {
+    LiveInfo facts = info(item);
+    rows.emplace_back(std::move(item), std::move(facts));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    const bool ta = a.second.countryID == "tr";
+    const bool tb = b.second.countryID == "tr";
+    if (ta != tb) return ta;
+    if (!ta) return false;
+    if (a.second.position != b.second.position) return a.second.position < b.second.position;
+    if (const int c = compareNames(a.second.name, b.second.name); c != 0) return c < 0;
+    return compareNumeric(a.first.id, b.first.id) < 0;
+  });
+  std::vector<CatalogItem> out;
+  for (auto& row : rows) out.push_back(std::move(row.first));
+  return out;
+}
+
+// The projection step by step, with one analysis per item.
+LiveProjection plainProjection(const std::vector<CatalogItem>& items,
+                               const std::vector<Category>& categories,
+                               const std::unordered_set<std::string>& excluded) {
+  LiveProjection::ItemMap originals;
+  std::map<std::string, std::vector<std::pair<CatalogItem, Description>>> groups;
+  for (const CatalogItem& item : items) {
+    originals.insert_or_assign(item.id, item);
+    if (excluded.contains(item.id)) continue;
+    const Description d = analysis(item)->details;
+    const std::string key = search(d.name);
+    if (d.name.empty() || d.groupKey.ends_with('|') || key == "trt4k" ||
+        key.find("sifirpanelbilgilendirme") != std::string::npos) {
+      continue;
+    }
+    groups[d.groupKey].emplace_back(item, d);
+  }
+  std::vector<CatalogItem> canonicals;
+  LiveProjection::IDMap canonicalByID;
+  for (auto& [key, members] : groups) {
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+      if (a.second.score != b.second.score) return a.second.score < b.second.score;
+      if (const int c = compareNumeric(a.first.id, b.first.id); c != 0) return c < 0;
+      return a.first.sourceTitle < b.first.sourceTitle;
+    });
+    CatalogItem canonical = members.front().first;
+    canonical.title = members.front().second.name;
+    for (const auto& member : members) canonicalByID[member.first.id] = canonical.id;
+    canonicals.push_back(std::move(canonical));
+  }
+  std::vector<CatalogItem> lineup = plainOrder(std::move(canonicals));
+  std::unordered_set<std::string> used;
+  for (const CatalogItem& item : lineup) used.insert(item.categoryID);
+  std::vector<Category> kept;
+  for (const Category& category : categories) {
+    if (used.contains(category.id)) kept.push_back(category);
+  }
+  return LiveProjection(Catalog(MediaKind::live, std::move(lineup), std::move(kept)),
+                        std::move(canonicalByID), std::move(originals));
+}
+
+const std::vector<Category> kCategories = {{"c0", "A"}, {"c1", "B"}, {"c3", "D"}, {"c0", "A"}};
+
+TEST(LineupFastPath, ProjectionAndOrderEqualThePlainForm) {
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    forgetAnalyses();
+    const auto items = randomLineup(seed, 600, "fp" + std::to_string(seed));
+    const std::unordered_set<std::string> excluded = {items[3].id, items[10].id};
+    const LiveProjection fast = project(items, kCategories, excluded);  // cold, all cores
+    EXPECT_EQ(fast, plainProjection(items, kCategories, excluded));
+    EXPECT_EQ(project(items, kCategories, excluded), fast);  // warm
+    EXPECT_EQ(order(items), plainOrder(items));
+  }
+}
+
+class LineupFastMemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("velmora-lineup-fast-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    cache_.emplace(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  LiveProjection pass(const std::vector<CatalogItem>& items,
+                      const std::unordered_set<std::string>& excluded = {}) {
+    return memoisedProjection(items, kCategories, excluded, *cache_, kScope, kNow + 86400, kNow);
+  }
+  std::optional<MemoMap> stored() {
+    auto hit = cache_->read<MemoMap>(kScope, kMemoCacheKey, kNow + 86400, kNow);
+    if (!hit) return std::nullopt;
+    return hit->value;
+  }
+  void store(const MemoMap& memo) {
+    cache_->write(memo, kScope, kMemoCacheKey, kNow + 86400, kNow);
+  }
+
+  static constexpr std::string_view kScope = "acc:v1";
+  static constexpr Date kNow = 700'000'000;
+  std::filesystem::path root_;
+  std::optional<MetadataCache> cache_;
+};
+
+TEST_F(LineupFastMemo, PassesEqualThePlainProjectionColdRestartedAndWarm) {
+  for (std::uint64_t seed = 11; seed <= 14; ++seed) {
+    SCOPED_TRACE(seed);
+    forgetAnalyses();
+    const auto items = randomLineup(seed, 500, "fm" + std::to_string(seed));
+    const std::unordered_set<std::string> excluded = {items[5].id};
+    const LiveProjection cold = pass(items, excluded);
+    const LiveProjection plain = plainProjection(items, kCategories, excluded);
+    EXPECT_EQ(cold, plain);
+    forgetAnalyses();  // a new process with the memo on disk
+    // Only canonical items without a source title (looked up by display name) are analysed.
+    EXPECT_EQ(pass(items, excluded), plain);
+    const std::uint64_t before = analysedNameCount();
+    EXPECT_EQ(pass(items, excluded), plain);  // warm
+    EXPECT_EQ(analysedNameCount(), before);
+    // Another list: neither the reused memo nor the last projection may answer for it.
+    auto changed = items;
+    changed[7].categoryID = "c3";
+    changed.erase(changed.begin() + 20);
+    EXPECT_EQ(pass(changed, excluded), plainProjection(changed, kCategories, excluded));
+    EXPECT_EQ(pass(changed, {}), plainProjection(changed, kCategories, {}));
+  }
+}
+
+TEST_F(LineupFastMemo, AChangedMemoEntryIsReadAgainNotReused) {
+  const std::vector<CatalogItem> items = {liveItem("1", "TR: Kanal D reuse", "TR | ULUSAL"),
+                                          liveItem("2", "TR: ATV reuse", "TR | ULUSAL")};
+  const LiveProjection first = pass(items);
+  pass(items);  // the memo is now the one decoded last
+  MemoMap memo = *stored();
+  ASSERT_EQ(memo.size(), 2u);
+  // An entry written under other rules: the pass trusts it as stored.
+  Memo& entry = memo.at(memoKey(items[0]));
+  entry.details.groupKey = "TR||older rules";
+  entry.details.name = "Older Name";
+  entry.info.position = -0.0;
+  store(memo);
+  const LiveProjection next = pass(items);
+  EXPECT_NE(next, first);
+  std::vector<std::string> titles;
+  for (const CatalogItem& item : next.catalog().items()) titles.push_back(item.title);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Older Name"), titles.end());
+  // Nothing analysed, nothing to write: the stored form stays byte for byte.
+  EXPECT_EQ(stored(), memo);
+  EXPECT_TRUE(std::signbit(stored()->at(memoKey(items[0])).info.position));
+}
+
+// The memo read as the pass reads it must accept and refuse exactly what the keyed decoding of
+// the memo map does; a refused memo makes every item a miss.
+TEST_F(LineupFastMemo, MemoFormsAreReadLikeTheKeyedDecoding) {
+  struct Case {
+    const char* what;
+    std::string value;  // the memo member for the item's key
+    bool readable;
+  };
+  const std::string good =
+      R"({"details":{"name":"N","groupKey":"TR||n","score":[0,1,0,0,0]},)"
+      R"("info":{"countryID":"tr","categoryID":"national","name":"N","position":3}})";
+  const std::vector<Case> cases = {
+      {"well formed", good, true},
+      {"country null and extra members",
+       R"({"x":1,"details":{"name":"N","groupKey":"TR||n","country":null,"score":[0,1.0]},)"
+       R"("info":{"countryID":"tr","categoryID":"national","name":"N","position":3e0}})",
+       true},
+      {"missing groupKey",
+       R"({"details":{"name":"N","score":[]},)"
+       R"("info":{"countryID":"tr","categoryID":"national","name":"N","position":3}})",
+       false},
+      {"country of another type",
+       R"({"details":{"name":"N","groupKey":"g","country":1,"score":[]},)"
+       R"("info":{"countryID":"tr","categoryID":"national","name":"N","position":3}})",
+       false},
+      {"fractional score",
+       R"({"details":{"name":"N","groupKey":"g","score":[0.5]},)"
+       R"("info":{"countryID":"tr","categoryID":"national","name":"N","position":3}})",
+       false},
+      {"score out of range",
+       R"({"details":{"name":"N","groupKey":"g","score":[4294967296]},)"
+       R"("info":{"countryID":"tr","categoryID":"national","name":"N","position":3}})",
+       false},
+      {"boolean position",
+       R"({"details":{"name":"N","groupKey":"g","score":[]},)"
+       R"("info":{"countryID":"tr","categoryID":"national","name":"N","position":true}})",
+       false},
+      {"missing info", R"({"details":{"name":"N","groupKey":"g","score":[]}})", false},
+      {"entry not an object", "[]", false},
+  };
+  std::uint64_t round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CatalogItem item = liveItem("1", "TR: Memo Form " + std::to_string(++round), "TR");
+    const std::string key = memoKey(item);
+    nlohmann::json member = nlohmann::json::parse(c.value);
+    const nlohmann::json value = {{key, member}, {"other key", nlohmann::json::parse(good)}};
+    cache_->write(RawJSON{value}, kScope, kMemoCacheKey, kNow + 86400, kNow);
+    const bool readable = stored().has_value();
+    EXPECT_EQ(readable, c.readable);
+    const std::uint64_t before = analysedNameCount();
+    pass({item});
+    EXPECT_EQ(analysedNameCount() - before, readable ? 0u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
