@@ -115,6 +115,14 @@ void cacheWrite(benchmark::State& state) {
   }
 }
 
+// The text of the catalogue alone, without the file work, to tell encoding from disk time.
+void catalogEncode(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string text = velmora::encodeJSONText(fixture().catalog);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 void progressRecord(benchmark::State& state) {
   const velmora::ProgressStore store(fixture().directory / "support" / "progress.json");
   velmora::ProgressRecords records;
@@ -160,6 +168,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("cache-read", cacheRead)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("simdjson-parse", simdjsonParse)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("cache-write", cacheWrite)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("catalog-encode", catalogEncode)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("progress-record", progressRecord)->Unit(benchmark::kMicrosecond);
   const velmora::bench::BenchmarkTimes times = velmora::bench::runBenchmarks(argc, argv);
 
@@ -168,6 +177,7 @@ int main(int argc, char** argv) {
       {"cache-read", times.seconds("cache-read") * 1e3, "ms"},
       Figure{"simdjson-parse", times.seconds("simdjson-parse") * 1e3, "ms"});
   velmora::bench::printFigure({"cache-write", times.seconds("cache-write") * 1e3, "ms"});
+  velmora::bench::printFigure({"catalog-encode", times.seconds("catalog-encode") * 1e3, "ms"});
   velmora::bench::printFigure(
       {"cache-envelope", static_cast<double>(f.envelopeBytes.size()) / kMiB, "MiB"},
       Figure{"entry-cap", static_cast<double>(MetadataCache::kLargestEntryBytes) / kMiB, "MiB"});

@@ -194,12 +194,23 @@ nlohmann::json writeList(const std::vector<T>& values) {
   return out;
 }
 
+template <class T>
+void writeArray(JSONWriter& writer, const std::vector<T>& values) {
+  writer.beginArray();
+  for (const T& value : values) JSONCoding<T>::write(writer, value);
+  writer.endArray();
+}
+
 }  // namespace
 
 // MediaKind
 
 nlohmann::json JSONCoding<MediaKind>::encode(const MediaKind& value) {
   return nlohmann::json(rawValue(value));
+}
+
+void JSONCoding<MediaKind>::write(JSONWriter& writer, const MediaKind& value) {
+  writer.string(rawValue(value));
 }
 
 MediaKind JSONCoding<MediaKind>::decode(element json) {
@@ -214,6 +225,10 @@ MediaKind JSONCoding<MediaKind>::decode(element json) {
 
 nlohmann::json JSONCoding<UUID>::encode(const UUID& value) {
   return nlohmann::json(value.upperString());
+}
+
+void JSONCoding<UUID>::write(JSONWriter& writer, const UUID& value) {
+  writer.string(value.upperString());
 }
 
 UUID JSONCoding<UUID>::decode(element json) {
@@ -234,6 +249,16 @@ nlohmann::json JSONCoding<ContentRating>::encode(const ContentRating& value) {
   return {{"value", writeNumber(value.value)}, {"isIMDb", value.isIMDb}};
 }
 
+// The writers below put keys in byte order, the order of nlohmann's objects.
+void JSONCoding<ContentRating>::write(JSONWriter& writer, const ContentRating& value) {
+  writer.beginObject();
+  writer.key("isIMDb");
+  writer.boolean(value.isIMDb);
+  writer.key("value");
+  writer.number(value.value);
+  writer.endObject();
+}
+
 ContentRating JSONCoding<ContentRating>::decode(element json) {
   const Fields fields(json, kRatingKeys, "rating");
   return {readDouble(fields.required(0), fields.key(0)),
@@ -248,6 +273,15 @@ constexpr std::array<std::string_view, 2> kCategoryKeys = {"id", "title"};
 
 nlohmann::json JSONCoding<Category>::encode(const Category& value) {
   return {{"id", writeText(value.id)}, {"title", writeText(value.title)}};
+}
+
+void JSONCoding<Category>::write(JSONWriter& writer, const Category& value) {
+  writer.beginObject();
+  writer.key("id");
+  writer.string(value.id);
+  writer.key("title");
+  writer.string(value.title);
+  writer.endObject();
 }
 
 Category JSONCoding<Category>::decode(element json) {
@@ -321,6 +355,57 @@ nlohmann::json JSONCoding<CatalogItem>::encode(const CatalogItem& value) {
   return out;
 }
 
+void JSONCoding<CatalogItem>::write(JSONWriter& writer, const CatalogItem& value) {
+  writer.beginObject();
+  writer.key("artworkURL");
+  writer.string(value.artworkURL);
+  writer.key("categoryID");
+  writer.string(value.categoryID);
+  writer.key("categoryName");
+  writer.string(value.categoryName);
+  writer.key("description");
+  writer.string(value.description);
+  writer.key("episode");
+  writer.integer(value.episode);
+  writer.key("extension");
+  writer.string(value.extension);
+  writer.key("id");
+  writer.string(value.id);
+  writer.key("kind");
+  JSONCoding<MediaKind>::write(writer, value.kind);
+  if (value.movieAliases) {
+    writer.key("movieAliases");
+    writer.beginObject();
+    // std::map orders its keys as nlohmann's objects do.
+    for (const auto& [key, alias] : *value.movieAliases) {
+      writer.key(key);
+      writer.string(alias);
+    }
+    writer.endObject();
+  }
+  if (value.otherMovieCategories) {
+    writer.key("otherMovieCategories");
+    writeArray(writer, *value.otherMovieCategories);
+  }
+  if (value.rating) {
+    writer.key("rating");
+    JSONCoding<ContentRating>::write(writer, *value.rating);
+  }
+  writer.key("releaseYear");
+  writer.integer(value.releaseYear);
+  writer.key("scope");
+  writer.string(value.scope);
+  writer.key("season");
+  writer.integer(value.season);
+  writer.key("seriesID");
+  writer.string(value.seriesID);
+  writer.key("sourceTitle");
+  writer.string(value.sourceTitle);
+  writer.key("title");
+  writer.string(value.title);
+  writer.endObject();
+}
+
 CatalogItem JSONCoding<CatalogItem>::decode(element json) {
   const Fields fields(json, kItemKeys, "item");
   const auto text = [&](ItemKey key) { return readString(fields.required(key), fields.key(key)); };
@@ -377,6 +462,17 @@ nlohmann::json JSONCoding<Catalog>::encode(const Catalog& value) {
           {"categories", writeList(value.categories())}};
 }
 
+void JSONCoding<Catalog>::write(JSONWriter& writer, const Catalog& value) {
+  writer.beginObject();
+  writer.key("categories");
+  writeArray(writer, value.categories());
+  writer.key("items");
+  writeArray(writer, value.items());
+  writer.key("kind");
+  JSONCoding<MediaKind>::write(writer, value.kind());
+  writer.endObject();
+}
+
 Catalog JSONCoding<Catalog>::decode(element json) {
   const Fields fields(json, kCatalogKeys, "catalog");
   const MediaKind kind = JSONCoding<MediaKind>::decode(fields.required(0));
@@ -395,6 +491,15 @@ nlohmann::json JSONCoding<Season>::encode(const Season& value) {
   return {{"number", value.number}, {"episodes", writeList(value.episodes)}};
 }
 
+void JSONCoding<Season>::write(JSONWriter& writer, const Season& value) {
+  writer.beginObject();
+  writer.key("episodes");
+  writeArray(writer, value.episodes);
+  writer.key("number");
+  writer.integer(value.number);
+  writer.endObject();
+}
+
 Season JSONCoding<Season>::decode(element json) {
   const Fields fields(json, kSeasonKeys, "season");
   const std::int64_t number = readInteger(fields.required(0), fields.key(0));
@@ -410,6 +515,15 @@ constexpr std::array<std::string_view, 2> kSeriesDetailKeys = {"series", "season
 nlohmann::json JSONCoding<SeriesDetail>::encode(const SeriesDetail& value) {
   return {{"series", JSONCoding<CatalogItem>::encode(value.series)},
           {"seasons", writeList(value.seasons)}};
+}
+
+void JSONCoding<SeriesDetail>::write(JSONWriter& writer, const SeriesDetail& value) {
+  writer.beginObject();
+  writer.key("seasons");
+  writeArray(writer, value.seasons);
+  writer.key("series");
+  JSONCoding<CatalogItem>::write(writer, value.series);
+  writer.endObject();
 }
 
 SeriesDetail JSONCoding<SeriesDetail>::decode(element json) {

@@ -11,6 +11,7 @@
 #include "core/model/catalog_item.h"
 #include "core/model/category.h"
 #include "core/model/content_rating.h"
+#include "core/model/json_writer.h"
 #include "core/model/media_kind.h"
 #include "core/model/personal_library.h"
 #include "core/model/programme.h"
@@ -47,20 +48,57 @@ struct JSONCoding;
     static Type decode(simdjson::dom::element json); \
   }
 
-VELMORA_JSON_CODING(MediaKind);
-VELMORA_JSON_CODING(UUID);  // upper-case text; either case reads
-VELMORA_JSON_CODING(ContentRating);
-VELMORA_JSON_CODING(Category);
-VELMORA_JSON_CODING(CatalogItem);
-VELMORA_JSON_CODING(Catalog);
-VELMORA_JSON_CODING(Season);
-VELMORA_JSON_CODING(SeriesDetail);
+// Types with large coded forms also write straight to text, with the bytes of
+// encode(value).dump() and without building the tree.
+#define VELMORA_JSON_CODING_WRITING(Type)                     \
+  template <>                                                 \
+  struct JSONCoding<Type> {                                   \
+    static nlohmann::json encode(const Type& value);          \
+    static void write(JSONWriter& writer, const Type& value); \
+    static Type decode(simdjson::dom::element json);          \
+  }
+
+VELMORA_JSON_CODING_WRITING(MediaKind);
+VELMORA_JSON_CODING_WRITING(UUID);  // upper-case text; either case reads
+VELMORA_JSON_CODING_WRITING(ContentRating);
+VELMORA_JSON_CODING_WRITING(Category);
+VELMORA_JSON_CODING_WRITING(CatalogItem);
+VELMORA_JSON_CODING_WRITING(Catalog);
+VELMORA_JSON_CODING_WRITING(Season);
+VELMORA_JSON_CODING_WRITING(SeriesDetail);
 VELMORA_JSON_CODING(Programme);
 VELMORA_JSON_CODING(PersonalLibrary);
 VELMORA_JSON_CODING(ViewerProfile);
 VELMORA_JSON_CODING(AccountDetails);
 
 #undef VELMORA_JSON_CODING
+#undef VELMORA_JSON_CODING_WRITING
+
+// A coding whose values can be written without a tree.
+template <class T>
+concept DirectlyWritableJSON = requires(JSONWriter& writer, const T& value) {
+  JSONCoding<T>::write(writer, value);
+};
+
+// Writes `value` as one JSON value: directly where the coding can, else through its tree.
+// Throws JSONEncodingError.
+template <class T>
+void writeJSON(JSONWriter& writer, const T& value) {
+  if constexpr (DirectlyWritableJSON<T>) {
+    JSONCoding<T>::write(writer, value);
+  } else {
+    writer.raw(JSONCoding<T>::encode(value).dump());
+  }
+}
+
+// The compact text of `value`, byte for byte encode(value).dump(). Throws JSONEncodingError.
+template <class T>
+std::string encodeJSONText(const T& value) {
+  std::string out;
+  JSONWriter writer(out);
+  writeJSON(writer, value);
+  return out;
+}
 
 // Throws JSONEncodingError.
 template <class T>

@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kEnvelopeVersion = 1;
-
 std::optional<double> number(const JSONField& value) {
   if (!value) return std::nullopt;
   double out = 0;
@@ -66,23 +64,14 @@ bool MetadataCache::prepareRootLocked() const {
   return ensurePrivateDirectory(root_);
 }
 
-std::string MetadataCache::encodeEnvelope(nlohmann::json value, std::string_view scope,
-                                          Date savedAt, Date expiresAt) {
-  nlohmann::json envelope = nlohmann::json::object();
-  envelope["version"] = kEnvelopeVersion;
-  envelope["scope"] = std::string(scope);
-  envelope["savedAt"] = savedAt;
-  envelope["expiresAt"] = expiresAt;
-  envelope["value"] = std::move(value);
-  return envelope.dump();  // throws on text that is not UTF-8
+std::size_t MetadataCache::largestEntryBytes() const {
+  return budget_ < 0 ? 0
+                     : std::min<std::size_t>(static_cast<std::size_t>(budget_), kLargestEntryBytes);
 }
 
 void MetadataCache::storeLocked(std::string_view scope, std::string_view key,
                                 const std::string& bytes) const {
-  const std::size_t largest =
-      budget_ < 0 ? 0
-                  : std::min<std::size_t>(static_cast<std::size_t>(budget_), kLargestEntryBytes);
-  if (bytes.size() > largest) return;
+  if (bytes.size() > largestEntryBytes()) return;
   const fs::path path = entryPath(scope, key);
   // The temporary file gets mode 0600 before it is renamed into place, so the entry never
   // exists with another mode and a mode failure is a failed write that keeps the old file.

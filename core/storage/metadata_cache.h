@@ -102,8 +102,18 @@ class MetadataCache {
   static bool acceptsWrite(Date expiresAt, Date savedAt);
   std::optional<CheckedEnvelope> readEnvelope(std::string_view scope, std::string_view key,
                                               Date expiresAt, Date now) const;
-  static std::string encodeEnvelope(nlohmann::json value, std::string_view scope, Date savedAt,
-                                    Date expiresAt);
+  static constexpr std::int64_t kEnvelopeVersion = 1;
+
+  // The envelope's text, keys in nlohmann's (byte) order so the bytes are those its dump()
+  // gives; the value is written without a tree where its coding can. Throws on NaN, infinity
+  // and broken UTF-8.
+  // `capacity` is reserved up front: a large entry then grows in place instead of being copied
+  // at every doubling (pages not written are never touched).
+  template <class Value>
+  static std::string encodeEnvelope(const Value& value, std::string_view scope, Date savedAt,
+                                    Date expiresAt, std::size_t capacity = 0);
+  // The larger encodings are dropped: the smaller of the budget and 20 MiB.
+  std::size_t largestEntryBytes() const;
   // Directory, size check, atomic write and eviction; the caller holds the lock.
   void storeLocked(std::string_view scope, std::string_view key, const std::string& bytes) const;
   bool prepareRootLocked() const;
@@ -125,6 +135,27 @@ std::optional<CacheHit<Value>> MetadataCache::read(std::string_view scope, std::
 }
 
 template <class Value>
+std::string MetadataCache::encodeEnvelope(const Value& value, std::string_view scope, Date savedAt,
+                                          Date expiresAt, std::size_t capacity) {
+  std::string out;
+  out.reserve(capacity);
+  JSONWriter writer(out);
+  writer.beginObject();
+  writer.key("expiresAt");
+  writer.number(expiresAt);
+  writer.key("savedAt");
+  writer.number(savedAt);
+  writer.key("scope");
+  writer.string(scope);
+  writer.key("value");
+  writeJSON(writer, value);
+  writer.key("version");
+  writer.integer(kEnvelopeVersion);
+  writer.endObject();
+  return out;
+}
+
+template <class Value>
 void MetadataCache::write(const Value& value, std::string_view scope, std::string_view key,
                           Date expiresAt, Date savedAt) const {
   if (!acceptsWrite(expiresAt, savedAt)) return;
@@ -132,7 +163,7 @@ void MetadataCache::write(const Value& value, std::string_view scope, std::strin
   if (!prepareRootLocked()) return;
   std::string bytes;
   try {
-    bytes = encodeEnvelope(encodeJSON(value), scope, savedAt, expiresAt);
+    bytes = encodeEnvelope(value, scope, savedAt, expiresAt, largestEntryBytes() + 1);
   } catch (const std::exception&) {
     return;  // not encodable (NaN, broken UTF-8) or out of memory: the write has no effect
   }

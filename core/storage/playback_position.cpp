@@ -22,6 +22,16 @@ nlohmann::json number(double value) {
   return nlohmann::json(value);
 }
 
+void writeNumber(JSONWriter& writer, double value) {
+  if (!std::isfinite(value)) throw JSONEncodingError("JSON encoding: number is not finite");
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (value == std::trunc(value) && std::fabs(value) <= kExact) {
+    writer.integer(static_cast<std::int64_t>(value));
+  } else {
+    writer.number(value);
+  }
+}
+
 }  // namespace
 
 nlohmann::json PlaybackPosition::uploadBody(const std::string& sourceVersion) const {
@@ -50,6 +60,23 @@ nlohmann::json JSONCoding<PlaybackPosition>::encode(const PlaybackPosition& valu
   };
   if (value.seriesId) out["seriesId"] = storage_json::text(*value.seriesId);
   return out;
+}
+
+void JSONCoding<PlaybackPosition>::write(JSONWriter& writer, const PlaybackPosition& value) {
+  writer.beginObject();  // keys in byte order, as nlohmann keeps them
+  writer.key("id");
+  writer.string(value.id);
+  writer.key("kind");
+  JSONCoding<MediaKind>::write(writer, value.kind);
+  writer.key("recordedAt");
+  writeNumber(writer, value.recordedAt);
+  writer.key("seconds");
+  writeNumber(writer, value.seconds);
+  if (value.seriesId) {
+    writer.key("seriesId");
+    writer.string(*value.seriesId);
+  }
+  writer.endObject();
 }
 
 PlaybackPosition JSONCoding<PlaybackPosition>::decode(simdjson::dom::element json) {

@@ -32,6 +32,7 @@ struct PlaybackPosition {
 template <>
 struct JSONCoding<PlaybackPosition> {
   static nlohmann::json encode(const PlaybackPosition& value);
+  static void write(JSONWriter& writer, const PlaybackPosition& value);  // encode()'s bytes
   static PlaybackPosition decode(simdjson::dom::element json);
 };
 

@@ -48,6 +48,27 @@ nlohmann::json JSONCoding<ProgressRecord>::encode(const ProgressRecord& value) {
   return out;
 }
 
+void JSONCoding<ProgressRecord>::write(JSONWriter& writer, const ProgressRecord& value) {
+  writer.beginObject();  // keys in byte order, as nlohmann keeps them
+  if (value.pending) {
+    writer.key("pending");
+    writer.boolean(*value.pending);
+  }
+  if (value.position) {
+    writer.key("position");
+    JSONCoding<PlaybackPosition>::write(writer, *value.position);
+  }
+  if (value.scopeHash) {
+    writer.key("scopeHash");
+    writer.string(*value.scopeHash);
+  }
+  writer.key("seconds");
+  writer.number(value.seconds);
+  writer.key("updatedAt");
+  writer.number(value.updatedAt);
+  writer.endObject();
+}
+
 ProgressRecord JSONCoding<ProgressRecord>::decode(simdjson::dom::element json) {
   const storage_json::Members members(json, "record");
   ProgressRecord out;
@@ -130,26 +151,21 @@ void ProgressStore::save(const ProgressRecords& records) const {
 
   if (!ensurePrivateDirectory(file_.parent_path())) return;
 
-  // Encode member by member so the newest records that fit the read cap are known without
-  // re-encoding the whole map.
+  // Write member by member, newest first, so the newest records that fit the read cap are
+  // known without re-encoding the whole map.
   std::string bytes;
   try {
-    std::vector<std::string> members;
-    members.reserve(order.size());
-    std::size_t size = 2;  // the braces
+    bytes.reserve(std::min<std::size_t>(order.size() * 320 + 2, kLargestFileBytes));
+    JSONWriter writer(bytes);
+    writer.beginObject();
     for (const auto* entry : order) {
-      std::string member = storage_json::text(entry->first).dump();
-      member.append(1, ':').append(JSONCoding<ProgressRecord>::encode(entry->second).dump());
-      const std::size_t added = member.size() + (members.empty() ? 0 : 1);
-      if (size + added > kLargestFileBytes) break;  // this one and every older one are dropped
-      size += added;
-      members.push_back(std::move(member));
-    }
-    bytes.reserve(size);
-    bytes.append(1, '{');
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      if (i != 0) bytes.append(1, ',');
-      bytes.append(members[i]);
+      const std::size_t before = bytes.size();
+      writer.key(entry->first);
+      JSONCoding<ProgressRecord>::write(writer, entry->second);
+      if (bytes.size() + 1 > kLargestFileBytes) {  // with the closing brace
+        bytes.resize(before);                      // this one and every older one are dropped
+        break;
+      }
     }
     bytes.append(1, '}');
   } catch (const std::exception&) {

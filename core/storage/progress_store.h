@@ -34,6 +34,7 @@ struct ProgressRecord {
 template <>
 struct JSONCoding<ProgressRecord> {
   static nlohmann::json encode(const ProgressRecord& value);
+  static void write(JSONWriter& writer, const ProgressRecord& value);  // encode()'s bytes
   static ProgressRecord decode(simdjson::dom::element json);
 };
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "core/model/catalog.h"
+#include "core/model/personal_library.h"
 #include "core/model/series_detail.h"
 #include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
@@ -101,6 +103,70 @@ TEST_F(MetadataCacheTest, ValuesRoundTripWithPrivateModes) {
 
   // A value of another type under the same entry does not decode: a miss, not a throw.
   EXPECT_FALSE(store.read<SeriesDetail>("scope", "movie-info-v1-f1", kFarFuture, now));
+}
+
+// The envelope as the tree encoder wrote it, which the direct writer must reproduce byte for byte.
+template <class Value>
+std::string treeEnvelope(const Value& value, const std::string& scope, Date savedAt,
+                         Date expiresAt) {
+  nlohmann::json envelope = nlohmann::json::object();
+  envelope["version"] = 1;
+  envelope["scope"] = scope;
+  envelope["savedAt"] = savedAt;
+  envelope["expiresAt"] = expiresAt;
+  envelope["value"] = encodeJSON(value);
+  return envelope.dump();
+}
+
+TEST_F(MetadataCacheTest, EntryBytesAreThoseOfTheTreeEncoding) {
+  const MetadataCache store = cache();
+  CatalogItem hostile = makeItem("7\"x", MediaKind::movie, "sc\\ope\n");
+  hostile.title = std::string("\x01\x1f\"\\\b\f\n\r\t\x7f ") + "Ş \xF0\x9F\x8E\xAC";
+  hostile.rating = ContentRating{-0.0, false};
+  hostile.movieAliases =
+      std::map<std::string, std::string>{{"b", "\""}, {"A", ""}, {"\xC3\x87", "x"}};
+  hostile.otherMovieCategories = std::vector<Category>{{"", "\u2028"}};
+  const Catalog catalog(MediaKind::movie, {hostile, makeItem("2", MediaKind::movie)},
+                        {Category{"10", "Yerli"}});
+  const SeriesDetail detail{makeItem("s1", MediaKind::series), {Season{3, {hostile}}}};
+  PersonalLibrary library;  // written through its tree
+  library.favorites = {hostile};
+  library.watchedEpisodeKeys = {"b", "a"};
+  const std::string scope = "account \"1\":source/7";
+  const Date savedAt = kSaved + 0.1;
+  const Date expiresAt = kFarFuture + 1e-3;
+
+  store.write(catalog, scope, "catalog", expiresAt, savedAt);
+  store.write(detail, scope, "detail", expiresAt, savedAt);
+  store.write(library, scope, "library", expiresAt, savedAt);
+  store.write(hostile, "s", "whole", kSaved + 1, kSaved);
+  EXPECT_EQ(contentOf(store.entryPath(scope, "catalog")),
+            treeEnvelope(catalog, scope, savedAt, expiresAt));
+  EXPECT_EQ(contentOf(store.entryPath(scope, "detail")),
+            treeEnvelope(detail, scope, savedAt, expiresAt));
+  EXPECT_EQ(contentOf(store.entryPath(scope, "library")),
+            treeEnvelope(library, scope, savedAt, expiresAt));
+  EXPECT_EQ(contentOf(store.entryPath("s", "whole")),
+            treeEnvelope(hostile, "s", kSaved, kSaved + 1));
+  const auto hit = store.read<Catalog>(scope, "catalog", expiresAt, kSaved + 60);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->value, catalog);
+}
+
+TEST_F(MetadataCacheTest, AValueWithoutAJSONFormLeavesTheOldEntry) {
+  const MetadataCache store = cache();
+  CatalogItem item = makeItem("1", MediaKind::movie);
+  store.write(item, "s", "k", kFarFuture, kSaved);
+  const std::string before = contentOf(store.entryPath("s", "k"));
+  CatalogItem broken = item;
+  broken.description = "bad \xC3";
+  store.write(broken, "s", "k", kFarFuture, kSaved + 1);
+  broken = item;
+  broken.rating = ContentRating{std::numeric_limits<double>::infinity(), true};
+  store.write(broken, "s", "k", kFarFuture, kSaved + 1);
+  store.write(item, "bad \xFF scope", "k", kFarFuture, kSaved + 1);
+  EXPECT_EQ(contentOf(store.entryPath("s", "k")), before);
+  EXPECT_EQ(jsonNamesIn(root()).size(), 1u);
 }
 
 TEST_F(MetadataCacheTest, WriteNeedsAnExpiryAfterItsSaveTime) {

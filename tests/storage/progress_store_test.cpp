@@ -261,6 +261,37 @@ TEST_F(ProgressStoreTest, SaveDropsTheOldestUntilTheFileFitsItsReader) {
   EXPECT_EQ(store().seconds(film_), 10);
 }
 
+TEST_F(ProgressStoreTest, FileBytesAreThoseOfTheTreeEncodingNewestFirst) {
+  const PlaybackPosition film{MediaKind::movie, "m\"1\\", std::nullopt, 0.0, 1'718'000'000'123};
+  const PlaybackPosition episode{MediaKind::episode, "e\n1", "s\x01 Ş", 12.25, 1.5};
+  const PlaybackPosition wide{MediaKind::episode, "e2", "", -0.0, 9007199254740994.0};
+  const std::vector<std::pair<std::string, ProgressRecord>> newestFirst = {
+      {sha256Hex("a"), ProgressRecord{12.25, kAt + 3, episode, sha256Hex("scope"), true}},
+      {"k\"\x1f", ProgressRecord{0.1, kAt + 2, film, std::nullopt, false}},
+      {sha256Hex("b"), ProgressRecord{-0.0, kAt + 1, wide, "", std::nullopt}},
+      {sha256Hex("c"), plainRecord(1e21, kAt)},
+  };
+  store().save(ProgressRecords(newestFirst.begin(), newestFirst.end()));
+
+  std::string expected = "{";
+  for (const auto& [key, record] : newestFirst) {
+    if (expected.size() > 1) expected += ',';
+    expected += nlohmann::json(key).dump() + ":" + encodeJSON(record).dump();
+  }
+  expected += "}";
+  EXPECT_EQ(contentOf(file()), expected);
+  EXPECT_EQ(store().load(), ProgressRecords(newestFirst.begin(), newestFirst.end()));
+
+  // A record without a JSON form leaves the old file.
+  ProgressRecords broken(newestFirst.begin(), newestFirst.end());
+  broken["x"] = plainRecord(kNaN, kAt + 9);
+  store().save(broken);
+  broken.erase("x");
+  broken[sha256Hex("a")].scopeHash = "\xC3";
+  store().save(broken);
+  EXPECT_EQ(contentOf(file()), expected);
+}
+
 TEST_F(ProgressStoreTest, MergeAppliesTheServicesPositionsUnlessTheLocalOneWins) {
   const double serviceMs = 1'718'000'000'000;  // 2024-06-10
   const Date serviceTime = dateFromUnixSeconds(serviceMs / 1000);
