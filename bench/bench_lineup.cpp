@@ -10,6 +10,7 @@
 
 #include "bench/support/lineup_generator.h"
 #include "bench/support/report.h"
+#include "bench/support/simdjson_baseline.h"
 #include "core/lineup/live_lineup.h"
 #include "core/storage/metadata_cache.h"
 
@@ -35,16 +36,6 @@ const MetadataCache& cache() {
 
 std::uint64_t restartAnalyses = 0;
 std::uint64_t warmAnalyses = 0;
-
-void simdjsonParse(benchmark::State& state) {
-  simdjson::dom::parser parser;
-  const std::string& bytes = lineup().replyBytes;
-  for (auto _ : state) {
-    simdjson::dom::element element;
-    if (parser.parse(bytes).get(element) != simdjson::SUCCESS) state.SkipWithError("parse");
-    benchmark::DoNotOptimize(element);
-  }
-}
 
 LiveProjection memoPass() {
   return LiveLineup::memoisedProjection(lineup().items, {}, {}, cache(), kScope, kNow + 86400,
@@ -117,7 +108,8 @@ double slowestHostileName() {
 int main(int argc, char** argv) {
   lineup();
   hostile();
-  benchmark::RegisterBenchmark("simdjson-parse", simdjsonParse)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("simdjson-parse", bench::simdjsonParseBaseline, &lineup().replyBytes)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lineup-cold", lineupCold)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lineup-restart", lineupRestart)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lineup-warm", lineupWarm)->Unit(benchmark::kMillisecond);

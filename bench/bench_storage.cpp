@@ -14,6 +14,7 @@
 #include "bench/support/film_generator.h"
 #include "bench/support/panel_generator.h"
 #include "bench/support/report.h"
+#include "bench/support/simdjson_baseline.h"
 #include "core/model/json_readers.h"
 #include "core/model/panel_readers.h"
 #include "core/platform/files.h"
@@ -91,20 +92,6 @@ void cacheRead(benchmark::State& state) {
   }
 }
 
-// One parser for all iterations, as a reader thread would keep it.
-void simdjsonParse(benchmark::State& state) {
-  const simdjson::padded_string padded(fixture().envelopeBytes);
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element root;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-      state.SkipWithError("simdjson refused the envelope");
-      break;
-    }
-    benchmark::DoNotOptimize(root);
-  }
-}
-
 void cacheWrite(benchmark::State& state) {
   const MetadataCache store(fixture().directory / "write");
   for (auto _ : state) {
@@ -166,7 +153,9 @@ int main(int argc, char** argv) {
   f.envelopeBytes = *bytes;
 
   benchmark::RegisterBenchmark("cache-read", cacheRead)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("simdjson-parse", simdjsonParse)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("simdjson-parse", velmora::bench::simdjsonParseBaseline,
+                               &fixture().envelopeBytes)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("cache-write", cacheWrite)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("catalog-encode", catalogEncode)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("progress-record", progressRecord)->Unit(benchmark::kMicrosecond);
