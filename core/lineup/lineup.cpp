@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/lineup/lineup_internal.h"
+#include "core/lineup/lineup_json.h"
 #include "core/text/folding.h"
 
 namespace velmora::LiveLineup {
@@ -130,70 +131,15 @@ namespace {
 
 using simdjson::dom::element;
 
-[[noreturn]] void fail(std::string_view what) {
-  throw JSONDecodingError("JSON decoding: " + std::string(what));
-}
-
-simdjson::dom::object objectOf(element json, std::string_view what) {
-  simdjson::dom::object object;
-  if (json.get_object().get(object) != simdjson::SUCCESS) fail(std::string(what) + " object");
-  return object;
-}
-
-// The member's last occurrence (a duplicated key reads as its last value).
-std::optional<element> member(simdjson::dom::object object, std::string_view key) {
-  std::optional<element> found;
-  for (const auto& field : object) {
-    if (field.key == key) found = field.value;
-  }
-  return found;
-}
-
-element required(simdjson::dom::object object, std::string_view key) {
-  auto value = member(object, key);
-  if (!value) fail(std::string(key) + " missing");
-  return *value;
-}
+using LiveLineup::detail::decodingFailure;
+using LiveLineup::detail::jsonInteger;
+using LiveLineup::detail::jsonMember;
+using LiveLineup::detail::jsonNumber;
+using LiveLineup::detail::jsonObjectOf;
+using LiveLineup::detail::jsonRequired;
 
 std::string stringOf(element json, std::string_view key) {
-  std::string_view text;
-  if (json.get_string().get(text) != simdjson::SUCCESS) fail(std::string(key) + " string");
-  return std::string(text);
-}
-
-double numberOf(element json, std::string_view key) {
-  if (json.is_bool()) fail(std::string(key) + " number");
-  double value = 0;
-  if (json.get_double().get(value) != simdjson::SUCCESS) {
-    std::int64_t i = 0;
-    std::uint64_t u = 0;
-    if (json.get_int64().get(i) == simdjson::SUCCESS) {
-      value = static_cast<double>(i);
-    } else if (json.get_uint64().get(u) == simdjson::SUCCESS) {
-      value = static_cast<double>(u);
-    } else {
-      fail(std::string(key) + " number");
-    }
-  }
-  return value;
-}
-
-int integerOf(element json, std::string_view key) {
-  std::int64_t value = 0;
-  if (json.get_int64().get(value) != simdjson::SUCCESS) {
-    double d = 0;
-    if (json.is_bool() || json.get_double().get(d) != simdjson::SUCCESS || d != std::floor(d)) {
-      fail(std::string(key) + " integer");
-    }
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
-      fail(std::string(key) + " integer range");
-    }
-    return static_cast<int>(d);
-  }
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    fail(std::string(key) + " integer range");
-  }
-  return static_cast<int>(value);
+  return std::string(LiveLineup::detail::jsonText(json, key));
 }
 
 }  // namespace
@@ -207,12 +153,12 @@ nlohmann::json JSONCoding<LiveInfo>::encode(const LiveInfo& value) {
 }
 
 LiveInfo JSONCoding<LiveInfo>::decode(element json) {
-  const auto object = objectOf(json, "LiveInfo");
+  const auto object = jsonObjectOf(json, "LiveInfo");
   LiveInfo info;
-  info.countryID = stringOf(required(object, "countryID"), "countryID");
-  info.categoryID = stringOf(required(object, "categoryID"), "categoryID");
-  info.name = stringOf(required(object, "name"), "name");
-  info.position = numberOf(required(object, "position"), "position");
+  info.countryID = stringOf(jsonRequired(object, "countryID"), "countryID");
+  info.categoryID = stringOf(jsonRequired(object, "categoryID"), "categoryID");
+  info.name = stringOf(jsonRequired(object, "name"), "name");
+  info.position = jsonNumber(jsonRequired(object, "position"), "position");
   return info;
 }
 
@@ -223,16 +169,17 @@ nlohmann::json JSONCoding<LiveLineup::Description>::encode(const LiveLineup::Des
 }
 
 LiveLineup::Description JSONCoding<LiveLineup::Description>::decode(element json) {
-  const auto object = objectOf(json, "description");
+  const auto object = jsonObjectOf(json, "description");
   LiveLineup::Description description;
-  description.name = stringOf(required(object, "name"), "name");
-  description.groupKey = stringOf(required(object, "groupKey"), "groupKey");
-  if (auto country = member(object, "country"); country && !country->is_null()) {
+  description.name = stringOf(jsonRequired(object, "name"), "name");
+  description.groupKey = stringOf(jsonRequired(object, "groupKey"), "groupKey");
+  if (auto country = jsonMember(object, "country"); country && !country->is_null()) {
     description.country = stringOf(*country, "country");
   }
   simdjson::dom::array score;
-  if (required(object, "score").get_array().get(score) != simdjson::SUCCESS) fail("score array");
-  for (element value : score) description.score.push_back(integerOf(value, "score"));
+  if (jsonRequired(object, "score").get_array().get(score) != simdjson::SUCCESS)
+    decodingFailure("score array");
+  for (element value : score) description.score.push_back(jsonInteger(value, "score"));
   return description;
 }
 
@@ -241,9 +188,9 @@ nlohmann::json JSONCoding<LiveLineup::Memo>::encode(const LiveLineup::Memo& valu
 }
 
 LiveLineup::Memo JSONCoding<LiveLineup::Memo>::decode(element json) {
-  const auto object = objectOf(json, "memo");
-  return LiveLineup::Memo{decodeJSON<LiveLineup::Description>(required(object, "details")),
-                          decodeJSON<LiveInfo>(required(object, "info"))};
+  const auto object = jsonObjectOf(json, "memo");
+  return LiveLineup::Memo{decodeJSON<LiveLineup::Description>(jsonRequired(object, "details")),
+                          decodeJSON<LiveInfo>(jsonRequired(object, "info"))};
 }
 
 nlohmann::json JSONCoding<LiveLineup::MemoMap>::encode(const LiveLineup::MemoMap& value) {
@@ -254,7 +201,7 @@ nlohmann::json JSONCoding<LiveLineup::MemoMap>::encode(const LiveLineup::MemoMap
 
 LiveLineup::MemoMap JSONCoding<LiveLineup::MemoMap>::decode(element json) {
   LiveLineup::MemoMap map;
-  for (const auto& field : objectOf(json, "memo map")) {
+  for (const auto& field : jsonObjectOf(json, "memo map")) {
     map.insert_or_assign(std::string(field.key), decodeJSON<LiveLineup::Memo>(field.value));
   }
   return map;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/lineup/lineup_internal.h"
+#include "core/lineup/lineup_json.h"
 #include "core/storage/metadata_cache.h"
 
 namespace velmora::LiveLineup::detail {
@@ -72,58 +73,11 @@ namespace {
 
 using simdjson::dom::element;
 
-[[noreturn]] void memoFail(std::string_view what) {
-  throw JSONDecodingError("JSON decoding: " + std::string(what));
-}
-
-// The same rules as the keyed decoding of the memo map: a wrong type or a missing member
-// fails the whole value, unknown members are ignored, a duplicated member reads as its last.
-std::string_view memoString(element json, std::string_view key) {
-  std::string_view text;
-  if (json.get_string().get(text) != simdjson::SUCCESS) memoFail(std::string(key) + " string");
-  return text;
-}
-
-double memoNumber(element json, std::string_view key) {
-  if (json.is_bool()) memoFail(std::string(key) + " number");
-  double value = 0;
-  if (json.get_double().get(value) != simdjson::SUCCESS) {
-    std::int64_t i = 0;
-    std::uint64_t u = 0;
-    if (json.get_int64().get(i) == simdjson::SUCCESS) {
-      value = static_cast<double>(i);
-    } else if (json.get_uint64().get(u) == simdjson::SUCCESS) {
-      value = static_cast<double>(u);
-    } else {
-      memoFail(std::string(key) + " number");
-    }
-  }
-  return value;
-}
-
-int memoInteger(element json) {
-  std::int64_t value = 0;
-  if (json.get_int64().get(value) != simdjson::SUCCESS) {
-    double d = 0;
-    if (json.is_bool() || json.get_double().get(d) != simdjson::SUCCESS || d != std::floor(d)) {
-      memoFail("score integer");
-    }
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
-      memoFail("score integer range");
-    }
-    return static_cast<int>(d);
-  }
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    memoFail("score integer range");
-  }
-  return static_cast<int>(value);
-}
-
-simdjson::dom::object memoObject(element json, std::string_view what) {
-  simdjson::dom::object object;
-  if (json.get_object().get(object) != simdjson::SUCCESS) memoFail(std::string(what) + " object");
-  return object;
-}
+using LiveLineup::detail::decodingFailure;
+using LiveLineup::detail::jsonInteger;
+using LiveLineup::detail::jsonNumber;
+using LiveLineup::detail::jsonObjectOf;
+using LiveLineup::detail::jsonText;
 
 // One member of the memo, read without copying its texts.
 struct EntryView {
@@ -140,17 +94,17 @@ struct EntryView {
 void readEntry(element json, EntryView& out) {
   std::optional<element> details;
   std::optional<element> info;
-  for (const auto& field : memoObject(json, "memo")) {
+  for (const auto& field : jsonObjectOf(json, "memo")) {
     if (field.key == "details") {
       details = field.value;
     } else if (field.key == "info") {
       info = field.value;
     }
   }
-  if (!details) memoFail("details missing");
+  if (!details) decodingFailure("details missing");
 
   std::optional<element> name, groupKey, country, score;
-  for (const auto& field : memoObject(*details, "description")) {
+  for (const auto& field : jsonObjectOf(*details, "description")) {
     if (field.key == "name") {
       name = field.value;
     } else if (field.key == "groupKey") {
@@ -161,21 +115,21 @@ void readEntry(element json, EntryView& out) {
       score = field.value;
     }
   }
-  if (!name) memoFail("name missing");
-  out.name = memoString(*name, "name");
-  if (!groupKey) memoFail("groupKey missing");
-  out.groupKey = memoString(*groupKey, "groupKey");
+  if (!name) decodingFailure("name missing");
+  out.name = jsonText(*name, "name");
+  if (!groupKey) decodingFailure("groupKey missing");
+  out.groupKey = jsonText(*groupKey, "groupKey");
   out.country.reset();
-  if (country && !country->is_null()) out.country = memoString(*country, "country");
-  if (!score) memoFail("score missing");
+  if (country && !country->is_null()) out.country = jsonText(*country, "country");
+  if (!score) decodingFailure("score missing");
   simdjson::dom::array scores;
-  if (score->get_array().get(scores) != simdjson::SUCCESS) memoFail("score array");
+  if (score->get_array().get(scores) != simdjson::SUCCESS) decodingFailure("score array");
   out.score.clear();
-  for (element value : scores) out.score.push_back(memoInteger(value));
+  for (element value : scores) out.score.push_back(jsonInteger(value, "score"));
 
-  if (!info) memoFail("info missing");
+  if (!info) decodingFailure("info missing");
   std::optional<element> countryID, categoryID, infoName, position;
-  for (const auto& field : memoObject(*info, "LiveInfo")) {
+  for (const auto& field : jsonObjectOf(*info, "LiveInfo")) {
     if (field.key == "countryID") {
       countryID = field.value;
     } else if (field.key == "categoryID") {
@@ -186,14 +140,14 @@ void readEntry(element json, EntryView& out) {
       position = field.value;
     }
   }
-  if (!countryID) memoFail("countryID missing");
-  out.countryID = memoString(*countryID, "countryID");
-  if (!categoryID) memoFail("categoryID missing");
-  out.categoryID = memoString(*categoryID, "categoryID");
-  if (!infoName) memoFail("name missing");
-  out.infoName = memoString(*infoName, "name");
-  if (!position) memoFail("position missing");
-  out.position = memoNumber(*position, "position");
+  if (!countryID) decodingFailure("countryID missing");
+  out.countryID = jsonText(*countryID, "countryID");
+  if (!categoryID) decodingFailure("categoryID missing");
+  out.categoryID = jsonText(*categoryID, "categoryID");
+  if (!infoName) decodingFailure("name missing");
+  out.infoName = jsonText(*infoName, "name");
+  if (!position) decodingFailure("position missing");
+  out.position = jsonNumber(*position, "position");
 }
 
 bool sameEntry(const EntryView& view, const LiveLineup::Analysis& analysis) {
@@ -228,7 +182,7 @@ template <>
 struct JSONCoding<LiveLineup::detail::StoredMemoValue> {
   static LiveLineup::detail::StoredMemoValue decode(element json) {
     using LiveLineup::detail::StoredMemo;
-    const simdjson::dom::object object = memoObject(json, "memo map");
+    const simdjson::dom::object object = jsonObjectOf(json, "memo map");
     std::shared_ptr<const StoredMemo> previous;
     {
       std::lock_guard lock(LiveLineup::detail::lastMemoMutex);

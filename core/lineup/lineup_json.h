@@ -1,0 +1,91 @@
+#pragma once
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/model/json_coding.h"
+
+// Reading the line-up's stored forms (analyses and the memo): a wrong type or a missing member
+// fails the whole value with JSONDecodingError, unknown members are ignored, and a duplicated
+// member reads as its last.
+namespace velmora::LiveLineup::detail {
+
+[[noreturn]] inline void decodingFailure(std::string_view what) {
+  throw JSONDecodingError("JSON decoding: " + std::string(what));
+}
+
+inline simdjson::dom::object jsonObjectOf(simdjson::dom::element json, std::string_view what) {
+  simdjson::dom::object object;
+  if (json.get_object().get(object) != simdjson::SUCCESS) {
+    decodingFailure(std::string(what) + " object");
+  }
+  return object;
+}
+
+inline std::optional<simdjson::dom::element> jsonMember(simdjson::dom::object object,
+                                                        std::string_view key) {
+  std::optional<simdjson::dom::element> found;
+  for (const auto& field : object) {
+    if (field.key == key) found = field.value;
+  }
+  return found;
+}
+
+inline simdjson::dom::element jsonRequired(simdjson::dom::object object, std::string_view key) {
+  auto value = jsonMember(object, key);
+  if (!value) decodingFailure(std::string(key) + " missing");
+  return *value;
+}
+
+inline std::string_view jsonText(simdjson::dom::element json, std::string_view key) {
+  std::string_view text;
+  if (json.get_string().get(text) != simdjson::SUCCESS) {
+    decodingFailure(std::string(key) + " string");
+  }
+  return text;
+}
+
+// Any JSON number (never a Boolean) as a double.
+inline double jsonNumber(simdjson::dom::element json, std::string_view key) {
+  if (json.is_bool()) decodingFailure(std::string(key) + " number");
+  double value = 0;
+  if (json.get_double().get(value) != simdjson::SUCCESS) {
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    if (json.get_int64().get(i) == simdjson::SUCCESS) {
+      value = static_cast<double>(i);
+    } else if (json.get_uint64().get(u) == simdjson::SUCCESS) {
+      value = static_cast<double>(u);
+    } else {
+      decodingFailure(std::string(key) + " number");
+    }
+  }
+  return value;
+}
+
+// A whole number that fits an int, written as an integer or a whole double.
+inline int jsonInteger(simdjson::dom::element json, std::string_view key) {
+  std::int64_t value = 0;
+  if (json.get_int64().get(value) != simdjson::SUCCESS) {
+    double d = 0;
+    if (json.is_bool() || json.get_double().get(d) != simdjson::SUCCESS || d != std::floor(d)) {
+      decodingFailure(std::string(key) + " integer");
+    }
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+      decodingFailure(std::string(key) + " integer range");
+    }
+    return static_cast<int>(d);
+  }
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    decodingFailure(std::string(key) + " integer range");
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace velmora::LiveLineup::detail
