@@ -1,6 +1,7 @@
 #include "core/lineup/analysis_cache.h"
 
 #include <functional>
+#include <limits>
 
 #include "core/text/unicode.h"
 
@@ -87,22 +88,7 @@ std::optional<std::size_t> AnalysisCache::costOf(std::string_view key) {
 
 void AnalysisCache::evictOneLocked() {
   // Each slot in use is passed at most twice: once to clear its mark, once to go.
-  while (count_ > 0) {
-    if (hand_ >= slots_.size()) hand_ = 0;
-    Slot& slot = slots_[hand_];
-    const std::size_t at = hand_++;
-    if (!slot.used) continue;
-    if (slot.referenced) {
-      slot.referenced = false;
-      continue;
-    }
-    index_.erase(slot.key);
-    totalCost_ -= slot.cost;
-    --count_;
-    slot = Slot{};
-    freeSlots_.push_back(at);
-    return;
-  }
+  evictUnusedLocked(std::numeric_limits<std::size_t>::max());
 }
 
 bool AnalysisCache::evictUnusedLocked(std::size_t probes) {
