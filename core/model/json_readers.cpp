@@ -196,15 +196,17 @@ std::optional<std::int64_t> boundedInteger(const JSONField& value, std::int64_t 
   return wholeNumber(*value, 0, maximum);
 }
 
+bool isPanelIdentifierText(std::string_view text) noexcept {
+  if (text.empty() || text.size() > 15 || text[0] == '0') return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 std::string panelIdentifier(const JSONField& value) {
   if (!value) return {};
-  if (auto text = jsonString(value)) {
-    if (text->empty() || text->size() > 15 || (*text)[0] == '0') return {};
-    for (char c : *text) {
-      if (c < '0' || c > '9') return {};
-    }
-    return std::string(*text);
-  }
+  if (auto text = jsonString(value)) return isPanelIdentifierText(*text) ? std::string(*text) : "";
   if (!isNumber(value->type())) return {};
   if (auto number = wholeNumber(*value, 1, 999'999'999'999'999)) return std::to_string(*number);
   return {};
@@ -242,18 +244,17 @@ std::string displayText(const JSONField& value, std::size_t maximum) {
 }
 
 std::string cleanDisplayText(std::string_view input, std::size_t maximum) {
-  const std::string_view* text = &input;  // the loop below reads through the pointer
   if (!text::hasAtMostGraphemes(input, maximum)) return {};
   // C0 controls, DEL and the C1 controls (U+0080–U+009F, bytes C2 80–C2 9F) become spaces.
   std::string cleaned;
-  cleaned.reserve(text->size());
-  for (std::size_t i = 0; i < text->size(); ++i) {
-    const auto c = static_cast<unsigned char>((*text)[i]);
+  cleaned.reserve(input.size());
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const auto c = static_cast<unsigned char>(input[i]);
     if (c < 0x20 || c == 0x7F) {
       cleaned.push_back(' ');
-    } else if (c == 0xC2 && i + 1 < text->size() &&
-               static_cast<unsigned char>((*text)[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>((*text)[i + 1]) <= 0x9F) {
+    } else if (c == 0xC2 && i + 1 < input.size() &&
+               static_cast<unsigned char>(input[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(input[i + 1]) <= 0x9F) {
       cleaned.push_back(' ');
       ++i;
     } else {

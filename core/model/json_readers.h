@@ -86,6 +86,8 @@ JSONArrayReply jsonArray(JSONBytes body, std::size_t maximum);
 std::optional<bool> strictBool(const JSONField& value);
 std::optional<std::int64_t> boundedInteger(const JSONField& value, std::int64_t maximum);
 std::string panelIdentifier(const JSONField& value);
+// The text rule of a panel identifier, "^[1-9][0-9]{0,14}$" over the whole text.
+bool isPanelIdentifierText(std::string_view text) noexcept;
 std::string httpsURLString(const JSONField& value);
 std::string requiredText(const JSONField& value, std::size_t maximum);  // throws invalidData
 std::string displayText(const JSONField& value, std::size_t maximum);

@@ -7,19 +7,14 @@
 
 #include <optional>
 
+#include "core/model/json_readers.h"
 #include "core/model/media_kind.h"
 #include "core/model/panel_readers.h"
 #include "core/model/velmora_error.h"
-#include "core/text/regex_cache.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
 namespace {
-
-// The text rule of a panel identifier: 1 to 15 digits, no leading zero, nothing else.
-bool isPanelIdentifierText(std::string_view text) {
-  return regexMatchesWhole(text, "^[1-9][0-9]{0,14}$");
-}
 
 bool isUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
