@@ -17,8 +17,8 @@
 #include "core/browse/channel_directory.h"
 #include "core/browse/discovery.h"
 #include "core/lineup/live_lineup.h"
-#include "core/model/json_readers.h"
-#include "core/model/panel_readers.h"
+#include "core/json/json_readers.h"
+#include "core/replies/panel_readers.h"
 
 namespace {
 

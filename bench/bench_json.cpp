@@ -8,7 +8,7 @@
 #include "bench/support/panel_generator.h"
 #include "bench/support/report.h"
 #include "bench/support/simdjson_baseline.h"
-#include "core/model/strict_json.h"
+#include "core/json/strict_json.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "bench/support/panel_generator.h"
 #include "bench/support/report.h"
 #include "bench/support/simdjson_baseline.h"
-#include "core/model/json_readers.h"
-#include "core/model/panel_readers.h"
-#include "core/model/service_readers.h"
+#include "core/json/json_readers.h"
+#include "core/replies/panel_readers.h"
+#include "core/replies/service_readers.h"
 #include "core/platform/files.h"
 
 namespace {

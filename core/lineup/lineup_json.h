@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 // Reading the line-up's stored forms (analyses and the memo): a wrong type or a missing member
 // fails the whole value with JSONDecodingError, unknown members are ignored, and a duplicated

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 namespace velmora::LiveLineup {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 namespace velmora {
 

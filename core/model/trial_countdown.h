@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 
 namespace velmora {
 
@@ -24,11 +24,6 @@ struct TrialCountdown {
   Status initialStatus = Status::none;
   double remainingAtAnchor = 0;  // seconds; non-zero only for `active`
   double anchor = 0;             // clock reading at parse time for `active` and `expired`
-
-  // Reads the account reply's "trialCountdown" value (absent when the key is missing) at clock
-  // reading `at`. Never fails: no usable status is `none`, an implausible active or expired
-  // report is `unavailable`.
-  static TrialCountdown parse(const JSONField& value, double at);
 
   Status status(double at) const noexcept;
   std::int64_t remainingSeconds(double at) const noexcept;  // whole seconds, rounded up

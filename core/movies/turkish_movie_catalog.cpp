@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/text/folding.h"
 #include "core/text/icu_support.h"
 #include "core/text/regex_cache.h"

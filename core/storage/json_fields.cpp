@@ -1,6 +1,6 @@
 #include "core/storage/json_fields.h"
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 namespace velmora::storage_json {
 

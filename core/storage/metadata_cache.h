@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "core/model/date.h"
-#include "core/model/json_coding.h"
-#include "core/model/json_readers.h"
+#include "core/json/json_coding.h"
+#include "core/json/json_readers.h"
 #include "core/model/media_kind.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 #include "core/model/media_kind.h"
 
 namespace velmora {

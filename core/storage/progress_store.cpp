@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/platform/files.h"
 #include "core/storage/json_fields.h"
 #include "core/storage/sha256_hex.h"

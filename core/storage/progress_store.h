@@ -13,7 +13,7 @@
 
 #include "core/model/catalog_item.h"
 #include "core/model/date.h"
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 #include "core/storage/playback_position.h"
 
 namespace velmora {

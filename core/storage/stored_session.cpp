@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "core/transport/http_client_settings.h"
 
-#include "core/model/service_readers.h"
+#include "core/replies/service_readers.h"
 
 namespace velmora {
 

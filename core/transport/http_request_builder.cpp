@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/model/json_coding.h"
-#include "core/model/service_readers.h"
+#include "core/json/json_coding.h"
+#include "core/replies/service_readers.h"
 #include "core/model/velmora_error.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/movies/turkish_movie_catalog.h"
 
 namespace velmora {

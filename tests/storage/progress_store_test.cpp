@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/platform/files.h"
 #include "core/storage/progress_store.h"

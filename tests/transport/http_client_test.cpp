@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 #include "tests/transport/http_test_support.h"
 #include "tools/fake-service/scripted_reply.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/model/service_readers.h"
+#include "core/replies/service_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/transport/http_request_builder.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/model/json_readers.h"
-#include "core/model/panel_readers.h"
-#include "core/model/service_readers.h"
+#include "core/json/json_readers.h"
+#include "core/replies/panel_readers.h"
+#include "core/replies/service_readers.h"
 #include "core/model/velmora_error.h"
 
 namespace velmora {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/error_testing.h"
-#include "core/model/json_readers.h"
-#include "core/model/series_readers.h"
+#include "core/json/json_readers.h"
+#include "core/replies/series_readers.h"
 #include "core/model/velmora_error.h"
 
 namespace velmora {

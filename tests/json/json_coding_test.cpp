@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 namespace velmora {
 namespace {

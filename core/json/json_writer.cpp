@@ -1,4 +1,4 @@
-#include "core/model/json_writer.h"
+#include "core/json/json_writer.h"
 
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "core/model/catalog_release_year.h"
+#include "core/replies/catalog_release_year.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/text/regex_cache.h"
 #include "core/text/unicode.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model/json_coding.h"
-#include "core/model/json_writer.h"
+#include "core/json/json_coding.h"
+#include "core/json/json_writer.h"
 
 namespace velmora {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/model/catalog_item.h"
 #include "core/model/category.h"
 #include "core/model/content_rating.h"
-#include "core/model/json_writer.h"
+#include "core/json/json_writer.h"
 #include "core/model/media_kind.h"
 #include "core/model/personal_library.h"
 #include "core/model/programme.h"

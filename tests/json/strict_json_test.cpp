@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/model/strict_json.h"
+#include "core/json/strict_json.h"
 #include "core/model/velmora_error.h"
 
 namespace velmora {

@@ -8,7 +8,7 @@
 
 #include <velmora/build_settings.h>
 
-#include "core/model/service_readers.h"
+#include "core/replies/service_readers.h"
 
 namespace velmora {
 namespace {

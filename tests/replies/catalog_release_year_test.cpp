@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/model/catalog_release_year.h"
-#include "core/model/json_readers.h"
+#include "core/replies/catalog_release_year.h"
+#include "core/json/json_readers.h"
 
 namespace velmora {
 namespace {

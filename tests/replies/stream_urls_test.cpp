@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model/service_readers.h"
-#include "core/model/stream_urls.h"
+#include "core/replies/service_readers.h"
+#include "core/replies/stream_urls.h"
 #include "core/model/velmora_error.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/model/catalog_item.h"
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/model/programme.h"
 #include "core/model/series_detail.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/service_readers.h"
+#include "core/replies/service_readers.h"
 #include "core/model/velmora_error.h"
 #include "fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/panel_readers.h"
+#include "core/replies/panel_readers.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -19,9 +19,9 @@
 
 #include <locale.h>
 
-#include "core/model/catalog_release_year.h"
-#include "core/model/json_readers.h"
-#include "core/model/service_readers.h"
+#include "core/replies/catalog_release_year.h"
+#include "core/json/json_readers.h"
+#include "core/replies/service_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/movies/turkish_movie_catalog.h"
 #include "core/text/folding.h"

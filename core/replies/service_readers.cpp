@@ -1,4 +1,4 @@
-#include "core/model/service_readers.h"
+#include "core/replies/service_readers.h"
 
 #include <QString>
 #include <QUrl>
@@ -6,7 +6,7 @@
 #include <velmora/build_settings.h>
 #include <array>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/text/regex_cache.h"
 

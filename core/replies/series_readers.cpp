@@ -1,4 +1,4 @@
-#include "core/model/series_readers.h"
+#include "core/replies/series_readers.h"
 
 #include <QByteArray>
 
@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/model/panel_readers.h"
+#include "core/replies/panel_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/text/unicode.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 
 namespace velmora::testing {
 

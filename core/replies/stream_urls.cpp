@@ -1,4 +1,4 @@
-#include "core/model/stream_urls.h"
+#include "core/replies/stream_urls.h"
 
 #include <QString>
 #include <QUrl>
@@ -7,9 +7,9 @@
 
 #include <optional>
 
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 #include "core/model/media_kind.h"
-#include "core/model/panel_readers.h"
+#include "core/replies/panel_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/text/unicode.h"
 

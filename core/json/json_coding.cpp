@@ -1,4 +1,4 @@
-#include "core/model/json_coding.h"
+#include "core/json/json_coding.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

@@ -1,4 +1,4 @@
-#include "core/model/strict_json.h"
+#include "core/json/strict_json.h"
 
 #include <simdjson.h>
 #include <unicode/bytestream.h>

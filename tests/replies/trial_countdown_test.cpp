@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/model/trial_countdown.h"
+#include "core/replies/trial_countdown_reader.h"
 
 namespace velmora {
 namespace {
@@ -21,7 +21,7 @@ TrialCountdown parseText(const std::string& text, double at = kAnchor) {
   const simdjson::padded_string padded(text);
   simdjson::dom::element root;
   EXPECT_EQ(parser.parse(padded).get(root), simdjson::SUCCESS) << text;
-  return TrialCountdown::parse(root, at);
+  return parseTrialCountdown(root, at);
 }
 
 std::string report(const std::string& status, const std::string& serverNow,
@@ -44,7 +44,7 @@ TEST(TrialCountdown, StatusRawValuesAreExact) {
 }
 
 TEST(TrialCountdown, ReportsWithoutAUsableStatusAreNone) {
-  EXPECT_EQ(TrialCountdown::parse(std::nullopt, kAnchor), TrialCountdown{});
+  EXPECT_EQ(parseTrialCountdown(std::nullopt, kAnchor), TrialCountdown{});
   for (const char* text :
        {R"("active")", "[]", "null", "{}", "3", R"({"status":"PENDING"})", R"({"status":1})",
         R"({"status":null})", R"({"state":"active"})", R"({"status":["active"]})"}) {

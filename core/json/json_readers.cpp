@@ -1,4 +1,4 @@
-#include "core/model/json_readers.h"
+#include "core/json/json_readers.h"
 
 #include <QUrl>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/model/strict_json.h"
+#include "core/json/strict_json.h"
 #include "core/model/velmora_error.h"
 #include "core/text/unicode.h"
 
