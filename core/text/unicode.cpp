@@ -170,6 +170,37 @@ std::string nfc(std::string_view utf8) {
   return normalized(normalizer(&icu::Normalizer2::getNFCInstance), utf8);
 }
 
+namespace {
+
+// NFC without a copy when the text is ASCII or already normalised.
+bool isNFC(std::string_view utf8) {
+  if (isASCII(utf8)) return true;
+  if (utf8.size() >= static_cast<std::size_t>(INT32_MAX) || !isValidUTF8(utf8)) return false;
+  const icu::StringPiece piece(utf8.data(), static_cast<int32_t>(utf8.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  const bool normalised =
+      normalizer(&icu::Normalizer2::getNFCInstance).isNormalizedUTF8(piece, status);
+  return U_SUCCESS(status) && normalised;
+}
+
+}  // namespace
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (isASCII(a) && isASCII(b)) return false;
+  return nfc(a) == nfc(b);
+}
+
+std::string canonicalKey(std::string_view utf8) {
+  if (isNFC(utf8)) return std::string(utf8);
+  return nfc(utf8);
+}
+
+bool CanonicalLess::operator()(std::string_view a, std::string_view b) const {
+  if (isNFC(a) && isNFC(b)) return a < b;
+  return nfc(a) < nfc(b);
+}
+
 std::string nfkc(std::string_view utf8) {
   return normalized(normalizer(&icu::Normalizer2::getNFKCInstance), utf8);
 }

@@ -29,6 +29,18 @@ std::size_t utf16Length(std::string_view utf8);
 std::string nfc(std::string_view utf8);
 std::string nfkc(std::string_view utf8);
 
+// Canonical equivalence, the equality of text that comes from outside: two spellings of one text
+// (precomposed or decomposed marks) are equal. ASCII and texts already in NFC compare as bytes
+// without allocating. Use canonicalKey() to key sets and maps by such text; stored forms stay as
+// received.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+std::string canonicalKey(std::string_view utf8);
+
+// Orders texts by their NFC forms (a strict weak order consistent with canonicallyEqual).
+struct CanonicalLess {
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // Removes leading and trailing Unicode white space and line breaks.
 std::string_view trimmed(std::string_view utf8);
 

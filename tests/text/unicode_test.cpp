@@ -127,6 +127,29 @@ TEST(UnicodeTest, NormalForms) {
   EXPECT_EQ(nfc(""), "");
 }
 
+TEST(UnicodeTest, CanonicalEquivalence) {
+  const std::string composed = "\xC3\x87" "ay TV";       // "Çay TV", precomposed
+  const std::string decomposed = "C\xCC\xA7" "ay TV";    // C + combining cedilla
+  struct Case {
+    std::string a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Spor", "Spor", true},
+      {"Spor", "spor", false},
+      {composed, decomposed, true},
+      {composed, "Cay TV", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::canonicallyEqual(c.a, c.b), c.equal) << c.a << " | " << c.b;
+    EXPECT_EQ(text::canonicalKey(c.a) == text::canonicalKey(c.b), c.equal) << c.a;
+    const text::CanonicalLess less;
+    EXPECT_EQ(!less(c.a, c.b) && !less(c.b, c.a), c.equal) << c.a;
+  }
+  EXPECT_EQ(text::canonicalKey(decomposed), composed);
+}
+
 TEST(UnicodeTest, Trimmed) {
   struct Case {
     std::string text;
