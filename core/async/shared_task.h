@@ -95,7 +95,10 @@ class SharedTaskWaiter {
   bool await_suspend(std::coroutine_handle<> handle) {
     pending_ = std::make_shared<PendingResume>(handle);
     if (!state_->addWaiter(pending_)) return false;
-    onStop_ = std::make_unique<std::stop_callback<CancelPending>>(token_, CancelPending{pending_});
+    if (token_.stop_possible()) {
+      onStop_ =
+          std::make_unique<std::stop_callback<CancelPending>>(token_, CancelPending{pending_});
+    }
     return true;
   }
 
@@ -144,8 +147,9 @@ QCoro::Task<void> driveSharedTask(std::shared_ptr<SharedTaskState<T>> state, Fac
 //
 // Each waiter gets a copy of the value (T must be copyable) or the body's exception, and is
 // resumed on the thread it awaited from (which must run an event loop), never inside the body.
-// A waiter's own token throws CancellationError to that waiter alone; the task runs on. Dropping
-// every handle does not cancel the task either: it runs to its end.
+// A waiter's own token never stops the task: it makes that waiter alone throw CancellationError
+// (after the outcome with wait(), at once with waitOrLeave()). Dropping every handle does not
+// cancel the task either: it runs to its end.
 template <typename T = void>
 class SharedTask {
  public:
@@ -179,11 +183,28 @@ class SharedTask {
 
   bool isCancellationRequested() const { return state_ && state_->source.stop_requested(); }
 
-  // The task's value or exception. Returns without suspending once the task is done. With
-  // `token` requested (before or during the wait) it throws CancellationError instead.
+  // The task's value or exception, without suspending once the task is done. A waiter whose
+  // `token` is requested (before or during the wait) still waits for the outcome and only then
+  // throws CancellationError, whatever the outcome was: whoever started the task and keeps its
+  // record can then clear that record knowing the task has ended, exactly once.
   QCoro::Task<T> wait(std::stop_token token = {}) const {
     assert(state_ && "wait() on an empty SharedTask");
     auto state = state_;  // this handle may go away while we wait
+    co_await detail::SharedTaskWaiter<T>(state, {});
+    throwIfCancelled(token);
+    if constexpr (std::is_void_v<T>) {
+      state->result();
+    } else {
+      co_return state->result();
+    }
+  }
+
+  // Like wait(), but leaves at once with CancellationError when `token` is requested (also
+  // when it already was), while the task runs on. Only for a caller that has no part in the
+  // task's record and must not be held up by it.
+  QCoro::Task<T> waitOrLeave(std::stop_token token) const {
+    assert(state_ && "waitOrLeave() on an empty SharedTask");
+    auto state = state_;
     throwIfCancelled(token);
     co_await detail::SharedTaskWaiter<T>(state, std::move(token));
     if constexpr (std::is_void_v<T>) {

@@ -90,18 +90,78 @@ INSTANTIATE_TEST_SUITE_P(Endings, SharedTaskFanOut,
                                            FanOutCase{"Cancel", Ending::cancelled}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(SharedTask, AWaitersOwnCancellationReachesOnlyThatWaiter) {
+// What a waiter ended with, and whether the task had ended by the time the waiter resumed.
+QCoro::Task<std::pair<Outcome<int>, bool>> waitAndSeeDone(SharedTask<int> task,
+                                                          std::stop_token token) {
+  Outcome<int> outcome = co_await testing::capture(task.wait(std::move(token)));
+  co_return std::pair{std::move(outcome), task.isDone()};
+}
+
+struct CancelledWaiterCase {
+  std::string name;
+  bool requestedBeforeWait;
+  bool taskFails;
+};
+
+class CancelledWaiter : public ::testing::TestWithParam<CancelledWaiterCase> {};
+
+// The starter of a flight clears its record after the wait; if a cancelled starter left early,
+// a new flight could be stored while the old one still runs and is then cleared by it.
+TEST_P(CancelledWaiter, StillWaitsForTheOutcomeThenThrowsCancellation) {
+  const auto& param = GetParam();
+  Fixture f;
+  auto shared = f.start([fails = param.taskFails]() -> int {
+    if (fails) throw VelmoraError(VelmoraError::network);
+    return 42;
+  });
+  std::stop_source mine;
+  if (param.requestedBeforeWait) mine.request_stop();
+  auto cancelled = waitAndSeeDone(shared, mine.get_token());
+  auto other = shared.wait();
+  mine.request_stop();
+  settle();
+  EXPECT_FALSE(cancelled.isReady()) << "the cancelled waiter must wait for the outcome";
+  EXPECT_FALSE(shared.isCancellationRequested()) << "a waiter's token is not the task's";
+
+  f.clock.advance(5);
+  const auto [outcome, doneWhenResumed] = *finish(std::move(cancelled)).value;
+  EXPECT_TRUE(outcome.cancelled()) << "cancellation wins over a value and over an error";
+  EXPECT_TRUE(doneWhenResumed);
+  const Outcome<int> otherOutcome = finish(std::move(other));
+  if (param.taskFails) {
+    EXPECT_EQ(otherOutcome.errorAs<VelmoraError>(), VelmoraError(VelmoraError::network));
+  } else {
+    EXPECT_EQ(otherOutcome.value, 42);
+  }
+  EXPECT_FALSE(f.sawOwnStop);
+  EXPECT_EQ(f.runs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelledWaiter,
+    ::testing::Values(CancelledWaiterCase{"DuringTheWait", false, false},
+                      CancelledWaiterCase{"BeforeTheWait", true, false},
+                      CancelledWaiterCase{"DuringTheWaitOfAFailingTask", false, true},
+                      CancelledWaiterCase{"BeforeTheWaitOfAFailingTask", true, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SharedTask, WaitOrLeaveLeavesAtOnceAndOnlyThatWaiter) {
   Fixture f;
   auto shared = f.start([] { return 42; });
   std::stop_source mine;
+  std::stop_source already;
+  already.request_stop();
   auto first = shared.wait();
-  auto cancelled = shared.wait(mine.get_token());
-  auto third = shared.wait();
+  auto leaving = shared.waitOrLeave(mine.get_token());
+  auto third = shared.waitOrLeave(std::stop_token{});
+  auto gone = shared.waitOrLeave(already.get_token());
+  EXPECT_TRUE(gone.isReady()) << "a token requested before the call leaves without suspending";
+  EXPECT_TRUE(finish(std::move(gone)).cancelled());
 
   mine.request_stop();
   settle();
-  EXPECT_TRUE(cancelled.isReady()) << "the waiter leaves at once";
-  EXPECT_TRUE(finish(std::move(cancelled)).cancelled());
+  EXPECT_TRUE(leaving.isReady()) << "the waiter leaves at once";
+  EXPECT_TRUE(finish(std::move(leaving)).cancelled());
   EXPECT_FALSE(first.isReady());
   EXPECT_FALSE(third.isReady());
   EXPECT_FALSE(shared.isCancellationRequested());
@@ -123,10 +183,14 @@ TEST(SharedTask, AwaitingAfterCompletionReturnsAtOnce) {
   EXPECT_TRUE(late.isReady()) << "no event loop needed";
   EXPECT_EQ(finish(std::move(late)).value, 7);
 
-  // A token already requested still wins over a finished task.
+  // A token already requested still wins over a finished task, without suspending.
   std::stop_source stop;
   stop.request_stop();
-  EXPECT_TRUE(finish(shared.wait(stop.get_token())).cancelled());
+  for (auto wait : {&SharedTask<int>::wait, &SharedTask<int>::waitOrLeave}) {
+    auto cancelled = (shared.*wait)(stop.get_token());
+    EXPECT_TRUE(cancelled.isReady());
+    EXPECT_TRUE(finish(std::move(cancelled)).cancelled());
+  }
   EXPECT_EQ(f.runs, 1);
 }
 
