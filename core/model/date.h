@@ -5,6 +5,9 @@ namespace velmora {
 // A point in time: seconds since 2001-01-01 00:00:00 UTC, in memory and in every coded form.
 using Date = double;
 
+// A moment before any real one (0001-01-01 00:00:00 UTC): "never" for last-checked times.
+inline constexpr Date kDistantPast = -63'114'076'800.0;
+
 // Seconds from 1970-01-01 to 2001-01-01.
 inline constexpr double kReferenceDateSince1970 = 978307200.0;
 

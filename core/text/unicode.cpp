@@ -201,6 +201,42 @@ bool CanonicalLess::operator()(std::string_view a, std::string_view b) const {
   return nfc(a) < nfc(b);
 }
 
+std::string lastGraphemes(std::string_view utf8, std::size_t count) {
+  if (count == 0) return {};
+  if (isASCII(utf8)) {
+    // ASCII clusters are single bytes except CR LF, which is one.
+    std::size_t begin = utf8.size();
+    std::size_t taken = 0;
+    while (begin > 0 && taken < count) {
+      --begin;
+      if (utf8[begin] == '\n' && begin > 0 && utf8[begin - 1] == '\r') --begin;
+      ++taken;
+    }
+    return std::string(utf8.substr(begin));
+  }
+  icu::UnicodeString buffer;
+  assignUTF8(buffer, utf8);
+  icu::BreakIterator* iterator = characterIterator();
+  int32_t begin = 0;
+  if (iterator == nullptr) {
+    begin = buffer.moveIndex32(buffer.length(), -static_cast<int32_t>(
+                                                    std::min<std::size_t>(count, INT32_MAX)));
+  } else {
+    iterator->setText(buffer);
+    begin = iterator->last();
+    for (std::size_t taken = 0; taken < count; ++taken) {
+      const int32_t previous = iterator->previous();
+      if (previous == icu::BreakIterator::DONE) break;
+      begin = previous;
+    }
+    static const icu::UnicodeString empty;
+    iterator->setText(empty);
+  }
+  std::string out;
+  appendUTF8(out, buffer.tempSubString(begin));
+  return out;
+}
+
 std::string nfkc(std::string_view utf8) {
   return normalized(normalizer(&icu::Normalizer2::getNFKCInstance), utf8);
 }

@@ -41,6 +41,9 @@ struct CanonicalLess {
   bool operator()(std::string_view a, std::string_view b) const;
 };
 
+// The last `count` user-perceived characters (all of the text when it has fewer).
+std::string lastGraphemes(std::string_view utf8, std::size_t count);
+
 // Removes leading and trailing Unicode white space and line breaks.
 std::string_view trimmed(std::string_view utf8);
 

@@ -124,13 +124,16 @@ PreparedHTTPRequest prepareHTTPRequest(const HTTPClientSettings& settings, std::
       std::min(idleSeconds * 1000.0, static_cast<double>(std::numeric_limits<int>::max()));
   request.setTransferTimeout(std::max(1, static_cast<int>(idleMs)));
   request.setRawHeader("Accept", "application/json");
+  prepared.ownAPI = https && isOwnAPI(parsed, settings.apiBaseURL);
+  // The account's bearer token is for the service alone: anywhere else it is a programming
+  // error, refused before anything is sent.
+  if (token && !prepared.ownAPI) refuse();
   if (token) request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(*token));
   if (body) {
     prepared.body = serialise(*body);
     prepared.hasBody = true;
     request.setRawHeader("Content-Type", "application/json");
   }
-  prepared.ownAPI = https && isOwnAPI(parsed, settings.apiBaseURL);
   if (idempotencyKey) {
     if (!prepared.ownAPI || method != "POST") refuse();
     request.setRawHeader("Idempotency-Key",

@@ -150,6 +150,25 @@ TEST(UnicodeTest, CanonicalEquivalence) {
   EXPECT_EQ(text::canonicalKey(decomposed), composed);
 }
 
+TEST(UnicodeTest, LastGraphemes) {
+  struct Case {
+    std::string text;
+    std::size_t count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ABCD1234", 4, "1234"},
+      {"12", 4, "12"},
+      {"", 4, ""},
+      {"abc", 0, ""},
+      {"x\r\n", 1, "\r\n"},                          // CR LF is one character
+      {"AB\xC3\xA7" "e\xCC\x81", 2, "\xC3\xA7" "e\xCC\x81"},  // ç and e + combining acute
+      {"\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7" "1", 2,
+       "\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7" "1"},  // a flag is one character
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::lastGraphemes(c.text, c.count), c.expected) << c.text;
+}
+
 TEST(UnicodeTest, Trimmed) {
   struct Case {
     std::string text;

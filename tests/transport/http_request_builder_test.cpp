@@ -69,6 +69,33 @@ TEST(HTTPRequestBuilderTest, OwnAPIHeaders) {
   }
 }
 
+TEST(HTTPRequestBuilderTest, BearerTokenOnlyForTheServiceAPI) {
+  struct Case {
+    std::string url;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"https://api.velmora.tv/me", true},
+      {"https://api.velmora.tv:443/me", true},
+      {"https://api.velmora.tv:8443/me", false},
+      {"https://cdn.velmora.tv/me", false},
+      {"https://api.velmora.tv.evil.example/me", false},
+  };
+  const HTTPClientSettings settings = applicationSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    try {
+      const PreparedHTTPRequest prepared = prepareHTTPRequest(
+          settings, c.url, "GET", std::nullopt, std::string("tok"), std::nullopt, std::nullopt);
+      EXPECT_TRUE(c.sent) << "not refused";
+      EXPECT_EQ(prepared.request.rawHeader("Authorization"), QByteArray("Bearer tok"));
+    } catch (const VelmoraError& e) {
+      EXPECT_FALSE(c.sent);
+      EXPECT_EQ(e, VelmoraError::invalidData);
+    }
+  }
+}
+
 TEST(HTTPRequestBuilderTest, PlainHTTPOnlyForTheBuiltInPanelsPlayerAPI) {
   const HTTPClientSettings settings = applicationSettings();
   const std::string origin = builtInPanelOrigin();
