@@ -4,11 +4,16 @@
 
 namespace velmora {
 
+std::string Endpoints::builtInPanelOrigin() const {
+  return "http://" + builtInPanelHost + ":" + std::to_string(builtInPanelPort);
+}
+
 Endpoints Endpoints::fromBuildSettings() {
   Endpoints endpoints;
   endpoints.apiBaseURL = std::string("https://") + build::apiHost;
   endpoints.webBaseURL = std::string("https://") + build::webHost;
   endpoints.builtInPanelHost = build::panelHost;
+  endpoints.builtInPanelPort = defaultBuiltInPanelPort;
   endpoints.appID = build::appID;
   return endpoints;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace velmora {
@@ -8,13 +9,22 @@ namespace velmora {
 // the build settings; tests and the demo run build their own (loopback hosts with ports and
 // the certificate of their own CA).
 struct Endpoints {
+  // Port of the built-in panel in the application.
+  static constexpr std::uint16_t defaultBuiltInPanelPort = 8080;
+
   std::string apiBaseURL;        // "https://<apiHost>", no trailing slash
   std::string webBaseURL;        // "https://<webHost>", no trailing slash
-  std::string builtInPanelHost;  // host (and port) of the built-in IPTV panel, plain HTTP
+  std::string builtInPanelHost;  // host of the built-in IPTV panel, reached over plain HTTP
+  std::uint16_t builtInPanelPort = defaultBuiltInPanelPort;
   std::string appID;
   // PEM certificates (any number, concatenated) trusted in addition to the system store.
   // Empty in the application. Verification itself is never switched off.
   std::string extraCACertificatesPEM;
+
+  // "http://" + builtInPanelHost + ":" + builtInPanelPort. The readers and the HTTP client know
+  // the built-in panel only as the process-wide origin, so whoever owns these endpoints installs
+  // this text with installBuiltInPanelOrigin() before any reply is read.
+  std::string builtInPanelOrigin() const;
 
   static Endpoints fromBuildSettings();
 

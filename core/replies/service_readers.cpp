@@ -4,7 +4,12 @@
 #include <QUrl>
 
 #include <velmora/build_settings.h>
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
 
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
@@ -34,17 +39,94 @@ bool isCanonicalHostCharacter(char c) {
   return std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
-// Decimal port 1-65535 written without leading zeros; 443 is the default and never written.
-std::optional<int> canonicalPort(std::string_view text) {
+// Decimal port 1-65535 written without leading zeros.
+std::optional<int> decimalPort(std::string_view text) {
   if (text.empty() || text.size() > 5 || text[0] == '0') return std::nullopt;
   int port = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     port = port * 10 + (c - '0');
   }
-  if (port < 1 || port > 65'535 || port == 443) return std::nullopt;
+  if (port < 1 || port > 65'535) return std::nullopt;
   return port;
 }
+
+// A decimal port of an https origin: 443 is the default and never written.
+std::optional<int> canonicalPort(std::string_view text) {
+  const auto port = decimalPort(text);
+  if (port == 443) return std::nullopt;
+  return port;
+}
+
+bool isDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "127.a.b.c", each part 0-255 without leading zeros.
+bool isIPv4Loopback(std::string_view host) {
+  int parts = 0;
+  std::size_t start = 0;
+  while (start <= host.size()) {
+    const std::size_t dot = std::min(host.find('.', start), host.size());
+    const std::string_view part = host.substr(start, dot - start);
+    if (!isDigits(part) || part.size() > 3 || (part.size() > 1 && part[0] == '0')) return false;
+    int value = 0;
+    for (char c : part) value = value * 10 + (c - '0');
+    if (value > 255 || (parts == 0 && value != 127)) return false;
+    ++parts;
+    start = dot + 1;
+  }
+  return parts == 4;
+}
+
+// A DNS label as Qt keeps it: lower-case letters, digits and inner hyphens, 1-63 characters.
+bool isDNSLabel(std::string_view label) {
+  if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
+    return false;
+  }
+  return std::all_of(label.begin(), label.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+// A loopback address or a lower-case DNS name; other IP literals never name the panel.
+bool isPanelHost(std::string_view host) {
+  if (host.empty() || host.size() > 253) return false;
+  bool allNumeric = true;
+  std::string_view last;
+  std::size_t start = 0;
+  while (start <= host.size()) {
+    const std::size_t dot = std::min(host.find('.', start), host.size());
+    last = host.substr(start, dot - start);
+    if (!isDNSLabel(last)) return false;
+    allNumeric = allNumeric && isDigits(last);
+    start = dot + 1;
+  }
+  if (allNumeric) return isIPv4Loopback(host);
+  return !isDigits(last);  // "a.1" reads as neither a name nor an address
+}
+
+// "http://" + host + ":" + port, in the form Qt keeps and sends, so that both forms of
+// isPanelURL() agree on it.
+bool isInstallablePanelOrigin(std::string_view origin) {
+  constexpr std::string_view scheme = "http://";
+  if (!origin.starts_with(scheme)) return false;
+  const std::string_view authority = origin.substr(scheme.size());
+  const std::size_t colon = authority.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view host = authority.substr(0, colon);
+  const auto port = decimalPort(authority.substr(colon + 1));
+  if (!isPanelHost(host) || !port) return false;
+  const QUrl url(qtText(origin), QUrl::StrictMode);
+  return url.isValid() && url.scheme() == QLatin1String("http") &&
+         url.host(QUrl::FullyEncoded) == qtText(host) && url.port() == *port &&
+         url.userInfo().isEmpty() && url.path().isEmpty() && !url.hasQuery() &&
+         !url.hasFragment() && url.toString(QUrl::FullyEncoded) == qtText(origin);
+}
+
+// Null while the default is in force; otherwise one of the texts kept below.
+constinit std::atomic<const std::string*> installedPanelOrigin{nullptr};
 
 std::optional<simdjson::dom::object> objectValue(const JSONField& value) {
   simdjson::dom::object object;
@@ -119,9 +201,34 @@ std::int64_t readOffer(simdjson::dom::object offer, std::int64_t otherUsers) {
 
 }  // namespace
 
-const std::string& builtInPanelOrigin() {
+const std::string& defaultBuiltInPanelOrigin() {
   static const std::string origin = std::string("http://") + build::panelHost + ":8080";
   return origin;
+}
+
+const std::string& builtInPanelOrigin() {
+  const std::string* installed = installedPanelOrigin.load(std::memory_order_acquire);
+  return installed ? *installed : defaultBuiltInPanelOrigin();
+}
+
+void installBuiltInPanelOrigin(const std::string& origin) {
+  if (origin == defaultBuiltInPanelOrigin()) {
+    installedPanelOrigin.store(nullptr, std::memory_order_release);
+    return;
+  }
+  if (!isInstallablePanelOrigin(origin)) {
+    // The text itself stays out of the message: a panel address is never logged.
+    throw std::invalid_argument(
+        "built-in panel origin must be http://HOST:PORT with a loopback or DNS host");
+  }
+  static std::mutex mutex;
+  // Never shrinks, so a reference that builtInPanelOrigin() handed out stays valid; a test
+  // process installs a handful of loopback origins at most.
+  static auto* const kept = new std::deque<std::string>;
+  std::lock_guard lock(mutex);
+  auto found = std::find(kept->begin(), kept->end(), origin);
+  if (found == kept->end()) found = kept->insert(kept->end(), origin);
+  installedPanelOrigin.store(&*found, std::memory_order_release);
 }
 
 bool isAllowedProviderOrigin(std::string_view origin) {

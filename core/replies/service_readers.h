@@ -15,9 +15,20 @@ class QUrl;
 
 namespace velmora {
 
-// "http://" + the built-in panel's host + ":8080": the one panel reached over plain HTTP.
-// Compared as text, exactly and case-sensitively, wherever the built-in panel is named.
+// The one panel reached over plain HTTP: the installed origin, or defaultBuiltInPanelOrigin()
+// while none is. Compared as text, exactly and case-sensitively, wherever the built-in panel is
+// named. The reference stays valid for the life of the process.
 const std::string& builtInPanelOrigin();
+
+// "http://" + the build's panel host + ":8080".
+const std::string& defaultBuiltInPanelOrigin();
+
+// Makes `origin` the built-in panel's origin for the whole process; tests and the demo run point
+// it at their loopback panel. Call it before any reply is read: a reader running meanwhile may
+// see either origin. `origin` must be "http://" + host + ":" + port, the host a lower-case DNS
+// name or an IPv4 loopback address, the port 1-65535 without leading zeros (the default origin
+// is always accepted). Anything else throws std::invalid_argument and changes nothing.
+void installBuiltInPanelOrigin(const std::string& origin);
 
 // Whether a provider session may name this panel origin: the built-in one, or a canonical
 // https origin ("https://" + lower-case host + optional ":port", port 1-65535 and never 443).

@@ -23,8 +23,9 @@ struct HTTPClientSettings {
   // Exchanges running at once per scheme, host and port; further ones wait for a slot.
   int connectionsPerHost = 3;
 
-  // The API base URL and extra certificates of `endpoints`; the panel origin is the built-in
-  // panel's (builtInPanelOrigin()), the one the provider-session reader accepts.
+  // The API base URL and extra certificates of `endpoints`; the panel origin is the installed
+  // built-in panel's (builtInPanelOrigin()), the one the provider-session reader accepts, so the
+  // caller installs endpoints.builtInPanelOrigin() first (installBuiltInPanelOrigin()).
   static HTTPClientSettings forEndpoints(const Endpoints& endpoints);
 };
 
