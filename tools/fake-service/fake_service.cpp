@@ -13,6 +13,11 @@ bool FakeService::start(quint16 apiPort, quint16 panelPort) {
   return false;
 }
 
+ServiceModel& FakeService::installModel() {
+  model_.install(api_);
+  return model_;
+}
+
 void FakeService::stop() {
   api_.stop();
   panel_.stop();

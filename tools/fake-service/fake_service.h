@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/fake-service/fake_http_server.h"
+#include "tools/fake-service/service_model.h"
 #include "tools/fake-service/test_certificate_authority.h"
 
 #include <QSslConfiguration>
@@ -10,7 +11,8 @@
 namespace velmora::fake {
 
 /// The two loopback servers the client talks to: the service API over HTTPS and the IPTV
-/// panel (player API and stream paths) over plain HTTP, sharing one test authority.
+/// panel (player API and stream paths) over plain HTTP, sharing one test authority, and the
+/// model of the service that the API server can answer from.
 class FakeService {
  public:
   explicit FakeService(std::shared_ptr<const TestCertificateAuthority> authority =
@@ -25,12 +27,19 @@ class FakeService {
   const FakeHttpServer& api() const { return api_; }
   const FakeHttpServer& panel() const { return panel_; }
 
+  /// The stateful model of the service. Not answering until installed: tests of the bare
+  /// servers script every reply themselves.
+  ServiceModel& model() { return model_; }
+  /// Installs the model on the API server (see ServiceModel::install) and returns it.
+  ServiceModel& installModel();
+
   const TestCertificateAuthority& authority() const { return *authority_; }
   /// The default TLS configuration with the test authority added to its CA certificates.
   QSslConfiguration sslConfiguration() const { return authority_->trustingConfiguration(); }
 
  private:
   std::shared_ptr<const TestCertificateAuthority> authority_;
+  ServiceModel model_;
   FakeHttpServer api_;
   FakeHttpServer panel_;
 };

@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet("ca-out")) service.authority().writeCaPem(parser.value("ca-out"));
 
+    // The model first: the demo data's routes are newer and answer their paths themselves.
+    service.installModel();
     velmora::fake::DemoDataSet data;
     data.panelOrigin = parser.isSet("panel-origin")
                            ? parser.value("panel-origin")

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "tools/fake-service/fake_http_server.h"
+#include "tools/fake-service/scripted_reply.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora::fake {
+
+/// What a test may fix about an account it adds; anything left empty is generated.
+struct NewAccount {
+  QString id;    ///< "user.id" of the sign-in reply
+  QString code;  ///< the account's code, "user.codeSuffix" of the sign-in reply ("ABCD1234")
+};
+
+/// An account of the model as tests name it.
+struct ServiceAccount {
+  QString id;
+  QString code;
+};
+
+/// The two tokens of one signed-in session.
+struct SessionTokens {
+  QString accessToken;
+  QString refreshToken;
+
+  friend bool operator==(const SessionTokens&, const SessionTokens&) = default;
+};
+
+/// A stateful model of the service API: accounts, their sessions (access tokens that expire on
+/// a clock the test moves, refresh tokens that rotate on every refresh) and the calls that act
+/// for an account. Installed on the API server as a responder, it answers "/auth/refresh" and
+/// every "/me" path; later calls are added as handlers of this class, with their data on the
+/// account.
+///
+/// Every public operation is safe from any thread: responders run on the server thread, tests
+/// call from their own. The server still records every request (`FakeHttpServer::requestsTo`).
+class ServiceModel {
+ public:
+  ServiceModel();
+  /// Afterwards the installed responders answer 503.
+  ~ServiceModel();
+  ServiceModel(const ServiceModel&) = delete;
+  ServiceModel& operator=(const ServiceModel&) = delete;
+
+  /// Adds the model's responder to `server`. Routes the test adds later come before it (the
+  /// server prefers its newest routes); queued replies of the server come before everything.
+  void install(FakeHttpServer& server);
+
+  // ---- Accounts -------------------------------------------------------------------------------
+  /// Throws std::invalid_argument when `account.id` is already taken.
+  ServiceAccount addAccount(NewAccount account = {});
+  /// The account and all its sessions are gone: its tokens are refused from now on.
+  void removeAccount(const QString& accountID);
+  bool hasAccount(const QString& accountID) const;
+
+  // ---- Sessions -------------------------------------------------------------------------------
+  /// A new session of the account, as a sign-in would make it (random URL-safe tokens; the
+  /// access token lives `accessTokenLifetime()` from `now()`). Throws std::invalid_argument
+  /// for an unknown account.
+  SessionTokens issueSession(const QString& accountID);
+  /// The account's live sessions with their current tokens, oldest first.
+  QList<SessionTokens> sessions(const QString& accountID) const;
+  /// Ends every session of the account: its access and refresh tokens are refused.
+  void revokeSessions(const QString& accountID);
+  /// Known, of a live session and not expired.
+  bool isAccessTokenValid(const QString& accessToken) const;
+  /// The current refresh token of a live session (not rotated away, not revoked).
+  bool isRefreshTokenValid(const QString& refreshToken) const;
+
+  // ---- Clock (seconds; starts at 0 and moves only when the test says) ------------------------
+  qint64 now() const;
+  void advance(qint64 seconds);
+  /// Lifetime of the access tokens issued from now on (default 3600 seconds).
+  void setAccessTokenLifetime(qint64 seconds);
+  qint64 accessTokenLifetime() const;
+  /// Every access token issued so far is expired from now on; later ones are not.
+  void expireAccessTokens();
+  void expireAccessToken(const QString& accessToken);
+
+  // ---- Records --------------------------------------------------------------------------------
+  /// "POST /auth/refresh" requests that reached the model, scripted failures and refusals
+  /// included.
+  int refreshCount() const;
+  /// Successful refreshes (each one rotated a session's tokens).
+  int rotationCount() const;
+
+  // ---- Scripting ------------------------------------------------------------------------------
+  /// The next `count` requests of `method` (empty: any) to exactly `path` get `status` with a
+  /// small JSON error body, before and instead of the model's own answer. Failures for the
+  /// same request are served in the order they were scripted. Any path works, also one the
+  /// model does not serve.
+  void failNext(QByteArray method, QString path, int status, int count = 1);
+  /// The same with a reply of the test's own (a dropped connection, a held reply...).
+  void failNext(QByteArray method, QString path, ScriptedReply reply, int count = 1);
+  void clearFailures();
+  /// The model's replies to `method` `path` (scripted failures included, unless they carry a
+  /// delay of their own) wait `delay` after the request before they are sent; zero removes
+  /// it. The model's state changes when the request arrives, not when the reply leaves: a
+  /// delayed "/auth/refresh" has already rotated the tokens while a second caller waits.
+  void setReplyDelay(QByteArray method, QString path, std::chrono::milliseconds delay);
+
+ private:
+  struct Gate;
+
+  /// Everything the service keeps about an account; later calls add their data here.
+  struct Account {
+    QString id;
+    QString code;
+  };
+  struct Session {
+    QString accountID;
+    QString accessToken;
+    qint64 accessExpiresAt = 0;  ///< expired once `now_` reaches it
+    QString refreshToken;
+  };
+  struct Failure {
+    QByteArray method;
+    QString path;
+    ScriptedReply reply;
+    int remaining = 0;
+  };
+  /// An authenticated call: the request and the account its bearer token belongs to.
+  struct Call {
+    const RecordedRequest& request;
+    Account& account;
+  };
+  using Handler = ScriptedReply (ServiceModel::*)(const Call&);
+
+  // All below run with the gate's lock held.
+  ScriptedReply answer(const RecordedRequest& request);
+  ScriptedReply answerUnshaped(const RecordedRequest& request);
+  std::optional<ScriptedReply> takeFailure(const RecordedRequest& request);
+  bool hasFailureFor(const RecordedRequest& request) const;
+  ScriptedReply authorized(const RecordedRequest& request);
+  SessionTokens openSession(const QString& accountID);
+  Session* sessionByAccessToken(const QString& token);
+  Session* sessionByRefreshToken(const QString& token);
+  void dropSessionsOf(const QString& accountID);
+  QString uniqueToken() const;
+  QByteArray signInReply(const Account& account, const SessionTokens& tokens) const;
+
+  // Calls of the service.
+  ScriptedReply refresh(const RecordedRequest& request);
+  ScriptedReply ping(const Call& call);
+
+  std::shared_ptr<Gate> gate_;
+  std::map<QString, Account> accounts_;
+  std::vector<Session> sessions_;
+  std::deque<Failure> failures_;
+  std::map<std::pair<QByteArray, QString>, std::chrono::milliseconds> delays_;
+  qint64 now_ = 0;
+  qint64 accessTokenLifetime_ = 3600;
+  int refreshCount_ = 0;
+  int rotationCount_ = 0;
+};
+
+}  // namespace velmora::fake
