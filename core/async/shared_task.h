@@ -138,7 +138,8 @@ QCoro::Task<void> driveSharedTask(std::shared_ptr<SharedTaskState<T>> state, Fac
 }  // namespace detail
 
 // A task started once and awaited by any number of callers: the token refresh, the provider
-// session load, catalogue flights. Copies are handles to the same task.
+// session load, catalogue flights. Copies are handles to the same task. The body begins from
+// the starting thread's event loop, after start() has returned.
 //
 //   auto refresh = SharedTask<StoredSession>::start(
 //       [=](std::stop_token stop) { return requestTokenRefresh(client, session, stop); });
@@ -158,13 +159,19 @@ class SharedTask {
   // An empty handle: no task (compare for presence with the bool conversion).
   SharedTask() = default;
 
-  // Starts `factory(std::stop_token)`, which returns QCoro::Task<T>, right away on this thread;
-  // the token is the one cancel() requests.
+  // Starts `factory(std::stop_token)`, which returns QCoro::Task<T>, from this thread's event
+  // loop as an event of its own, so none of the body runs before start() has returned and the
+  // caller has stored the handle: a body that fails at once cannot end before its record
+  // exists. The calling thread must run an event loop (the executor's, the UI's). Waiting and
+  // cancel() work before the body has begun; after a cancel() it still runs, with its token
+  // already requested, and ends as it decides (normally with CancellationError).
   template <typename Factory>
   requires std::invocable<Factory&, std::stop_token>
   static SharedTask start(Factory factory) {
     SharedTask task(std::make_shared<detail::SharedTaskState<T>>());
-    detail::driveSharedTask<T>(task.state_, std::move(factory));
+    postCall(currentThreadContext(), [state = task.state_, factory = std::move(factory)]() mutable {
+      detail::driveSharedTask<T>(std::move(state), std::move(factory));
+    });
     return task;
   }
 

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <coroutine>
 #include <memory>
+#include <utility>
 
+#include <QMetaObject>
 #include <QObject>
 #include <QThread>
 
@@ -18,6 +20,14 @@ QObject* currentThreadContext();
 // resumed code never runs inside the caller's stack. If `context` is destroyed before the event
 // is delivered the coroutine is never resumed (its frame leaks; nothing is used after free).
 void postResume(QObject* context, std::coroutine_handle<> handle);
+
+// Calls `fn` from the event loop of `context`'s thread, as an event of its own, never inside the
+// caller's stack (also when the caller is on that thread). If `context` is destroyed before the
+// event is delivered, `fn` is destroyed without being called. `fn` may be move-only.
+template <typename F>
+void postCall(QObject* context, F fn) {
+  QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
 
 // Awaitable: continue on the thread that `context` lives on. Does not suspend when already
 // there. `context` must outlive the suspension.

@@ -1,4 +1,5 @@
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,18 +22,22 @@ using testing::finish;
 using testing::Outcome;
 using testing::settle;
 
-// A shared body that sleeps on a manual clock, so the test decides when it ends.
+// A shared body that sleeps on a manual clock until 5, so the test decides when it ends. The
+// deadline is absolute because the body begins only from the event loop, which may be after the
+// test has advanced the clock.
 struct Fixture {
   ManualClock clock;
   int runs = 0;
   bool sawOwnStop = false;
+  QThread* bodyThread = nullptr;
 
   SharedTask<int> start(std::function<int()> ending) {
     return SharedTask<int>::start(
         [this, ending = std::move(ending)](std::stop_token stop) -> QCoro::Task<int> {
           ++runs;
+          bodyThread = QThread::currentThread();
           try {
-            co_await sleepFor(clock, 5, stop);
+            co_await sleepUntil(clock, 5, stop);
           } catch (const CancellationError&) {
             sawOwnStop = true;
             throw;
@@ -194,18 +199,96 @@ TEST(SharedTask, AwaitingAfterCompletionReturnsAtOnce) {
   EXPECT_EQ(f.runs, 1);
 }
 
-TEST(SharedTask, BodyThatNeverSuspendsIsDoneWhenStarted) {
+struct DeferredStartCase {
+  std::string name;
+  std::function<QCoro::Task<int>(std::stop_token)> body;
+  bool fails;
+};
+
+class DeferredStart : public ::testing::TestWithParam<DeferredStartCase> {};
+
+// A guard at the top of a flight's body may end it without suspending; the caller must have
+// stored the flight's record by then, or the body's own cleanup misses it.
+TEST_P(DeferredStart, BodyBeginsOnlyAfterTheCallerStoredTheHandle) {
+  std::map<std::string, SharedTask<int>> flights;
   int runs = 0;
-  auto shared = SharedTask<std::string>::start([&](std::stop_token) -> QCoro::Task<std::string> {
+  bool recordStored = false;
+  flights["key"] = SharedTask<int>::start([&](std::stop_token stop) {
     ++runs;
-    co_return "ready";
+    recordStored = flights.contains("key") && flights.at("key");
+    return GetParam().body(stop);
   });
-  EXPECT_TRUE(shared.isDone());
+  EXPECT_EQ(runs, 0) << "nothing of the body runs inside start()";
+  EXPECT_FALSE(flights.at("key").isDone());
+  auto a = flights.at("key").wait();
+  auto b = flights.at("key").wait();
+  EXPECT_FALSE(a.isReady());
+
+  settle();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(recordStored);
+  EXPECT_TRUE(flights.at("key").isDone());
+  for (auto* w : {&a, &b}) {
+    const Outcome<int> outcome = finish(std::move(*w));
+    if (GetParam().fails) {
+      EXPECT_EQ(outcome.errorAs<VelmoraError>(), VelmoraError(VelmoraError::invalidData));
+    } else {
+      EXPECT_EQ(outcome.value, 7);
+    }
+  }
+  EXPECT_EQ(finish(flights.at("key").wait()).value.has_value(), !GetParam().fails);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, DeferredStart,
+    ::testing::Values(DeferredStartCase{"ReturnsWithoutSuspending",
+                                        [](std::stop_token) -> QCoro::Task<int> { co_return 7; },
+                                        false},
+                      DeferredStartCase{"ThrowsWithoutSuspending",
+                                        [](std::stop_token) -> QCoro::Task<int> {
+                                          throw VelmoraError(VelmoraError::invalidData);
+                                          co_return 0;
+                                        },
+                                        true},
+                      DeferredStartCase{"FactoryThrowsBeforeMakingATask",
+                                        [](std::stop_token) -> QCoro::Task<int> {
+                                          throw VelmoraError(VelmoraError::invalidData);
+                                        },
+                                        true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SharedTask, CancelBeforeTheBodyBeganReachesItAsARequestedToken) {
+  Fixture f;
+  auto shared = f.start([] { return 1; });
+  auto early = shared.wait();
+  shared.cancel();
+  EXPECT_EQ(f.runs, 0);
+  EXPECT_TRUE(finish(std::move(early)).cancelled());
+  EXPECT_EQ(f.runs, 1) << "the body still runs, and ends itself";
+  EXPECT_TRUE(f.sawOwnStop);
+
+  // A body that does not look at its token ends as it decides.
+  bool sawRequested = false;
+  auto decides =
+      SharedTask<std::string>::start([&](std::stop_token stop) -> QCoro::Task<std::string> {
+        sawRequested = stop.stop_requested();
+        co_return "finished anyway";
+      });
+  decides.cancel();
+  EXPECT_EQ(finish(decides.wait()).value, "finished anyway");
+  EXPECT_TRUE(sawRequested);
+  EXPECT_TRUE(decides.isCancellationRequested());
+}
+
+TEST(SharedTask, EachWaiterGetsItsOwnCopy) {
+  auto shared = SharedTask<std::string>::start(
+      [](std::stop_token) -> QCoro::Task<std::string> { co_return "ready"; });
+  settle();
+  ASSERT_TRUE(shared.isDone());
   auto a = shared.wait();
   auto b = shared.wait();
   EXPECT_EQ(finish(std::move(a)).value, "ready");
-  EXPECT_EQ(finish(std::move(b)).value, "ready") << "each waiter gets its own copy";
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(finish(std::move(b)).value, "ready");
 }
 
 TEST(SharedTask, VoidTaskFansOutCompletionAndErrors) {
@@ -217,6 +300,8 @@ TEST(SharedTask, VoidTaskFansOutCompletionAndErrors) {
     });
     auto a = shared.wait();
     auto b = shared.wait();
+    settle();  // the body begins and arms its sleep
+    EXPECT_FALSE(a.isReady());
     clock.advance(1);
     for (auto* w : {&a, &b}) {
       const auto outcome = finish(std::move(*w));
@@ -287,6 +372,7 @@ TEST(SharedTask, WaitersOnTwoThreadsEachResumeOnTheirOwn) {
   ASSERT_TRUE(mainResult && executorResult);
   EXPECT_EQ(*mainResult, std::pair(5, QThread::currentThread()));
   EXPECT_EQ(*executorResult, std::pair(5, executor.thread()));
+  EXPECT_EQ(f.bodyThread, executor.thread()) << "the body begins on the starting thread";
 }
 
 }  // namespace
