@@ -1,5 +1,6 @@
 // Pins how QCoro 0.8 (built with GCC 12) treats a Task that is destroyed before its coroutine
-// finishes, a Task awaited twice and an awaitable passed as an lvalue. SharedTask and
+// finishes, a Task awaited twice, an awaitable passed as an lvalue and a temporary aggregate in a
+// co_await expression. SharedTask and
 // RepositoryExecutor::run rely on the first (they drop the Task of a coroutine that must run on);
 // an upgrade that changes either must fail here first.
 #include <coroutine>
@@ -137,6 +138,72 @@ TEST(QCoroTask, SecondAwaiterGetsAMovedFromValue) {
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, 42);
   EXPECT_FALSE(second);
+}
+
+// Counts how many times an owned resource is released; a moved-from Owner releases nothing, so
+// a count above one means one object was duplicated bit for bit and destroyed twice.
+struct Owner {
+  int* releases;
+  explicit Owner(int* r) : releases(r) {}
+  Owner(Owner&& other) noexcept : releases(std::exchange(other.releases, nullptr)) {}
+  ~Owner() {
+    if (releases) ++*releases;
+  }
+};
+
+template <typename F>
+QCoro::Task<int> consume(Gate& gate, F fn) {
+  co_await gate.pass();
+  co_return fn();
+}
+
+// Written as one would write `co_await executor.run([s = session] {...})`.
+QCoro::Task<int> lambdaTemporaryInAwait(Gate& gate, int* releases) {
+  co_return co_await consume(gate, [o = Owner(releases)] { return 1; });
+}
+
+QCoro::Task<int> namedLambdaMovedIn(Gate& gate, int* releases) {
+  auto fn = [o = Owner(releases)] { return 1; };
+  co_return co_await consume(gate, std::move(fn));
+}
+
+struct Request {
+  Owner owner;
+};
+
+QCoro::Task<int> aggregateTemporaryInAwait(Gate& gate, int* releases) {
+  auto sendRequest = [&gate](Request request) -> QCoro::Task<int> {
+    co_await gate.pass();
+    co_return request.owner.releases != nullptr ? 1 : 0;
+  };
+  co_return co_await sendRequest(Request{Owner(releases)});
+}
+
+// GCC 12 copies a temporary lambda or aggregate created inside a co_await expression bit for
+// bit and destroys both copies: whatever they own is released twice (a double free for strings,
+// a shared_ptr released twice). The probe here owns nothing but a count, so it is safe to run. Such
+// values are named in a statement of their own and moved in. When a compiler upgrade fixes this,
+// the first expectation fails and the rule can go.
+TEST(QCoroTask, TemporaryAggregateInACoAwaitExpressionIsDestroyedTwiceByGcc12) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+  const int temporaryReleases = 2;
+#else
+  const int temporaryReleases = 1;
+#endif
+  for (auto* form : {&lambdaTemporaryInAwait, &aggregateTemporaryInAwait}) {
+    Gate gate;
+    int releases = 0;
+    auto task = form(gate, &releases);
+    gate.open();
+    ASSERT_TRUE(task.isReady());
+    EXPECT_EQ(releases, temporaryReleases);
+  }
+  Gate gate;
+  int releases = 0;
+  auto task = namedLambdaMovedIn(gate, &releases);
+  gate.open();
+  ASSERT_TRUE(task.isReady());
+  EXPECT_EQ(releases, 1);
 }
 
 }  // namespace
