@@ -105,14 +105,19 @@ class RunAwaiter {
 // the code of an operation between two co_awaits is atomic with respect to every other
 // operation on the executor; after each co_await the state may have changed.
 //
-//   co_await executor.hop();        // from any thread: continue on the executor
-//   co_await resumeOn(home);        // and back (home = currentThreadContext() taken before)
 //   int n = co_await executor.run([&] { return repository.count(); });           // plain call
 //   Account a = co_await executor.run([=] { return repository.account(force); }); // coroutine
 //
-// run() resumes the caller on its own thread and rethrows there whatever the call threw. The
-// executor must outlive every operation started on it: destroying it stops the thread, and
-// coroutines still waiting for it are never resumed.
+// run() is the only way onto the executor: the call runs there in a frame of its own, and the
+// caller resumes on its own thread, where whatever the call threw is rethrown. There is no
+// awaitable that moves the caller itself over: its frame (often a UI-thread coroutine) would
+// then be touched from two threads. The executor must outlive every operation started on it:
+// destroying it stops the thread, and coroutines still waiting for it are never resumed.
+//
+// GCC 12 destroys twice a lambda (or any aggregate) created as a temporary inside a co_await
+// expression, so captures that own something (a string, a shared_ptr) are freed twice. Name
+// such a lambda first and move it in: `auto call = [s = std::move(session)] {...};
+// co_await executor.run(std::move(call));` (qcoro_task_test.cpp pins this).
 class RepositoryExecutor {
  public:
   RepositoryExecutor();
@@ -126,9 +131,6 @@ class RepositoryExecutor {
 
   // Whether the calling thread is the executor's (for assertions in repository code).
   bool isCurrent() const noexcept { return QThread::currentThread() == thread_.get(); }
-
-  // Awaitable: continue on the executor thread (no suspension when already there).
-  ResumeOn hop() const noexcept { return ResumeOn(context_); }
 
   // Calls `fn` on the executor as an event of its own, awaits its QCoro::Task if it returns
   // one, then resumes the caller on the caller's thread, which must run an event loop. Await

@@ -19,28 +19,42 @@ namespace {
 using testing::finish;
 using testing::settle;
 
-TEST(RepositoryExecutor, HopsToItsThreadAndBack) {
+// run() is the only crossing: nothing public moves a caller's own frame to the executor.
+template <typename E>
+concept MovesTheCallerOver = requires(const E& e) {
+  e.hop();
+};
+static_assert(!MovesTheCallerOver<RepositoryExecutor>);
+
+// A coroutine given to run() stays on the executor across its own suspensions (here one woken
+// from the main thread), while the caller stays on its thread throughout.
+TEST(RepositoryExecutor, RunKeepsTheCallOnTheExecutorAndTheCallerAtHome) {
   RepositoryExecutor executor;
-  std::vector<QThread*> seen;
+  ManualClock clock;
+  std::vector<QThread*> inCall;  // written on the executor, read after the run has ended
+  std::vector<QThread*> inCaller;
   auto trip = [&]() -> QCoro::Task<void> {
-    QObject* home = currentThreadContext();
-    seen.push_back(QThread::currentThread());
-    co_await executor.hop();
-    seen.push_back(QThread::currentThread());
-    co_await executor.hop();  // already there: no suspension
-    seen.push_back(QThread::currentThread());
-    co_await resumeOn(home);
-    seen.push_back(QThread::currentThread());
+    inCaller.push_back(QThread::currentThread());
+    auto call = [&]() -> QCoro::Task<void> {
+      inCall.push_back(QThread::currentThread());
+      co_await sleepUntil(clock, 1, {});
+      inCall.push_back(QThread::currentThread());
+    };
+    co_await executor.run(std::move(call));
+    inCaller.push_back(QThread::currentThread());
   };
-  finish(trip());
+  auto running = trip();
+  while (clock.pendingAlarms() == 0) QThread::yieldCurrentThread();
+  clock.advance(1);
+  finish(std::move(running));
   QThread* main = QThread::currentThread();
   EXPECT_NE(executor.thread(), main);
-  EXPECT_EQ(seen, (std::vector<QThread*>{main, executor.thread(), executor.thread(), main}));
+  EXPECT_EQ(inCall, (std::vector<QThread*>{executor.thread(), executor.thread()}));
+  EXPECT_EQ(inCaller, (std::vector<QThread*>{main, main}));
   EXPECT_EQ(executor.context()->thread(), executor.thread());
 }
 
 QCoro::Task<int> answerOnExecutor(const RepositoryExecutor& executor) {
-  co_await executor.hop();
   co_return executor.isCurrent() ? 42 : -1;
 }
 
