@@ -105,8 +105,8 @@ class RunAwaiter {
 // the code of an operation between two co_awaits is atomic with respect to every other
 // operation on the executor; after each co_await the state may have changed.
 //
-//   int n = co_await executor.run([&] { return repository.count(); });           // plain call
-//   Account a = co_await executor.run([=] { return repository.account(force); }); // coroutine
+//   int n = co_await executor.run([&] { return repository.count(); });         // plain call
+//   Account a = co_await executor.run([&] { return repository.account(force); }); // coroutine
 //
 // run() is the only way onto the executor: the call runs there in a frame of its own, and the
 // caller resumes on its own thread, where whatever the call threw is rethrown. There is no
@@ -115,7 +115,8 @@ class RunAwaiter {
 // destroying it stops the thread, and coroutines still waiting for it are never resumed.
 //
 // GCC 12 destroys twice a lambda (or any aggregate) created as a temporary inside a co_await
-// expression, so captures that own something (a string, a shared_ptr) are freed twice. Name
+// expression, so captures that own something (a string, a shared_ptr, a std::stop_token) are
+// released twice; references, pointers and plain numbers are safe. Name
 // such a lambda first and move it in: `auto call = [s = std::move(session)] {...};
 // co_await executor.run(std::move(call));` (qcoro_task_test.cpp pins this).
 class RepositoryExecutor {
