@@ -116,8 +116,8 @@ class RunAwaiter {
 //
 // GCC 12 destroys twice a lambda (or any aggregate) created as a temporary inside a co_await
 // expression, so captures that own something (a string, a shared_ptr, a std::stop_token) are
-// released twice; references, pointers and plain numbers are safe. Name
-// such a lambda first and move it in: `auto call = [s = std::move(session)] {...};
+// released twice; references, pointers and plain numbers are safe. Name such a lambda first
+// and move it in: `auto call = [s = std::move(session)] {...};
 // co_await executor.run(std::move(call));` (qcoro_task_test.cpp pins this).
 class RepositoryExecutor {
  public:
