@@ -1,0 +1,395 @@
+#include "core/repository/repository_actor.h"
+
+#include <QThread>
+
+#include <cassert>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+#include "core/async/cancellation_error.h"
+#include "core/async/worker.h"
+#include "core/model/email_login_error.h"
+#include "core/model/velmora_error.h"
+#include "core/platform/logging.h"
+#include "core/replies/auth_reply.h"
+#include "core/repository/service_status.h"
+
+namespace velmora {
+
+namespace {
+
+[[noreturn]] void stale() {
+  throw VelmoraError(VelmoraError::staleSource);
+}
+
+bool isVelmoraError(const std::exception_ptr& error, VelmoraError::Case c) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const VelmoraError& e) {
+    return e == c;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Paths of the service API: absolute, one leading "/", no query of their own.
+bool isServicePath(std::string_view path) {
+  return path.starts_with('/') && !path.starts_with("//") &&
+         path.find('?') == std::string_view::npos;
+}
+
+// The request of a token refresh, off the actor's state: it reads and writes nothing of the
+// repository.
+QCoro::Task<StoredSession> requestTokenRefresh(HTTPClient& client, std::string url,
+                                               StoredSession session, std::stop_token stop) {
+  nlohmann::json body = {{"refreshToken", session.refreshToken}};
+  const HTTPResult result =
+      co_await client.request(std::move(url), "POST", std::move(body), std::nullopt,
+                              std::nullopt, std::nullopt, std::move(stop));
+  if (result.status == 401 || result.status == 403) {
+    throw VelmoraError(VelmoraError::authentication);
+  }
+  if (result.status != 200) throw VelmoraError(VelmoraError::network);
+  const JSONObjectReply reply = jsonObject(result.data);
+  StoredSession refreshed = parseAuthReply(reply.object);
+  if (refreshed.accountID != session.accountID) stale();
+  co_return refreshed;
+}
+
+}  // namespace
+
+RepositoryActor::State::State(std::unique_ptr<HTTPClient> client_,
+                              std::shared_ptr<SessionVault> vault_, MetadataCache cache_,
+                              ProgressStore progress_)
+    : client(std::move(client_)),
+      vault(std::move(vault_)),
+      cache(std::move(cache_)),
+      progress(std::move(progress_)) {}
+
+RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
+    : configuration_(std::move(configuration)),
+      home_(QThread::currentThread()),
+      state_(std::make_unique<State>(std::make_unique<HTTPClient>(configuration_.http),
+                                     configuration_.vault,
+                                     MetadataCache(configuration_.cacheRoot),
+                                     ProgressStore(configuration_.progressFile))) {}
+
+RepositoryActor::~RepositoryActor() {
+  State& s = *state_;
+  s.pairingAcknowledgement.cancel();
+  for (const auto& [id, cleanup] : s.pairingCleanup) cleanup.cancel();
+  // The client first, while every other field is still alive: aborting its exchanges may resume
+  // operations that still read the state.
+  s.client.reset();
+}
+
+void RepositoryActor::assertOnExecutor() const {
+  // The HTTP client belongs to the executor thread; so does every field.
+  assert(QThread::currentThread() == home_ && "repository state touched off its thread");
+}
+
+// ---- Staleness guards and derived values ----
+
+void RepositoryActor::ensureCurrent(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
+                                    std::string_view scope, const std::stop_token& stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  if (authGeneration != s.authGeneration || !s.session) stale();
+  throwIfCancelled(stop);
+  if (!s.provider || sourceGeneration != s.sourceGeneration || sourceScope() != scope) stale();
+  if (!(s.provider->expiresAt > configuration_.wallClock->now())) {
+    resetSourceState();
+    throw VelmoraError(VelmoraError::accessExpired);
+  }
+}
+
+void RepositoryActor::resetSourceState() {
+  assertOnExecutor();
+  State& s = *state_;
+  ++s.sourceGeneration;
+  s.provider.reset();
+  s.providerCheckedAt = kDistantPast;
+  for (const auto& [kind, flight] : s.flights) flight.task.cancel();
+  s.flights.clear();
+  for (const auto& [name, flight] : s.background) flight.task.cancel();
+  s.background.clear();
+  if (s.projectionFlight) s.projectionFlight->task.cancel();
+  s.projectionFlight.reset();
+  s.catalogs.clear();
+  s.details.clear();
+  s.liveProjection.reset();
+  ++s.liveRawRevision;
+  s.projectedRawRevision.reset();
+  s.projectedScope.clear();
+  s.projectedPolicyRevision.reset();
+  s.projectedExcluded.clear();
+  s.references.clear();
+  s.watched.clear();
+  s.watchedWrites.clear();
+  s.resolvedFavorites.clear();
+  s.libraryScope.clear();
+  s.librarySavedAt = kDistantPast;
+  ++s.libraryRevision;
+}
+
+std::string RepositoryActor::libraryBasePath() const {
+  const auto& viewer = state_->viewerID;
+  if (!viewer) return "/me/personal-library";
+  return "/me/viewer-profiles/" + viewer->upperString() + "/library";
+}
+
+std::string RepositoryActor::viewerScoped(std::string_view text) const {
+  const auto& viewer = state_->viewerID;
+  if (!viewer) return std::string(text);
+  return std::string(text) + "/viewer/" + viewer->upperString();
+}
+
+ProgressStore RepositoryActor::viewerProgressStore() const {
+  const auto& viewer = state_->viewerID;
+  if (!viewer) return state_->progress;
+  return ProgressStore(state_->progress.file().parent_path() /
+                       ("progress-" + viewer->upperString() + ".json"));
+}
+
+std::string RepositoryActor::sourceScope() const {
+  const auto& provider = state_->provider;
+  if (!provider) return {};
+  return provider->accountID + ":" + provider->sourceVersion;
+}
+
+// ---- Authorized service requests ----
+
+QCoro::Task<HTTPResult> RepositoryActor::send(const std::string& url, const std::string& method,
+                                              const std::optional<nlohmann::json>& body,
+                                              const std::string& accessToken,
+                                              const std::optional<UUID>& idempotencyKey,
+                                              std::optional<double> timeout,
+                                              const std::stop_token& stop) {
+  co_return co_await state_->client->request(url, method, body, accessToken, idempotencyKey,
+                                             timeout, stop);
+}
+
+QCoro::Task<JSONObjectReply> RepositoryActor::authorizedJSON(std::string path, std::string method,
+                                                             std::optional<nlohmann::json> body,
+                                                             std::optional<UUID> idempotencyKey,
+                                                             std::optional<double> timeout,
+                                                             std::stop_token stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  if (!isServicePath(path) || !s.session) throw VelmoraError(VelmoraError::authentication);
+  const std::uint64_t generation = s.authGeneration;
+  const std::string url = apiBaseURL() + path;
+
+  // After every wait: the sign-in must be the one the request was made for.
+  const auto checkCurrent = [&] {
+    if (s.authGeneration != generation || !s.session) stale();
+    throwIfCancelled(stop);
+  };
+
+  HTTPResult result =
+      co_await send(url, method, body, s.session->accessToken, idempotencyKey, timeout, stop);
+  checkCurrent();
+  if (result.status == 401) {
+    co_await refreshTokens(stop);
+    checkCurrent();
+    result =
+        co_await send(url, method, body, s.session->accessToken, idempotencyKey, timeout, stop);
+    checkCurrent();
+    if (result.status == 401) {
+      co_await logout();
+      throw VelmoraError(VelmoraError::authentication);
+    }
+  }
+  co_return mapServiceReply(path, static_cast<int>(result.status), result.data);
+}
+
+QCoro::Task<StoredSession> RepositoryActor::refreshTokens(std::stop_token stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  if (!s.refreshTask) {
+    if (!s.session) throw VelmoraError(VelmoraError::authentication);
+    const std::uint64_t generation = s.authGeneration;
+    s.refreshTask = SharedTask<StoredSession>::start(
+        [this, generation, started = *s.session](std::stop_token taskStop) {
+          return runTokenRefresh(generation, started, std::move(taskStop));
+        });
+  }
+  // Whoever started the refresh and whoever joined it only observe its outcome: the refresh
+  // adopts its own result. A cancelled caller still waits for that outcome.
+  const SharedTask<StoredSession> refresh = s.refreshTask;
+  StoredSession refreshed = co_await refresh.wait(stop);
+  if (!s.session || s.session->accountID != refreshed.accountID) stale();
+  co_return refreshed;
+}
+
+QCoro::Task<StoredSession> RepositoryActor::runTokenRefresh(std::uint64_t generation,
+                                                            StoredSession started,
+                                                            std::stop_token stop) {
+  State& s = *state_;
+  std::exception_ptr failure;
+  try {
+    StoredSession refreshed = co_await requestTokenRefresh(
+        *s.client, apiBaseURL() + "/auth/refresh", started, stop);
+    // Adopted here rather than by the caller that started it, so a cancelled starter cannot
+    // leave the service's rotated tokens unadopted (the old refresh token is spent).
+    if (s.authGeneration != generation || !s.session) stale();
+    if (s.session->refreshToken != started.refreshToken) stale();
+    adoptSession(refreshed);
+    s.refreshTask = {};
+    co_return refreshed;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (s.authGeneration == generation) {
+    // A sign-out or restore that changed the generation has cleared the record already.
+    s.refreshTask = {};
+    if (isVelmoraError(failure, VelmoraError::authentication)) co_await logout();
+  }
+  std::rethrow_exception(failure);
+}
+
+// ---- Sign-out, adoption, restore ----
+
+QCoro::Task<void> RepositoryActor::logout() {
+  assertOnExecutor();
+  State& s = *state_;
+  s.restoreAttempt.reset();
+  co_await cancelDeviceLogin();
+  s.pairing.reset();
+  s.pairingEpoch = UUID::random();
+  s.pairedSessionAdopted = false;
+  s.pairingAcknowledgement.cancel();
+  s.pairingAcknowledgement = {};
+  ++s.authGeneration;
+  s.refreshTask.cancel();
+  s.refreshTask = {};
+  if (s.bootstrapFlight) s.bootstrapFlight->task.cancel();
+  s.bootstrapFlight.reset();
+  s.session.reset();
+  s.currentAccount.reset();
+  s.accountCheckedAt = kDistantPast;
+  resetSourceState();
+  {
+    const std::lock_guard lock(keychainLock());
+    s.vault->clear();
+  }
+  s.canPersistSession = true;
+}
+
+void RepositoryActor::adoptSession(const StoredSession& session) {
+  assertOnExecutor();
+  State& s = *state_;
+  if (s.canPersistSession) {
+    try {
+      const std::lock_guard lock(keychainLock());
+      s.vault->saveSession(session);
+    } catch (const VelmoraError& error) {
+      if (error != VelmoraError::keychain && error != VelmoraError::keychainPermission) throw;
+      // The session lives in memory only from now on.
+      qCWarning(vaultLog) << "session kept in memory only, vault error" << error.position();
+      s.canPersistSession = false;
+    }
+  }
+  if (!s.session || s.session->accountID != session.accountID) {
+    s.viewerID = savedViewer(session.accountID);
+  }
+  s.session = session;
+}
+
+std::optional<UUID> RepositoryActor::savedViewer(std::string_view accountID) const {
+  const auto stored =
+      configuration_.defaults->stringValue("active-viewer." + std::string(accountID));
+  if (!stored) return std::nullopt;
+  return UUID::parse(*stored);
+}
+
+QCoro::Task<std::optional<SessionState>> RepositoryActor::restore(std::stop_token stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  const UUID attempt = UUID::random();
+  s.restoreAttempt = attempt;
+
+  // The secret store blocks on D-Bus: read it on a worker, holding only the vault.
+  std::optional<StoredSession> loaded =
+      co_await runOnWorker([vault = s.vault]() -> std::optional<StoredSession> {
+        const std::lock_guard lock(keychainLock());
+        try {
+          return vault->loadSession();
+        } catch (const VelmoraError& error) {
+          if (error == VelmoraError::keychain || error == VelmoraError::keychainPermission) {
+            return std::nullopt;
+          }
+          throw;
+        }
+      });
+  throwIfCancelled(stop);
+  if (s.restoreAttempt != attempt) stale();
+  if (!loaded) co_return std::nullopt;
+
+  ++s.authGeneration;
+  s.refreshTask.cancel();
+  s.refreshTask = {};
+  if (s.bootstrapFlight) s.bootstrapFlight->task.cancel();
+  s.bootstrapFlight.reset();
+  resetSourceState();
+  s.session = *loaded;
+  s.viewerID = savedViewer(loaded->accountID);
+
+  const std::uint64_t generation = s.authGeneration;
+  std::exception_ptr failure;
+  try {
+    SessionState state = co_await refreshSession(stop);
+    // A restore that succeeded is finished: a later cancelPendingRestore() must not sign out
+    // the session it brought back.
+    if (s.restoreAttempt == attempt) s.restoreAttempt.reset();
+    co_return state;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (isVelmoraError(failure, VelmoraError::authentication)) {
+    if (s.authGeneration == generation) {
+      co_await logout();
+      co_return std::nullopt;
+    }
+    if (!s.session) co_return std::nullopt;
+    stale();
+  }
+  if (s.authGeneration == generation && s.session) {
+    throwIfCancelled(stop);
+    // Still signed in, in memory and in the vault; only the account could not be read.
+    throw EmailLoginError(EmailLoginError::retainedSession);
+  }
+  stale();
+}
+
+void RepositoryActor::cancelPendingRestore() {
+  assertOnExecutor();
+  State& s = *state_;
+  if (!s.restoreAttempt) return;
+  s.restoreAttempt.reset();
+  ++s.authGeneration;
+  s.refreshTask.cancel();
+  s.refreshTask = {};
+  if (s.bootstrapFlight) s.bootstrapFlight->task.cancel();
+  s.bootstrapFlight.reset();
+  s.session.reset();
+  s.currentAccount.reset();
+  s.accountCheckedAt = kDistantPast;
+  resetSourceState();
+}
+
+// ---- Calls whose own work is not built yet ----
+
+QCoro::Task<SessionState> RepositoryActor::refreshSession(std::stop_token) {
+  qCCritical(repositoryLog) << "refreshSession is not available yet";
+  throw VelmoraError(VelmoraError::network);
+  co_return {};
+}
+
+QCoro::Task<void> RepositoryActor::cancelDeviceLogin() {
+  // No pairing can be running until device pairing exists.
+  co_return;
+}
+
+}  // namespace velmora

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <QCoro/QCoroTask>
+#include <QThread>
+
+#include "core/async/clock.h"
+#include "core/async/shared_task.h"
+#include "core/json/json_readers.h"
+#include "core/lineup/live_projection.h"
+#include "core/model/account.h"
+#include "core/model/catalog.h"
+#include "core/model/catalog_item.h"
+#include "core/model/date.h"
+#include "core/model/device_login.h"
+#include "core/model/media_kind.h"
+#include "core/model/provider_session.h"
+#include "core/model/series_detail.h"
+#include "core/model/session_state.h"
+#include "core/model/uuid.h"
+#include "core/repository/repository_configuration.h"
+#include "core/repository/personal_reference.h"
+#include "core/repository/repository_records.h"
+#include "core/storage/metadata_cache.h"
+#include "core/storage/progress_store.h"
+#include "core/storage/session_vault.h"
+#include "core/storage/stored_session.h"
+#include "core/transport/http_client.h"
+
+namespace velmora {
+
+// The repository's state and operations. It lives on the repository executor and everything
+// here runs there, one event at a time: code between two co_awaits is atomic with respect to
+// every other operation, and every generation token is re-checked after each suspension. The
+// user interface never calls it directly; VelmoraRepository crosses to it.
+class RepositoryActor {
+ public:
+  // Builds the owned parts; call on the executor thread (the HTTP client belongs to it).
+  explicit RepositoryActor(RepositoryConfiguration configuration);
+  ~RepositoryActor();
+  RepositoryActor(const RepositoryActor&) = delete;
+  RepositoryActor& operator=(const RepositoryActor&) = delete;
+
+  // ---- Staleness guards and derived values ----
+
+  // Throws staleSource for a changed sign-in, a missing session, a missing or changed source
+  // or another scope; CancellationError when `stop` is requested; accessExpired (after
+  // resetting the source) when the provider session has expired.
+  void ensureCurrent(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
+                     std::string_view scope, const std::stop_token& stop = {});
+  // Drops everything bound to the current provider source and raises its revisions.
+  void resetSourceState();
+
+  const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
+  std::string libraryBasePath() const;
+  std::string viewerScoped(std::string_view text) const;
+  ProgressStore viewerProgressStore() const;
+  // "<provider account>:<source version>", empty without a provider session.
+  std::string sourceScope() const;
+
+  // ---- Authorized service requests ----
+
+  // One request to the service API for the signed-in account, with one token refresh and one
+  // retry after a 401, and the status mapping by path family. Returns the 2xx body's object.
+  QCoro::Task<JSONObjectReply> authorizedJSON(std::string path, std::string method,
+                                              std::optional<nlohmann::json> body = std::nullopt,
+                                              std::optional<UUID> idempotencyKey = std::nullopt,
+                                              std::optional<double> timeout = std::nullopt,
+                                              std::stop_token stop = {});
+  // The one shared token refresh; its result is the repository's session by the time it ends.
+  QCoro::Task<StoredSession> refreshTokens(std::stop_token stop = {});
+
+  // ---- Sign-out, adoption, restore ----
+
+  QCoro::Task<void> logout();
+  // Persists (when allowed) and installs a new or refreshed session. Throws vault failures
+  // other than keychain errors; nothing is installed then.
+  void adoptSession(const StoredSession& session);
+  // The viewer profile last chosen for an account, from the user defaults.
+  std::optional<UUID> savedViewer(std::string_view accountID) const;
+
+  QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop = {});
+  void cancelPendingRestore();
+
+  // ---- Calls whose own work is not built yet ----
+
+  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {});
+  QCoro::Task<void> cancelDeviceLogin();
+
+  // ---- State, read by the interface and by tests ----
+
+  struct State;
+  const State& state() const noexcept { return *state_; }
+  State& mutableState() noexcept { return *state_; }  // tests and sibling operations only
+
+ private:
+  QCoro::Task<HTTPResult> send(const std::string& url, const std::string& method,
+                               const std::optional<nlohmann::json>& body,
+                               const std::string& accessToken,
+                               const std::optional<UUID>& idempotencyKey,
+                               std::optional<double> timeout, const std::stop_token& stop);
+  QCoro::Task<StoredSession> runTokenRefresh(std::uint64_t generation, StoredSession started,
+                                             std::stop_token stop);
+  void assertOnExecutor() const;
+
+  RepositoryConfiguration configuration_;
+  QThread* home_;  // the executor thread, where the actor was built
+  std::unique_ptr<State> state_;
+};
+
+// The fields of the repository. Those from `provider` on describe one provider source:
+// resetSourceState() returns them to their initial values (raising the three revisions).
+struct RepositoryActor::State {
+  std::unique_ptr<HTTPClient> client;
+  std::shared_ptr<SessionVault> vault;
+  MetadataCache cache;
+  ProgressStore progress;
+
+  // Device pairing.
+  std::optional<DeviceLoginAttempt> pairing;
+  UUID pairingEpoch = UUID::random();
+  bool pairedSessionAdopted = false;
+  SharedTask<void> pairingAcknowledgement;
+  std::map<UUID, SharedTask<void>> pairingCleanup;
+
+  // Sign-in.
+  std::optional<StoredSession> session;
+  bool canPersistSession = true;
+  std::optional<ProviderSession> provider;
+  std::optional<UUID> restoreAttempt;
+  std::uint64_t authGeneration = 0;
+  std::uint64_t sourceGeneration = 0;
+  SharedTask<StoredSession> refreshTask;
+  std::optional<BootstrapFlight> bootstrapFlight;
+  Date providerCheckedAt = kDistantPast;
+  Date accountCheckedAt = kDistantPast;
+  std::optional<Account> currentAccount;
+
+  // Catalogues of the current source.
+  std::map<MediaKind, CacheHit<Catalog>> catalogs;
+  std::map<MediaKind, CatalogFlight> flights;
+  std::unordered_map<std::string, CacheHit<SeriesDetail>> details;
+  std::optional<LiveProjection> liveProjection;
+  std::uint64_t liveRawRevision = 0;
+  std::optional<ProjectionFlight> projectionFlight;
+  std::optional<std::uint64_t> projectedRawRevision;
+  std::string projectedScope;
+  std::optional<std::string> projectedPolicyRevision;
+  std::set<std::string> projectedExcluded;
+
+  // The personal library of the current source and viewer.
+  PersonalReferenceSet references;
+  std::set<std::string> watched;
+  std::unordered_map<std::string, UUID> watchedWrites;
+  std::vector<CatalogItem> resolvedFavorites;
+  std::uint64_t viewerRevision = 0;
+  std::optional<std::string> positionFlightKey;
+  SharedTask<void> positionFlight;
+  std::optional<std::string> positionReadKey;
+  Date positionReadRetryAfter = kDistantPast;
+  std::optional<UUID> viewerID;
+  std::string libraryScope;
+  Date librarySavedAt = kDistantPast;
+  std::uint64_t libraryRevision = 0;
+  std::map<std::string, BackgroundFlight> background;
+  Date optionalPausedUntil = kDistantPast;
+
+  // The owned parts are built from the configuration; everything else starts as above.
+  State(std::unique_ptr<HTTPClient> client, std::shared_ptr<SessionVault> vault,
+        MetadataCache cache, ProgressStore progress);
+};
+
+}  // namespace velmora

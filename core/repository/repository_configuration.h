@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "core/async/clock.h"
+#include "core/platform/endpoints.h"
+#include "core/platform/user_defaults.h"
+#include "core/storage/session_vault.h"
+#include "core/transport/http_client_settings.h"
+
+namespace velmora {
+
+// Everything the repository is built from. The application uses application(); tests inject
+// loopback endpoints, a memory vault and defaults, temporary folders and manual clocks.
+struct RepositoryConfiguration {
+  Endpoints endpoints;
+  HTTPClientSettings http;
+  std::shared_ptr<UserDefaults> defaults;
+  std::shared_ptr<SessionVault> vault;
+  std::optional<std::filesystem::path> cacheRoot;     // none: the default caches folder
+  std::optional<std::filesystem::path> progressFile;  // none: the default resume file
+  std::shared_ptr<Clock> wallClock;                   // the repository's `now`
+  std::shared_ptr<Clock> pairingClock;                // monotonic, for device pairing
+  // Whether the application is active (device pairing waits while it is not). Called on the
+  // repository's thread; it may hop elsewhere and must resume there.
+  std::function<QCoro::Task<bool>()> applicationIsActive;
+
+  // The compiled endpoints, the standard user defaults, the session vault on the Secret
+  // Service, the system clocks, and an application that counts as always active (the
+  // application shell installs its own answer).
+  static RepositoryConfiguration application();
+};
+
+}  // namespace velmora

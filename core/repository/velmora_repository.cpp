@@ -1,0 +1,160 @@
+#include "core/repository/velmora_repository.h"
+
+#include <QMetaObject>
+
+#include <coroutine>
+#include <utility>
+
+#include "core/model/velmora_error.h"
+#include "core/platform/logging.h"
+
+namespace velmora {
+
+namespace {
+
+// A call whose work is not built yet: it says so in the log and fails as a lost connection
+// would, so the screens show their usual retry message.
+template <typename T>
+QCoro::Task<T> notAvailable(const char* call) {
+  qCCritical(repositoryLog) << call << "is not available yet";
+  throw VelmoraError(VelmoraError::network);
+  co_await std::suspend_never{};  // a coroutine, so the error reaches the awaiting caller
+}
+
+}  // namespace
+
+VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
+  // The actor and its HTTP client belong to the executor's thread: build them there.
+  QMetaObject::invokeMethod(
+      executor_.context(),
+      [this, &configuration] {
+        actor_ = std::make_unique<RepositoryActor>(std::move(configuration));
+      },
+      Qt::BlockingQueuedConnection);
+}
+
+VelmoraRepository::~VelmoraRepository() {
+  QMetaObject::invokeMethod(
+      executor_.context(), [this] { actor_.reset(); }, Qt::BlockingQueuedConnection);
+}
+
+// ---- Session ----
+
+QCoro::Task<std::optional<SessionState>> VelmoraRepository::restore(std::stop_token stop) {
+  co_return co_await executor_.run(
+      [this, stop]() -> QCoro::Task<std::optional<SessionState>> {
+        co_return co_await actor_->restore(stop);
+      });
+}
+
+QCoro::Task<void> VelmoraRepository::cancelPendingRestore() {
+  co_await executor_.run([this] { actor_->cancelPendingRestore(); });
+}
+
+QCoro::Task<SessionState> VelmoraRepository::refreshSession(std::stop_token stop) {
+  co_return co_await executor_.run([this, stop]() -> QCoro::Task<SessionState> {
+    co_return co_await actor_->refreshSession(stop);
+  });
+}
+
+QCoro::Task<void> VelmoraRepository::logout() {
+  co_await executor_.run([this]() -> QCoro::Task<void> { co_await actor_->logout(); });
+}
+
+// ---- Calls that the sign-in, account, catalogue, library and billing work fills in ----
+
+QCoro::Task<StripePlanCatalog> VelmoraRepository::stripePlans(std::stop_token) {
+  return notAvailable<StripePlanCatalog>("stripePlans");
+}
+
+QCoro::Task<StripeCheckout> VelmoraRepository::startStripeCheckout(std::string, UUID,
+                                                                   std::stop_token) {
+  return notAvailable<StripeCheckout>("startStripeCheckout");
+}
+
+QCoro::Task<StripePaymentStatus> VelmoraRepository::stripeCheckoutStatus(UUID, std::stop_token) {
+  return notAvailable<StripePaymentStatus>("stripeCheckoutStatus");
+}
+
+QCoro::Task<EmailChallenge> VelmoraRepository::requestEmailCode(std::string, bool,
+                                                                std::stop_token) {
+  return notAvailable<EmailChallenge>("requestEmailCode");
+}
+
+QCoro::Task<EmailVerification> VelmoraRepository::verifyEmailCode(EmailChallenge, std::string,
+                                                                  std::stop_token) {
+  return notAvailable<EmailVerification>("verifyEmailCode");
+}
+
+QCoro::Task<SessionState> VelmoraRepository::completeEmailRegistration(std::string, std::string,
+                                                                       std::string, std::string,
+                                                                       std::stop_token) {
+  return notAvailable<SessionState>("completeEmailRegistration");
+}
+
+QCoro::Task<SessionState> VelmoraRepository::login(std::string, std::string, std::stop_token) {
+  return notAvailable<SessionState>("login");
+}
+
+QCoro::Task<AccountDetails> VelmoraRepository::setInitialPassword(std::string, std::stop_token) {
+  return notAvailable<AccountDetails>("setInitialPassword");
+}
+
+QCoro::Task<AccountDetails> VelmoraRepository::accountDetails(std::stop_token) {
+  return notAvailable<AccountDetails>("accountDetails");
+}
+
+QCoro::Task<AccountDetails> VelmoraRepository::updateContact(std::string, std::string,
+                                                             std::string, std::stop_token) {
+  return notAvailable<AccountDetails>("updateContact");
+}
+
+QCoro::Task<AccountDetails> VelmoraRepository::saveViewer(UUID, std::string, std::stop_token) {
+  return notAvailable<AccountDetails>("saveViewer");
+}
+
+QCoro::Task<void> VelmoraRepository::selectViewer(std::optional<UUID>, std::string) {
+  return notAvailable<void>("selectViewer");
+}
+
+QCoro::Task<Catalog> VelmoraRepository::catalog(MediaKind, bool, std::stop_token) {
+  return notAvailable<Catalog>("catalog");
+}
+
+QCoro::Task<SeriesDetail> VelmoraRepository::seriesDetail(CatalogItem, std::stop_token) {
+  return notAvailable<SeriesDetail>("seriesDetail");
+}
+
+QCoro::Task<std::vector<Programme>> VelmoraRepository::epg(CatalogItem, std::stop_token) {
+  return notAvailable<std::vector<Programme>>("epg");
+}
+
+QCoro::Task<PersonalLibrary> VelmoraRepository::library(bool, std::stop_token) {
+  return notAvailable<PersonalLibrary>("library");
+}
+
+QCoro::Task<PersonalLibrary> VelmoraRepository::setFavorite(CatalogItem, bool, std::stop_token) {
+  return notAvailable<PersonalLibrary>("setFavorite");
+}
+
+QCoro::Task<void> VelmoraRepository::markWatched(CatalogItem) {
+  // Never fails: a mark that cannot be sent is dropped.
+  qCCritical(repositoryLog) << "markWatched is not available yet";
+  co_return;
+}
+
+QCoro::Task<PlaybackRequest> VelmoraRepository::playback(CatalogItem, std::stop_token) {
+  return notAvailable<PlaybackRequest>("playback");
+}
+
+QCoro::Task<void> VelmoraRepository::saveProgress(CatalogItem, double, double) {
+  // Never fails: progress that cannot be saved is dropped.
+  qCCritical(repositoryLog) << "saveProgress is not available yet";
+  co_return;
+}
+
+QCoro::Task<SessionState> VelmoraRepository::acknowledgeWelcome(std::stop_token) {
+  return notAvailable<SessionState>("acknowledgeWelcome");
+}
+
+}  // namespace velmora

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+
+#include "core/async/repository_executor.h"
+#include "core/repository/repository_actor.h"
+#include "core/repository/repository_configuration.h"
+#include "core/repository/velmora_repository_protocol.h"
+
+namespace velmora {
+
+// The one repository of the application: its actor on a thread of its own, reached through the
+// interface from any thread that runs an event loop. The state store makes one at first use and
+// keeps it for the life of the process.
+class VelmoraRepository final : public VelmoraRepositoryProtocol {
+ public:
+  explicit VelmoraRepository(RepositoryConfiguration configuration =
+                                 RepositoryConfiguration::application());
+  // Destroy it from another thread than the executor's; operations still running are dropped.
+  ~VelmoraRepository() override;
+
+  // For tests: run code on the actor's thread, e.g.
+  //   co_await repository.executor().run([&] { return repository.actor().sourceScope(); });
+  const RepositoryExecutor& executor() const noexcept { return executor_; }
+  RepositoryActor& actor() noexcept { return *actor_; }
+
+  // Billing.
+  QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token stop = {}) override;
+  QCoro::Task<StripeCheckout> startStripeCheckout(std::string packageSlug, UUID idempotencyKey,
+                                                  std::stop_token stop = {}) override;
+  using StripeBillingRepository::startStripeCheckout;
+  QCoro::Task<StripePaymentStatus> stripeCheckoutStatus(UUID id,
+                                                        std::stop_token stop = {}) override;
+
+  // Session.
+  QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop = {}) override;
+  QCoro::Task<void> cancelPendingRestore() override;
+  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {}) override;
+  QCoro::Task<void> logout() override;
+
+  // E-mail sign-in.
+  QCoro::Task<EmailChallenge> requestEmailCode(std::string email, bool registering,
+                                               std::stop_token stop = {}) override;
+  QCoro::Task<EmailVerification> verifyEmailCode(EmailChallenge challenge, std::string code,
+                                                 std::stop_token stop = {}) override;
+  QCoro::Task<SessionState> completeEmailRegistration(std::string token, std::string firstName,
+                                                      std::string lastName, std::string password,
+                                                      std::stop_token stop = {}) override;
+  QCoro::Task<SessionState> login(std::string email, std::string password,
+                                  std::stop_token stop = {}) override;
+
+  // Account details and viewer profiles.
+  QCoro::Task<AccountDetails> setInitialPassword(std::string password,
+                                                 std::stop_token stop = {}) override;
+  QCoro::Task<AccountDetails> accountDetails(std::stop_token stop = {}) override;
+  QCoro::Task<AccountDetails> updateContact(std::string firstName, std::string lastName,
+                                            std::string phone, std::stop_token stop = {}) override;
+  QCoro::Task<AccountDetails> saveViewer(UUID id, std::string name,
+                                         std::stop_token stop = {}) override;
+  QCoro::Task<void> selectViewer(std::optional<UUID> viewer, std::string accountID) override;
+
+  // Catalogues, library and playback.
+  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {}) override;
+  using VelmoraRepositoryProtocol::catalog;
+  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {}) override;
+  QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {}) override;
+  QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {}) override;
+  using VelmoraRepositoryProtocol::library;
+  QCoro::Task<PersonalLibrary> setFavorite(CatalogItem item, bool favorited,
+                                           std::stop_token stop = {}) override;
+  QCoro::Task<void> markWatched(CatalogItem item) override;
+  QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token stop = {}) override;
+  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration) override;
+
+  // The welcome offer.
+  QCoro::Task<SessionState> acknowledgeWelcome(std::stop_token stop = {}) override;
+
+ private:
+  RepositoryExecutor executor_;
+  std::unique_ptr<RepositoryActor> actor_;
+};
+
+}  // namespace velmora
