@@ -6,11 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-
 #include "core/lineup/lineup_internal.h"
-#include "core/text/icu_support.h"
+#include "core/lineup/turkish_name_key.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -101,42 +98,7 @@ void parallelFor(std::size_t n, Body&& body) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// The Turkish collator: primary strength (case and accents aside), digit runs by value.
-// Collators are not shared between threads: each thread keeps its own clone.
-icu::Collator* turkishCollator() {
-  static const icu::Collator* const prototype = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Collator* collator = icu::Collator::createInstance(icu::Locale("tr"), status);
-    if (U_FAILURE(status) || !collator) return static_cast<icu::Collator*>(nullptr);
-    collator->setStrength(icu::Collator::PRIMARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return collator;
-  }();
-  static std::mutex cloneMutex;
-  thread_local std::unique_ptr<icu::Collator> mine;
-  if (!mine && prototype) {
-    std::lock_guard lock(cloneMutex);
-    mine.reset(prototype->clone());
-  }
-  return mine.get();
-}
-
-std::string sortKey(icu::Collator* collator, std::string_view name) {
-  if (!collator) return std::string(name);
-  icu::UnicodeString text;
-  text::assignUTF8(text, name);
-  std::string key(64, '\0');
-  int32_t length = collator->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()),
-                                        static_cast<int32_t>(key.size()));
-  if (length > static_cast<int32_t>(key.size())) {
-    key.resize(static_cast<std::size_t>(length));
-    length = collator->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), length);
-  }
-  key.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return key;
-}
-
-// Sort keys of the Turkish names, made on all cores (each thread has its own collator).
+// Sort keys of the Turkish names, made on all cores.
 std::vector<std::string> turkishSortKeys(const std::vector<const LiveInfo*>& infos,
                                          const std::vector<char>& turkish);
 
@@ -182,7 +144,7 @@ std::vector<std::string> turkishSortKeys(const std::vector<const LiveInfo*>& inf
                                          const std::vector<char>& turkish) {
   std::vector<std::string> keys(infos.size());
   parallelFor(infos.size(), [&](std::size_t i) {
-    if (turkish[i]) keys[i] = sortKey(turkishCollator(), infos[i]->name);
+    if (turkish[i]) keys[i] = detail::turkishNameKey(infos[i]->name);
   });
   return keys;
 }

@@ -11,6 +11,7 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include "core/lineup/live_lineup.h"
@@ -43,7 +44,8 @@ std::vector<CatalogItem> randomLineup(std::uint64_t seed, std::size_t count,
       "TRT 1",   "TRT 2",         "TRT 10",    "Kanal D",   "Show TV",
       "ATV",     "beIN Sports 1", "S Sport 2", "TRT 4K",    "Çiftçi TV",
       "ıIiİ",    "BBC One",       "ZDF",       "Rudaw",     "TV8,5",
-      "Exxen 2", "NOW",           "tv2",       "Habertürk", "SIFIR PANEL BİLGİLENDİRME"};
+      "Exxen 2", "NOW",           "tv2",       "Habertürk", "SIFIR PANEL BİLGİLENDİRME",
+      "Çay TV",  "Cz TV",         "Öz TV",     "Oz TV",     "I\u0307smail TV"};
   static const std::vector<std::string> prefixes = {
       "TR: ", "TR | ", "DE | ", "UK: ", "", "ᴛʀ: ", "VIP "};
   static const std::vector<std::string> tails = {" HD",      " FHD",  " SD",  " HEVC",        "",
@@ -65,7 +67,15 @@ std::vector<CatalogItem> randomLineup(std::uint64_t seed, std::size_t count,
   return items;
 }
 
+// Turkish names compared one pair at a time: combining marks removed by a transliterator (a
+// capital I keeps its dot above), then the Turkish collator, case aside, digits by value.
 int compareNames(const std::string& a, const std::string& b) {
+  static icu::Transliterator* marks = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError error;
+    return icu::Transliterator::createFromRules("marks", u"::NFD; I \\u0307 > \\u0130; [:Mn:] > ;",
+                                                UTRANS_FORWARD, error, status);
+  }();
   static icu::Collator* collator = [] {
     UErrorCode status = U_ZERO_ERROR;
     icu::Collator* c = icu::Collator::createInstance(icu::Locale("tr"), status);
@@ -73,9 +83,12 @@ int compareNames(const std::string& a, const std::string& b) {
     c->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
     return c;
   }();
+  icu::UnicodeString x = icu::UnicodeString::fromUTF8(a);
+  icu::UnicodeString y = icu::UnicodeString::fromUTF8(b);
+  marks->transliterate(x);
+  marks->transliterate(y);
   UErrorCode status = U_ZERO_ERROR;
-  return collator->compare(icu::UnicodeString::fromUTF8(a), icu::UnicodeString::fromUTF8(b),
-                           status);
+  return collator->compare(x, y, status);
 }
 
 // The order one comparison at a time, each item looked up as `info` does.

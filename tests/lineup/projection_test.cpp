@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/lineup/live_lineup.h"
+#include "core/lineup/turkish_name_key.h"
 #include "tests/lineup/lineup_fixtures.h"
 
 namespace velmora::LiveLineup {
@@ -101,11 +102,11 @@ TEST(LineupOrder, TurkishFirstByPositionThenNameThenID) {
       liveItem("9", "TR: Kanal C", "TR | ULUSAL"),
       liveItem("10", "TR: kanal c", "TR | ULUSAL"),
   };
-  // Positions 1 and 21 first, then the unplaced national channels (48.9) by Turkish
-  // collation (c < ç, digits by value, case aside: "Kanal C" and "kanal c" by id), then
-  // the others in their given order.
+  // Positions 1 and 21 first, then the unplaced national channels (48.9) by name in Turkish,
+  // case and diacritics aside and digits by value ("Kanal Ç", "Kanal C" and "kanal c" are
+  // equal, so by id), then the others in their given order.
   EXPECT_EQ(ids(order(items)),
-            (std::vector<std::string>{"6", "5", "9", "10", "8", "4", "2", "1", "3", "7"}));
+            (std::vector<std::string>{"6", "5", "8", "9", "10", "4", "2", "1", "3", "7"}));
   EXPECT_EQ(ids(sort(items)), ids(order(items)));
 }
 
@@ -121,8 +122,49 @@ TEST(LineupOrder, TurkishLettersAndTRT10AfterTRT2) {
       liveItem("1", "TR: İzmir TV", "TR | ULUSAL"),   liveItem("2", "TR: Ilgaz TV", "TR | ULUSAL"),
       liveItem("3", "TR: Üsküdar TV", "TR | ULUSAL"), liveItem("4", "TR: Uşak TV", "TR | ULUSAL"),
       liveItem("5", "TR: Ödemiş TV", "TR | ULUSAL"),  liveItem("6", "TR: Ordu TV", "TR | ULUSAL")};
-  // Turkish alphabet: ı (I) before i (İ), o before ö, u before ü.
-  EXPECT_EQ(ids(order(items)), (std::vector<std::string>{"2", "1", "6", "5", "4", "3"}));
+  // Turkish alphabet: ı (I) before i (İ); ö and ü compare as o and u ("Odemis" before "Ordu").
+  EXPECT_EQ(ids(order(items)), (std::vector<std::string>{"2", "1", "5", "6", "4", "3"}));
+}
+
+// The name tie-break: case-insensitive, diacritic-insensitive and numeric, in Turkish.
+TEST(LineupOrder, TurkishNameComparison) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;  // of a against b: -1 before, 0 equal, 1 after
+  };
+  const Case cases[] = {
+      {"Çay TV", "Cz TV", -1},  // "Cay" against "Cz": the cedilla does not make Ç a letter apart
+      {"Cz TV", "Çay TV", 1},
+      {"Çay TV", "cay tv", 0},
+      {"C\u0327ay TV", "Çay TV", 0},  // decomposed spelling
+      {"Şahin", "Sahin", 0},
+      {"Dağ TV", "Dag TV", 0},
+      {"Öz TV", "oz tv", 0},
+      {"Ülke", "ULKE", 0},
+      {"Café", "Cafe", 0},
+      // ı and i are two letters, ı first; I is the capital of ı and İ the capital of i.
+      {"Ismail", "ısmail", 0},
+      {"İsmail", "ismail", 0},
+      {"I\u0307smail", "İsmail", 0},
+      {"ısmail", "ismail", -1},
+      {"Ismail", "İsmail", -1},
+      {"İsmail", "Ismail", 1},
+      {"ismail", "Ismail", 1},
+      // Digit runs by value.
+      {"Kanal 2", "Kanal 10", -1},
+      {"Kanal 10", "Kanal 2", 1},
+      {"kanal 9", "KANAL 9", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int compared = detail::turkishNameKey(c.a).compare(detail::turkishNameKey(c.b));
+    EXPECT_EQ((compared > 0) - (compared < 0), c.order);
+  }
+  // In the line-up, at one position.
+  const std::vector<CatalogItem> items = {liveItem("1", "TR: Cz TV", "TR | ULUSAL"),
+                                          liveItem("2", "TR: Çay TV", "TR | ULUSAL")};
+  EXPECT_EQ(titles(order(items)), (std::vector<std::string>{"TR: Çay TV", "TR: Cz TV"}));
 }
 
 TEST(LineupClean, OneItemPerGroupTitledWithTheDisplayName) {
