@@ -311,18 +311,19 @@ QCoro::Task<std::optional<SessionState>> RepositoryActor::restore(std::stop_toke
   s.restoreAttempt = attempt;
 
   // The secret store blocks on D-Bus: read it on a worker, holding only the vault.
-  std::optional<StoredSession> loaded =
-      co_await runOnWorker([vault = s.vault]() -> std::optional<StoredSession> {
-        const std::lock_guard lock(keychainLock());
-        try {
-          return vault->loadSession();
-        } catch (const VelmoraError& error) {
-          if (error == VelmoraError::keychain || error == VelmoraError::keychainPermission) {
-            return std::nullopt;
-          }
-          throw;
-        }
-      });
+  // (Named first: GCC 12 releases a temporary lambda's captures twice inside co_await.)
+  auto read = [vault = s.vault]() -> std::optional<StoredSession> {
+    const std::lock_guard lock(keychainLock());
+    try {
+      return vault->loadSession();
+    } catch (const VelmoraError& error) {
+      if (error == VelmoraError::keychain || error == VelmoraError::keychainPermission) {
+        return std::nullopt;
+      }
+      throw;
+    }
+  };
+  std::optional<StoredSession> loaded = co_await runOnWorker(std::move(read));
   throwIfCancelled(stop);
   if (s.restoreAttempt != attempt) stale();
   if (!loaded) co_return std::nullopt;

@@ -3,12 +3,15 @@
 #include "core/async/uptime_clock.h"
 #include "core/async/wall_clock.h"
 #include "core/platform/libsecret_store.h"
+#include "core/replies/service_readers.h"
 
 namespace velmora {
 
 RepositoryConfiguration RepositoryConfiguration::application() {
   RepositoryConfiguration configuration;
   configuration.endpoints = Endpoints::fromBuildSettings();
+  // The readers and the client judge panel addresses by the process-wide origin.
+  installBuiltInPanelOrigin(configuration.endpoints.builtInPanelOrigin());
   configuration.http = HTTPClientSettings::forEndpoints(configuration.endpoints);
   configuration.defaults =
       std::make_shared<JSONFileUserDefaults>(JSONFileUserDefaults::standardLocation());

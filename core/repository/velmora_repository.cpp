@@ -40,25 +40,31 @@ VelmoraRepository::~VelmoraRepository() {
 
 // ---- Session ----
 
+// GCC 12 releases twice what a lambda owns when the lambda is a temporary inside a co_await
+// expression: each call below is named before it is handed to run().
+
 QCoro::Task<std::optional<SessionState>> VelmoraRepository::restore(std::stop_token stop) {
-  co_return co_await executor_.run(
-      [this, stop]() -> QCoro::Task<std::optional<SessionState>> {
-        co_return co_await actor_->restore(stop);
-      });
+  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<std::optional<SessionState>> {
+    co_return co_await actor_->restore(stop);
+  };
+  co_return co_await executor_.run(std::move(call));
 }
 
 QCoro::Task<void> VelmoraRepository::cancelPendingRestore() {
-  co_await executor_.run([this] { actor_->cancelPendingRestore(); });
+  auto call = [this] { actor_->cancelPendingRestore(); };
+  co_await executor_.run(std::move(call));
 }
 
 QCoro::Task<SessionState> VelmoraRepository::refreshSession(std::stop_token stop) {
-  co_return co_await executor_.run([this, stop]() -> QCoro::Task<SessionState> {
+  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<SessionState> {
     co_return co_await actor_->refreshSession(stop);
-  });
+  };
+  co_return co_await executor_.run(std::move(call));
 }
 
 QCoro::Task<void> VelmoraRepository::logout() {
-  co_await executor_.run([this]() -> QCoro::Task<void> { co_await actor_->logout(); });
+  auto call = [this]() -> QCoro::Task<void> { co_await actor_->logout(); };
+  co_await executor_.run(std::move(call));
 }
 
 // ---- Calls that the sign-in, account, catalogue, library and billing work fills in ----
