@@ -5,6 +5,7 @@
 
 #include "core/model/date.h"
 #include "core/model/trial_countdown.h"
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -19,7 +20,14 @@ struct Account {
   std::string message;
   TrialCountdown trialCountdown;
 
-  friend bool operator==(const Account&, const Account&) = default;
+  // Field by field; the service's texts under canonical equivalence.
+  friend bool operator==(const Account& a, const Account& b) {
+    using text::canonicallyEqual;
+    return canonicallyEqual(a.id, b.id) && canonicallyEqual(a.codeSuffix, b.codeSuffix) &&
+           canonicallyEqual(a.packageTitle, b.packageTitle) && a.expiresAt == b.expiresAt &&
+           a.canPlay == b.canPlay && a.trial == b.trial && canonicallyEqual(a.message, b.message) &&
+           a.trialCountdown == b.trialCountdown;
+  }
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/model/viewer_profile.h"
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -27,7 +28,13 @@ struct AccountDetails {
         phone(std::move(phone)),
         profiles(std::move(profiles)) {}
 
-  friend bool operator==(const AccountDetails&, const AccountDetails&) = default;
+  // Texts under canonical equivalence; profiles element by element in order.
+  friend bool operator==(const AccountDetails& a, const AccountDetails& b) {
+    using text::canonicallyEqual;
+    return canonicallyEqual(a.firstName, b.firstName) && canonicallyEqual(a.lastName, b.lastName) &&
+           canonicallyEqual(a.email, b.email) && canonicallyEqual(a.phone, b.phone) &&
+           a.profiles == b.profiles && a.canSetPassword == b.canSetPassword;
+  }
 };
 
 }  // namespace velmora

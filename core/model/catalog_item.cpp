@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/text/unicode.h"
+
 namespace velmora {
 
 CatalogItem::CatalogItem(std::string id, MediaKind kind, std::string title, std::string categoryID,
@@ -34,10 +36,51 @@ std::string CatalogItem::key() const {
 }
 
 bool CatalogItem::belongsTo(std::string_view category) const {
-  if (categoryID == category) return true;
+  if (text::canonicallyEqual(categoryID, category)) return true;
   if (!otherMovieCategories) return false;
-  return std::any_of(otherMovieCategories->begin(), otherMovieCategories->end(),
-                     [&](const Category& other) { return other.id == category; });
+  return std::any_of(
+      otherMovieCategories->begin(), otherMovieCategories->end(),
+      [&](const Category& other) { return text::canonicallyEqual(other.id, category); });
+}
+
+namespace {
+
+using Aliases = std::map<std::string, std::string>;
+
+// The map is ordered by bytes, so a key in another spelling is looked for by hand. Alias keys
+// are panel identifiers (ASCII digits), so the exact lookup nearly always decides.
+Aliases::const_iterator findAlias(const Aliases& aliases, const std::string& key) {
+  const auto exact = aliases.find(key);
+  if (exact != aliases.end()) return exact;
+  return std::find_if(aliases.begin(), aliases.end(), [&](const Aliases::value_type& entry) {
+    return text::canonicallyEqual(entry.first, key);
+  });
+}
+
+bool aliasesEqual(const std::optional<Aliases>& a, const std::optional<Aliases>& b) {
+  if (!a || !b) return !a && !b;
+  if (a->size() != b->size()) return false;
+  for (const auto& [key, value] : *a) {
+    const auto other = findAlias(*b, key);
+    if (other == b->end() || !text::canonicallyEqual(value, other->second)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool operator==(const CatalogItem& a, const CatalogItem& b) {
+  using text::canonicallyEqual;
+  return canonicallyEqual(a.id, b.id) && a.kind == b.kind && canonicallyEqual(a.title, b.title) &&
+         canonicallyEqual(a.categoryID, b.categoryID) &&
+         canonicallyEqual(a.categoryName, b.categoryName) &&
+         canonicallyEqual(a.artworkURL, b.artworkURL) &&
+         canonicallyEqual(a.extension, b.extension) && canonicallyEqual(a.scope, b.scope) &&
+         canonicallyEqual(a.seriesID, b.seriesID) && a.season == b.season &&
+         a.episode == b.episode && canonicallyEqual(a.description, b.description) &&
+         canonicallyEqual(a.sourceTitle, b.sourceTitle) && a.rating == b.rating &&
+         a.releaseYear == b.releaseYear && a.otherMovieCategories == b.otherMovieCategories &&
+         aliasesEqual(a.movieAliases, b.movieAliases);
 }
 
 }  // namespace velmora

@@ -45,10 +45,14 @@ struct CatalogItem {
   // "<kind>:<seriesID>:<id>": the identity used across catalogues, stores and the player.
   std::string key() const;
 
-  // Primary category or, for a merged film, one of its other categories. Plain text equality.
+  // Primary category or, for a merged film, one of its other categories. Text equality
+  // (canonical equivalence); nothing is folded or trimmed.
   bool belongsTo(std::string_view categoryID) const;
 
-  friend bool operator==(const CatalogItem&, const CatalogItem&) = default;
+  // Every field in declaration order; texts under canonical equivalence, so an NFC and an NFD
+  // spelling of a title are one title. Aliases: same count, and every key of one map in the
+  // other with an equal value.
+  friend bool operator==(const CatalogItem& a, const CatalogItem& b);
 };
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/model/date.h"
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -16,7 +17,11 @@ struct Programme {
   // same double, always with a fraction ("90.0:News"). Same start and title, same identity.
   std::string id() const;
 
-  friend bool operator==(const Programme&, const Programme&) = default;
+  // The title under canonical equivalence; instants exactly.
+  friend bool operator==(const Programme& a, const Programme& b) {
+    return text::canonicallyEqual(a.title, b.title) && a.startsAt == b.startsAt &&
+           a.endsAt == b.endsAt;
+  }
 };
 
 }  // namespace velmora

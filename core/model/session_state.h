@@ -5,6 +5,7 @@
 
 #include "core/model/account.h"
 #include "core/model/welcome_offer.h"
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -16,7 +17,10 @@ struct SessionState {
   // adult content; empty when no provider session is known.
   std::string sourceScope;
 
-  friend bool operator==(const SessionState&, const SessionState&) = default;
+  friend bool operator==(const SessionState& a, const SessionState& b) {
+    return a.account == b.account && a.welcomeOffer == b.welcomeOffer &&
+           text::canonicallyEqual(a.sourceScope, b.sourceScope);
+  }
 };
 
 }  // namespace velmora

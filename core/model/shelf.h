@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/model/catalog_item.h"
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -13,7 +14,11 @@ struct Shelf {
   std::string title;
   std::vector<CatalogItem> items;
 
-  friend bool operator==(const Shelf&, const Shelf&) = default;
+  // Texts under canonical equivalence (an NFC and an NFD spelling are one title).
+  friend bool operator==(const Shelf& a, const Shelf& b) {
+    return text::canonicallyEqual(a.id, b.id) && text::canonicallyEqual(a.title, b.title) &&
+           a.items == b.items;
+  }
 };
 
 }  // namespace velmora

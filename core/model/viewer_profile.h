@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/model/uuid.h"
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -11,7 +12,10 @@ struct ViewerProfile {
   UUID id;
   std::string name;  // not validated here
 
-  friend bool operator==(const ViewerProfile&, const ViewerProfile&) = default;
+  // The name under canonical equivalence.
+  friend bool operator==(const ViewerProfile& a, const ViewerProfile& b) {
+    return a.id == b.id && text::canonicallyEqual(a.name, b.name);
+  }
 };
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -24,7 +25,12 @@ struct WelcomeOffer {
   // Applied to the offer the service returns after a choice was sent; same rule.
   bool canAcknowledge() const noexcept { return showPrompt(); }
 
-  friend bool operator==(const WelcomeOffer&, const WelcomeOffer&) = default;
+  // Field by field; the state under canonical equivalence.
+  friend bool operator==(const WelcomeOffer& a, const WelcomeOffer& b) {
+    return text::canonicallyEqual(a.state, b.state) && a.eligible == b.eligible &&
+           a.movies == b.movies && a.live == b.live && a.series == b.series &&
+           a.singlePriceMinor == b.singlePriceMinor && a.dualPriceMinor == b.dualPriceMinor;
+  }
 };
 
 }  // namespace velmora

@@ -355,7 +355,7 @@ TEST(JSONCoding, PersonalLibraryKeysAreASet) {
   EXPECT_EQ(roundTrip(library), library);
   const PersonalLibrary decoded =
       decodeText<PersonalLibrary>(R"({"favorites":[],"watchedEpisodeKeys":["b","a","b"]})");
-  EXPECT_EQ(decoded.watchedEpisodeKeys, (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(decoded.watchedEpisodeKeys, (PersonalLibrary::KeySet{"a", "b"}));
   for (const char* text : {
            R"({"favorites":[]})",
            R"({"watchedEpisodeKeys":[]})",
