@@ -85,6 +85,15 @@ std::optional<std::int64_t> wholeNumber(const element& value, std::int64_t low, 
   }
 }
 
+// The authority of a text that starts with "https:": after "//", up to the first "/", "?" or
+// "#", as QUrl splits it (a backslash is refused before this is asked). Empty without "//".
+std::string_view httpsAuthority(std::string_view text) {
+  constexpr std::string_view prefix = "https://";
+  if (!text.starts_with(prefix)) return {};
+  const std::string_view rest = text.substr(prefix.size());
+  return rest.substr(0, rest.find_first_of("/?#"));
+}
+
 bool hasAsciiControl(std::string_view text) {
   for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7F) return true;
@@ -222,8 +231,12 @@ std::string httpsURLString(const JSONField& value) {
   if (text->substr(0, 6) != "https:") return {};
   const QUrl url(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())),
                  QUrl::StrictMode);
+  // "@" is an ordinary path character (image hosts put it in poster names); only in the
+  // authority does it name a user, and QUrl drops an empty one ("https://@host"), so the text
+  // is asked as well.
   if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
-      text->find('@') != std::string_view::npos || url.hasQuery() || url.hasFragment()) {
+      httpsAuthority(*text).find('@') != std::string_view::npos || url.hasQuery() ||
+      url.hasFragment()) {
     return {};
   }
   return std::string(*text);

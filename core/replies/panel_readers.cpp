@@ -300,7 +300,7 @@ bool isLowerAlnum(char c) noexcept {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// Characters a path may hold as they stand: unreserved, sub-delimiters, ":" and "/". "%", "@",
+// Characters a path may hold as they stand: unreserved, sub-delimiters, ":", "@" and "/". "%",
 // "?", "#" and everything else leave the decision to QUrl.
 bool isPlainPathCharacter(char c) noexcept {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -321,6 +321,7 @@ bool isPlainPathCharacter(char c) noexcept {
     case ';':
     case '=':
     case ':':
+    case '@':
     case '/': return true;
     default: return false;
   }
@@ -620,7 +621,9 @@ void readCategories(Reading& r, std::span<const object> categories, std::string_
     std::string name = displayText(field(category, "category_name"), 256);
     if (id.empty() || name.empty()) continue;
     if (const int known = r.indexOf(id); known >= 0) {
-      if (r.categories[static_cast<std::size_t>(known)].name != name) {
+      // Two spellings of one name (precomposed or decomposed marks) are the same name; the
+      // first naming is kept as sent.
+      if (!text::canonicallyEqual(r.categories[static_cast<std::size_t>(known)].name, name)) {
         throw VelmoraError(VelmoraError::invalidData);
       }
       continue;

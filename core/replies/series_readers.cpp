@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <locale.h>
 #include <algorithm>
 #include <charconv>
@@ -12,8 +15,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/replies/panel_readers.h"
 #include "core/model/velmora_error.h"
+#include "core/replies/panel_readers.h"
+#include "core/text/icu_support.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -28,7 +32,17 @@ constexpr double kLatestGuideEnd = 4'102'444'800;    // 2100-01-01T00:00:00Z
 constexpr double kLongestProgramme = 86'400;
 constexpr double kLargestSecondsValue = 9'999'999'999;  // larger values are milliseconds
 
-std::string lowerASCII(std::string_view text) {
+// Unicode lower case; ASCII needs no ICU. The Kelvin sign lower-cases to "k", as in the
+// stream lists.
+std::string lowerCased(std::string_view text) {
+  if (!text::isASCII(text)) {
+    icu::UnicodeString unicode;
+    text::assignUTF8(unicode, text);
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    text::appendUTF8(out, unicode);
+    return out;
+  }
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -42,12 +56,13 @@ bool numericTextLess(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-// Members of an object as a dictionary would hold them: a repeated key keeps its last value.
+// Members of an object as a dictionary would hold them: keys are texts, so two spellings of one
+// key are one key, and a repeated key keeps its last value.
 std::vector<element> dictionaryValues(object source) {
   std::vector<element> values;
-  std::unordered_map<std::string_view, std::size_t> slot;
+  std::unordered_map<std::string, std::size_t> slot;
   for (const auto& member : source) {
-    auto [it, inserted] = slot.try_emplace(member.key, values.size());
+    auto [it, inserted] = slot.try_emplace(text::canonicalKey(member.key), values.size());
     if (inserted) {
       values.push_back(member.value);
     } else {
@@ -106,7 +121,7 @@ std::optional<CatalogItem> episodeCandidate(object candidate, const CatalogItem&
   if (id.empty() || accepted.count(id)) return std::nullopt;
 
   const auto rawExtension = jsonString(field(candidate, "container_extension"));
-  std::string extension = rawExtension ? lowerASCII(*rawExtension) : std::string();
+  std::string extension = rawExtension ? lowerCased(*rawExtension) : std::string();
   if (!isAllowedStreamExtension(extension)) return std::nullopt;
 
   const std::int64_t season = episodeNumber(field(candidate, "season"), 999);
@@ -252,7 +267,8 @@ std::optional<Programme> programmeEntry(element value, ProgrammeKeys& seen) {
 
   std::string title = cleanDisplayText(guideTitleText(*rawTitle), 512);
   if (title.empty()) return std::nullopt;
-  if (!seen.emplace(*start, title).second) return std::nullopt;
+  // Titles that are one text under canonical equivalence are one title; the entry keeps its own.
+  if (!seen.emplace(*start, text::canonicalKey(title)).second) return std::nullopt;
   return Programme{std::move(title), dateFromUnixSeconds(*start), dateFromUnixSeconds(*end)};
 }
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/catalog_item.h"
 #include "core/json/json_readers.h"
+#include "core/model/catalog_item.h"
 #include "core/model/programme.h"
 #include "core/model/series_detail.h"
 
@@ -39,7 +39,8 @@ std::vector<Programme> parseEPGListings(simdjson::dom::object reply);
 // ISO 8601 date-time, as text or as a JSON number.
 std::optional<double> programmeTime(const JSONField& value);
 
-// Start seconds and cleaned title of the entries already taken from one guide.
+// Start seconds and cleaned title (text::canonicalKey form) of the entries already taken from
+// one guide.
 using ProgrammeKeys = std::set<std::pair<double, std::string>>;
 
 // One guide entry, or nothing when it is malformed or repeats an entry already in `seen`.

@@ -52,7 +52,7 @@ std::optional<std::string> percentEncodedCredential(std::string_view text) {
 
 nlohmann::json personalReferenceObject(const CatalogItem& item, std::string_view scope) {
   const auto invalid = [] { return VelmoraError(VelmoraError::invalidData); };
-  if (item.scope != scope) throw invalid();
+  if (!text::canonicallyEqual(item.scope, scope)) throw invalid();  // account ids are outside text
   if (!isPanelIdentifierText(item.id)) throw invalid();
   const std::size_t lastColon = scope.rfind(':');
   if (lastColon == std::string_view::npos || lastColon == 0) throw invalid();

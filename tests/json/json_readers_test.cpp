@@ -178,8 +178,18 @@ TEST(FieldReadersTest, HTTPSURLString) {
       {"\"https://img.example/a?x=1\"", ""},
       {"\"https://img.example/a?\"", ""},
       {"\"https://img.example/a#top\"", ""},
+      // "@" is a plain path character; only in the authority does it name a user.
+      {"\"https://m.media-amazon.com/images/M/MV5BMTc5@._V1_SX300.jpg\"",
+       "https://m.media-amazon.com/images/M/MV5BMTc5@._V1_SX300.jpg"},
+      {"\"https://img.example/a:b@c/d.jpg\"", "https://img.example/a:b@c/d.jpg"},
+      {"\"https://img.example:8443/@\"", "https://img.example:8443/@"},
       {"\"https://user@img.example/a\"", ""},
       {"\"https://user:pw@img.example/a\"", ""},
+      {"\"https://@img.example/a\"", ""},  // an empty user is still a user
+      {"\"https://:pw@img.example/a\"", ""},
+      {"\"https://img.example:8443@evil.example/a\"", ""},
+      {"\"https://a@b@img.example/a\"", ""},
+      {"\"https://user@img.example\"", ""},
       {"\"https://img.example/a\\\\b\"", ""},
       {"\"https:///a\"", ""},
       {"\"https://img.example/a b\"", ""},

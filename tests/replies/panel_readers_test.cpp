@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/json/json_readers.h"
@@ -393,6 +394,12 @@ TEST(ParseStreamsTest, ArtworkSources) {
       {R"("stream_icon":{},"cover":"https://cdn.example.net/b.png")", ""},
       {R"("stream_icon":"https://cdn.example.net/a.png?size=1")", ""},
       {R"("stream_icon":"https://user:pw@cdn.example.net/a.png")", ""},
+      {R"("stream_icon":"https://user@cdn.example.net/a.png")", ""},
+      // Posters of a common image host carry "@" in the path.
+      {R"("stream_icon":"https://m.media-amazon.com/images/M/MV5BMTc5@._V1_SX300.jpg")",
+       "https://m.media-amazon.com/images/M/MV5BMTc5@._V1_SX300.jpg"},
+      {R"("cover":"https:\/\/m.media-amazon.com\/images\/M\/MV5B@._V1_.jpg")",
+       "https://m.media-amazon.com/images/M/MV5B@._V1_.jpg"},
   };
   for (const Case& c : cases) {
     const std::string streams =
@@ -607,6 +614,12 @@ TEST(ParseStreamsTest, ArtworkShortcutAgreesWithHTTPSURLString) {
       "https:x",
       "https://host_name.example/x",
       "https://user@host.example/x",
+      "https://user:pw@host.example/x",
+      "https://@host.example/x",
+      "https://host.example:8443@evil.example/x",
+      "https://m.media-amazon.com/images/M/MV5BMTc5@._V1_SX300.jpg",
+      "https://host.example/a:b@c",
+      "https://host.example/@",
       "https://host.example/a?b=c",
       "https://host.example/a#top",
       "https://host.example/a%20b",
@@ -634,6 +647,19 @@ TEST(ParseStreamsTest, ArtworkShortcutAgreesWithHTTPSURLString) {
     const std::size_t extra = random() % 24;
     for (std::size_t j = 0; j < extra; ++j) text.push_back(alphabet[random() % alphabet.size()]);
     texts.push_back(std::move(text));
+  }
+  // The reference must itself be right, or agreeing with it proves nothing.
+  const std::vector<std::pair<std::string, std::string>> decided = {
+      {"https://m.media-amazon.com/images/M/MV5BMTc5@._V1_SX300.jpg",
+       "https://m.media-amazon.com/images/M/MV5BMTc5@._V1_SX300.jpg"},
+      {"https://host.example/a:b@c", "https://host.example/a:b@c"},
+      {"https://user@host.example/x", ""},
+      {"https://user:pw@host.example/x", ""},
+  };
+  for (const auto& [text, expected] : decided) {
+    nlohmann::json wrapped = {{"u", text}};
+    const JSONObjectReply reply = jsonObject(wrapped.dump());
+    EXPECT_EQ(detail::panelArtworkURL(field(reply.object, "u")), expected) << text;
   }
   for (const std::string& text : texts) {
     nlohmann::json wrapped = {{"u", text}};
