@@ -36,11 +36,14 @@ void AnalysisCache::objects(std::span<const std::string_view> keys,
 }
 
 void AnalysisCache::adopt(std::span<const std::string_view> keys,
-                          std::span<const std::shared_ptr<const Analysis>> analyses) {
+                          std::span<std::shared_ptr<const Analysis>> analyses) {
   std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
-    if (objectLocked(keys[i]) || !analyses[i]) continue;
-    setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
+    if (auto held = objectLocked(keys[i])) {
+      analyses[i] = std::move(held);
+    } else if (analyses[i]) {
+      setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
+    }
   }
 }
 

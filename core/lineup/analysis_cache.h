@@ -43,12 +43,13 @@ class AnalysisCache {
   void setObject(std::string_view key, std::shared_ptr<const Analysis> analysis);
 
   // Batches under one lock, each exactly as the single calls in the order given:
-  // `objects` looks every key up; `adopt` looks each key up and stores its analysis where the
-  // key is missing; `store` stores every (key, analysis).
+  // `objects` looks every key up; `adopt` looks each key up, takes the analysis held for it
+  // in place of the given one, and stores the given one where the key is missing (the given
+  // one stays when the cache does not take it); `store` stores every (key, analysis).
   void objects(std::span<const std::string_view> keys,
                std::span<std::shared_ptr<const Analysis>> out);
   void adopt(std::span<const std::string_view> keys,
-             std::span<const std::shared_ptr<const Analysis>> analyses);
+             std::span<std::shared_ptr<const Analysis>> analyses);
   void store(std::span<const std::string_view> keys,
              std::span<const std::shared_ptr<const Analysis>> analyses);
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,7 +125,6 @@ struct PassAnalyses {
   std::vector<const CatalogItem*> kept;
   std::vector<std::shared_ptr<const Analysis>> analyses;  // one per kept item
   const MemoKeys* keys = nullptr;                         // one per kept item
-  std::function<void()> beforeCacheUse;                   // called before the cache is asked
 };
 
 // Fills `pass.analyses` from the shared cache, analysing (on all cores) and storing what it

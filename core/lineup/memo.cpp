@@ -1,7 +1,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <mutex>
 
@@ -357,53 +356,50 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
     }
   }
 
-  std::vector<std::shared_ptr<const Analysis>> analyses(distinct.size());
+  // The analysis cache is what every line-up user reads (`info`, the directory, the shelves),
+  // so the projection reads it too: a stored entry only fills in a key the cache lacks. The
+  // memo itself keeps its stored entries as they are, whatever the cache holds.
+  std::vector<std::shared_ptr<const Analysis>> analyses(distinct.size());  // the projection's
+  std::vector<std::shared_ptr<const Analysis>> entries(distinct.size());   // the memo's
   std::vector<std::string_view> hitKeys;
-  std::vector<std::shared_ptr<const Analysis>> hitAnalyses;
+  std::vector<std::size_t> hits;
   std::vector<std::size_t> misses;
   for (std::size_t d = 0; d < distinct.size(); ++d) {
     const std::string_view key = keys[distinct[d]];
     const std::shared_ptr<const Analysis>* entry =
         stored ? stored->find(key, keys.hash(distinct[d])) : nullptr;
     if (entry) {
-      // Trusted as stored, and used by this pass as stored; the shared cache learns it
-      // unless it already holds the key.
-      analyses[d] = *entry;
+      // Trusted as stored: not compared with what the current rules would give.
+      entries[d] = *entry;
       hitKeys.push_back(key);
-      hitAnalyses.push_back(*entry);
+      hits.push_back(d);
     } else {
       misses.push_back(d);
     }
   }
-  // The shared cache learns the hits beside the projection, which reads only the pass's own
-  // analyses; every other use of the cache waits for it, so the cache sees the same order of
-  // calls as one by one.
-  std::future<void> adopted;
-  if (hitKeys.size() >= 4096) {
-    adopted = std::async(std::launch::async, [&] { analysisCache().adopt(hitKeys, hitAnalyses); });
-  } else {
-    analysisCache().adopt(hitKeys, hitAnalyses);
+  if (!hits.empty()) {
+    std::vector<std::shared_ptr<const Analysis>> held(hits.size());
+    for (std::size_t h = 0; h < hits.size(); ++h) held[h] = entries[hits[h]];
+    // A key the cache cannot take (a list larger than the cache) keeps its stored entry.
+    analysisCache().adopt(hitKeys, held);
+    for (std::size_t h = 0; h < hits.size(); ++h) analyses[hits[h]] = std::move(held[h]);
   }
-  auto waitForCache = [&adopted] {
-    if (adopted.valid()) adopted.get();
-  };
-  pass.beforeCacheUse = waitForCache;
-
   if (!misses.empty()) {
-    waitForCache();
     detail::PassAnalyses missed;
     missed.kept.reserve(misses.size());
     for (std::size_t d : misses) missed.kept.push_back(pass.kept[distinct[d]]);
     const detail::MemoKeys missKeys(missed.kept);
     missed.keys = &missKeys;
     detail::resolveAnalyses(missed);
-    for (std::size_t m = 0; m < misses.size(); ++m) analyses[misses[m]] = missed.analyses[m];
+    for (std::size_t m = 0; m < misses.size(); ++m) {
+      analyses[misses[m]] = missed.analyses[m];
+      entries[misses[m]] = missed.analyses[m];
+    }
   }
   pass.analyses.resize(n);
   for (std::size_t i = 0; i < n; ++i) pass.analyses[i] = analyses[of[i]];
 
   LiveProjection projection = projectionOf(items, categories, excluded, pass);
-  waitForCache();
 
   const std::size_t storedCount = stored ? stored->keys.size() : 0;
   if (!misses.empty() || distinct.size() != storedCount) {
@@ -412,7 +408,7 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
     fresh.analyses.reserve(distinct.size());
     for (std::size_t d = 0; d < distinct.size(); ++d) {
       fresh.keys.push_back(keys[distinct[d]]);
-      fresh.analyses.push_back(analyses[d].get());
+      fresh.analyses.push_back(entries[d].get());
     }
     cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
   }

@@ -401,7 +401,6 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
     }
     if (!lookUpItems.empty()) {
       if (outsideLookups) *outsideLookups = true;
-      if (pass.beforeCacheUse) pass.beforeCacheUse();
       outside = lookUp(lookUpItems, lookUpKeys);
       for (std::size_t k = 0; k < lookUpCanonicals.size(); ++k) {
         infos[lookUpCanonicals[k]] = &outside[k]->info;

@@ -235,6 +235,9 @@ TEST_F(LineupFastMemo, AChangedMemoEntryIsReadAgainNotReused) {
   entry.details.name = "Older Name";
   entry.info.position = -0.0;
   store(memo);
+  // A cache without the keys takes the stored entries (one that holds them would overrule
+  // them), while the decoder still has the memo it read last.
+  analysisCache().removeAll();
   const LiveProjection next = pass(items);
   EXPECT_NE(next, first);
   std::vector<std::string> titles;

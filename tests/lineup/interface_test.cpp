@@ -135,10 +135,18 @@ TEST(LineupAnalysisCache, BatchesActAsTheSingleCallsInOrder) {
   std::vector<std::shared_ptr<const Analysis>> analyses;
   for (std::size_t i = 0; i < keys.size(); ++i) analyses.push_back(dummy());
   for (int round = 0; round < 3; ++round) {
+    // `adopt` hands back what the cache holds, else the given analysis.
+    std::vector<std::shared_ptr<const Analysis>> expected = analyses;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (!single.object(keys[i])) single.setObject(keys[i], analyses[i]);
+      if (auto held = single.object(keys[i])) {
+        expected[i] = held;
+      } else {
+        single.setObject(keys[i], analyses[i]);
+      }
     }
-    batched.adopt(keys, analyses);
+    std::vector<std::shared_ptr<const Analysis>> adopted = analyses;
+    batched.adopt(keys, adopted);
+    EXPECT_EQ(adopted, expected);
   }
   std::vector<std::shared_ptr<const Analysis>> fromSingle(keys.size());
   std::vector<std::shared_ptr<const Analysis>> fromBatch(keys.size());

@@ -98,6 +98,33 @@ TEST_F(LineupMemo, StoredEntriesAreTrustedAndAnswerWithoutAnalysis) {
   EXPECT_EQ(info(channel).categoryID, "news");  // the shared cache learnt it
 }
 
+TEST_F(LineupMemo, TheAnalysisCacheOverrulesADisagreeingMemo) {
+  // The cache already holds what the current rules say of both channels (as after the channel
+  // directory asked for them); the memo says otherwise of the first: another name, category
+  // and a position that would put it first.
+  const CatalogItem zeta = item("1", "Zeta");
+  const CatalogItem alfa = item("2", "Alfa");
+  const LiveInfo zetaInfo = info(zeta);
+  const LiveInfo alfaInfo = info(alfa);
+  ASSERT_EQ(zetaInfo.position, alfaInfo.position);
+  MemoMap memo;
+  memo[memoKey(zeta)] = Memo{Description{"Eski Ad", "TR||eski ad", "TR", {0, 0, 0, 0, 0}},
+                             LiveInfo{"tr", "news", "Eski Ad", 1}};
+  memo[memoKey(alfa)] = Memo{analysis(alfa)->details, alfaInfo};
+  cache_->write(memo, kScope, kMemoCacheKey, kNow + 86400, kNow);
+
+  const std::uint64_t before = analysedNameCount();
+  const LiveProjection projection = pass({zeta, alfa});
+  EXPECT_EQ(analysedNameCount(), before);
+  // Titles and order are those of `info`, which the rest of the line-up users see.
+  std::vector<std::string> titles;
+  for (const CatalogItem& channel : projection.catalog().items()) titles.push_back(channel.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{alfaInfo.name, zetaInfo.name}));
+  EXPECT_EQ(info(zeta), zetaInfo);
+  // The memo keeps its entries as stored: nothing was analysed, nothing is written.
+  EXPECT_EQ(stored(), memo);
+}
+
 TEST_F(LineupMemo, ExcludedItemsAreNeitherAnalysedNorMemoised) {
   const std::vector<CatalogItem> items = {item("1", "A"), item("2", "X")};
   const LiveProjection projection = pass(items, {"2"});
