@@ -96,8 +96,10 @@ void JSONFileUserDefaults::loadLocked() const {
 
 bool JSONFileUserDefaults::saveLocked() const {
   nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : values_) {
-    std::visit([&object, &key](const auto& held) { object[key] = held; }, value);
+  for (const auto& entry : values_) {
+    // A plain reference rather than a structured binding: clang 14 cannot capture bindings.
+    const std::string& key = entry.first;
+    std::visit([&object, &key](const auto& held) { object[key] = held; }, entry.second);
   }
   const std::string bytes = object.dump();
   if (bytes.size() > kMaximumFileBytes) return false;  // it would read back as empty
