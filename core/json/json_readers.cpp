@@ -121,8 +121,13 @@ JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
 JSONDocument::~JSONDocument() = default;
 
 JSONDocument JSONDocument::parse(JSONBytes input, std::size_t byteCap) {
-  const std::string_view body = input.bytes();
+  std::string_view body = input.bytes();
   if (body.size() > byteCap) throw VelmoraError(VelmoraError::limit);
+  // Some panels (PHP writing a UTF-8 file's mark) send one byte-order mark first; one is
+  // skipped as the platform's parser does. A second one, or one anywhere else, is not JSON.
+  // The spare room past the end is unchanged, so an in-place parse stays in place.
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  if (body.starts_with(byteOrderMark)) body.remove_prefix(byteOrderMark.size());
   StrictJSON::validate(body, false);
   auto storage = std::make_unique<Storage>();
   element root;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -59,6 +61,42 @@ TEST(BodyReadersTest, RefusedBodies) {
   EXPECT_EQ(errorOf([&] { jsonArray("{}", 10); }), VelmoraError::invalidData);
   EXPECT_EQ(errorOf([&] { jsonArray(std::string(65, '[') + std::string(65, ']'), 10); }),
             VelmoraError::invalidData);
+}
+
+TEST(BodyReadersTest, OneLeadingByteOrderMarkIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(boundedInteger(field(jsonObject(bom + R"({"a":1})").object, "a"), 10), 1);
+  EXPECT_EQ(jsonArray(bom + "[{},{}]", 10).objects.size(), 2u);
+  // Parsed in place: the spare room past the end is unchanged by skipping the mark.
+  std::string roomy = bom + R"({"a":2})";
+  roomy.reserve(roomy.size() + 128);
+  EXPECT_EQ(boundedInteger(field(jsonObject(roomy).object, "a"), 10), 2);
+  const QByteArray received = QByteArray::fromStdString(bom + R"([{"a":3}])");
+  EXPECT_EQ(boundedInteger(field(jsonArray(received, 10).objects.at(0), "a"), 10), 3);
+
+  const std::vector<std::string> refused = {
+      bom,                       // nothing after the mark
+      bom + bom + "{}",          // a second mark
+      " " + bom + "{}",          // a mark after white space
+      "{}" + bom,                // a mark at the end
+      "{" + bom + "}",           // a mark between tokens
+      "\xEF\xBB{}",              // part of a mark
+      "\xEF\xBB\xBF\xEF\xBB{}",  // a mark and part of another
+  };
+  for (const std::string& body : refused) {
+    EXPECT_EQ(errorOf([&] { jsonObject(body); }), VelmoraError::invalidData) << body;
+  }
+  // A mark inside a string is text like any other.
+  EXPECT_EQ(jsonString(field(jsonObject("{\"a\":\"" + bom + "\"}").object, "a")), bom);
+}
+
+TEST(BodyReadersTest, ByteOrderMarkCountsTowardsTheByteCap) {
+  // The cap is on the bytes received, mark included; past 4 MiB the body takes its own buffers.
+  std::string body = "\xEF\xBB\xBF[{}]";
+  body.resize(JSONDocument::kReplyByteCap, ' ');
+  EXPECT_EQ(jsonArray(body, 10).objects.size(), 1u);
+  body.push_back(' ');
+  EXPECT_EQ(errorOf([&] { jsonArray(body, 10); }), VelmoraError::limit);
 }
 
 TEST(BodyReadersTest, ArrayKeepsObjectsInOrderAndCountsEveryElement) {

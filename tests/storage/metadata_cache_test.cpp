@@ -254,6 +254,9 @@ TEST_F(MetadataCacheTest, EnvelopeDefectsAreMisses) {
       {"truncated", envelope("1", R"("scope")").substr(0, 40), false},
       {"not an object", "[1,2,3]", false},
       {"empty file", "", false},
+      {"a leading byte-order mark", "\xEF\xBB\xBF" + envelope("1", R"("scope")"), true},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + envelope("1", R"("scope")"), false},
+      {"a byte-order mark after white space", " \xEF\xBB\xBF" + envelope("1", R"("scope")"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -198,6 +198,9 @@ TEST_F(ProgressStoreTest, UnusableFilesReadAsEmptyAndAreReplacedByTheNextRecord)
        R"({"k":{"seconds":1,"updatedAt":1,"position":{"kind":"radio","id":"1","seconds":1,)"
        R"("recordedAt":1}}})"},
       {"an array", "[]"},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + valid},
+      {"a byte-order mark past 1 MiB",
+       "\xEF\xBB\xBF" + valid + std::string(1'048'576 - valid.size(), ' ')},
   };
   ASSERT_TRUE(ensurePrivateDirectory(file().parent_path()));
   for (const Case& c : cases) {
@@ -213,6 +216,9 @@ TEST_F(ProgressStoreTest, UnusableFilesReadAsEmptyAndAreReplacedByTheNextRecord)
   // Exactly at the cap, and with optional keys null or unknown keys, the file is used.
   writePlain(file(), valid + std::string(1'048'576 - valid.size(), ' '));
   EXPECT_EQ(store().load().size(), 1u);
+  // So is a file that starts with one byte-order mark; the mark counts towards the cap.
+  writePlain(file(), "\xEF\xBB\xBF" + valid + std::string(1'048'576 - 3 - valid.size(), ' '));
+  EXPECT_EQ(store().load().count("k"), 1u);
   writePlain(file(), R"({"k":{"seconds":1,"updatedAt":1,"pending":null,"scopeHash":null,"x":[]}})");
   EXPECT_EQ(store().load().at("k"), plainRecord(1, 1));
 
