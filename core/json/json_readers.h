@@ -30,9 +30,13 @@ class JSONBytes {
   JSONBytes(const char* bytes) noexcept : bytes_(bytes) {}       // NOLINT
   JSONBytes(const std::string& bytes) noexcept                   // NOLINT
       : bytes_(bytes), spare_(bytes.capacity() - bytes.size()) {}
+  // Only the free space after the data counts: capacity() also counts free space before it,
+  // which a remove() from the front leaves behind. Bytes the array does not own have none.
+  // (Qt 6.4 has no const data_ptr(); reading the pointer's fields changes nothing.)
   JSONBytes(const QByteArray& bytes) noexcept  // NOLINT
       : bytes_(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-        spare_(static_cast<std::size_t>(bytes.capacity() - bytes.size())) {}
+        spare_(
+            static_cast<std::size_t>(const_cast<QByteArray&>(bytes).data_ptr().freeSpaceAtEnd())) {}
 
   std::string_view bytes() const noexcept { return bytes_; }
   std::size_t spareCapacity() const noexcept { return spare_; }

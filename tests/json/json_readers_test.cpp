@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -97,6 +98,32 @@ TEST(BodyReadersTest, ByteOrderMarkCountsTowardsTheByteCap) {
   EXPECT_EQ(jsonArray(body, 10).objects.size(), 1u);
   body.push_back(' ');
   EXPECT_EQ(errorOf([&] { jsonArray(body, 10); }), VelmoraError::limit);
+}
+
+TEST(BodyReadersTest, SpareRoomOfAByteArrayIsWhatLiesAfterItsData) {
+  // A fresh array holds its data at the start of its block: what capacity() adds lies after it.
+  const std::string json = R"({"a":1})";
+  const qsizetype front = 4000;
+  QByteArray bytes(front + static_cast<qsizetype>(json.size()), ' ');
+  std::copy(json.begin(), json.end(), bytes.data() + front);
+  const qsizetype roomAfter = bytes.capacity() - bytes.size();
+  ASSERT_LT(roomAfter, static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
+  const char* end = bytes.constData() + bytes.size();
+  // Removing the front moves the start of the data forward and leaves the room before it.
+  bytes.remove(0, front);
+  ASSERT_EQ(bytes.constData() + bytes.size(), end) << "the array moved its data";
+  ASSERT_GE(bytes.capacity() - bytes.size(), front);
+  EXPECT_EQ(JSONBytes(bytes).spareCapacity(), static_cast<std::size_t>(roomAfter));
+  EXPECT_EQ(boundedInteger(field(jsonObject(bytes).object, "a"), 10), 1);
+
+  QByteArray roomy;
+  roomy.reserve(1024);
+  roomy.append(json.data(), static_cast<qsizetype>(json.size()));
+  EXPECT_EQ(JSONBytes(roomy).spareCapacity(),
+            static_cast<std::size_t>(roomy.capacity() - roomy.size()));
+  EXPECT_GE(JSONBytes(roomy).spareCapacity(), simdjson::SIMDJSON_PADDING);
+  // Bytes the array does not own have no room of their own at all.
+  EXPECT_EQ(JSONBytes(QByteArray::fromRawData(json.data(), 3)).spareCapacity(), 0u);
 }
 
 TEST(BodyReadersTest, ArrayKeepsObjectsInOrderAndCountsEveryElement) {
