@@ -70,6 +70,11 @@ bool isStatusError(QNetworkReply::NetworkError error) {
   }
 }
 
+// What Qt may hold of a reply that has arrived but is not read yet. Unbounded, a reply keeps
+// piling up there while the executor is busy, beside (and beyond) what the cap counts; with a
+// bound Qt stops taking bytes off the connection and the rest waits in the network.
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
 QString slotKey(const QUrl& url) {
   return url.scheme() + QLatin1String("://") + url.host(QUrl::FullyEncoded) + QLatin1Char(':') +
          QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
@@ -174,6 +179,9 @@ class HTTPClient::Impl {
     // The cap below applies to the decoded bytes; Qt's own ratio check would turn a large but
     // legitimate compressed reply into a transport error.
     request.setDecompressedSafetyCheckThreshold(-1);
+    // HTTP/2 in Qt reopens its flow-control window as data arrives, whatever the read buffer
+    // holds, so only HTTP/1.1 keeps an exchange within the bound below.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (exchange.prepared.url.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl);
 
     QNetworkReply* reply =
@@ -181,6 +189,7 @@ class HTTPClient::Impl {
             ? manager.get(request)
             : manager.sendCustomRequest(request, exchange.prepared.method, exchange.prepared.body);
     exchange.reply = reply;
+    reply->setReadBufferSize(kReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &exchange.context,
                      [this, &exchange] { onMetaData(exchange); });
     QObject::connect(reply, &QNetworkReply::readyRead, &exchange.context,

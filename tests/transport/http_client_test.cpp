@@ -266,6 +266,27 @@ TEST_F(HTTPClientTest, DeclaredOversizeIsRefusedBeforeTheBody) {
   EXPECT_LT(ended->bodyBytesSent, 1 << 20);
 }
 
+TEST_F(HTTPClientTest, ABusyThreadLeavesAReplyInTheNetworkRatherThanInMemory) {
+  // While the client's thread is busy, what Qt takes off the connection waits in memory for it.
+  // A bounded read buffer leaves most of a large reply with the server, whose last byte then
+  // cannot go out, and the whole reply is still read once the thread is free. Plain HTTP: there
+  // the fake's "finished" means every byte reached the kernel (its TLS layer reports a reply
+  // finished while the encrypted bytes still queue in its process).
+  const ScriptedReply reply = ScriptedReply::ofSize(kCap);
+  fake().panel().setReply("GET", "/player_api.php", reply);
+  HTTPClient client(settings(30s));
+  auto task = capture(get(client, panelURL("/player_api.php")));
+  ASSERT_TRUE(fake().panel().waitForRequestCount(1));
+  std::this_thread::sleep_for(1500ms);  // the executor busy with something else
+  const auto during = fake().panel().lastRequest();
+  ASSERT_TRUE(during);
+  EXPECT_FALSE(during->finished) << "the whole reply was taken in while nobody read it";
+  const Exchanged outcome = QCoro::waitFor(std::move(task));
+  ASSERT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.result->data.size(), kCap);
+  EXPECT_TRUE(outcome.result->data == reply.body);
+}
+
 TEST_F(HTTPClientTest, RedirectIsReturnedNotFollowed) {
   fake().api().setReply("GET", "/new", ScriptedReply::json("{}"));
   HTTPClient client(settings());
