@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "async/async_test_support.h"
 #include "common/error_testing.h"
@@ -166,6 +167,16 @@ TEST_F(RepositoryStateTest, LogoutWhenSignedOutStillClearsEverything) {
   EXPECT_EQ(parts.secrets->itemCount(), 0u);
   EXPECT_EQ(state.viewerID, UUID::parse(kViewer));  // the viewer choice outlives sign-out
 }
+
+#ifndef NDEBUG
+// Debug builds stop at once when repository state is touched off the repository's thread.
+TEST(RepositoryThreadDeathTest, StateOffItsThreadAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::RepositoryParts parts;
+  RepositoryActor actor(parts.configuration());
+  EXPECT_DEATH(std::thread([&] { actor.resetSourceState(); }).join(), "off its thread");
+}
+#endif
 
 }  // namespace
 }  // namespace velmora
