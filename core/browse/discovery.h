@@ -13,6 +13,7 @@
 #include "core/model/date.h"
 #include "core/model/media_kind.h"
 #include "core/model/shelf.h"
+#include "core/text/unicode.h"
 
 namespace velmora {
 
@@ -69,9 +70,11 @@ std::string categoryName(const CatalogItem& item);
 // name, title key, then input order).
 std::vector<CatalogItem> dailyOrder(const std::vector<CatalogItem>& items, std::string_view seed);
 
-// The items by category name, each group in list order.
-std::map<std::string, std::vector<CatalogItem>> categoryGroups(
-    const std::vector<CatalogItem>& items);
+// The items by category name, each group in list order. Names are compared in NFC: two
+// spellings of one name are one group, keyed by the spelling of its first item and found by
+// either.
+using CategoryGroups = std::map<std::string, std::vector<CatalogItem>, text::CanonicalLess>;
+CategoryGroups categoryGroups(const std::vector<CatalogItem>& items);
 
 // The category names in daily group order: by the daily hash of seed, U+0000, "group",
 // U+0000 and the name, ties by the name.

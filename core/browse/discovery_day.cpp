@@ -458,9 +458,8 @@ std::vector<CatalogItem> dailyOrder(const std::vector<CatalogItem>& items, std::
   return detail::copiesOf(detail::dailyOrder(detail::refsOf(items), seed));
 }
 
-std::map<std::string, std::vector<CatalogItem>> categoryGroups(
-    const std::vector<CatalogItem>& items) {
-  std::map<std::string, std::vector<CatalogItem>> groups;
+CategoryGroups categoryGroups(const std::vector<CatalogItem>& items) {
+  CategoryGroups groups;
   detail::Grouped grouped = detail::groupByCategory(detail::refsOf(items));
   for (auto& group : grouped.groups) {
     groups.emplace(std::move(group.name), detail::copiesOf(group.items));

@@ -83,9 +83,10 @@ std::string countryID(const std::optional<std::string>& country, std::string_vie
   if (search(p::latamCategory, category)) return "latam";
   if (country) return "other";
   if (search(p::turkishCategory, category)) return "tr";
-  // Root lower-casing: "I" becomes "i", as in the prefixes the rule lists.
+  // Root lower-casing: "I" becomes "i", as in the prefixes the rule lists. The title is read in
+  // NFC, so that each spelling of it gives the same answer.
   icu::UnicodeString title;
-  text::assignUTF8(title, text::trimmed(sourceTitle));
+  text::assignUTF8(title, text::canonicalKey(text::trimmed(sourceTitle)));
   title.toLower(icu::Locale::getRoot());
   std::string lowered;
   text::appendUTF8(lowered, title);

@@ -1,11 +1,17 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
 
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/text/folding.h"
+#include "core/text/icu_support.h"
+#include "core/text/unicode.h"
 
 namespace velmora::LiveLineup {
 
@@ -84,18 +90,43 @@ AnalysisCache& analysisCache() {
 
 namespace detail {
 
+namespace {
+
+// Whether NFC leaves the text as it is, decided without a copy. Ill-formed text is left as
+// received: it has no canonical equivalents.
+bool isCanonical(std::string_view utf8) {
+  if (text::isASCII(utf8)) return true;
+  if (utf8.size() >= static_cast<std::size_t>(INT32_MAX) || !text::isValidUTF8(utf8)) return true;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status) || nfc == nullptr) return true;
+  const bool normalized = nfc->isNormalizedUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), status);
+  return U_FAILURE(status) || normalized;
+}
+
+}  // namespace
+
 void appendMemoKey(std::string& out, const CatalogItem& item) {
   const bool hasSource = !item.sourceTitle.empty();
-  const std::string& name = hasSource ? item.sourceTitle : item.title;
+  // Two spellings of one text (precomposed or decomposed marks) are one text, so they make one
+  // key: the key is built from the NFC forms. Most names already are in NFC and serve as they
+  // stand; only the others are copied.
+  std::string_view name = hasSource ? item.sourceTitle : item.title;
+  std::string_view category = item.categoryName;
+  std::string composedName;
+  std::string composedCategory;
+  if (!isCanonical(name)) name = composedName = text::nfc(name);
+  if (!isCanonical(category)) category = composedCategory = text::nfc(category);
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, name.size());
   out.reserve(out.size() + 2 + static_cast<std::size_t>(end - digits) + name.size() +
-              item.categoryName.size());
+              category.size());
   out.push_back(hasSource ? '1' : '0');
   if (error == std::errc()) out.append(digits, end);
   out.push_back(':');
   out.append(name);
-  out.append(item.categoryName);
+  out.append(category);
 }
 
 // Describes and classifies, counting the run.

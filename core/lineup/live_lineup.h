@@ -59,7 +59,8 @@ std::string countryTitle(std::string_view id);
 std::string search(std::string_view text);
 
 // "<1|0><UTF-8 length of the name>:<name><categoryName>", the name being the source title
-// when it is not empty, else the title.
+// when it is not empty, else the title, both texts in NFC: canonically equivalent spellings
+// give one key (and so share one analysis and one memo entry).
 std::string memoKey(const CatalogItem& item);
 
 // The process-wide cache.

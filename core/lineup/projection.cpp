@@ -158,8 +158,7 @@ struct Member {
 bool preferred(const Member& a, const Member& b) {
   if (a.details->score != b.details->score) return a.details->score < b.details->score;
   if (const int ids = compareNumeric(a.item->id, b.item->id); ids != 0) return ids < 0;
-  if (a.item->sourceTitle == b.item->sourceTitle) return false;
-  return text::nfc(a.item->sourceTitle) < text::nfc(b.item->sourceTitle);
+  return text::CanonicalLess{}(a.item->sourceTitle, b.item->sourceTitle);
 }
 
 }  // namespace

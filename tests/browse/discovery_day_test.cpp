@@ -190,6 +190,19 @@ MixFixture mixFixture(const std::vector<std::size_t>& sizes, const std::string& 
   return fixture;
 }
 
+TEST(DiscoveryCategoryGroupsTest, SpellingsOfOneNameAreOneGroup) {
+  const std::vector<CatalogItem> items = {series("1", "A", "Çocuk"), series("2", "B", "Dram"),
+                                          series("3", "C", "C\u0327ocuk"), series("4", "D")};
+  const auto groups = Discovery::categoryGroups(items);
+  ASSERT_EQ(groups.size(), 3u);
+  ASSERT_TRUE(groups.contains("C\u0327ocuk"));
+  EXPECT_EQ(groups.find("C\u0327ocuk")->first, "Çocuk");  // the first item's spelling
+  for (const char* name : {"Çocuk", "C\u0327ocuk"}) {
+    EXPECT_THAT(ids(groups.at(name)), ElementsAre("1", "3")) << name;
+  }
+  EXPECT_THAT(ids(groups.at("Diğer")), ElementsAre("4"));
+}
+
 TEST(DiscoveryDailyMixTest, RoundRobinThenRunsThenRest) {
   const std::string seed = "2026-03-01";
   const MixFixture f = mixFixture({1, 5, 20}, seed);

@@ -75,6 +75,7 @@ TEST(LineupClassify, Countries) {
       {"SA", "genel", "X", "other"},
       {std::nullopt, "turkce kanallar", "X", "tr"},
       {std::nullopt, "genel", "KU: Rudaw", "kurdish"},
+      {std::nullopt, "genel", "KU\u0387 Rudaw", "kurdish"},  // the Greek ano teleia is "·"
       {std::nullopt, "genel", "UK| BBC", "gb"},
       {std::nullopt, "genel", " USA - CNN", "us"},
       {std::nullopt, "genel", "COL: Caracol", "latam"},

@@ -50,6 +50,35 @@ TEST(LineupInterface, ItemsSharingAMemoKeyShareOneAnalysis) {
   EXPECT_EQ(info(b), first->info);
 }
 
+// Precomposed and decomposed spellings of one text are one text: one key, one analysis.
+TEST(LineupInterface, CanonicallyEquivalentSpellingsShareAKey) {
+  EXPECT_EQ(memoKey(liveItem("1", "", "C\u0327ocuk", "c", "TRT C\u0327ocuk")),
+            "010:TRT ÇocukÇocuk");
+  const struct {
+    CatalogItem a;
+    CatalogItem b;
+    bool sameKey;
+  } cases[] = {
+      {liveItem("1", "TR: Kanon Çay", "Ulusal"), liveItem("2", "TR: Kanon C\u0327ay", "Ulusal"),
+       true},
+      {liveItem("1", "TR: Kanon", "TR | ÇOCUK"), liveItem("2", "TR: Kanon", "TR | C\u0327OCUK"),
+       true},
+      {liveItem("1", "", "Ulusal", "c", "Kanon Ö"),
+       liveItem("2", "", "Ulusal", "c", "Kanon O\u0308"), true},
+      {liveItem("1", "TR: Kanon ı", "Ulusal"), liveItem("2", "TR: Kanon i", "Ulusal"), false},
+      {liveItem("1", "TR: Kanon Ç", "Ulusal"), liveItem("2", "TR: Kanon C", "Ulusal"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.b.sourceTitle + c.b.title + " " + c.b.categoryName);
+    EXPECT_EQ(memoKey(c.a) == memoKey(c.b), c.sameKey);
+  }
+  const CatalogItem composed = liveItem("1", "TR: Kanon Şahin", "TR | HABER");
+  const CatalogItem decomposed = liveItem("2", "TR: Kanon S\u0327ahin", "TR | HABER");
+  const std::uint64_t before = analysedNameCount();
+  EXPECT_EQ(analysis(composed), analysis(decomposed));
+  EXPECT_EQ(analysedNameCount() - before, 1u);
+}
+
 TEST(LineupAnalysisCache, CostFormula) {
   AnalysisCache cache;
   const auto analysis = std::make_shared<const Analysis>(

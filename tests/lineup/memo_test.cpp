@@ -125,6 +125,22 @@ TEST_F(LineupMemo, TheAnalysisCacheOverrulesADisagreeingMemo) {
   EXPECT_EQ(stored(), memo);
 }
 
+TEST_F(LineupMemo, AnotherSpellingOfAStoredNameIsAHit) {
+  const CatalogItem composed = item("1", "Çay");
+  CatalogItem decomposed = composed;
+  decomposed.sourceTitle = "TR: C\u0327ay " + salt() + " HD";
+  decomposed.title = decomposed.sourceTitle;
+  pass({composed});
+  const auto written = writtenAt();
+  analysisCache().removeAll();  // as in a new process
+  const std::uint64_t before = analysedNameCount();
+  const LiveProjection projection = pass({decomposed});
+  EXPECT_EQ(analysedNameCount(), before);
+  EXPECT_EQ(writtenAt(), written);
+  // The item itself keeps its own spelling.
+  EXPECT_EQ(projection.originals().at("1").sourceTitle, decomposed.sourceTitle);
+}
+
 TEST_F(LineupMemo, ExcludedItemsAreNeitherAnalysedNorMemoised) {
   const std::vector<CatalogItem> items = {item("1", "A"), item("2", "X")};
   const LiveProjection projection = pass(items, {"2"});

@@ -89,6 +89,9 @@ TEST(TurkishMovieEntryTest, IdentityKeys) {
       {film("5", "Film Adı — 2019"), R"({"tmdb_id":603})", "603", "year:2019:film adi", 2019},
       {film("5", "Film Adı [2019] [4K] [Türkçe Dublaj]"), "{}", "", "year:2019:film adi", 2019},
       {film("5", "Film Adı (2019) | TR Dublaj"), "{}", "", "year:2019:film adi", 2019},
+      // Either spelling of a mark gives one key.
+      {film("5", "Yes\u0327ilc\u0327am (1975)"), "{}", "", "year:1975:yesilcam", 1975},
+      {film("5", "Yeşilçam (1975)"), "{}", "", "year:1975:yesilcam", 1975},
       // The item's own year stands; a year in the title is still no part of the key.
       {film("5", "Film - 1999", "1", "mp4", "", 2001), "{}", "", "year:2001:film", 2001},
       {film("5", "Film", "1", "mp4", "", 2001), "{}", "", "year:2001:film", 2001},
