@@ -187,7 +187,8 @@ bool isNFC(std::string_view utf8) {
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  if (isASCII(a) && isASCII(b)) return false;
+  // Distinct texts that are both already in NFC are distinct spellings of distinct texts.
+  if (isNFC(a) && isNFC(b)) return false;
   return nfc(a) == nfc(b);
 }
 
