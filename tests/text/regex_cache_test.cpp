@@ -137,11 +137,11 @@ TEST(RegexCacheTest, MoreDistinctPatternsThanCapacity) {
 
 TEST(RegexCacheTest, ConcurrentUse) {
   // More patterns than the cache holds, so threads evict while others match.
-  const int patterns = static_cast<int>(RegularExpressionCache::capacity) + 44;
+  constexpr int patterns = static_cast<int>(RegularExpressionCache::capacity) + 44;
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([t, patterns, &failures] {
+    threads.emplace_back([t, &failures] {
       for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < patterns; ++i) {
           const int p = (i * 7 + t * 31) % patterns;
