@@ -231,23 +231,23 @@ class AppStore final : public QObject {
   void setError(std::optional<std::string> text);
   void setPreparingPlayback(bool value);
 
-  // Life-cycle bodies.
-  QCoro::Task<void> runStartup(UUID id, std::stop_token stop);
-  QCoro::Task<void> restoreSession(UUID id, std::stop_token stop);
-  QCoro::Task<void> startupWatchdog(UUID id, std::stop_token stop);
-  static QCoro::Task<void> refreshLoop(QPointer<AppStore> store, std::stop_token stop);
-  QCoro::Task<void> refreshPlayback(UUID generation);
-  void refreshFailed(const std::exception_ptr& error, const UUID& generation);
-  void finishEmailSignIn(const SessionState& session, const UUID& attempt, int epoch);
+  // Life-cycle bodies. They hold the store by QPointer and re-check it after each suspension.
+  static QCoro::Task<void> runStartup(QPointer<AppStore> self, UUID id, std::stop_token stop);
+  static QCoro::Task<void> restoreSession(QPointer<AppStore> self, UUID id, std::stop_token stop);
+  static QCoro::Task<void> startupWatchdog(QPointer<AppStore> self, UUID id, std::stop_token stop);
+  static QCoro::Task<void> refreshLoop(QPointer<AppStore> self, std::stop_token stop);
+  QCoro::Task<void> refreshFailed(std::exception_ptr error, UUID generation);
   void emailStepFailed(const std::exception_ptr& error, const UUID& attempt);
   void startLoading();
-  bool welcomeDue(const SessionState& session) const;
+  static bool welcomeDue(const SessionState& session);
 
-  // Empties what belongs to one source scope (the browse half adds its content here).
+  // Empties what belongs to one source scope; the browse, details and playback halves add
+  // their content here.
   void clearScopedState();
-  // The catalogue load started by the life cycle. The browse half fills it in; until then
-  // there is nothing to load and it ends at once.
-  QCoro::Task<void> loadCatalogs(bool force, std::stop_token stop);
+  // The catalogue load and the continue-watching refresh of the life cycle. They belong to the
+  // browse half; until it lands there is nothing to load and they end at once.
+  static QCoro::Task<void> loadCatalogs(QPointer<AppStore> self, bool force, std::stop_token stop);
+  QCoro::Task<void> refreshContinueWatching();
   // Ends the measurement of a playback being prepared; the analytics half fills it in.
   void finishPlaybackAnalytics(std::string_view reason, bool failed);
   void sendEvent(std::string_view name, std::optional<int> epoch) const;
