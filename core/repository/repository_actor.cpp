@@ -382,12 +382,6 @@ void RepositoryActor::cancelPendingRestore() {
 
 // ---- Calls whose own work is not built yet ----
 
-QCoro::Task<SessionState> RepositoryActor::refreshSession(std::stop_token) {
-  qCCritical(repositoryLog) << "refreshSession is not available yet";
-  throw VelmoraError(VelmoraError::network);
-  co_return {};
-}
-
 QCoro::Task<void> RepositoryActor::cancelDeviceLogin() {
   // No pairing can be running until device pairing exists.
   co_return;

@@ -93,9 +93,30 @@ class RepositoryActor {
   QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop = {});
   void cancelPendingRestore();
 
+  // ---- Account status, provider session, panel requests ----
+
+  // The account as the service reports it, with the decision whether it may play; an unforced
+  // call reuses the account built less than a minute ago. Stores it in `currentAccount`.
+  QCoro::Task<Account> account(bool force, std::stop_token stop = {});
+  // A forced account read, the welcome offer and the source scope, as the application holds
+  // them.
+  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {});
+  // Sends the answer to the welcome offer ("monthly" or "trial"); the acknowledgement is the
+  // trial answer.
+  QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop = {});
+  // The panel grant, shared by concurrent callers and reused for a minute while unexpired; a
+  // forced call asks the service again (and supersedes an unforced request in flight).
+  QCoro::Task<ProviderSession> providerSession(bool force, std::stop_token stop = {});
+  // One player-API request to the panel of `provider`, which must still be the repository's.
+  // Returns the 200 body. The URL carries the panel credentials: it is never logged.
+  QCoro::Task<QByteArray> panelRequest(ProviderSession provider, std::string action,
+                                       std::optional<std::string> id, std::stop_token stop = {});
+  // The stream address of `item` on the panel of the provider session held now
+  // (accessExpired without one). Never log it.
+  std::string streamURL(const CatalogItem& item) const;
+
   // ---- Calls whose own work is not built yet ----
 
-  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {});
   QCoro::Task<void> cancelDeviceLogin();
 
   // ---- State, read by the interface and by tests ----
@@ -112,6 +133,13 @@ class RepositoryActor {
                                std::optional<double> timeout, const std::stop_token& stop);
   QCoro::Task<StoredSession> runTokenRefresh(std::uint64_t generation, StoredSession started,
                                              std::stop_token stop);
+  QCoro::Task<ProviderSession> loadProviderSession(UUID id, std::uint64_t generation,
+                                                   std::uint64_t sourceGeneration,
+                                                   std::stop_token stop);
+  // The welcome offer joined with `account` and the source scope, after the checks that end an
+  // account operation.
+  SessionState sessionState(Account account, WelcomeOffer offer, std::uint64_t generation,
+                            const std::stop_token& stop);
   void assertOnExecutor() const;
 
   RepositoryConfiguration configuration_;

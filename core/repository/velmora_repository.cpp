@@ -159,8 +159,17 @@ QCoro::Task<void> VelmoraRepository::saveProgress(CatalogItem, double, double) {
   co_return;
 }
 
-QCoro::Task<SessionState> VelmoraRepository::acknowledgeWelcome(std::stop_token) {
-  return notAvailable<SessionState>("acknowledgeWelcome");
+// ---- The welcome offer ----
+
+QCoro::Task<SessionState> VelmoraRepository::acknowledgeWelcome(std::stop_token stop) {
+  return chooseWelcome(false, std::move(stop));
+}
+
+QCoro::Task<SessionState> VelmoraRepository::chooseWelcome(bool monthly, std::stop_token stop) {
+  auto call = [this, monthly, stop = std::move(stop)]() -> QCoro::Task<SessionState> {
+    co_return co_await actor_->chooseWelcome(monthly, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
 }
 
 }  // namespace velmora

@@ -74,6 +74,7 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
 
   // The welcome offer.
   QCoro::Task<SessionState> acknowledgeWelcome(std::stop_token stop = {}) override;
+  QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop = {}) override;
 
  private:
   RepositoryExecutor executor_;

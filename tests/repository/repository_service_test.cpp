@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -47,11 +48,13 @@ class RepositoryServiceTest : public ::testing::Test {
     return session;
   }
 
-  // Restores that session; the account read that follows is not built yet, so the session is
-  // kept and the restore says so.
+  // Restores that session; the model serves the account (it may play, but holds no provider
+  // grant, so it does not) and its welcome offer.
   void restoreSession() {
     const auto restored = finish(repository_->restore());
-    ASSERT_EQ(restored.errorAs<EmailLoginError>(), EmailLoginError::retainedSession);
+    ASSERT_TRUE(restored.value && *restored.value) << "restore did not sign in";
+    EXPECT_EQ((*restored.value)->account.id, account_.toStdString());
+    EXPECT_FALSE((*restored.value)->account.canPlay);
   }
 
   // An authorized GET of the model's test endpoint, made on the actor.
@@ -197,15 +200,59 @@ TEST_F(RepositoryServiceTest, RestoreWithAnEmptyVaultAndAbandonedRestores) {
   EXPECT_TRUE(*onActor([this] { return repository_->actor().state().restoreAttempt.has_value(); })
                    .value);
 
-  // Abandoned after it kept its session: signed out in memory, the vault keeps the session,
-  // and the next restore brings it back.
+  // A restore that succeeded is finished: abandoning it afterwards keeps the session.
   const StoredSession stored = storeIssuedSession();
   restoreSession();
+  ASSERT_TRUE(finish(repository_->cancelPendingRestore()).value);
+  EXPECT_EQ(currentSession(), stored);
+
+  // Abandoned after it kept its session without an account: signed out in memory, the vault
+  // keeps the session, and the next restore brings it back.
+  model_->failNext("GET", "/me", 500);
+  EXPECT_EQ(finish(repository_->restore()).errorAs<EmailLoginError>(),
+            EmailLoginError::retainedSession);
   ASSERT_TRUE(finish(repository_->cancelPendingRestore()).value);
   EXPECT_FALSE(currentSession());
   EXPECT_EQ(parts_.vault->loadSession(), stored);
   restoreSession();
   EXPECT_EQ(currentSession(), stored);
+}
+
+TEST_F(RepositoryServiceTest, RestoreWhoseAccountReadFails) {
+  struct Case {
+    const char* name;
+    std::function<void()> script;
+    bool signedOut;  // otherwise the session is retained
+  };
+  const Case cases[] = {
+      {"server error", [this] { model_->failNext("GET", "/me", 500); }, false},
+      {"refused after a refresh", [this] { model_->failNext("GET", "/me", 401, 2); }, true},
+      // The stored access token has expired and the service refuses the refresh too.
+      {"refresh refused",
+       [this] {
+         model_->expireAccessTokens();
+         model_->failNext("POST", "/auth/refresh", 401);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StoredSession stored = storeIssuedSession();
+    c.script();
+    const auto restored = finish(repository_->restore());
+    if (c.signedOut) {
+      ASSERT_TRUE(restored.value) << "restore failed";
+      EXPECT_EQ(*restored.value, std::nullopt);
+      EXPECT_FALSE(currentSession());
+      EXPECT_EQ(parts_.vault->loadSession(), std::nullopt);  // deleted from the vault
+    } else {
+      EXPECT_EQ(restored.errorAs<EmailLoginError>(), EmailLoginError::retainedSession);
+      EXPECT_EQ(currentSession(), stored);
+      EXPECT_EQ(parts_.vault->loadSession(), stored);
+    }
+    ASSERT_TRUE(finish(repository_->logout()).value);
+    model_->clearFailures();
+  }
 }
 
 }  // namespace

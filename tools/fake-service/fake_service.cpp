@@ -18,6 +18,11 @@ ServiceModel& FakeService::installModel() {
   return model_;
 }
 
+PanelModel& FakeService::installPanelModel() {
+  panelModel_.install(panel_);
+  return panelModel_;
+}
+
 void FakeService::stop() {
   api_.stop();
   panel_.stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/fake-service/fake_http_server.h"
+#include "tools/fake-service/panel_model.h"
 #include "tools/fake-service/service_model.h"
 #include "tools/fake-service/test_certificate_authority.h"
 
@@ -32,6 +33,10 @@ class FakeService {
   ServiceModel& model() { return model_; }
   /// Installs the model on the API server (see ServiceModel::install) and returns it.
   ServiceModel& installModel();
+  /// The model of the panel's player API and stream paths, on a generated catalogue; installed
+  /// on the panel server by installPanelModel().
+  PanelModel& panelModel() { return panelModel_; }
+  PanelModel& installPanelModel();
 
   const TestCertificateAuthority& authority() const { return *authority_; }
   /// The default TLS configuration with the test authority added to its CA certificates.
@@ -40,6 +45,7 @@ class FakeService {
  private:
   std::shared_ptr<const TestCertificateAuthority> authority_;
   ServiceModel model_;
+  PanelModel panelModel_;
   FakeHttpServer api_;
   FakeHttpServer panel_;
 };

@@ -62,13 +62,22 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet("ca-out")) service.authority().writeCaPem(parser.value("ca-out"));
 
-    // The model first: the demo data's routes are newer and answer their paths themselves.
-    service.installModel();
+    // The demo data first, for the panel; the model, installed after it, answers every
+    // service path itself (newer routes come first), the demo account's included.
     velmora::fake::DemoDataSet data;
     data.panelOrigin = parser.isSet("panel-origin")
                            ? parser.value("panel-origin")
                            : QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
     data.install(service);
+    velmora::fake::ServiceModel& model = service.installModel();
+    const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
+    velmora::fake::ProviderGrant grant;
+    grant.sourceVersion = "demo-1";
+    grant.origin = data.panelOrigin;
+    grant.username = data.username;
+    grant.password = data.password;
+    model.setProviderGrant(account, grant);
+    model.setWelcomeOffer(account, velmora::fake::WelcomeOfferState::pending());
 
     std::printf("api-port=%u\npanel-port=%u\n", unsigned(service.api().port()),
                 unsigned(service.panel().port()));

@@ -86,9 +86,13 @@ ScriptedReply ServiceModel::authorized(const RecordedRequest& request) {
     QStringView path;
     Handler handler;
   };
-  static const std::array<AccountRoute, 1> routes = {{
+  static const std::array<AccountRoute, 5> routes = {{
       // For tests of the request path while the real account calls are still to come.
       {"GET", u"/me/ping", &ServiceModel::ping},
+      {"GET", u"/me", &ServiceModel::me},
+      {"GET", u"/me/welcome-offer", &ServiceModel::welcomeOfferReply},
+      {"POST", u"/me/welcome-offer/choice", &ServiceModel::welcomeChoice},
+      {"GET", u"/me/provider-session", &ServiceModel::providerSession},
   }};
   bool knownPath = false;
   for (const AccountRoute& route : routes) {
@@ -151,6 +155,10 @@ void ServiceModel::install(FakeHttpServer& server) {
                       });
 }
 
+std::unique_lock<std::mutex> ServiceModel::lockState() const {
+  return std::unique_lock(gate_->mutex);
+}
+
 ScriptedReply ServiceModel::answer(const RecordedRequest& request) {
   ScriptedReply reply = answerUnshaped(request);
   const auto delay = delays_.find({request.method, request.path});
@@ -173,7 +181,10 @@ ServiceAccount ServiceModel::addAccount(NewAccount account) {
       account.code += QChar(alphabet[QRandomGenerator::system()->bounded(36)]);
     }
   }
-  accounts_.emplace(account.id, Account{account.id, account.code});
+  Account added;  // named fields: the account grows with every call of the service
+  added.id = account.id;
+  added.code = account.code;
+  accounts_.emplace(account.id, std::move(added));
   return {account.id, account.code};
 }
 

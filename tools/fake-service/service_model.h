@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/fake-service/account_status.h"
 #include "tools/fake-service/fake_http_server.h"
 #include "tools/fake-service/scripted_reply.h"
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -78,6 +80,18 @@ class ServiceModel {
   /// The current refresh token of a live session (not rotated away, not revoked).
   bool isRefreshTokenValid(const QString& refreshToken) const;
 
+  // ---- Account status, welcome offer, provider session (unknown account: invalid_argument) ---
+  /// What "GET /me" reports.
+  void setAccountStatus(const QString& accountID, AccountStatus status);
+  AccountStatus accountStatus(const QString& accountID) const;
+  /// What "GET /me/provider-session" hands out; none (the default): 403.
+  void setProviderGrant(const QString& accountID, std::optional<ProviderGrant> grant);
+  std::optional<ProviderGrant> providerGrant(const QString& accountID) const;
+  void setWelcomeOffer(const QString& accountID, WelcomeOfferState offer);
+  WelcomeOfferState welcomeOffer(const QString& accountID) const;
+  /// The answers "POST /me/welcome-offer/choice" recorded, in order ("monthly", "trial").
+  QStringList welcomeChoices(const QString& accountID) const;
+
   // ---- Clock (seconds; starts at 0 and moves only when the test says) ------------------------
   qint64 now() const;
   void advance(qint64 seconds);
@@ -117,6 +131,11 @@ class ServiceModel {
   struct Account {
     QString id;
     QString code;
+    // Account status, welcome offer and provider session.
+    AccountStatus status;
+    std::optional<ProviderGrant> grant;
+    WelcomeOfferState welcome;
+    QStringList welcomeChoices;
   };
   struct Session {
     QString accountID;
@@ -137,6 +156,9 @@ class ServiceModel {
   };
   using Handler = ScriptedReply (ServiceModel::*)(const Call&);
 
+  /// The gate's lock, for the operations defined in the model's other files.
+  std::unique_lock<std::mutex> lockState() const;
+
   // All below run with the gate's lock held.
   ScriptedReply answer(const RecordedRequest& request);
   ScriptedReply answerUnshaped(const RecordedRequest& request);
@@ -153,6 +175,12 @@ class ServiceModel {
   // Calls of the service.
   ScriptedReply refresh(const RecordedRequest& request);
   ScriptedReply ping(const Call& call);
+  ScriptedReply me(const Call& call);
+  ScriptedReply welcomeOfferReply(const Call& call);
+  ScriptedReply welcomeChoice(const Call& call);
+  ScriptedReply providerSession(const Call& call);
+  Account& knownAccount(const QString& accountID);
+  const Account& knownAccount(const QString& accountID) const;
 
   std::shared_ptr<Gate> gate_;
   std::map<QString, Account> accounts_;
