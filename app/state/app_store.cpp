@@ -1,0 +1,310 @@
+#include "app/state/app_store.h"
+
+#include <QTimeZone>
+
+#include "core/model/date.h"
+#include "core/model/trial_countdown.h"
+
+namespace velmora {
+
+namespace {
+
+QString qText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QDateTime qDate(Date date) {
+  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(unixSecondsFromDate(date) * 1000.0),
+                                        QTimeZone::utc());
+}
+
+// Fire-and-forget from QML: the task runs on by itself (a dropped QCoro task keeps running).
+void detach(QCoro::Task<void> task) {
+  static_cast<void>(task);
+}
+
+}  // namespace
+
+AppStore::AppStore(std::shared_ptr<VelmoraRepositoryProtocol> repository,
+                   AppStoreEnvironment environment, bool fixtureMode, QObject* parent)
+    : QObject(parent),
+      repository_(std::move(repository)),
+      environment_(std::move(environment).completed()),
+      links_(environment_.webBaseURL, environment_.openURL),
+      fixtureMode_(fixtureMode) {}
+
+AppStore::~AppStore() {
+  // The bodies hold the store by QPointer and end at their next check; cancelling them makes
+  // their sleeps and repository calls stop early.
+  for (const auto* task : {&refreshTask_, &loadTask_, &startupTask_, &startupTimeout_}) {
+    task->cancel();
+  }
+}
+
+// --- Setters ---------------------------------------------------------------------------------
+
+void AppStore::setRoute(AppRoute route) {
+  if (route_ == route) return;
+  route_ = route;
+  Q_EMIT routeChanged();
+}
+
+void AppStore::setSession(std::optional<SessionState> session) {
+  if (session_ == session) return;
+  session_ = std::move(session);
+  Q_EMIT sessionChanged();
+}
+
+void AppStore::setActiveViewerID(std::optional<UUID> viewer) {
+  if (activeViewerID_ == viewer) return;
+  activeViewerID_ = viewer;
+  Q_EMIT activeViewerIDChanged();
+}
+
+void AppStore::setShowWelcome(bool value) {
+  if (showWelcome_ == value) return;
+  showWelcome_ = value;
+  Q_EMIT showWelcomeChanged();
+}
+
+void AppStore::setInitialLoading(bool value) {
+  if (initialLoading_ == value) return;
+  initialLoading_ = value;
+  Q_EMIT initialLoadingChanged();
+}
+
+void AppStore::setSigningIn(bool value) {
+  if (signingIn_ == value) return;
+  signingIn_ = value;
+  Q_EMIT signingInChanged();
+}
+
+void AppStore::setEmailChallenge(std::optional<EmailChallenge> challenge) {
+  if (emailChallenge_ == challenge) return;
+  emailChallenge_ = std::move(challenge);
+  Q_EMIT emailFlowChanged();
+}
+
+void AppStore::setEmailRegistrationToken(std::optional<std::string> token) {
+  if (emailRegistrationToken_ == token) return;
+  emailRegistrationToken_ = std::move(token);
+  Q_EMIT emailFlowChanged();
+}
+
+void AppStore::setNeedsAccountReload(bool value) {
+  if (needsAccountReload_ == value) return;
+  needsAccountReload_ = value;
+  Q_EMIT needsAccountReloadChanged();
+}
+
+void AppStore::setError(std::optional<std::string> text) {
+  if (error_ == text) return;
+  error_ = std::move(text);
+  Q_EMIT errorChanged();
+}
+
+void AppStore::setNotice(std::optional<std::string> text) {
+  if (notice_ == text) return;
+  notice_ = std::move(text);
+  Q_EMIT noticeChanged();
+}
+
+void AppStore::setShowSearch(bool value) {
+  if (showSearch_ == value) return;
+  showSearch_ = value;
+  Q_EMIT showSearchChanged();
+}
+
+void AppStore::setShowPackages(bool value) {
+  if (showPackages_ == value) return;
+  showPackages_ = value;
+  Q_EMIT showPackagesChanged();
+}
+
+void AppStore::setPreparingPlayback(bool value) {
+  preparingPlayback_ = value;
+}
+
+void AppStore::setPlayback(std::optional<PlaybackRequest> request) {
+  // A request is not comparable; every write counts as a change.
+  if (!playback_ && !request) return;
+  playback_ = std::move(request);
+  Q_EMIT playbackChanged();
+}
+
+// --- Navigation and playback -----------------------------------------------------------------
+
+void AppStore::select(AppRoute route) {
+  if (playback_ || preparingPlayback_) closePlayback();
+  // An account that may not play has only its account page; the detail token and the error
+  // text stay, so a failure that led here stays readable.
+  if (session_ && !session_->account.canPlay) {
+    setRoute(AppRoute::account);
+    return;
+  }
+  setRoute(route);
+  inspection_ = UUID::random();
+  setError(std::nullopt);
+}
+
+void AppStore::closePlayback() {
+  finishPlaybackAnalytics("closed", false);
+  selection_ = UUID::random();
+  setPlayback(std::nullopt);
+  setPreparingPlayback(false);
+}
+
+void AppStore::finishPlaybackAnalytics(std::string_view, bool) {
+  // No playback measurement is pending before the playback operations exist.
+}
+
+void AppStore::sendEvent(std::string_view name, std::optional<int> epoch) const {
+  if (environment_.analyticsEvent) environment_.analyticsEvent(name, epoch);
+}
+
+int AppStore::consentEpoch() const {
+  return environment_.consentEpoch();
+}
+
+// --- Service links ---------------------------------------------------------------------------
+
+void AppStore::openServiceLink(const QString& url) const {
+  links_.open(url.toStdString());
+}
+
+void AppStore::openContactPage() const {
+  links_.open(links_.contactPage());
+}
+
+QString AppStore::contactPage() const {
+  return qText(links_.contactPage());
+}
+
+// --- QML entry points ------------------------------------------------------------------------
+
+void AppStore::selectRoute(const QString& route) {
+  if (const auto parsed = appRouteFromRawValue(route.toStdString())) select(*parsed);
+}
+
+QString AppStore::routeTitle(const QString& route) const {
+  const auto parsed = appRouteFromRawValue(route.toStdString());
+  return parsed ? qText(title(*parsed)) : QString();
+}
+
+void AppStore::requestEmailCode(const QString& email, bool registering) {
+  detach(perform({EmailAction::Request{email.toStdString(), registering}}));
+}
+
+void AppStore::verifyEmailCode(const QString& code) {
+  if (!emailChallenge_) return;
+  detach(perform({EmailAction::Verify{*emailChallenge_, code.toStdString(), std::nullopt}}));
+}
+
+void AppStore::verifyEmailCodeAndRegister(const QString& code, const QString& firstName,
+                                          const QString& lastName, const QString& password) {
+  if (!emailChallenge_) return;
+  RegistrationDetails details{firstName.toStdString(), lastName.toStdString(),
+                              password.toStdString()};
+  detach(perform({EmailAction::Verify{*emailChallenge_, code.toStdString(), std::move(details)}}));
+}
+
+void AppStore::completeRegistration(const QString& firstName, const QString& lastName,
+                                    const QString& password) {
+  if (!emailRegistrationToken_) return;
+  detach(perform({EmailAction::Complete{*emailRegistrationToken_, firstName.toStdString(),
+                                        lastName.toStdString(), password.toStdString()}}));
+}
+
+void AppStore::signInWithPassword(const QString& email, const QString& password) {
+  detach(perform({EmailAction::Password{email.toStdString(), password.toStdString()}}));
+}
+
+void AppStore::retryAccountLoad() {
+  detach(perform({EmailAction::Retry{}}));
+}
+
+void AppStore::requestSignOut() {
+  detach(signOut());
+}
+
+void AppStore::requestSessionRefresh() {
+  detach(refreshSession());
+}
+
+void AppStore::dismissNotice() {
+  setNotice(std::nullopt);
+}
+
+QString AppStore::trialStatus() const {
+  if (!session_) return QStringLiteral("none");
+  return qText(rawValue(session_->account.trialCountdown.status(environment_.trialClock())));
+}
+
+QString AppStore::trialCountdownText() const {
+  if (!session_) return {};
+  return qText(session_->account.trialCountdown.text(environment_.trialClock()));
+}
+
+qint64 AppStore::trialRemainingSeconds() const {
+  if (!session_) return 0;
+  return session_->account.trialCountdown.remainingSeconds(environment_.trialClock());
+}
+
+// --- QML property readers --------------------------------------------------------------------
+
+QString AppStore::routeName() const {
+  return qText(rawValue(route_));
+}
+
+QStringList AppStore::routeNames() const {
+  QStringList names;
+  for (const AppRoute route : kAllAppRoutes) names.append(qText(rawValue(route)));
+  return names;
+}
+
+QString AppStore::accountID() const {
+  return session_ ? qText(session_->account.id) : QString();
+}
+
+QString AppStore::accountCodeSuffix() const {
+  return session_ ? qText(session_->account.codeSuffix) : QString();
+}
+
+QString AppStore::accountPackageTitle() const {
+  return session_ ? qText(session_->account.packageTitle) : QString();
+}
+
+QString AppStore::accountMessage() const {
+  return session_ ? qText(session_->account.message) : QString();
+}
+
+QDateTime AppStore::accountExpiresAt() const {
+  if (!session_ || !session_->account.expiresAt) return {};
+  return qDate(*session_->account.expiresAt);
+}
+
+QString AppStore::activeViewerIDText() const {
+  return activeViewerID_ ? qText(activeViewerID_->upperString()) : QString();
+}
+
+QString AppStore::emailMaskedAddress() const {
+  return emailChallenge_ ? qText(emailChallenge_->maskedEmail) : QString();
+}
+
+QDateTime AppStore::emailCodeExpiresAt() const {
+  return emailChallenge_ ? qDate(emailChallenge_->expiresAt) : QDateTime();
+}
+
+QDateTime AppStore::emailResendAt() const {
+  return emailChallenge_ ? qDate(emailChallenge_->resendAt) : QDateTime();
+}
+
+QString AppStore::errorText() const {
+  return error_ ? qText(*error_) : QString();
+}
+
+QString AppStore::noticeText() const {
+  return notice_ ? qText(*notice_) : QString();
+}
+
+}  // namespace velmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QUrl>
+
+#include "core/async/clock.h"
+#include "core/platform/user_defaults.h"
+
+namespace velmora {
+
+// What the store needs besides the repository. The application passes the real services;
+// tests pass a manual clock, memory defaults and recorders.
+struct AppStoreEnvironment {
+  // The store's timers (start-up watchdog, refresh loop) run on it. Default: the uptime clock.
+  std::shared_ptr<Clock> clock;
+  // Where the repository keeps the saved viewer per account ("active-viewer.<account id>").
+  // Default: none, so no saved viewer.
+  std::shared_ptr<UserDefaults> defaults;
+  // "https://<web host>" of the service's web site (service links); default: the compiled one.
+  std::string webBaseURL;
+  // Opens a URL in the default browser; headless default: nothing.
+  std::function<void(const QUrl&)> openURL;
+  // Reading of the trial countdown clock; default: TrialMonotonicClock::now.
+  std::function<double()> trialClock;
+
+  // Analytics, until the facade exists: the current consent epoch and an event sink (an event
+  // carrying an epoch is dropped by the sink when consent changed since). Defaults: epoch 0 and
+  // no events.
+  std::function<int()> consentEpoch;
+  std::function<void(std::string_view name, std::optional<int> epoch)> analyticsEvent;
+
+  // Fills every unset member with its default.
+  AppStoreEnvironment completed() &&;
+};
+
+}  // namespace velmora
