@@ -22,12 +22,13 @@ using namespace velmora;
 namespace {
 
 // The line-up's goal is under 1 ms per name in a release build. Here every line of our code
-// carries coverage hooks and the address and undefined-behaviour checks, which slow it by a
-// factor of several, and other targets share the machine; so only gross outliers are failures:
-// a name whose analysis takes 50 ms of this thread's processor time, in the best of three
-// tries, is a quadratic loop or a runaway pattern, not noise. The 1 ms goal itself is measured
-// by the line-up benchmark on release builds.
-constexpr double kLongestAnalysis = 0.050;  // seconds
+// carries coverage hooks and the address and undefined-behaviour checks, which made the same
+// names about three times slower (longest 0.25 ms uninstrumented, 0.7 ms here), and other
+// targets share the machine; so only gross outliers fail: 20 ms of this thread's processor
+// time (about 7 ms uninstrumented) in the best of three tries, so neither a first use of
+// some ICU data nor being descheduled counts. Such a name has a quadratic loop or a runaway
+// pattern; the 1 ms goal itself belongs to the line-up benchmark on release builds.
+constexpr double kLongestAnalysis = 0.020;  // seconds
 
 double threadSeconds() {
   timespec now{};

@@ -14,12 +14,16 @@
 //   5. validate(bytes, true) passes  =>  validate(bytes, false) passes (the block scan used
 //      without key checks agrees with the exact scan).
 // And for the body readers:
-//   6. JSONDocument::parse succeeds exactly when the pre-scan passes, S parses and S's root is
-//      an array or an object; its tree is S's, whether parsed in place or from a copy. A body
-//      that starts with a UTF-8 byte-order mark may be read as the text after it.
+//   6. JSONDocument::parse succeeds exactly when, on the text after one leading UTF-8
+//      byte-order mark (if any), the pre-scan passes, simdjson parses and the root is an array
+//      or an object; its tree is simdjson's, whether the body is a view (copied first) or a
+//      std::string or QByteArray parsed in place, and the room an in-place parse reads past
+//      the end belongs to the body (a QByteArray with free space in front included).
 //   7. jsonObject / jsonArray accept exactly the documents of their root kind; jsonArray hands
 //      out the object elements in order and refuses more elements than its maximum as `limit`.
+#include <sanitizer/asan_interface.h>
 #include <simdjson.h>
+#include <QByteArray>
 
 #include <algorithm>
 #include <optional>
@@ -66,6 +70,16 @@ bool prescanPasses(std::string_view bytes, bool rejectDuplicateKeys) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The parser reads up to SIMDJSON_PADDING bytes past the end of a text it parses in place, and
+// it is not built with the address checks, so an over-read there would go unseen: the spare
+// room a body claims must be memory of its own.
+void checkSpareRoom(const JSONBytes& body) {
+  const std::size_t room = std::min(body.spareCapacity(), simdjson::SIMDJSON_PADDING);
+  if (room == 0) return;
+  const char* end = body.bytes().data() + body.bytes().size();
+  FUZZ_CHECK(__asan_region_is_poisoned(const_cast<char*>(end), room) == nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,40 +104,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // 6: the document reader, from a view (copied before parsing) and in place.
-  const bool bom = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
-  simdjson::dom::parser bomParser;
-  element afterBom;
-  const bool afterBomParses =
-      bom &&
-      bomParser.parse(simdjson::padded_string(bytes.substr(kByteOrderMark.size()))).get(afterBom) ==
-          simdjson::SUCCESS;
-  const bool container = parses && (reference.type() == element_type::ARRAY ||
-                                    reference.type() == element_type::OBJECT);
+  // 6: the document reader, from a view (copied before parsing) and in place, on the text
+  // after one leading byte-order mark.
+  const std::string_view text =
+      bytes.starts_with(kByteOrderMark) ? bytes.substr(kByteOrderMark.size()) : bytes;
+  const bool textPasses = text.size() == size ? plain : prescanPasses(text, false);
+  simdjson::dom::parser textParser;
+  element tree = reference;
+  const bool textParses =
+      text.size() == size
+          ? parses
+          : textParser.parse(simdjson::padded_string(text)).get(tree) == simdjson::SUCCESS;
+  const bool container =
+      textParses && (tree.type() == element_type::ARRAY || tree.type() == element_type::OBJECT);
+  const bool readable = textPasses && container;
 
   std::string roomy;
   roomy.reserve(size + simdjson::SIMDJSON_PADDING);
   roomy.assign(bytes);
-  for (const bool inPlace : {false, true}) {
+  const QByteArray reserved = [&] {
+    QByteArray array;
+    array.reserve(static_cast<qsizetype>(size + simdjson::SIMDJSON_PADDING));
+    array.append(bytes.data(), static_cast<qsizetype>(size));
+    return array;
+  }();
+  // Free space in front of the data, as a remove() from the front leaves it.
+  QByteArray trimmed(static_cast<qsizetype>(size % 97 + 1), ' ');
+  trimmed.append(bytes.data(), static_cast<qsizetype>(size));
+  trimmed.remove(0, static_cast<qsizetype>(size % 97 + 1));
+  const JSONBytes forms[] = {bytes, roomy, reserved, trimmed};
+  for (const JSONBytes& form : forms) {
+    checkSpareRoom(form);
     std::optional<JSONDocument> document;
-    const bool read = refusedOnlyAs({VelmoraError::invalidData}, [&] {
-      document.emplace(inPlace ? JSONDocument::parse(roomy) : JSONDocument::parse(bytes));
-    });
-    if (!bom) {
-      FUZZ_CHECK(read == (plain && container));
-      if (read) FUZZ_CHECK(fuzzing::sameJSON(document->root(), reference));
-    } else if (read) {
-      FUZZ_CHECK(afterBomParses || parses);
-      FUZZ_CHECK(fuzzing::sameJSON(document->root(), afterBomParses ? afterBom : reference));
-    }
+    const bool read = refusedOnlyAs({VelmoraError::invalidData},
+                                    [&] { document.emplace(JSONDocument::parse(form)); });
+    FUZZ_CHECK(read == readable);
+    if (read) FUZZ_CHECK(fuzzing::sameJSON(document->root(), tree));
   }
 
   // 7: the root-kind readers agree with the document reader on what they accept.
-  if (!bom && plain && container) {
-    const bool object = reference.type() == element_type::OBJECT;
+  if (readable) {
+    const bool object = tree.type() == element_type::OBJECT;
     FUZZ_CHECK(refusedOnlyAs({VelmoraError::invalidData}, [&] { jsonObject(bytes); }) == object);
     if (!object) {
-      const auto array = reference.get_array().value_unsafe();
+      const simdjson::dom::array array = tree.get_array().value_unsafe();
       constexpr std::size_t kSmallMaximum = 4;
       for (const std::size_t maximum : {kSmallMaximum, std::size_t{1} << 20}) {
         bool overfull = false;
