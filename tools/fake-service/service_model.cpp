@@ -26,7 +26,8 @@ constexpr QStringView kRefreshPath = u"/auth/refresh";
 
 // The paths the model answers itself; scripted failures may name any path.
 bool isModelPath(const QString& path) {
-  return path == kRefreshPath || path == u"/me" || path.startsWith(u"/me/");
+  return path == kRefreshPath || path == u"/me" || path.startsWith(u"/me/") ||
+         path.startsWith(u"/auth/email/") || path.startsWith(u"/auth/device/");
 }
 
 QByteArray randomBytes(qsizetype size) {
@@ -63,6 +64,7 @@ ScriptedReply ServiceModel::answerUnshaped(const RecordedRequest& request) {
   const bool isRefresh = request.path == kRefreshPath;
   if (isRefresh && request.method == "POST") ++refreshCount_;
   if (auto failure = takeFailure(request)) return *std::move(failure);
+  if (auto signIn = answerSignIn(request)) return *std::move(signIn);
   if (isRefresh) {
     if (request.method != "POST") return errorReply(405, "method_not_allowed");
     return refresh(request);
@@ -86,17 +88,27 @@ ScriptedReply ServiceModel::authorized(const RecordedRequest& request) {
     QStringView path;
     Handler handler;
   };
-  static const std::array<AccountRoute, 5> routes = {{
+  static const std::array<AccountRoute, 9> routes = {{
       // For tests of the request path while the real account calls are still to come.
       {"GET", u"/me/ping", &ServiceModel::ping},
       {"GET", u"/me", &ServiceModel::me},
       {"GET", u"/me/welcome-offer", &ServiceModel::welcomeOfferReply},
       {"POST", u"/me/welcome-offer/choice", &ServiceModel::welcomeChoice},
       {"GET", u"/me/provider-session", &ServiceModel::providerSession},
+      {"GET", u"/me/account-details", &ServiceModel::accountDetailsReply},
+      {"PUT", u"/me/account-details", &ServiceModel::updateAccountDetails},
+      {"POST", u"/me/account-password", &ServiceModel::setAccountPassword},
+      // A path ending in "/" stands for any one segment below it ("/me/viewer-profiles/<id>").
+      {"PUT", u"/me/viewer-profiles/", &ServiceModel::saveViewerProfile},
   }};
+  const auto matches = [&](QStringView path) {
+    if (!path.endsWith(u'/')) return path == request.path;
+    return request.path.startsWith(path) && request.path.size() > path.size() &&
+           !QStringView(request.path).sliced(path.size()).contains(u'/');
+  };
   bool knownPath = false;
   for (const AccountRoute& route : routes) {
-    if (route.path != request.path) continue;
+    if (!matches(route.path)) continue;
     knownPath = true;
     if (route.method == request.method) return (this->*route.handler)(Call{request, account});
   }

@@ -3,6 +3,7 @@
 #include "tools/fake-service/account_status.h"
 #include "tools/fake-service/fake_http_server.h"
 #include "tools/fake-service/scripted_reply.h"
+#include "tools/fake-service/sign_in_records.h"
 
 #include <QByteArray>
 #include <QList>
@@ -92,6 +93,36 @@ class ServiceModel {
   /// The answers "POST /me/welcome-offer/choice" recorded, in order ("monthly", "trial").
   QStringList welcomeChoices(const QString& accountID) const;
 
+  // ---- E-mail sign-in (addresses compare without letter case) --------------------------------
+  /// The address (and password, empty: none) an account signs in with.
+  void setAccountEmail(const QString& accountID, const QString& email,
+                       const QString& password = {});
+  std::optional<ServiceAccount> accountByEmail(const QString& email) const;
+  /// The newest challenge sent to `email`.
+  std::optional<EmailChallengeRecord> lastEmailChallenge(const QString& email) const;
+  /// "expiresInSeconds" and "resendAfterSeconds" of challenges sent from now on (600 and 60).
+  void setEmailChallengeTimes(qint64 expiresIn, qint64 resendAfter);
+  /// The next `count` POSTs to `path` are refused with `status` and {"reason": reason}.
+  void refuseNext(const QString& path, int status, const QString& reason, int count = 1);
+
+  // ---- Device pairing -------------------------------------------------------------------------
+  /// The pairing page the start reply names and the QR image encodes (with "?code=").
+  void setPairingPage(const QString& address);
+  /// "intervalSeconds" of pairings started from now on (default 5).
+  void setPairingInterval(int seconds);
+  QList<PairingRecord> pairings() const;
+  std::optional<PairingRecord> pairing(const QString& userCode) const;
+  /// The person confirms (or refuses) the code on the pairing page. False for an unknown code
+  /// or a pairing that is no longer pending.
+  bool approvePairing(const QString& userCode, const QString& accountID);
+  bool denyPairing(const QString& userCode);
+
+  // ---- Account details and viewer profiles (unknown account: invalid_argument) ---------------
+  void setAccountContact(const QString& accountID, AccountContact contact);
+  AccountContact accountContact(const QString& accountID) const;
+  /// The password set by registration or "POST /me/account-password" (empty: none).
+  QString accountPassword(const QString& accountID) const;
+
   // ---- Clock (seconds; starts at 0 and moves only when the test says) ------------------------
   qint64 now() const;
   void advance(qint64 seconds);
@@ -136,6 +167,9 @@ class ServiceModel {
     std::optional<ProviderGrant> grant;
     WelcomeOfferState welcome;
     QStringList welcomeChoices;
+    // Sign-in and account details.
+    AccountContact contact;
+    QString password;
   };
   struct Session {
     QString accountID;
@@ -175,6 +209,23 @@ class ServiceModel {
   // Calls of the service.
   ScriptedReply refresh(const RecordedRequest& request);
   ScriptedReply ping(const Call& call);
+  // E-mail sign-in, pairing and account details (service_model_sign_in.cpp and
+  // service_model_details.cpp).
+  std::optional<ScriptedReply> answerSignIn(const RecordedRequest& request);
+  ScriptedReply emailRequest(const RecordedRequest& request);
+  ScriptedReply emailVerify(const RecordedRequest& request);
+  ScriptedReply emailCompleteRegistration(const RecordedRequest& request);
+  ScriptedReply emailPasswordLogin(const RecordedRequest& request);
+  ScriptedReply deviceStart(const RecordedRequest& request);
+  ScriptedReply deviceToken(const RecordedRequest& request);
+  ScriptedReply deviceAcknowledge(const RecordedRequest& request);
+  ScriptedReply deviceCancel(const RecordedRequest& request);
+  PairingRecord* pairingOf(const RecordedRequest& request);
+  Account* accountWithEmail(const QString& email);
+  ScriptedReply accountDetailsReply(const Call& call);
+  ScriptedReply updateAccountDetails(const Call& call);
+  ScriptedReply setAccountPassword(const Call& call);
+  ScriptedReply saveViewerProfile(const Call& call);
   ScriptedReply me(const Call& call);
   ScriptedReply welcomeOfferReply(const Call& call);
   ScriptedReply welcomeChoice(const Call& call);
@@ -183,6 +234,13 @@ class ServiceModel {
   const Account& knownAccount(const QString& accountID) const;
 
   std::shared_ptr<Gate> gate_;
+  std::vector<EmailChallengeRecord> challenges_;
+  std::map<QString, QString> registrationTokens_;  ///< token -> address
+  qint64 challengeLifetime_ = 600;
+  qint64 resendAfter_ = 60;
+  std::vector<PairingRecord> pairings_;
+  QString pairingPage_ = QStringLiteral("https://velmora.tv/cihaz");
+  int pairingInterval_ = 5;
   std::map<QString, Account> accounts_;
   std::vector<Session> sessions_;
   std::deque<Failure> failures_;
