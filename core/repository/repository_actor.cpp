@@ -76,6 +76,7 @@ RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
                                      ProgressStore(configuration_.progressFile))) {}
 
 RepositoryActor::~RepositoryActor() {
+  alive_.reset();  // background pairing tasks that resume from now on find the actor gone
   State& s = *state_;
   s.pairingAcknowledgement.cancel();
   for (const auto& [id, cleanup] : s.pairingCleanup) cleanup.cancel();
@@ -255,6 +256,8 @@ QCoro::Task<void> RepositoryActor::logout() {
   assertOnExecutor();
   State& s = *state_;
   s.restoreAttempt.reset();
+  // An adopted pairing is not ended by cancelDeviceLogin(): tell the service here, unawaited.
+  if (s.pairing && s.pairing->adopted) abandonDeviceLoginOnServer(*s.pairing);
   co_await cancelDeviceLogin();
   s.pairing.reset();
   s.pairingEpoch = UUID::random();
@@ -378,13 +381,6 @@ void RepositoryActor::cancelPendingRestore() {
   s.currentAccount.reset();
   s.accountCheckedAt = kDistantPast;
   resetSourceState();
-}
-
-// ---- Calls whose own work is not built yet ----
-
-QCoro::Task<void> RepositoryActor::cancelDeviceLogin() {
-  // No pairing can be running until device pairing exists.
-  co_return;
 }
 
 }  // namespace velmora

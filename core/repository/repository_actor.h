@@ -20,10 +20,12 @@
 #include "core/json/json_readers.h"
 #include "core/lineup/live_projection.h"
 #include "core/model/account.h"
+#include "core/model/account_details.h"
 #include "core/model/catalog.h"
 #include "core/model/catalog_item.h"
 #include "core/model/date.h"
 #include "core/model/device_login.h"
+#include "core/model/email_challenge.h"
 #include "core/model/media_kind.h"
 #include "core/model/provider_session.h"
 #include "core/model/series_detail.h"
@@ -115,9 +117,39 @@ class RepositoryActor {
   // (accessExpired without one). Never log it.
   std::string streamURL(const CatalogItem& item) const;
 
-  // ---- Calls whose own work is not built yet ----
+  // ---- E-mail sign-in (only while signed out) ----
 
+  QCoro::Task<EmailChallenge> requestEmailCode(std::string email, bool registering,
+                                               std::stop_token stop = {});
+  QCoro::Task<EmailVerification> verifyEmailCode(EmailChallenge challenge, std::string code,
+                                                 std::stop_token stop = {});
+  QCoro::Task<SessionState> completeEmailRegistration(std::string token, std::string firstName,
+                                                      std::string lastName, std::string password,
+                                                      std::stop_token stop = {});
+  QCoro::Task<SessionState> login(std::string email, std::string password,
+                                  std::stop_token stop = {});
+
+  // ---- Device pairing ----
+
+  QCoro::Task<DeviceLoginPresentation> startDeviceLogin(std::stop_token stop = {});
+  QCoro::Task<DeviceLoginStatus> pollDeviceLogin(std::stop_token stop = {});
+  bool hasDeviceLoginSession() const;
+  std::int64_t deviceLoginInterval() const;
+  QCoro::Task<void> acknowledgeDeviceLogin();
+  // Ends a pairing that has not been adopted, on the server too; never fails.
   QCoro::Task<void> cancelDeviceLogin();
+  // Tells the service to drop `attempt`, in a task of its own that nobody waits for.
+  void abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt);
+
+  // ---- Account details and viewer profiles ----
+
+  QCoro::Task<AccountDetails> setInitialPassword(std::string password, std::stop_token stop = {});
+  QCoro::Task<AccountDetails> accountDetails(std::stop_token stop = {});
+  QCoro::Task<AccountDetails> updateContact(std::string firstName, std::string lastName,
+                                            std::string phone, std::stop_token stop = {});
+  QCoro::Task<AccountDetails> saveViewer(UUID id, std::string name, std::stop_token stop = {});
+  // Switches the active viewer of the signed-in account `accountID`; never suspends.
+  void selectViewer(std::optional<UUID> viewer, std::string_view accountID);
 
   // ---- State, read by the interface and by tests ----
 
@@ -142,9 +174,23 @@ class RepositoryActor {
                             const std::stop_token& stop);
   void assertOnExecutor() const;
 
+  // E-mail sign-in and pairing helpers.
+  QCoro::Task<JSONObjectReply> emailAuthRequest(std::string action, nlohmann::json body,
+                                                std::stop_token stop);
+  QCoro::Task<SessionState> establishSession(JSONObjectReply reply, std::uint64_t generation,
+                                             std::stop_token stop);
+  std::string installationID() const;
+  QCoro::Task<bool> deviceLoginIsActive();
+  void scheduleDeviceLoginAcknowledgement();
+  QCoro::Task<AccountDetails> accountDetailsCall(std::string path, std::string method,
+                                                 std::optional<nlohmann::json> body,
+                                                 std::stop_token stop);
+
   RepositoryConfiguration configuration_;
   QThread* home_;  // the executor thread, where the actor was built
   std::unique_ptr<State> state_;
+  // Expires when the actor goes: the pairing's background tasks hold it weakly.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // The fields of the repository. Those from `provider` on describe one provider source:

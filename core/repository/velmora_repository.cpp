@@ -67,6 +67,133 @@ QCoro::Task<void> VelmoraRepository::logout() {
   co_await executor_.run(std::move(call));
 }
 
+// ---- Device pairing ----
+
+QCoro::Task<DeviceLoginPresentation> VelmoraRepository::startDeviceLogin(std::stop_token stop) {
+  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<DeviceLoginPresentation> {
+    co_return co_await actor_->startDeviceLogin(stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<DeviceLoginStatus> VelmoraRepository::pollDeviceLogin(std::stop_token stop) {
+  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<DeviceLoginStatus> {
+    co_return co_await actor_->pollDeviceLogin(stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<bool> VelmoraRepository::hasDeviceLoginSession() {
+  auto call = [this] { return actor_->hasDeviceLoginSession(); };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<std::int64_t> VelmoraRepository::deviceLoginInterval() {
+  auto call = [this] { return actor_->deviceLoginInterval(); };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<void> VelmoraRepository::acknowledgeDeviceLogin() {
+  auto call = [this]() -> QCoro::Task<void> { co_await actor_->acknowledgeDeviceLogin(); };
+  co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<void> VelmoraRepository::cancelDeviceLogin() {
+  auto call = [this]() -> QCoro::Task<void> { co_await actor_->cancelDeviceLogin(); };
+  co_await executor_.run(std::move(call));
+}
+
+// ---- E-mail sign-in ----
+
+QCoro::Task<EmailChallenge> VelmoraRepository::requestEmailCode(std::string email,
+                                                                bool registering,
+                                                                std::stop_token stop) {
+  auto call = [this, email = std::move(email), registering,
+               stop = std::move(stop)]() -> QCoro::Task<EmailChallenge> {
+    co_return co_await actor_->requestEmailCode(email, registering, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<EmailVerification> VelmoraRepository::verifyEmailCode(EmailChallenge challenge,
+                                                                  std::string code,
+                                                                  std::stop_token stop) {
+  auto call = [this, challenge = std::move(challenge), code = std::move(code),
+               stop = std::move(stop)]() -> QCoro::Task<EmailVerification> {
+    co_return co_await actor_->verifyEmailCode(challenge, code, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<SessionState> VelmoraRepository::completeEmailRegistration(std::string token,
+                                                                       std::string firstName,
+                                                                       std::string lastName,
+                                                                       std::string password,
+                                                                       std::stop_token stop) {
+  auto call = [this, token = std::move(token), firstName = std::move(firstName),
+               lastName = std::move(lastName), password = std::move(password),
+               stop = std::move(stop)]() -> QCoro::Task<SessionState> {
+    co_return co_await actor_->completeEmailRegistration(token, firstName, lastName, password,
+                                                         stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<SessionState> VelmoraRepository::login(std::string email, std::string password,
+                                                   std::stop_token stop) {
+  auto call = [this, email = std::move(email), password = std::move(password),
+               stop = std::move(stop)]() -> QCoro::Task<SessionState> {
+    co_return co_await actor_->login(email, password, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+// ---- Account details and viewer profiles ----
+
+QCoro::Task<AccountDetails> VelmoraRepository::setInitialPassword(std::string password,
+                                                                  std::stop_token stop) {
+  auto call = [this, password = std::move(password),
+               stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
+    co_return co_await actor_->setInitialPassword(password, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<AccountDetails> VelmoraRepository::accountDetails(std::stop_token stop) {
+  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
+    co_return co_await actor_->accountDetails(stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<AccountDetails> VelmoraRepository::updateContact(std::string firstName,
+                                                             std::string lastName,
+                                                             std::string phone,
+                                                             std::stop_token stop) {
+  auto call = [this, firstName = std::move(firstName), lastName = std::move(lastName),
+               phone = std::move(phone), stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
+    co_return co_await actor_->updateContact(firstName, lastName, phone, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<AccountDetails> VelmoraRepository::saveViewer(UUID id, std::string name,
+                                                          std::stop_token stop) {
+  auto call = [this, id, name = std::move(name),
+               stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
+    co_return co_await actor_->saveViewer(id, name, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<void> VelmoraRepository::selectViewer(std::optional<UUID> viewer,
+                                                  std::string accountID) {
+  auto call = [this, viewer, accountID = std::move(accountID)] {
+    actor_->selectViewer(viewer, accountID);
+  };
+  co_await executor_.run(std::move(call));
+}
+
 // ---- Calls that the sign-in, account, catalogue, library and billing work fills in ----
 
 QCoro::Task<StripePlanCatalog> VelmoraRepository::stripePlans(std::stop_token) {
@@ -80,47 +207,6 @@ QCoro::Task<StripeCheckout> VelmoraRepository::startStripeCheckout(std::string, 
 
 QCoro::Task<StripePaymentStatus> VelmoraRepository::stripeCheckoutStatus(UUID, std::stop_token) {
   return notAvailable<StripePaymentStatus>("stripeCheckoutStatus");
-}
-
-QCoro::Task<EmailChallenge> VelmoraRepository::requestEmailCode(std::string, bool,
-                                                                std::stop_token) {
-  return notAvailable<EmailChallenge>("requestEmailCode");
-}
-
-QCoro::Task<EmailVerification> VelmoraRepository::verifyEmailCode(EmailChallenge, std::string,
-                                                                  std::stop_token) {
-  return notAvailable<EmailVerification>("verifyEmailCode");
-}
-
-QCoro::Task<SessionState> VelmoraRepository::completeEmailRegistration(std::string, std::string,
-                                                                       std::string, std::string,
-                                                                       std::stop_token) {
-  return notAvailable<SessionState>("completeEmailRegistration");
-}
-
-QCoro::Task<SessionState> VelmoraRepository::login(std::string, std::string, std::stop_token) {
-  return notAvailable<SessionState>("login");
-}
-
-QCoro::Task<AccountDetails> VelmoraRepository::setInitialPassword(std::string, std::stop_token) {
-  return notAvailable<AccountDetails>("setInitialPassword");
-}
-
-QCoro::Task<AccountDetails> VelmoraRepository::accountDetails(std::stop_token) {
-  return notAvailable<AccountDetails>("accountDetails");
-}
-
-QCoro::Task<AccountDetails> VelmoraRepository::updateContact(std::string, std::string,
-                                                             std::string, std::stop_token) {
-  return notAvailable<AccountDetails>("updateContact");
-}
-
-QCoro::Task<AccountDetails> VelmoraRepository::saveViewer(UUID, std::string, std::stop_token) {
-  return notAvailable<AccountDetails>("saveViewer");
-}
-
-QCoro::Task<void> VelmoraRepository::selectViewer(std::optional<UUID>, std::string) {
-  return notAvailable<void>("selectViewer");
 }
 
 QCoro::Task<Catalog> VelmoraRepository::catalog(MediaKind, bool, std::stop_token) {

@@ -38,6 +38,14 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
   QCoro::Task<SessionState> refreshSession(std::stop_token stop = {}) override;
   QCoro::Task<void> logout() override;
 
+  // Device pairing.
+  QCoro::Task<DeviceLoginPresentation> startDeviceLogin(std::stop_token stop = {}) override;
+  QCoro::Task<DeviceLoginStatus> pollDeviceLogin(std::stop_token stop = {}) override;
+  QCoro::Task<bool> hasDeviceLoginSession() override;
+  QCoro::Task<std::int64_t> deviceLoginInterval() override;
+  QCoro::Task<void> acknowledgeDeviceLogin() override;
+  QCoro::Task<void> cancelDeviceLogin() override;
+
   // E-mail sign-in.
   QCoro::Task<EmailChallenge> requestEmailCode(std::string email, bool registering,
                                                std::stop_token stop = {}) override;
