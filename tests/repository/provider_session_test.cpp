@@ -155,6 +155,22 @@ TEST_F(ProviderSessionTest, AdoptionKeepsOrDropsThePanelState) {
   }
 }
 
+TEST_F(ProviderSessionTest, AFailedFlightLeavesLaterWaitersTheHeldSession) {
+  ASSERT_TRUE(finish(providerSession(true)).value);
+  fake::ScriptedReply failure = fake::ScriptedReply::json(R"({"error": "busy"})", 503);
+  failure.delay = 200ms;
+  model_->failNext("GET", "/me/provider-session", failure);
+  auto first = capture(providerSession(true));
+  auto second = capture(providerSession(true));  // joins the same forced flight
+  // The first waiter to resume gets the error and clears the flight; the other one is handed
+  // the session still held, which has not expired.
+  EXPECT_EQ(QCoro::waitFor(std::move(first)).errorAs<VelmoraError>(), VelmoraError::network);
+  const auto later = QCoro::waitFor(std::move(second));
+  ASSERT_TRUE(later.value);
+  EXPECT_EQ(later.value->password, testing::kPanelPassword);
+  EXPECT_EQ(providerRequests(), 2u);
+}
+
 TEST_F(ProviderSessionTest, AReplyWithoutLivePolicyKeepsThePreviousOne) {
   changeGrant([](auto& g) {
     g.liveRevision = testing::kRevisionA;
