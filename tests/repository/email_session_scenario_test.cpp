@@ -48,8 +48,7 @@ TEST_F(EmailSessionScenarioTest, FromSignInToACategoryListAndSignOut) {
   auto inFlight = capture(panelRequest(*provider.value, "get_series"));
   ASSERT_TRUE(fake_.panel().waitForRequestCount(sent + 1));
   ASSERT_TRUE(finish(repository_->logout()).value);
-  EXPECT_EQ(QCoro::waitFor(std::move(inFlight)).errorAs<VelmoraError>(),
-            VelmoraError::staleSource);
+  EXPECT_EQ(QCoro::waitFor(std::move(inFlight)).errorAs<VelmoraError>(), VelmoraError::staleSource);
   EXPECT_EQ(parts_.vault->loadSession(), std::nullopt);
 }
 
