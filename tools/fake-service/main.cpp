@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     data.install(service);
     velmora::fake::ServiceModel& model = service.installModel();
     const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
+    model.setAccountEmail(account, "demo@example.com", "demo-password");
     velmora::fake::ProviderGrant grant;
     grant.sourceVersion = "demo-1";
     grant.origin = data.panelOrigin;
