@@ -84,8 +84,8 @@ QCoro::Task<void> cancelOnServer(RepositoryActor* actor, std::weak_ptr<const boo
                                  std::stop_token stop) {
   if (alive.expired()) co_return;
   try {
-    co_await pairingRequest(*actor->mutableState().client, std::move(url), proofBody(attempt),
-                            stop);
+    nlohmann::json body = proofBody(attempt);
+    co_await pairingRequest(*actor->mutableState().client, std::move(url), std::move(body), stop);
   } catch (...) {
     // Nothing to do: the pairing expires at the service on its own.
   }
@@ -200,8 +200,9 @@ QCoro::Task<DeviceLoginStatus> RepositoryActor::pollDeviceLogin(std::stop_token 
 
   std::exception_ptr failure;
   try {
+    nlohmann::json body = proofBody(attempt);
     const HTTPResult result = co_await pairingRequest(
-        *s.client, apiBaseURL() + "/auth/device/token", proofBody(attempt), stop);
+        *s.client, apiBaseURL() + "/auth/device/token", std::move(body), stop);
     if (!stillCurrent()) stale();
     throwIfCancelled(stop);
     if (result.status == 429 || result.status >= 500) throw VelmoraError(VelmoraError::network);
@@ -291,8 +292,9 @@ QCoro::Task<void> RepositoryActor::acknowledgeDeviceLogin() {
   const DeviceLoginAttempt attempt = *s.pairing;
   const std::weak_ptr<const bool> alive = alive_;
   try {
-    const HTTPResult result = co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/ack",
-                                                      proofBody(attempt), {});
+    nlohmann::json body = proofBody(attempt);
+    const HTTPResult result =
+        co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/ack", std::move(body), {});
     if (alive.expired()) co_return;
     if (result.status != 200) co_return;
     const JSONObjectReply reply = jsonObject(result.data);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -300,6 +301,53 @@ TEST_F(DevicePairingTest, SignOutEndsAnAdoptedPairingOnTheServer) {
   parts_.pairingClock->advance(60);
   testing::settle();
   EXPECT_EQ(requestsTo("/auth/device/ack"), 1);
+}
+
+TEST_F(DevicePairingTest, AnAuthorizationThatArrivesTooLateIsNotAdopted) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    std::optional<DeviceLoginStatus> status;
+    std::optional<VelmoraError::Case> error;
+  };
+  const Case cases[] = {
+      {"the window closed",
+       [&] { parts_.pairingClock->advance(240); },
+       DeviceLoginStatus::expired,
+       {}},
+      {"the application went inactive",
+       [&] { active_->store(false); },
+       {},
+       VelmoraError::staleSource},
+  };
+  for (const Case& c : cases) {
+    active_->store(true);
+    const DeviceLoginPresentation shown = start();
+    ASSERT_TRUE(model_->approvePairing(QString::fromStdString(shown.userCode), account_));
+    model_->setReplyDelay("POST", "/auth/device/token", 300ms);
+    const qsizetype polls = requestsTo("/auth/device/token");
+    auto polling = testing::capture(repository_->pollDeviceLogin());
+    ASSERT_TRUE(fake::waitUntil([&] { return requestsTo("/auth/device/token") == polls + 1; }));
+    c.meanwhile();
+    const auto outcome = QCoro::waitFor(std::move(polling));
+    EXPECT_EQ(outcome.value, c.status) << c.what;
+    EXPECT_EQ(outcome.errorAs<VelmoraError>(), c.error) << c.what;
+    EXPECT_FALSE(currentSession()) << c.what;
+    EXPECT_FALSE(pairing()) << c.what;
+    EXPECT_TRUE(waitForCancellations(shown.userCode, 1)) << c.what;
+    model_->setReplyDelay("POST", "/auth/device/token", 0ms);
+  }
+}
+
+TEST_F(DevicePairingTest, AStartOvertakenByACancelIsCancelledOnTheServer) {
+  model_->setReplyDelay("POST", "/auth/device/start", 300ms);
+  auto starting = testing::capture(repository_->startDeviceLogin());
+  ASSERT_TRUE(fake::waitUntil([&] { return requestsTo("/auth/device/start") == 1; }));
+  ASSERT_TRUE(finish(repository_->cancelDeviceLogin()).value);
+  EXPECT_EQ(QCoro::waitFor(std::move(starting)).errorAs<VelmoraError>(), VelmoraError::staleSource);
+  ASSERT_EQ(model_->pairings().size(), 1);
+  EXPECT_TRUE(waitForCancellations(model_->pairings().front().userCode.toStdString(), 1));
+  EXPECT_FALSE(pairing());
 }
 
 }  // namespace
