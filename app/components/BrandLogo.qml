@@ -1,0 +1,39 @@
+import QtQuick
+import Velmora.Components
+import Velmora.Style as Style
+
+// The brand mark: the logo image fitted into a frame `logoWidth` wide and 0.27 of that high,
+// or the brand name in heavy type when the logo cannot be had.
+Item {
+    id: root
+    property real logoWidth: 141
+
+    implicitWidth: logoWidth
+    implicitHeight: logoWidth * 0.27
+    width: implicitWidth
+    height: implicitHeight
+
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "Velmora Pro"
+
+    Image {
+        objectName: "brandLogoImage"
+        anchors.fill: parent
+        visible: Resources.logo.toString() !== ""
+        source: Resources.logo
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        mipmap: true
+        cache: true
+    }
+
+    Text {
+        anchors.centerIn: parent
+        visible: Resources.logo.toString() === ""
+        text: "VELMORA PRO"
+        textFormat: Text.PlainText
+        color: Style.Palette.text
+        font.pixelSize: 22
+        font.weight: Font.Black
+    }
+}

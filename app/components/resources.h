@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QUrl>
+
+namespace velmora {
+
+// QML's view of the resource files: the brand logo, read once per process, and the icons the
+// build renders in each tone ("text", "secondary", "accent").
+class Resources : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QUrl logo READ logo CONSTANT)
+
+ public:
+  using QObject::QObject;
+
+  // Empty when the logo is missing or unreadable; that answer then holds for the process.
+  static QUrl logo();
+
+  Q_INVOKABLE QUrl url(const QString& name, const QString& extension) const;
+  // Empty for an icon the build does not make.
+  Q_INVOKABLE QUrl icon(const QString& name, const QString& tone) const;
+};
+
+}  // namespace velmora

@@ -1,0 +1,98 @@
+// velmora: the desktop client. One state store, one main window with its menus, and the
+// settings window.
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/demo_options.h"
+#include "app/settings/app_settings.h"
+#include "app/shell/application_objects.h"
+#include "app/shell/qml_plugins.h"
+#include "app/state/app_store.h"
+#include "core/repository/velmora_repository.h"
+
+namespace {
+
+// Resident memory of this process in KiB, from /proc.
+long residentKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("Velmora Pro"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Pro"));
+  QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  if (QFontDatabase::families().contains(QStringLiteral("Inter"))) {
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(13);
+    QGuiApplication::setFont(font);
+  }
+
+  std::string error;
+  const velmora::DemoOptions options =
+      velmora::DemoOptions::parse(QGuiApplication::arguments(), &error);
+  velmora::RepositoryConfiguration configuration = velmora::RepositoryConfiguration::application();
+  if (error.empty()) options.apply(configuration, &error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return 2;
+  }
+
+  // One user defaults object for the process: the repository and the settings window share it,
+  // so neither overwrites the other's keys.
+  const std::shared_ptr<velmora::UserDefaults> defaults = configuration.defaults;
+  auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
+  velmora::AppStoreEnvironment environment;
+  environment.defaults = defaults;
+  environment.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  velmora::AppStore store(repository, std::move(environment));
+  velmora::AppSettings settings(defaults);
+  velmora::registerApplicationObjects(&store, &settings);
+
+  QQmlApplicationEngine engine;
+  velmora::prepareEngine(engine);
+  QObject::connect(
+      &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+  engine.load(QUrl(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml")));
+  if (engine.rootObjects().isEmpty()) return 1;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  if (window == nullptr) return 1;
+  window->show();
+
+  if (options.quitAfterFirstFrame) {
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [&sinceStart, window] {
+          std::printf("first-frame-ms=%lld rss-kb=%ld\n",
+                      static_cast<long long>(sinceStart.elapsed()), residentKiB());
+          std::fflush(stdout);
+          window->close();
+        },
+        Qt::SingleShotConnection);
+  }
+  return app.exec();
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora.App
+import Velmora.Style as Style
+
+// The settings window's content: the poster sound, the player's shortcuts (descriptive only)
+// and what the application is built on.
+Rectangle {
+    id: root
+    objectName: "settingsView"
+    implicitWidth: 450
+    implicitHeight: 365
+    color: Style.Palette.background
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        SettingsSection {
+            objectName: "settingsCatalogue"
+            Layout.fillWidth: true
+            title: "Katalog"
+
+            SettingsRow {
+                first: true
+                label: "Afiş geçişlerinde ses çal"
+
+                Switch {
+                    id: soundSwitch
+                    objectName: "posterSoundSwitch"
+                    checked: AppSettings.posterSoundEnabled
+                    onToggled: AppSettings.posterSoundEnabled = checked
+                    padding: 0
+                    Accessible.name: "Afiş geçişlerinde ses çal"
+                    indicator: Rectangle {
+                        implicitWidth: 34
+                        implicitHeight: 20
+                        radius: 10
+                        color: soundSwitch.checked ? Style.Palette.accentStrong : Style.Palette.raised
+                        border.color: Style.Palette.hairline
+                        Rectangle {
+                            x: soundSwitch.checked ? parent.width - width - 2 : 2
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 16
+                            height: 16
+                            radius: 8
+                            color: "white"
+                        }
+                    }
+                }
+            }
+        }
+
+        SettingsSection {
+            Layout.fillWidth: true
+            title: "Oynatıcı kısayolları"
+
+            SettingsRow { first: true; label: "Oynat veya duraklat"; value: "Boşluk" }
+            SettingsRow { label: "10 saniye geri veya ileri sar"; value: "←  →" }
+            SettingsRow { label: "Oynatıcıdan çık"; value: "Esc" }
+        }
+
+        SettingsSection {
+            Layout.fillWidth: true
+            title: "Uygulama"
+
+            SettingsRow {
+                objectName: "settingsVersion"
+                first: true
+                label: "Velmora Pro"
+                value: AppSettings.version
+            }
+            SettingsRow { label: "Oynatıcı"; value: AppSettings.engine }
+            SettingsRow {
+                label: ""
+
+                Button {
+                    id: licences
+                    objectName: "licencesButton"
+                    text: "Üçüncü taraf lisansları"
+                    padding: 0
+                    onClicked: AppSettings.openLicences()
+                    contentItem: Text {
+                        text: licences.text
+                        textFormat: Text.PlainText
+                        color: licences.down ? Style.Palette.accentStrong : Style.Palette.accent
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                    }
+                    background: Item {}
+                }
+            }
+        }
+
+        Text {
+            Layout.leftMargin: 4
+            Layout.fillWidth: true
+            text: AppSettings.licenceCaption
+            textFormat: Text.PlainText
+            color: Style.Palette.secondaryText
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+        }
+
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,48 @@
+#include "app/settings/app_settings.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+
+#include "app/components/resource_lookup.h"
+#include "core/platform/user_defaults.h"
+
+#ifndef VELMORA_ENGINE_VERSION
+#define VELMORA_ENGINE_VERSION "3.0"
+#endif
+
+namespace velmora {
+
+AppSettings::AppSettings(std::shared_ptr<UserDefaults> defaults, URLOpener openURL, QObject* parent)
+    : QObject(parent), defaults_(std::move(defaults)), openURL_(std::move(openURL)) {
+  if (!openURL_) openURL_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+bool AppSettings::posterSoundEnabled() const {
+  return defaults_->boolValue(kPosterSoundKey).value_or(true);
+}
+
+void AppSettings::setPosterSoundEnabled(bool enabled) {
+  if (enabled == posterSoundEnabled()) return;
+  defaults_->setBool(kPosterSoundKey, enabled);
+  Q_EMIT posterSoundEnabledChanged();
+}
+
+QString AppSettings::version() const {
+  return QCoreApplication::applicationVersion();
+}
+
+QString AppSettings::engine() const {
+  return QStringLiteral("libVLC ") + QStringLiteral(VELMORA_ENGINE_VERSION);
+}
+
+QString AppSettings::licenceCaption() const {
+  return QStringLiteral("libVLC, LGPL 2.1 veya üzeri lisansıyla sunulur.");
+}
+
+void AppSettings::openLicences() const {
+  const QUrl url = resourceURL(QStringLiteral("libvlc-licence"), QStringLiteral("txt"));
+  if (url.isEmpty()) return;
+  openURL_(url);
+}
+
+}  // namespace velmora

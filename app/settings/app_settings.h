@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace velmora {
+
+class UserDefaults;
+
+// What the settings window shows and changes: the poster-sound preference (stored in the
+// standard user defaults, read by the poster sound before each play), the application's
+// version, the media engine and its licence text.
+class AppSettings : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool posterSoundEnabled READ posterSoundEnabled WRITE setPosterSoundEnabled NOTIFY
+                 posterSoundEnabledChanged)
+  Q_PROPERTY(QString version READ version CONSTANT)
+  Q_PROPERTY(QString engine READ engine CONSTANT)
+  Q_PROPERTY(QString licenceCaption READ licenceCaption CONSTANT)
+
+ public:
+  static constexpr const char* kPosterSoundKey = "posterSoundEnabled";
+
+  using URLOpener = std::function<void(const QUrl&)>;
+
+  // `openURL` opens a file in the user's default application (the desktop's by default).
+  explicit AppSettings(std::shared_ptr<UserDefaults> defaults, URLOpener openURL = {},
+                       QObject* parent = nullptr);
+
+  // An absent or non-Boolean value counts as on.
+  bool posterSoundEnabled() const;
+  void setPosterSoundEnabled(bool enabled);
+
+  // The application's version ("0.1.0"); empty when none was set.
+  QString version() const;
+  // The media engine's name and version as one text, e.g. "libVLC 3.0.21".
+  QString engine() const;
+  QString licenceCaption() const;
+
+  // Opens the media engine's licence text; does nothing when the file is missing.
+  Q_INVOKABLE void openLicences() const;
+
+ Q_SIGNALS:
+  void posterSoundEnabledChanged();
+
+ private:
+  std::shared_ptr<UserDefaults> defaults_;
+  URLOpener openURL_;
+};
+
+}  // namespace velmora

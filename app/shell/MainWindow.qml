@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora.App
+import Velmora.Settings
+import Velmora.Style as Style
+
+// The one main window: the root view under the menu bar. There is no command for a second
+// window; closing this one ends the application (the settings window is its transient).
+ApplicationWindow {
+    id: window
+    objectName: "mainWindow"
+    title: "Velmora Pro"
+    width: 1280
+    height: 800 + menuBar.implicitHeight
+    minimumWidth: 900
+    minimumHeight: 620 + menuBar.implicitHeight
+    color: Style.Palette.background
+
+    readonly property bool browsing: AppStore.hasSession && !AppStore.showWelcome
+
+    function showSettings() {
+        settingsWindow.show()
+        settingsWindow.raise()
+        settingsWindow.requestActivate()
+    }
+
+    menuBar: MenuBar {
+        id: bar
+        objectName: "menuBar"
+        background: Rectangle {
+            implicitHeight: 30
+            color: Style.Palette.sidebar
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Style.Palette.hairline
+            }
+        }
+        delegate: MenuBarItem {
+            id: barItem
+            leftPadding: 11
+            rightPadding: 11
+            contentItem: Text {
+                text: barItem.text
+                textFormat: Text.PlainText
+                color: Style.Palette.text
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                color: barItem.highlighted ? Style.Palette.raised : "transparent"
+                radius: 5
+                anchors.fill: parent
+                anchors.margins: 3
+            }
+        }
+
+        AppMenu {
+            objectName: "applicationMenu"
+            title: "Velmora Pro"
+            Action {
+                objectName: "settingsAction"
+                text: "Ayarlar…"
+                shortcut: "Ctrl+,"
+                onTriggered: window.showSettings()
+            }
+            MenuSeparator {}
+            Action {
+                text: "Çık"
+                shortcut: StandardKey.Quit
+                onTriggered: window.close()
+            }
+        }
+
+        AppMenu {
+            objectName: "contentMenu"
+            title: "İçerikler"
+            Action {
+                objectName: "searchAction"
+                text: "Ara"
+                shortcut: "Ctrl+F"
+                enabled: window.browsing
+                onTriggered: AppStore.showSearch = true
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "routeAction_home"
+                text: AppStore.routeTitle("home")
+                shortcut: "Ctrl+1"
+                enabled: window.browsing
+                onTriggered: AppStore.selectRoute("home")
+            }
+            Action {
+                objectName: "routeAction_live"
+                text: AppStore.routeTitle("live")
+                shortcut: "Ctrl+2"
+                enabled: window.browsing
+                onTriggered: AppStore.selectRoute("live")
+            }
+            Action {
+                objectName: "routeAction_movies"
+                text: AppStore.routeTitle("movies")
+                shortcut: "Ctrl+3"
+                enabled: window.browsing
+                onTriggered: AppStore.selectRoute("movies")
+            }
+            Action {
+                objectName: "routeAction_series"
+                text: AppStore.routeTitle("series")
+                shortcut: "Ctrl+4"
+                enabled: window.browsing
+                onTriggered: AppStore.selectRoute("series")
+            }
+            Action {
+                objectName: "routeAction_favorites"
+                text: AppStore.routeTitle("favorites")
+                shortcut: "Ctrl+5"
+                enabled: window.browsing
+                onTriggered: AppStore.selectRoute("favorites")
+            }
+            Action {
+                objectName: "routeAction_account"
+                text: AppStore.routeTitle("account")
+                shortcut: "Ctrl+6"
+                enabled: window.browsing
+                onTriggered: AppStore.selectRoute("account")
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "reloadAction"
+                text: "İçerikleri yenile"
+                shortcut: "Ctrl+R"
+                enabled: AppStore.hasSession
+                onTriggered: AppStore.reloadCatalogs()
+            }
+        }
+
+        AppMenu {
+            objectName: "helpMenu"
+            title: "Yardım"
+            Action {
+                objectName: "supportAction"
+                text: "Velmora Destek"
+                onTriggered: AppStore.openContactPage()
+            }
+        }
+    }
+
+    RootView {
+        anchors.fill: parent
+    }
+
+    SettingsWindow {
+        id: settingsWindow
+        transientParent: window
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmora.App
+import Velmora.Style as Style
+
+// What a signed-in viewer sees: the sidebar, and beside it the trial banner over the page of
+// the current route. The sidebar narrows below 1060 points of width.
+Item {
+    id: shell
+    objectName: "navigationShell"
+    // The route entry under the pointer; empty for none.
+    property string hoveredRoute: ""
+    readonly property bool compact: width < 1060
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Sidebar {
+            Layout.fillHeight: true
+            Layout.preferredWidth: implicitWidth
+            shell: shell
+            compact: shell.compact
+        }
+
+        ColumnLayout {
+            objectName: "mainColumn"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            TrialBanner {
+                Layout.fillWidth: true
+                visible: AppStore.hasSession && status !== "none"
+            }
+
+            // The account and browsing screens come with their own pages; until then each
+            // route shows its title.
+            RoutePlaceholder {
+                objectName: "routeView_" + AppStore.route
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                title: AppStore.routeTitle(AppStore.route)
+                icon: Routes.symbols[AppStore.route] || ""
+            }
+        }
+    }
+}

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora.App
+import Velmora.Components
+import Velmora.Style as Style
+
+// The main window's content: the sign-in screen, the welcome offer or the navigation shell,
+// with the player and the preparing card above them, and the application-wide sheets and
+// notice.
+Rectangle {
+    id: root
+    objectName: "rootView"
+    color: Style.Palette.background
+
+    readonly property bool preparing: AppStore.preparingPlayback === true
+    // While a playback is shown or prepared the shell takes no input.
+    readonly property bool shellBlocked: AppStore.playing || preparing
+
+    Component.onCompleted: AppStore.start()
+
+    Loader {
+        id: screen
+        anchors.fill: parent
+        sourceComponent: !AppStore.hasSession ? signIn
+            : AppStore.showWelcome ? welcome
+            : shell
+    }
+
+    Component {
+        id: signIn
+        Rectangle {
+            objectName: "routeView_login"
+            color: Style.Palette.background
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 18
+                BrandLogo {
+                    objectName: "brandLogo"
+                    Layout.alignment: Qt.AlignHCenter
+                    logoWidth: 220
+                }
+                EmptyContent {
+                    Layout.alignment: Qt.AlignHCenter
+                    icon: "person.crop.circle"
+                    title: "Giriş yap"
+                }
+            }
+        }
+    }
+
+    Component {
+        id: welcome
+        RoutePlaceholder {
+            objectName: "routeView_welcome"
+            title: "Hoş geldin"
+            icon: "house"
+        }
+    }
+
+    Component {
+        id: shell
+        NavigationShell {
+            enabled: !root.shellBlocked
+            Accessible.ignored: root.shellBlocked
+        }
+    }
+
+    // The player comes with its own screen; until then a playback shows its title.
+    Rectangle {
+        objectName: "playerLayer"
+        anchors.fill: parent
+        z: 2
+        visible: AppStore.playing
+        color: "black"
+        EmptyContent {
+            anchors.centerIn: parent
+            icon: "play.rectangle.on.rectangle"
+            title: "Oynatıcı"
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.preparing
+        color: Qt.rgba(0, 0, 0, 0.5)
+        z: 1
+        MouseArea { anchors.fill: parent; hoverEnabled: true }
+    }
+
+    PreparingCard {
+        anchors.centerIn: parent
+        visible: root.preparing
+        z: 3
+    }
+
+    SheetPlaceholder {
+        objectName: "searchSheet"
+        title: "Ara"
+        icon: "magnifyingglass"
+        shown: AppStore.showSearch
+        onDismissed: AppStore.showSearch = false
+    }
+
+    SheetPlaceholder {
+        objectName: "packagesSheet"
+        title: "Paketler"
+        icon: "heart"
+        shown: AppStore.showPackages
+        onDismissed: AppStore.showPackages = false
+    }
+
+    Dialog {
+        id: notice
+        objectName: "noticeAlert"
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: 380
+        readonly property bool shown: AppStore.notice !== ""
+        onShownChanged: shown ? open() : close()
+        closePolicy: Popup.CloseOnEscape
+        onClosed: AppStore.dismissNotice()
+        padding: 22
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+        background: Rectangle {
+            radius: 14
+            color: Style.Palette.surface
+            border.color: Style.Palette.hairline
+        }
+        contentItem: ColumnLayout {
+            spacing: 10
+            Text {
+                text: "Velmora Pro"
+                textFormat: Text.PlainText
+                color: Style.Palette.text
+                font.pixelSize: 16
+                font.weight: Font.Bold
+            }
+            Text {
+                Layout.fillWidth: true
+                text: AppStore.notice
+                textFormat: Text.PlainText
+                color: Style.Palette.secondaryText
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+            PrimaryActionButton {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 8
+                prominent: true
+                text: "Tamam"
+                onClicked: notice.close()
+            }
+        }
+    }
+}

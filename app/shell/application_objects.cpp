@@ -1,0 +1,20 @@
+#include "app/shell/application_objects.h"
+
+#include <QQmlEngine>
+#include <QtQml>
+
+#include "app/settings/app_settings.h"
+#include "app/state/app_store.h"
+
+namespace velmora {
+
+void registerApplicationObjects(AppStore* store, AppSettings* settings) {
+  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppStore", store);
+  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppSettings", settings);
+}
+
+void prepareEngine(QQmlEngine& engine) {
+  engine.addImportPath(QStringLiteral(":/"));
+}
+
+}  // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace velmora {
+
+class AppSettings;
+class AppStore;
+
+// Makes the process's live objects visible to QML as singletons of "Velmora.App": the state
+// store as `AppStore` and the settings as `AppSettings`. Both must outlive every engine.
+void registerApplicationObjects(AppStore* store, AppSettings* settings);
+
+// An engine that finds the application's QML modules (compiled into the resources under ":/").
+void prepareEngine(QQmlEngine& engine);
+
+}  // namespace velmora

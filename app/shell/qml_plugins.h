@@ -1,0 +1,10 @@
+#pragma once
+
+// The application's QML modules are static libraries: a program that loads them includes this
+// header once and links velmora_qml_modules.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velmora_StylePlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)

@@ -1,0 +1,258 @@
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/components/resource_lookup.h"
+#include "app/components/trial_countdown_text.h"
+#include "core/model/trial_countdown.h"
+#include "ui_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+SessionState sessionWith(std::string packageTitle, bool trial) {
+  SessionState session;
+  session.account.id = "account-1";
+  session.account.packageTitle = std::move(packageTitle);
+  session.account.trial = trial;
+  session.account.canPlay = true;
+  session.sourceScope = "account-1:v1";
+  return session;
+}
+
+// Pixels near `color` inside `area` of `image`.
+int countNear(const QImage& image, const QRect& area, QColor color, int tolerance = 24) {
+  int count = 0;
+  const QRect clipped = area.intersected(image.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    for (int x = clipped.left(); x <= clipped.right(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - color.red()) <= tolerance &&
+          std::abs(pixel.green() - color.green()) <= tolerance &&
+          std::abs(pixel.blue() - color.blue()) <= tolerance) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+QString textOf(QQuickItem* item) {
+  return item != nullptr ? item->property("text").toString() : "?";
+}
+
+using RootViewTest = MainWindowTest;
+
+TEST_F(RootViewTest, WithoutSessionShowsSignInWithTheLogoAndDisabledRouteCommands) {
+  QQuickItem* signIn = item("routeView_login");
+  ASSERT_NE(signIn, nullptr);
+  EXPECT_TRUE(signIn->isVisible());
+  EXPECT_EQ(item("navigationShell"), nullptr);
+
+  const QImage shot = grab();
+  EXPECT_EQ(shot.size(), window_->size() * window_->devicePixelRatio());
+  // The page background, then the logo: its red badge and its light wordmark.
+  EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(16, 15, 17));
+  QQuickItem* logo = find(signIn, "brandLogoImage");
+  ASSERT_NE(logo, nullptr);
+  ASSERT_TRUE(logo->isVisible()) << "the build's logo was not found";
+  const QRect area = frame(logo);
+  EXPECT_GT(countNear(shot, area, QColor(230, 60, 78), 40), area.width() * area.height() / 30);
+  EXPECT_GT(countNear(shot, area, QColor(249, 246, 243)), area.width() * area.height() / 30);
+
+  for (const char* name : {"searchAction", "routeAction_home", "routeAction_movies",
+                           "routeAction_account", "reloadAction"}) {
+    QObject* action = window_->findChild<QObject*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_FALSE(action->property("enabled").toBool()) << name;
+  }
+  QObject* support = window_->findChild<QObject*>("supportAction");
+  ASSERT_NE(support, nullptr);
+  EXPECT_TRUE(support->property("enabled").toBool());
+}
+
+TEST_F(RootViewTest, WindowOpensAt1280By800AndKeepsItsMinimum) {
+  const int bar = item("menuBar")->height();
+  EXPECT_EQ(window_->width(), 1280);
+  EXPECT_EQ(window_->height() - bar, 800);
+  EXPECT_EQ(window_->minimumWidth(), 900);
+  EXPECT_EQ(window_->minimumHeight() - bar, 620);
+}
+
+TEST_F(RootViewTest, ShellShowsEveryRouteWithItsTitleAndFollowsTheStore) {
+  store().apply(sessionWith("Premium Paket", false));
+  settle();
+  QQuickItem* shell = item("navigationShell");
+  ASSERT_NE(shell, nullptr);
+
+  const std::vector<std::pair<QString, QString>> routes = {
+      {"home", "Ana Sayfa"}, {"live", "Canlı TV"},       {"movies", "Filmler"},
+      {"series", "Diziler"}, {"favorites", "Favoriler"}, {"account", "Hesabım"}};
+  const QImage shot = grab();
+  for (const auto& [route, title] : routes) {
+    QQuickItem* label = find(shell, "routeTitle_" + route);
+    ASSERT_NE(label, nullptr) << route.toStdString();
+    EXPECT_EQ(textOf(label), title);
+    EXPECT_TRUE(label->isVisible());
+    // The title is drawn: light text pixels inside its frame.
+    EXPECT_GT(countNear(shot, frame(label), QColor(184, 177, 182), 60), 10) << route.toStdString();
+  }
+  EXPECT_EQ(textOf(find(shell, "routeSubtitle_account")), "Premium Paket");
+  EXPECT_EQ(find(shell, "trialBanner")->isVisible(), false);
+  EXPECT_FALSE(find(shell, "fixtureBadge")->isVisible());
+
+  // The home page, then the live page after the menu's command.
+  ASSERT_NE(find(shell, "routeView_home"), nullptr);
+  EXPECT_EQ(find(shell, "routeView_home")->property("title").toString(), "Ana Sayfa");
+  QObject* live = window_->findChild<QObject*>("routeAction_live");
+  ASSERT_TRUE(live->property("enabled").toBool());
+  QMetaObject::invokeMethod(live, "trigger");
+  settle();
+  EXPECT_EQ(store().route(), AppRoute::live);
+  ASSERT_NE(find(shell, "routeView_live"), nullptr);
+  EXPECT_EQ(find(shell, "routeView_live")->property("title").toString(), "Canlı TV");
+
+  // The selected entry has the raised fill, the others the sidebar's.
+  const QImage after = grab();
+  const QRect selected = frame(find(shell, "routeButton_live"));
+  const QRect other = frame(find(shell, "routeButton_series"));
+  EXPECT_EQ(after.pixelColor(selected.center().x() + 30, selected.center().y()),
+            QColor(40, 37, 41));
+  EXPECT_EQ(after.pixelColor(other.center().x() + 30, other.center().y()), QColor(21, 19, 22));
+}
+
+TEST_F(RootViewTest, SidebarNarrowsBelow1060Points) {
+  store().apply(sessionWith("", true));
+  settle();
+  EXPECT_EQ(textOf(item("routeSubtitle_account")), "Deneme hesabı");
+  EXPECT_EQ(item("routeButton_account")->height(), 52);
+  EXPECT_EQ(item("routeButton_home")->height(), 39);
+
+  struct Case {
+    int width;
+    double sidebar;
+    double logo;
+  };
+  for (const Case& c : {Case{1059, 162, 118}, Case{1060, 196, 141}, Case{1280, 196, 141}}) {
+    window_->setWidth(c.width);
+    settle();
+    EXPECT_EQ(item("sidebar")->width(), c.sidebar) << c.width;
+    EXPECT_EQ(item("brandLogo")->width(), c.logo) << c.width;
+    // Layouts align sizes to whole pixels.
+    EXPECT_NEAR(item("brandLogo")->height(), c.logo * 0.27, 1.0) << c.width;
+  }
+}
+
+TEST_F(RootViewTest, SearchCommandOpensTheSearchSheetAndClosingItClearsTheFlag) {
+  store().apply(sessionWith("Premium", false));
+  settle();
+  QMetaObject::invokeMethod(window_->findChild<QObject*>("searchAction"), "trigger");
+  settle();
+  EXPECT_TRUE(store().showSearch());
+  QObject* sheet = window_->findChild<QObject*>("searchSheet");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->property("opened").toBool() || sheet->property("visible").toBool());
+  QMetaObject::invokeMethod(sheet, "close");
+  settle(400);
+  EXPECT_FALSE(store().showSearch());
+  // And it opens again: the store's flag stays in charge.
+  store().setShowSearch(true);
+  settle();
+  EXPECT_TRUE(sheet->property("visible").toBool());
+}
+
+TEST_F(RootViewTest, SupportCommandOpensTheContactPage) {
+  objects().opened.clear();
+  QMetaObject::invokeMethod(window_->findChild<QObject*>("supportAction"), "trigger");
+  ASSERT_EQ(objects().opened.size(), 1u);
+  EXPECT_EQ(objects().opened.front().toString(), "https://velmora.tv/iletisim");
+}
+
+TEST_F(RootViewTest, SettingsWindowRendersItsSectionsAndStoresTheSoundChoice) {
+  QMetaObject::invokeMethod(window_->findChild<QObject*>("settingsAction"), "trigger");
+  settle();
+  auto* settings = window_->findChild<QQuickWindow*>("settingsWindow");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->isVisible());
+  EXPECT_EQ(settings->size(), QSize(450, 365));
+
+  QQuickItem* view = settings->findChild<QQuickItem*>("settingsView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->findChild<QQuickItem*>("settingsVersion")->property("value").toString(), "0.1.0");
+  const QImage shot = grab(settings);
+  EXPECT_EQ(shot.pixelColor(3, 3), QColor(16, 15, 17));
+  // The three cards in the surface colour.
+  EXPECT_GT(countNear(shot, shot.rect(), QColor(28, 26, 29), 2), 450 * 100);
+
+  // No stored value: on. Turning it off stores false at once.
+  auto& defaults = *objects().defaults;
+  EXPECT_FALSE(defaults.contains("posterSoundEnabled"));
+  QQuickItem* toggle = view->findChild<QQuickItem*>("posterSoundSwitch");
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_TRUE(toggle->property("checked").toBool());
+  QMetaObject::invokeMethod(toggle, "toggle");
+  QMetaObject::invokeMethod(toggle, "toggled");
+  EXPECT_EQ(defaults.boolValue("posterSoundEnabled"), std::optional<bool>(false));
+
+  objects().opened.clear();
+  QMetaObject::invokeMethod(view->findChild<QObject*>("licencesButton"), "clicked");
+  ASSERT_EQ(objects().opened.size(), 1u);
+  EXPECT_TRUE(objects().opened.front().toLocalFile().endsWith("/libvlc-licence.txt"));
+}
+
+TEST(ResourceLookupTest, PrefersTheBundleFolderAndAnswersEmptyForMissingFiles) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath("VelmoraMac_VelmoraMac.bundle"));
+  for (const QString& file :
+       {root.filePath("both.png"), root.filePath("VelmoraMac_VelmoraMac.bundle/both.png"),
+        root.filePath("top.wav")}) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(resourceURL(root.path(), "both", "png").toLocalFile(),
+            root.filePath("VelmoraMac_VelmoraMac.bundle/both.png"));
+  EXPECT_EQ(resourceURL(root.path(), "top", "wav").toLocalFile(), root.filePath("top.wav"));
+  EXPECT_TRUE(resourceURL(root.path(), "missing", "png").isEmpty());
+  EXPECT_TRUE(resourceURL(root.path(), "top", "png").isEmpty());
+  EXPECT_TRUE(resourceURL(QString(), "top", "wav").isEmpty());
+
+  // The build's own resources are all there.
+  for (const auto& [name, extension] :
+       std::vector<std::pair<QString, QString>>{{"velmora-logo", "png"},
+                                                {"access-cinema", "webp"},
+                                                {"welcome-theater", "jpg"},
+                                                {"poster_move", "wav"},
+                                                {"libvlc-licence", "txt"}}) {
+    EXPECT_FALSE(resourceURL(name, extension).isEmpty()) << name.toStdString();
+  }
+}
+
+TEST(TrialCountdownTextTest, FormatsTheCountdownAndTicksOnlyWhileActive) {
+  struct Case {
+    QString status;
+    double remaining;
+    QString text;
+    bool ticking;
+  };
+  const std::vector<Case> cases = {
+      {"active", 3725, "Deneme · 01:02:05", true},
+      {"active", 36000, "Deneme · 10:00:00", true},
+      {"active", 35999, "Deneme · 09:59:59", true},
+      {"pending", 0, "Deneme hazırlanıyor", false},
+      {"expired", 0, "Denemen sona erdi", false},
+      {"unavailable", 0, "Deneme süresi doğrulanıyor", false},
+      {"none", 0, "", false},
+  };
+  for (const Case& c : cases) {
+    TrialCountdownText text;
+    text.setStatus(c.status);
+    text.setRemaining(c.remaining);
+    EXPECT_EQ(text.text(), c.text) << c.status.toStdString() << " " << c.remaining;
+    EXPECT_EQ(text.ticking(), c.ticking) << c.status.toStdString();
+    EXPECT_EQ(text.shown(), c.status != "none");
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "app/settings/app_settings.h"
+#include "app/shell/application_objects.h"
+#include "app/state/app_store.h"
+#include "common/fake_repository.h"
+#include "core/async/manual_clock.h"
+#include "core/platform/user_defaults.h"
+
+namespace velmora::testing {
+
+// The main window on the real store (fake repository, manual clock, memory defaults). The
+// singletons are registered once per process: the store and settings live as long as it does.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  struct Objects {
+    std::shared_ptr<FakeRepository> repository = std::make_shared<FakeRepository>();
+    std::shared_ptr<MemoryUserDefaults> defaults = std::make_shared<MemoryUserDefaults>();
+    std::vector<QUrl> opened;
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<AppSettings> settings;
+  };
+
+  static Objects& objects() {
+    static Objects* shared = [] {
+      auto* made = new Objects;
+      AppStoreEnvironment environment;
+      environment.clock = std::make_shared<ManualClock>();
+      environment.defaults = made->defaults;
+      environment.webBaseURL = "https://velmora.tv";
+      environment.openURL = [made](const QUrl& url) { made->opened.push_back(url); };
+      made->store = std::make_unique<AppStore>(made->repository, std::move(environment));
+      made->settings = std::make_unique<AppSettings>(
+          made->defaults, [made](const QUrl& url) { made->opened.push_back(url); });
+      registerApplicationObjects(made->store.get(), made->settings.get());
+      return made;
+    }();
+    return *shared;
+  }
+
+  AppStore& store() { return *objects().store; }
+
+  // One engine per process: singleton instances belong to the first engine that reads them.
+  static QQmlApplicationEngine& engine() {
+    static QQmlApplicationEngine* shared = [] {
+      auto* made = new QQmlApplicationEngine;
+      prepareEngine(*made);
+      return made;
+    }();
+    return *shared;
+  }
+
+  void SetUp() override {
+    objects();
+    const qsizetype before = engine().rootObjects().size();
+    engine().load(QUrl(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml")));
+    ASSERT_EQ(engine().rootObjects().size(), before + 1);
+    window_ = qobject_cast<QQuickWindow*>(engine().rootObjects().constLast());
+    ASSERT_NE(window_, nullptr);
+    window_->show();
+    settle();
+  }
+
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    window_->close();
+    delete window_;
+    settle();
+  }
+
+  // Lets bindings, layouts and the first frames happen.
+  static void settle(int ms = 50) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  template <typename T = QQuickItem>
+  T* find(QObject* root, const QString& name) {
+    return root->findChild<T*>(name);
+  }
+  QQuickItem* item(const QString& name) { return find(window_, name); }
+
+  QImage grab(QQuickWindow* window = nullptr) {
+    settle();
+    return (window != nullptr ? window : window_)->grabWindow();
+  }
+
+  // The item's rectangle in window pixels.
+  static QRect frame(QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+  }
+
+  QQuickWindow* window_ = nullptr;
+};
+
+}  // namespace velmora::testing
