@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "core/model/email_login_error.h"
@@ -23,11 +24,22 @@ const std::string kToken(43, 't');
 
 class EmailSignInTest : public testing::SignInTest {
  protected:
-  // A sign-in ends with the account loaded, or with the session kept when the account could
-  // not be read; either way the session is installed.
+  // The session is installed and kept in the vault; with `accountLoaded` the sign-in also
+  // returned the account as the service reports it, else it ended with the session retained.
   template <typename T>
-  void expectSignedIn(const Outcome<T>& outcome, const QString& account) {
-    if (!outcome.value) {
+  void expectSignedIn(const Outcome<T>& outcome, const QString& account,
+                      bool accountLoaded = true) {
+    if (accountLoaded) {
+      ASSERT_TRUE(outcome.value);
+      const SessionState* state = nullptr;
+      if constexpr (std::is_same_v<T, EmailVerification>) {
+        state = std::get_if<SessionState>(&*outcome.value);
+      } else {
+        state = &*outcome.value;
+      }
+      ASSERT_TRUE(state);
+      EXPECT_EQ(state->account.id, account.toStdString());
+    } else {
       ASSERT_EQ(outcome.template errorAs<EmailLoginError>(), EmailLoginError::retainedSession);
     }
     const auto session = currentSession();
@@ -63,9 +75,6 @@ TEST_F(EmailSignInTest, CodeSignInOfAnExistingAccount) {
   EXPECT_EQ(challenge.resendAt, now + 60);
 
   const auto verified = finish(repository_->verifyEmailCode(challenge, codeFor("ayse@ornek.com")));
-  if (verified.value) {
-    EXPECT_TRUE(std::holds_alternative<SessionState>(*verified.value));
-  }
   expectSignedIn(verified, account_);
   EXPECT_EQ(lastBody("/auth/email/verify")["challengeSecret"], challenge.secret);
 
@@ -131,8 +140,7 @@ TEST_F(EmailSignInTest, AFailedAccountLoadKeepsTheSession) {
   model_->setAccountEmail(account_, "kalici@ornek.com", "dogru-parola");
   model_->failNext("GET", "/me", 500);
   const auto signedIn = finish(repository_->login("kalici@ornek.com", "dogru-parola"));
-  EXPECT_EQ(signedIn.errorAs<EmailLoginError>(), EmailLoginError::retainedSession);
-  expectSignedIn(signedIn, account_);
+  expectSignedIn(signedIn, account_, false);
 }
 
 TEST_F(EmailSignInTest, TheServicesReasonsAndStatuses) {
