@@ -301,19 +301,27 @@ TEST_F(EmailSignInTest, ASignOutDuringAStepLeavesNothingOfIt) {
   store_->start();
   settle();
   repository_->emailGate = std::make_shared<Gate>();
+  repository_->logoutGate = std::make_shared<Gate>();
   repository_->onRequestEmailCode = [] { return makeChallenge(); };
   auto attempt = testing::capture(store_->perform({EmailAction::Request{"a@example.com", false}}));
   settle();
-  run(store_->signOut());
-  EXPECT_FALSE(store_->signingIn());
+  auto signingOut = testing::capture(store_->signOut());
+  settle();
+  ASSERT_TRUE(store_->signingOut());
 
-  // A second attempt may now run; the first one's late answer must not disturb it.
-  repository_->onLogin = [] { return makeSession(); };
+  // The step answers while the sign-out still waits for the logout: it publishes nothing and
+  // leaves the busy flag to the sign-out.
   repository_->emailGate->open();
   settle();
   EXPECT_FALSE(store_->emailChallenge());
   EXPECT_FALSE(store_->error());
+  EXPECT_TRUE(store_->signingIn());
+
+  repository_->logoutGate->open();
+  settle();
   EXPECT_FALSE(store_->signingIn());
+  EXPECT_FALSE(store_->signingOut());
+  EXPECT_FALSE(store_->emailChallenge());
 }
 
 TEST_F(EmailSignInTest, TheSessionIsPublishedBeforeTheBusyFlagDrops) {

@@ -63,6 +63,7 @@ class HeldRepository : public FakeRepository {
   std::shared_ptr<Gate> refreshGate;
   std::shared_ptr<Gate> emailGate;  // every e-mail step and the password sign-in
   std::shared_ptr<Gate> playbackGate;
+  std::shared_ptr<Gate> logoutGate;
 
   QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop) override {
     if (!restoreGate) co_return co_await FakeRepository::restore(stop);
@@ -72,6 +73,10 @@ class HeldRepository : public FakeRepository {
     calls.emplace_back("cancelPendingRestore");
     if (cancelGate) co_await cancelGate->wait();
     calls.emplace_back("cancelPendingRestore:done");
+  }
+  QCoro::Task<void> logout() override {
+    calls.emplace_back("logout");
+    if (logoutGate) co_await logoutGate->wait();
   }
   QCoro::Task<SessionState> refreshSession(std::stop_token stop) override {
     if (!refreshGate) co_return co_await FakeRepository::refreshSession(stop);

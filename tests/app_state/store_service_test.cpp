@@ -1,0 +1,129 @@
+// The store on the real repository and the fake service over TLS: a stored session restored at
+// start-up, the account page, a refresh, and sign-out.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "app/state/app_store.h"
+#include "async/async_test_support.h"
+#include "core/async/manual_clock.h"
+#include "core/model/velmora_error.h"
+#include "core/replies/service_readers.h"
+#include "core/repository/velmora_repository.h"
+#include "repository/repository_fixture.h"
+#include "tools/fake-service/fake_service.h"
+#include "tools/fake-service/service_model.h"
+
+namespace velmora {
+namespace {
+
+bool waitUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 15'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return done();
+}
+
+class StoreServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fake_.start());
+    model_ = &fake_.installModel();
+    auto& panel = fake_.installPanelModel();
+    installBuiltInPanelOrigin(fake_.panel().baseUrl().toString().toStdString());
+    account_ = model_->addAccount({"", "ABCD1234"}).id;
+    fake::ProviderGrant grant;
+    grant.origin = fake_.panel().baseUrl().toString();
+    grant.username = "user";
+    grant.password = "secret";
+    model_->setProviderGrant(account_, grant);
+    panel.acceptCredentials(grant.username, grant.password);
+
+    RepositoryConfiguration configuration =
+        parts_.configuration(fake_.api().baseUrl().toString().toStdString());
+    configuration.http.extraCACertificatesPEM = fake_.authority().caPem().toStdString();
+    configuration.http.exchangeBound = std::chrono::seconds(5);
+    repository_ = std::make_shared<VelmoraRepository>(std::move(configuration));
+
+    AppStoreEnvironment environment;
+    environment.clock = clock_;
+    environment.defaults = parts_.defaults;
+    store_ = std::make_unique<AppStore>(repository_, std::move(environment));
+  }
+
+  void TearDown() override {
+    store_.reset();
+    repository_.reset();
+    installBuiltInPanelOrigin(defaultBuiltInPanelOrigin());
+  }
+
+  // A session the service issued, in the vault as an earlier run left it.
+  void storeIssuedSession() {
+    const fake::SessionTokens tokens = model_->issueSession(account_);
+    parts_.vault->saveSession(StoredSession{tokens.accessToken.toStdString(),
+                                            tokens.refreshToken.toStdString(),
+                                            account_.toStdString(), "1234"});
+  }
+
+  fake::FakeService fake_;
+  fake::ServiceModel* model_ = nullptr;
+  QString account_;
+  testing::RepositoryParts parts_;
+  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>(0);
+  std::shared_ptr<VelmoraRepository> repository_;
+  std::unique_ptr<AppStore> store_;
+};
+
+TEST_F(StoreServiceTest, RestoreThenTheAccountPageThenSignOut) {
+  model_->setWelcomeOffer(account_, fake::WelcomeOfferState::pending());
+  storeIssuedSession();
+
+  store_->start();
+  ASSERT_TRUE(waitUntil([&] { return !store_->startupID(); }));
+  ASSERT_TRUE(store_->session()) << store_->error().value_or("no error");
+  EXPECT_EQ(store_->session()->account.id, account_.toStdString());
+  EXPECT_TRUE(store_->accountCanPlay());
+  EXPECT_EQ(store_->accountPackageTitle(), "Aylık Paket");
+  EXPECT_EQ(store_->loadedScope(), account_.toStdString() + ":v1");
+  EXPECT_TRUE(store_->showWelcome());
+  EXPECT_EQ(store_->route(), AppRoute::home);
+  EXPECT_FALSE(store_->error());
+
+  store_->select(AppRoute::account);
+  EXPECT_EQ(store_->route(), AppRoute::account);
+
+  // A refresh reads the same account again: nothing of the scope changes.
+  const UUID generation = store_->generation();
+  auto refreshed = testing::finish(store_->refreshSession());
+  ASSERT_FALSE(refreshed.error);
+  EXPECT_EQ(store_->generation(), generation);
+  EXPECT_TRUE(store_->session());
+  EXPECT_FALSE(store_->error());
+
+  auto signedOut = testing::finish(store_->signOut());
+  ASSERT_FALSE(signedOut.error);
+  EXPECT_FALSE(store_->session());
+  EXPECT_FALSE(store_->signingIn());
+  EXPECT_EQ(store_->route(), AppRoute::account);
+  EXPECT_EQ(parts_.vault->loadSession(), std::nullopt);
+  EXPECT_EQ(testing::finish(repository_->refreshSession()).errorAs<VelmoraError>(),
+            VelmoraError::authentication);
+}
+
+TEST_F(StoreServiceTest, NothingStoredLeavesTheSignInScreens) {
+  store_->start();
+  ASSERT_TRUE(waitUntil([&] { return !store_->startupID(); }));
+  EXPECT_FALSE(store_->session());
+  EXPECT_FALSE(store_->error());
+  EXPECT_FALSE(store_->needsAccountReload());
+}
+
+}  // namespace
+}  // namespace velmora
