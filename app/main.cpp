@@ -4,8 +4,6 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -45,11 +43,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
-  if (QFontDatabase::families().contains(QStringLiteral("Inter"))) {
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(13);
-    QGuiApplication::setFont(font);
-  }
+  velmora::applyApplicationFont();
 
   std::string error;
   const velmora::DemoOptions options =

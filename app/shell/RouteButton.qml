@@ -59,10 +59,12 @@ AbstractButton {
             }
         }
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 3
             Text {
                 id: titleText
                 objectName: "routeTitle_" + button.route
+                Layout.fillWidth: true
                 text: AppStore.routeTitle(button.route)
                 textFormat: Text.PlainText
                 color: button.selected ? Style.Palette.text : Style.Palette.secondaryText
@@ -71,7 +73,7 @@ AbstractButton {
             }
             Text {
                 objectName: "routeSubtitle_" + button.route
-                Layout.maximumWidth: button.width - 60
+                Layout.fillWidth: true
                 visible: text !== ""
                 text: button.subtitle
                 textFormat: Text.PlainText
@@ -81,6 +83,5 @@ AbstractButton {
                 maximumLineCount: 1
             }
         }
-        Item { Layout.fillWidth: true }
     }
 }

@@ -1,5 +1,8 @@
 #include "app/shell/application_objects.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QtQml>
 
@@ -11,6 +14,13 @@ namespace velmora {
 void registerApplicationObjects(AppStore* store, AppSettings* settings) {
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppStore", store);
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppSettings", settings);
+}
+
+void applyApplicationFont() {
+  if (!QFontDatabase::families().contains(QStringLiteral("Inter"))) return;
+  QFont font(QStringLiteral("Inter"));
+  font.setPixelSize(13);
+  QGuiApplication::setFont(font);
 }
 
 void prepareEngine(QQmlEngine& engine) {

@@ -11,6 +11,9 @@ class AppStore;
 // store as `AppStore` and the settings as `AppSettings`. Both must outlive every engine.
 void registerApplicationObjects(AppStore* store, AppSettings* settings);
 
+// The application's type face (Inter when installed, else the desktop's) at its base size.
+void applyApplicationFont();
+
 // An engine that finds the application's QML modules (compiled into the resources under ":/").
 void prepareEngine(QQmlEngine& engine);
 

@@ -50,7 +50,7 @@ TEST_F(RootViewTest, WithoutSessionShowsSignInWithTheLogoAndDisabledRouteCommand
   EXPECT_TRUE(signIn->isVisible());
   EXPECT_EQ(item("navigationShell"), nullptr);
 
-  const QImage shot = grab();
+  const QImage shot = grab(nullptr, "root-view-signed-out");
   EXPECT_EQ(shot.size(), window_->size() * window_->devicePixelRatio());
   // The page background, then the logo: its red badge and its light wordmark.
   EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(16, 15, 17));
@@ -89,7 +89,7 @@ TEST_F(RootViewTest, ShellShowsEveryRouteWithItsTitleAndFollowsTheStore) {
   const std::vector<std::pair<QString, QString>> routes = {
       {"home", "Ana Sayfa"}, {"live", "Canlı TV"},       {"movies", "Filmler"},
       {"series", "Diziler"}, {"favorites", "Favoriler"}, {"account", "Hesabım"}};
-  const QImage shot = grab();
+  const QImage shot = grab(nullptr, "navigation-shell-home");
   for (const auto& [route, title] : routes) {
     QQuickItem* label = find(shell, "routeTitle_" + route);
     ASSERT_NE(label, nullptr) << route.toStdString();
@@ -114,18 +114,21 @@ TEST_F(RootViewTest, ShellShowsEveryRouteWithItsTitleAndFollowsTheStore) {
   EXPECT_EQ(find(shell, "routeView_live")->property("title").toString(), "Canlı TV");
 
   // The selected entry has the raised fill, the others the sidebar's.
-  const QImage after = grab();
+  const QImage after = grab(nullptr, "navigation-shell-live");
   const QRect selected = frame(find(shell, "routeButton_live"));
   const QRect other = frame(find(shell, "routeButton_series"));
-  EXPECT_EQ(after.pixelColor(selected.center().x() + 30, selected.center().y()),
-            QColor(40, 37, 41));
-  EXPECT_EQ(after.pixelColor(other.center().x() + 30, other.center().y()), QColor(21, 19, 22));
+  EXPECT_EQ(after.pixelColor(selected.right() - 6, selected.center().y()), QColor(40, 37, 41));
+  EXPECT_EQ(after.pixelColor(other.right() - 6, other.center().y()), QColor(21, 19, 22));
 }
 
-TEST_F(RootViewTest, SidebarNarrowsBelow1060Points) {
-  store().apply(sessionWith("", true));
+TEST_F(RootViewTest, TrialAccountShowsTheBannerAndSidebarNarrowsBelow1060Points) {
+  SessionState trial = sessionWith("", true);
+  trial.account.trialCountdown = {TrialCountdown::Status::active, 3725, TrialMonotonicClock::now()};
+  store().apply(trial);
   settle();
   EXPECT_EQ(textOf(item("routeSubtitle_account")), "Deneme hesabı");
+  ASSERT_TRUE(item("trialBanner")->isVisible());
+  EXPECT_TRUE(textOf(item("trialCountdownLabel")).startsWith("Deneme · 01:02:0"));
   EXPECT_EQ(item("routeButton_account")->height(), 52);
   EXPECT_EQ(item("routeButton_home")->height(), 39);
 
@@ -136,7 +139,7 @@ TEST_F(RootViewTest, SidebarNarrowsBelow1060Points) {
   };
   for (const Case& c : {Case{1059, 162, 118}, Case{1060, 196, 141}, Case{1280, 196, 141}}) {
     window_->setWidth(c.width);
-    settle();
+    grab(nullptr, QString("navigation-shell-trial-%1").arg(c.width));
     EXPECT_EQ(item("sidebar")->width(), c.sidebar) << c.width;
     EXPECT_EQ(item("brandLogo")->width(), c.logo) << c.width;
     // Layouts align sizes to whole pixels.
@@ -180,7 +183,7 @@ TEST_F(RootViewTest, SettingsWindowRendersItsSectionsAndStoresTheSoundChoice) {
   QQuickItem* view = settings->findChild<QQuickItem*>("settingsView");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->findChild<QQuickItem*>("settingsVersion")->property("value").toString(), "0.1.0");
-  const QImage shot = grab(settings);
+  const QImage shot = grab(settings, "settings-window");
   EXPECT_EQ(shot.pixelColor(3, 3), QColor(16, 15, 17));
   // The three cards in the surface colour.
   EXPECT_GT(countNear(shot, shot.rect(), QColor(28, 26, 29), 2), 450 * 100);

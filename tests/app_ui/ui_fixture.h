@@ -92,9 +92,14 @@ class MainWindowTest : public ::testing::Test {
   }
   QQuickItem* item(const QString& name) { return find(window_, name); }
 
-  QImage grab(QQuickWindow* window = nullptr) {
+  // The window's picture; also saved as NAME.png when VELMORA_UI_SHOTS names a folder, to look
+  // at the screens by eye.
+  QImage grab(QQuickWindow* window = nullptr, const QString& name = {}) {
     settle();
-    return (window != nullptr ? window : window_)->grabWindow();
+    const QImage image = (window != nullptr ? window : window_)->grabWindow();
+    const QString folder = qEnvironmentVariable("VELMORA_UI_SHOTS");
+    if (!folder.isEmpty() && !name.isEmpty()) image.save(folder + "/" + name + ".png");
+    return image;
   }
 
   // The item's rectangle in window pixels.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/components/resource_lookup.h"
+#include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 
 // The screens render offscreen on the software scene graph, so pictures do not depend on a GPU.
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationVersion(QStringLiteral("0.1.0"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
+  velmora::applyApplicationFont();
   velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
   return RUN_ALL_TESTS();
 }
