@@ -231,6 +231,10 @@ void AppStore::requestSessionRefresh() {
   detach(refreshSession());
 }
 
+void AppStore::reloadCatalogs() {
+  detach(loadCatalogs(QPointer<AppStore>(this), true, {}));
+}
+
 void AppStore::dismissNotice() {
   setNotice(std::nullopt);
 }

@@ -77,8 +77,9 @@ class AppStore final : public QObject {
   Q_PROPERTY(bool showSearch READ showSearch WRITE setShowSearch NOTIFY showSearchChanged)
   Q_PROPERTY(bool showPackages READ showPackages WRITE setShowPackages NOTIFY showPackagesChanged)
 
-  // Whether a playback is shown.
+  // Whether a playback is shown, and whether one is being prepared.
   Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged)
+  Q_PROPERTY(bool preparingPlayback READ preparingPlayback NOTIFY playbackChanged)
 
   Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
   Q_PROPERTY(QString contactPage READ contactPage CONSTANT)
@@ -173,6 +174,8 @@ class AppStore final : public QObject {
   Q_INVOKABLE void retryAccountLoad();
   Q_INVOKABLE void requestSignOut();
   Q_INVOKABLE void requestSessionRefresh();
+  // The menu's "İçerikleri yenile": the catalogue load, forced.
+  Q_INVOKABLE void reloadCatalogs();
   Q_INVOKABLE void dismissNotice();
   // The account's trial at the current trial-clock reading: the status's raw value ("none",
   // "pending", "active", "expired", "unavailable"), the label text and the whole seconds left.
