@@ -66,7 +66,7 @@ ApplicationWindow {
                 shortcut: "Ctrl+,"
                 onTriggered: window.showSettings()
             }
-            MenuSeparator {}
+            AppMenuSeparator {}
             Action {
                 text: "Çık"
                 shortcut: StandardKey.Quit
@@ -84,7 +84,7 @@ ApplicationWindow {
                 enabled: window.browsing
                 onTriggered: AppStore.showSearch = true
             }
-            MenuSeparator {}
+            AppMenuSeparator {}
             Action {
                 objectName: "routeAction_home"
                 text: AppStore.routeTitle("home")
@@ -127,7 +127,7 @@ ApplicationWindow {
                 enabled: window.browsing
                 onTriggered: AppStore.selectRoute("account")
             }
-            MenuSeparator {}
+            AppMenuSeparator {}
             Action {
                 objectName: "reloadAction"
                 text: "İçerikleri yenile"

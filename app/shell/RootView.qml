@@ -36,7 +36,7 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: 18
                 BrandLogo {
-                    objectName: "brandLogo"
+                    objectName: "signInLogo"
                     Layout.alignment: Qt.AlignHCenter
                     logoWidth: 220
                 }

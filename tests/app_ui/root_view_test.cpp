@@ -113,6 +113,16 @@ TEST_F(RootViewTest, ShellShowsEveryRouteWithItsTitleAndFollowsTheStore) {
   ASSERT_NE(find(shell, "routeView_live"), nullptr);
   EXPECT_EQ(find(shell, "routeView_live")->property("title").toString(), "Canlı TV");
 
+  // The content menu drops down from the menu bar with its commands enabled.
+  QObject* menu = window_->findChild<QObject*>("contentMenu");
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "open");
+  settle(300);
+  EXPECT_TRUE(menu->property("visible").toBool());
+  grab(nullptr, "content-menu");
+  QMetaObject::invokeMethod(menu, "close");
+  settle(300);
+
   // The selected entry has the raised fill, the others the sidebar's.
   const QImage after = grab(nullptr, "navigation-shell-live");
   const QRect selected = frame(find(shell, "routeButton_live"));
@@ -141,9 +151,11 @@ TEST_F(RootViewTest, TrialAccountShowsTheBannerAndSidebarNarrowsBelow1060Points)
     window_->setWidth(c.width);
     grab(nullptr, QString("navigation-shell-trial-%1").arg(c.width));
     EXPECT_EQ(item("sidebar")->width(), c.sidebar) << c.width;
-    EXPECT_EQ(item("brandLogo")->width(), c.logo) << c.width;
+    QQuickItem* logo = find(item("sidebar"), "brandLogo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->width(), c.logo) << c.width;
     // Layouts align sizes to whole pixels.
-    EXPECT_NEAR(item("brandLogo")->height(), c.logo * 0.27, 1.0) << c.width;
+    EXPECT_NEAR(logo->height(), c.logo * 0.27, 1.0) << c.width;
   }
 }
 
