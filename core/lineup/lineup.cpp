@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -6,11 +7,13 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf8.h>
 
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/text/folding.h"
-#include "core/text/icu_support.h"
 #include "core/text/unicode.h"
 
 namespace velmora::LiveLineup {
@@ -92,11 +95,38 @@ namespace detail {
 
 namespace {
 
+// The normalisation quick check: a text whose scalars all have combining class 0 and NFC_QC=Yes
+// is in NFC. Every scalar below U+0300 has both, so most names are decided byte by byte; the
+// others take two property look-ups per scalar above it. False means "ask the normaliser".
+bool passesQuickCheck(std::string_view utf8) noexcept {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  // The usual case in one pass that the compiler vectorises.
+  std::uint8_t top = 0;
+  for (int32_t i = 0; i < length; ++i) top = std::max(top, bytes[i]);
+  if (top < 0xCC) return true;
+  int32_t i = 0;
+  while (i < length) {
+    // ASCII, the lead bytes of U+0080...U+02FF and their trail bytes.
+    if (bytes[i] < 0xCC) {
+      ++i;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0 || u_getCombiningClass(c) != 0 ||
+        u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether NFC leaves the text as it is, decided without a copy. Ill-formed text is left as
 // received: it has no canonical equivalents.
 bool isCanonical(std::string_view utf8) {
-  if (text::isASCII(utf8)) return true;
-  if (utf8.size() >= static_cast<std::size_t>(INT32_MAX) || !text::isValidUTF8(utf8)) return true;
+  if (utf8.size() >= static_cast<std::size_t>(INT32_MAX) || passesQuickCheck(utf8)) return true;
+  if (!text::isValidUTF8(utf8)) return true;
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
   if (U_FAILURE(status) || nfc == nullptr) return true;
@@ -107,7 +137,16 @@ bool isCanonical(std::string_view utf8) {
 
 }  // namespace
 
+bool memoKeyTextsInNFC(const CatalogItem& item) {
+  return isCanonical(item.sourceTitle.empty() ? item.title : item.sourceTitle) &&
+         isCanonical(item.categoryName);
+}
+
 void appendMemoKey(std::string& out, const CatalogItem& item) {
+  appendMemoKey(out, item, memoKeyTextsInNFC(item));
+}
+
+void appendMemoKey(std::string& out, const CatalogItem& item, bool textsInNFC) {
   const bool hasSource = !item.sourceTitle.empty();
   // Two spellings of one text (precomposed or decomposed marks) are one text, so they make one
   // key: the key is built from the NFC forms. Most names already are in NFC and serve as they
@@ -116,8 +155,10 @@ void appendMemoKey(std::string& out, const CatalogItem& item) {
   std::string_view category = item.categoryName;
   std::string composedName;
   std::string composedCategory;
-  if (!isCanonical(name)) name = composedName = text::nfc(name);
-  if (!isCanonical(category)) category = composedCategory = text::nfc(category);
+  if (!textsInNFC) {
+    if (!isCanonical(name)) name = composedName = text::nfc(name);
+    if (!isCanonical(category)) category = composedCategory = text::nfc(category);
+  }
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, name.size());
   out.reserve(out.size() + 2 + static_cast<std::size_t>(end - digits) + name.size() +

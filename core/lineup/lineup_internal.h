@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ std::shared_ptr<const Analysis> analyse(const CatalogItem& item);
 
 // Appends the memo key of `item` to `out`.
 void appendMemoKey(std::string& out, const CatalogItem& item);
+// The same when it is known whether the name and category name of `item` are in NFC, as
+// memoKeyTextsInNFC tells (the costly part, which a caller can do on all cores).
+void appendMemoKey(std::string& out, const CatalogItem& item, bool textsInNFC);
+bool memoKeyTextsInNFC(const CatalogItem& item);
 
 // A fast, unseeded hash of a memo key. Only look-ups use it; no order depends on it.
 inline std::uint64_t keyHash(std::string_view key) noexcept {
@@ -125,6 +130,7 @@ struct PassAnalyses {
   std::vector<const CatalogItem*> kept;
   std::vector<std::shared_ptr<const Analysis>> analyses;  // one per kept item
   const MemoKeys* keys = nullptr;                         // one per kept item
+  std::function<void()> beforeCacheUse;                   // called before the cache is asked
 };
 
 // Fills `pass.analyses` from the shared cache, analysing (on all cores) and storing what it

@@ -1,6 +1,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <mutex>
 
@@ -359,8 +360,7 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
   // The analysis cache is what every line-up user reads (`info`, the directory, the shelves),
   // so the projection reads it too: a stored entry only fills in a key the cache lacks. The
   // memo itself keeps its stored entries as they are, whatever the cache holds.
-  std::vector<std::shared_ptr<const Analysis>> analyses(distinct.size());  // the projection's
-  std::vector<std::shared_ptr<const Analysis>> entries(distinct.size());   // the memo's
+  std::vector<std::shared_ptr<const Analysis>> entries(distinct.size());  // the memo's
   std::vector<std::string_view> hitKeys;
   std::vector<std::size_t> hits;
   std::vector<std::size_t> misses;
@@ -377,13 +377,26 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
       misses.push_back(d);
     }
   }
-  if (!hits.empty()) {
-    std::vector<std::shared_ptr<const Analysis>> held(hits.size());
-    for (std::size_t h = 0; h < hits.size(); ++h) held[h] = entries[hits[h]];
-    // A key the cache cannot take (a list larger than the cache) keeps its stored entry.
+  // What the cache holds for each hit, once it has learnt the hits; a key the cache cannot take
+  // (a list larger than the cache) keeps its stored entry.
+  std::vector<std::shared_ptr<const Analysis>> held(hits.size());
+  for (std::size_t h = 0; h < hits.size(); ++h) held[h] = entries[hits[h]];
+  // Learning tens of thousands of entries takes a while. When nothing else needs the cache
+  // first, the projection is made meanwhile from the stored entries, and made again below only
+  // if the cache turns out to hold other values for a key. Every other use of the cache waits
+  // for it, so the cache sees the same order of calls as one by one.
+  std::future<void> adopted;
+  if (misses.empty() && hits.size() >= 4096) {
+    adopted = std::async(std::launch::async, [&] { analysisCache().adopt(hitKeys, held); });
+  } else {
     analysisCache().adopt(hitKeys, held);
-    for (std::size_t h = 0; h < hits.size(); ++h) analyses[hits[h]] = std::move(held[h]);
   }
+  const bool speculative = adopted.valid();
+  auto waitForCache = [&adopted] {
+    if (adopted.valid()) adopted.get();
+  };
+  pass.beforeCacheUse = waitForCache;
+
   if (!misses.empty()) {
     detail::PassAnalyses missed;
     missed.kept.reserve(misses.size());
@@ -391,15 +404,36 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
     const detail::MemoKeys missKeys(missed.kept);
     missed.keys = &missKeys;
     detail::resolveAnalyses(missed);
-    for (std::size_t m = 0; m < misses.size(); ++m) {
-      analyses[misses[m]] = missed.analyses[m];
-      entries[misses[m]] = missed.analyses[m];
-    }
+    for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.analyses[m];
   }
-  pass.analyses.resize(n);
-  for (std::size_t i = 0; i < n; ++i) pass.analyses[i] = analyses[of[i]];
+  // `analyses` is what the projection reads: the stored entries while the cache may still be
+  // learning them, else what the cache holds.
+  std::vector<std::shared_ptr<const Analysis>> analyses = entries;
+  auto takeHeld = [&] {
+    for (std::size_t h = 0; h < hits.size(); ++h) analyses[hits[h]] = held[h];
+  };
+  if (!speculative) takeHeld();
+  auto fill = [&] {
+    pass.analyses.resize(n);
+    for (std::size_t i = 0; i < n; ++i) pass.analyses[i] = analyses[of[i]];
+  };
+  fill();
 
   LiveProjection projection = projectionOf(items, categories, excluded, pass);
+  if (speculative) {
+    waitForCache();
+    // The projection reads only the values of the analyses.
+    bool same = true;
+    for (std::size_t h = 0; h < hits.size() && same; ++h) {
+      same = held[h] == entries[hits[h]] || (held[h]->details == entries[hits[h]]->details &&
+                                             held[h]->info == entries[hits[h]]->info);
+    }
+    if (!same) {
+      takeHeld();
+      fill();
+      projection = projectionOf(items, categories, excluded, pass);
+    }
+  }
 
   const std::size_t storedCount = stored ? stored->keys.size() : 0;
   if (!misses.empty() || distinct.size() != storedCount) {

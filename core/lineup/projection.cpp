@@ -206,8 +206,10 @@ MemoKeys::MemoKeys(const std::vector<const CatalogItem*>& items) {
   }
   bytes_.reserve(total);
   ends_.reserve(items.size());
-  for (const CatalogItem* item : items) {
-    appendMemoKey(bytes_, *item);
+  std::vector<char> inNFC(items.size());
+  parallelFor(items.size(), [&](std::size_t i) { inNFC[i] = memoKeyTextsInNFC(*items[i]); });
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    appendMemoKey(bytes_, *items[i], inNFC[i] != 0);
     ends_.push_back(bytes_.size());
   }
   views_.reserve(items.size());
@@ -400,6 +402,7 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
     }
     if (!lookUpItems.empty()) {
       if (outsideLookups) *outsideLookups = true;
+      if (pass.beforeCacheUse) pass.beforeCacheUse();
       outside = lookUp(lookUpItems, lookUpKeys);
       for (std::size_t k = 0; k < lookUpCanonicals.size(); ++k) {
         infos[lookUpCanonicals[k]] = &outside[k]->info;

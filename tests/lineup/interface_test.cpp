@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/lineup/live_lineup.h"
+#include "core/text/unicode.h"
 #include "tests/lineup/lineup_fixtures.h"
 
 namespace velmora::LiveLineup {
@@ -77,6 +80,30 @@ TEST(LineupInterface, CanonicallyEquivalentSpellingsShareAKey) {
   const std::uint64_t before = analysedNameCount();
   EXPECT_EQ(analysis(composed), analysis(decomposed));
   EXPECT_EQ(analysedNameCount() - before, 1u);
+}
+
+// The memo key takes most texts as they stand after a quick check: over random texts it must
+// be the key of the NFC forms.
+TEST(LineupInterface, MemoKeysAreThoseOfTheNFCForms) {
+  // Marks that compose and marks that compose with nothing (U+0305 and U+0316, out of order
+  // when side by side), conjoining jamo, singletons such as the Kelvin sign, compatibility
+  // characters that NFC keeps.
+  const std::vector<std::string> pieces = {
+      "TRT ",   "a",       "İ",      "ı",      "Ç",       "C",      "\u0327", "\u0301",
+      "\u0307", "é",       "e",      "ᴛʀ",     "ᴴᴰ",      "Ω",      "\u2126", "\u212A",
+      "\u0387", "·",       "가",     "\u1100", "\u1161",  "\u11A8", "한",     "ﬁ",
+      "ع",      "\u0654",  "日本",   "ö",      "o\u0308", "\u0308", " ",      "|",
+      "\u00C5", "A\u030A", "\u0344", "\u0305", "\u0316"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string name, category;
+    for (int k = random() % 5; k >= 0; --k) name += pieces[random() % pieces.size()];
+    for (int k = random() % 3; k >= 0; --k) category += pieces[random() % pieces.size()];
+    const std::string composed = text::nfc(name);
+    const std::string expected =
+        "1" + std::to_string(composed.size()) + ":" + composed + text::nfc(category);
+    ASSERT_EQ(memoKey(liveItem("1", name, category)), expected) << name << " / " << category;
+  }
 }
 
 TEST(LineupAnalysisCache, CostFormula) {

@@ -125,6 +125,24 @@ TEST_F(LineupMemo, TheAnalysisCacheOverrulesADisagreeingMemo) {
   EXPECT_EQ(stored(), memo);
 }
 
+TEST_F(LineupMemo, ALongListAgreesWithTheCacheToo) {
+  // Enough hits for the cache to learn them while the projection is being made.
+  std::vector<CatalogItem> items;
+  for (int i = 0; i < 5000; ++i)
+    items.push_back(item(std::to_string(i), "Kanal " + std::to_string(i)));
+  const LiveProjection first = pass(items);
+  // Read back from the file, the entries are new objects equal to what the cache holds.
+  EXPECT_EQ(pass(items), first);
+
+  MemoMap memo = *stored();
+  memo.at(memoKey(items[7])) = Memo{Description{"Eski Ad", "TR||eski ad", "TR", {0, 0, 0, 0, 0}},
+                                    LiveInfo{"tr", "news", "Eski Ad", 1}};
+  cache_->write(memo, kScope, kMemoCacheKey, kNow + 86400, kNow);
+  const LiveProjection next = pass(items);
+  EXPECT_EQ(next, first);
+  EXPECT_EQ(next.canonicalItem("7")->title, info(items[7]).name);
+}
+
 TEST_F(LineupMemo, AnotherSpellingOfAStoredNameIsAHit) {
   const CatalogItem composed = item("1", "Çay");
   CatalogItem decomposed = composed;
