@@ -1,5 +1,6 @@
 // velmora-fake-service: the loopback service API and IPTV panel for the demo run.
 
+#include "tools/fake-service/demo_catalogue.h"
 #include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/fake_service.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
                            ? parser.value("panel-origin")
                            : QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
     data.install(service);
+    const auto catalogue = velmora::fake::installDemoCatalogue(service, data);
     velmora::fake::ServiceModel& model = service.installModel();
     const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
     model.setAccountEmail(account, "demo@example.com", "demo-password");

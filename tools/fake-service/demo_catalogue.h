@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "tools/fake-service/panel_model.h"
+
+namespace velmora::fake {
+
+class FakeService;
+struct DemoDataSet;
+
+/// The demo run's panel: a generated catalogue the size of a real provider's (Turkish and
+/// foreign live channels in their usual category names, films, series with seasons and
+/// episodes), served for the demo credentials in front of the demo data set's few rows.
+/// The returned model must live as long as the service answers.
+std::unique_ptr<PanelModel> installDemoCatalogue(FakeService& service, const DemoDataSet& data);
+
+}  // namespace velmora::fake
