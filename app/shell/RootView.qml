@@ -13,7 +13,7 @@ Rectangle {
     objectName: "rootView"
     color: Style.Palette.background
 
-    readonly property bool preparing: AppStore.preparingPlayback === true
+    readonly property bool preparing: AppStore.preparingPlayback
     // While a playback is shown or prepared the shell takes no input.
     readonly property bool shellBlocked: AppStore.playing || preparing
 

@@ -105,6 +105,9 @@ TEST_F(RootViewTest, ShellShowsEveryRouteWithItsTitleAndFollowsTheStore) {
   // The home page, then the live page after the menu's command.
   ASSERT_NE(find(shell, "routeView_home"), nullptr);
   EXPECT_EQ(find(shell, "routeView_home")->property("title").toString(), "Ana Sayfa");
+  for (const char* name : {"searchAction", "routeAction_account", "reloadAction"}) {
+    EXPECT_TRUE(window_->findChild<QObject*>(name)->property("enabled").toBool()) << name;
+  }
   QObject* live = window_->findChild<QObject*>("routeAction_live");
   ASSERT_TRUE(live->property("enabled").toBool());
   QMetaObject::invokeMethod(live, "trigger");
