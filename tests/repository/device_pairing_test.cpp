@@ -350,5 +350,23 @@ TEST_F(DevicePairingTest, AStartOvertakenByACancelIsCancelledOnTheServer) {
   EXPECT_FALSE(pairing());
 }
 
+TEST_F(DevicePairingTest, TheRepositoryMayGoWhileItsBackgroundTasksRun) {
+  // An acknowledgement schedule asleep, and a server cancellation waiting for its reply.
+  const DeviceLoginPresentation adopted = start();
+  ASSERT_TRUE(model_->approvePairing(QString::fromStdString(adopted.userCode), account_));
+  model_->failNext("POST", "/auth/device/ack", 500, 5);
+  ASSERT_EQ(finish(repository_->pollDeviceLogin()).value, DeviceLoginStatus::authorized);
+  ASSERT_TRUE(fake::waitUntil([&] { return parts_.pairingClock->pendingAlarms() == 1; }));
+  model_->setReplyDelay("POST", "/auth/device/cancel", 500ms);
+  onActor([&] { actor().abandonDeviceLoginOnServer(*actor().state().pairing); });
+  ASSERT_TRUE(fake::waitUntil([&] { return requestsTo("/auth/device/cancel") == 1; }));
+  ASSERT_EQ(parts_.pairingClock->pendingAlarms(), 1u);
+
+  repository_.reset();
+  parts_.pairingClock->advance(60);
+  testing::settle();
+  EXPECT_EQ(parts_.pairingClock->pendingAlarms(), 0u);
+}
+
 }  // namespace
 }  // namespace velmora
