@@ -180,6 +180,43 @@ TEST_F(RootViewTest, SearchCommandOpensTheSearchSheetAndClosingItClearsTheFlag) 
   EXPECT_TRUE(sheet->property("visible").toBool());
 }
 
+TEST_F(RootViewTest, PlaybackCoversTheShellAndTakesItsInputAway) {
+  store().apply(sessionWith("Premium", false));
+  settle();
+  QQuickItem* shell = item("navigationShell");
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(shell->isEnabled());
+  EXPECT_FALSE(item("playerLayer")->isVisible());
+
+  CatalogItem channel;
+  channel.id = "1001";
+  channel.title = "TRT 1";
+  store().setPlayback(PlaybackRequest(channel, "http://127.0.0.1:1/live/a/b/1001.ts", 0, 0,
+                                      std::nullopt, "account-1:v1"));
+  settle();
+  EXPECT_TRUE(item("playerLayer")->isVisible());
+  EXPECT_FALSE(shell->isEnabled());
+  EXPECT_EQ(grab().pixelColor(window_->width() / 2, 80), QColor(Qt::black));
+
+  store().setPlayback(std::nullopt);
+  grab(nullptr, "after-playback");
+  EXPECT_FALSE(item("playerLayer")->isVisible());
+  EXPECT_TRUE(shell->isEnabled());
+}
+
+TEST_F(RootViewTest, NoticeAlertShowsTheTextAndItsButtonClearsIt) {
+  store().setNotice("Erişim süren sona erdi.");
+  settle(300);
+  QObject* alert = window_->findChild<QObject*>("noticeAlert");
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->property("visible").toBool());
+  grab(nullptr, "notice-alert");
+  QMetaObject::invokeMethod(alert, "close");
+  settle(400);
+  EXPECT_FALSE(store().notice().has_value());
+  EXPECT_FALSE(alert->property("visible").toBool());
+}
+
 TEST_F(RootViewTest, SupportCommandOpensTheContactPage) {
   objects().opened.clear();
   QMetaObject::invokeMethod(window_->findChild<QObject*>("supportAction"), "trigger");
