@@ -170,6 +170,17 @@ class StoreFixture : public ::testing::Test {
 
   void SetUp() override { makeStore(); }
 
+  // Lets every task end: the store's cancelled sleeps and the calls still held at a gate.
+  void TearDown() override {
+    store_.reset();
+    for (const auto& gate :
+         {repository_->restoreGate, repository_->cancelGate, repository_->refreshGate,
+          repository_->emailGate, repository_->playbackGate, repository_->logoutGate}) {
+      if (gate) gate->open();
+    }
+    settle();
+  }
+
   void makeStore(bool fixtureMode = false) {
     AppStoreEnvironment environment;
     environment.clock = clock_;
