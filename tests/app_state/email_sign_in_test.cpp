@@ -366,5 +366,36 @@ TEST_F(EmailSignInTest, ResetEmailFlowKeepsTheReloadOffer) {
   EXPECT_TRUE(store_->needsAccountReload());
 }
 
+TEST_F(EmailSignInTest, ASignInLandsWhereTheAccountAndItsOfferSay) {
+  struct Row {
+    const char* name;
+    SessionState session;
+    AppRoute route;
+    bool showWelcome;
+  };
+  SessionState withOffer = makeSession();
+  withOffer.welcomeOffer = testing::makeOffer("pending", true);
+  const std::vector<Row> rows = {
+      {"an account that may play", makeSession(), AppRoute::home, false},
+      {"one with a pending offer", withOffer, AppRoute::home, true},
+      {"one that may not play", makeSession("acc-1", "acc-1:v1", false), AppRoute::account, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    repository_ = std::make_shared<testing::HeldRepository>();
+    makeStore();
+    repository_->onRestore = [] { return std::optional<SessionState>(); };
+    store_->start();
+    settle();
+    store_->select(AppRoute::series);
+    repository_->onLogin = [session = row.session] { return session; };
+    run(store_->perform({EmailAction::Password{"a@example.com", "parola123"}}));
+    ASSERT_TRUE(store_->session());
+    EXPECT_EQ(store_->route(), row.route);
+    EXPECT_EQ(store_->showWelcome(), row.showWelcome);
+    EXPECT_FALSE(store_->initialLoading());
+  }
+}
+
 }  // namespace
 }  // namespace velmora
