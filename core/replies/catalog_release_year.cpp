@@ -53,8 +53,10 @@ icu::RegexMatcher* bracketedYearMatcher() {
   return holder.matcher.get();
 }
 
+}  // namespace
+
 // The one bracketed year of the text, when the last match closes the text.
-std::int64_t closingBracketedYear(const std::string& text) {
+std::int64_t detail::closingBracketedYearByPattern(const std::string& text) {
   icu::RegexMatcher* matcher = bracketedYearMatcher();
   if (!matcher) return 0;
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
@@ -76,6 +78,36 @@ std::int64_t closingBracketedYear(const std::string& text) {
   if (U_FAILURE(status) || years.size() != 1 || lastEnd != unicode.length()) return 0;
   return *years.begin();
 }
+
+// The same by a byte scan. Every match of the pattern is six ASCII characters, and no byte of a
+// multi-byte UTF-8 sequence is ASCII, so scanning bytes finds the matches ICU finds in UTF-16:
+// leftmost first, then on from the end of each one (a match cannot overlap the next, which
+// would have to open inside its digits or closing bracket).
+std::int64_t detail::closingBracketedYear(std::string_view text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::int64_t year = 0;
+  bool several = false;
+  std::size_t lastEnd = std::string_view::npos;
+  for (std::size_t i = 0; i + 6 <= text.size();) {
+    const char open = text[i];
+    const char close = open == '(' ? ')' : open == '[' ? ']' : '\0';
+    const std::string_view century = text.substr(i + 1, 2);
+    if (close == '\0' || (century != "19" && century != "20") || !digit(text[i + 3]) ||
+        !digit(text[i + 4]) || text[i + 5] != close) {
+      ++i;
+      continue;
+    }
+    const std::int64_t found = decimal(text.substr(i + 1, 4));
+    if (year != 0 && found != year) several = true;
+    year = found;
+    i += 6;
+    lastEnd = i;
+  }
+  if (several || lastEnd != text.size()) return 0;
+  return year;
+}
+
+namespace {
 
 // A whole-number year within range, as the year fields carry it.
 std::optional<std::int64_t> yearNumber(simdjson::dom::element value) {
@@ -140,7 +172,7 @@ std::int64_t title(std::string_view rawTitle) {
   const std::string_view trimmedTitle = text::trimmed(normalized);
   // The last bracketed year must close the title, so the title must end in a closing bracket.
   if (trimmedTitle.empty() || (trimmedTitle.back() != ')' && trimmedTitle.back() != ']')) return 0;
-  return closingBracketedYear(std::string(trimmedTitle));
+  return detail::closingBracketedYear(trimmedTitle);
 }
 
 std::int64_t metadata(simdjson::dom::object entry, std::string_view entryTitle) {

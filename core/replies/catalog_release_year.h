@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -16,6 +17,13 @@ std::int64_t title(std::string_view title);
 
 // The year from the entry's year and release-date fields, else from the title.
 std::int64_t metadata(simdjson::dom::object entry, std::string_view title);
+
+namespace detail {
+// The single year that bracketed-year matches give, when the last match closes `text`; 0
+// otherwise. The pattern's own answer, and a byte scan that gives the same without ICU.
+std::int64_t closingBracketedYearByPattern(const std::string& text);
+std::int64_t closingBracketedYear(std::string_view text);
+}  // namespace detail
 
 }  // namespace CatalogReleaseYear
 }  // namespace velmora

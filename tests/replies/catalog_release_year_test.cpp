@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
-#include "core/replies/catalog_release_year.h"
 #include "core/json/json_readers.h"
+#include "core/replies/catalog_release_year.h"
 
 namespace velmora {
 namespace {
@@ -77,6 +79,23 @@ TEST(ReleaseYearTest, FromMetadata) {
   for (const Case& c : cases) {
     const JSONObjectReply reply = jsonObject(c.entry);
     EXPECT_EQ(CatalogReleaseYear::metadata(reply.object, c.title), c.expected) << c.entry;
+  }
+}
+
+// The byte scan against the bracketed-year pattern on seeded texts over the characters that
+// decide a match (brackets, century digits, full-width forms, non-ASCII letters).
+TEST(ReleaseYearTest, BracketScanMatchesThePattern) {
+  const std::vector<std::string> pieces = {"(",  ")",  "[",      "]",      "19",    "20",
+                                           "20", "18", "0",      "5",      "9",     " ",
+                                           "a",  "ş",  "\uFF08", "\uFF11", "\u0301"};
+  std::mt19937_64 random(20240611);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const auto count = 1 + random() % 12;
+    for (std::size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    ASSERT_EQ(CatalogReleaseYear::detail::closingBracketedYear(text),
+              CatalogReleaseYear::detail::closingBracketedYearByPattern(text))
+        << text;
   }
 }
 
