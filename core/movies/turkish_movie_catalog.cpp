@@ -8,7 +8,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "core/json/json_readers.h"
@@ -237,19 +236,16 @@ std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
   {
     const std::string_view end = text::trimmed(stripped);
     const char last = end.empty() ? '\0' : end.back();
-    std::optional<std::string> captured;
+    std::optional<detail::TrailingYear> captured;
     if ((last >= '0' && last <= '9') || last == ')' || last == ']') {
-      captured = regexCapture(stripped, kTrailingYear, 1);
+      captured = detail::trailingYear(stripped);
     }
     if (captured) {
       if (year == 0) {
-        // The group is four ASCII digits.
-        std::int64_t value = 0;
-        for (char c : *captured) value = value * 10 + (c - '0');
-        year = value;
-        item.releaseYear = value;
+        year = captured->year;
+        item.releaseYear = captured->year;
       }
-      keySource = regexReplaceAll(stripped, kTrailingYear, "");
+      keySource = std::move(captured->rest);
     } else {
       keySource = std::move(stripped);
     }
@@ -268,6 +264,52 @@ std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
 }
 
 namespace detail {
+
+std::optional<TrailingYear> trailingYearByPattern(std::string_view text) {
+  const std::optional<std::string> digits = regexCapture(text, kTrailingYear, 1);
+  if (!digits) return std::nullopt;
+  // The group is four ASCII digits.
+  std::int64_t value = 0;
+  for (char c : *digits) value = value * 10 + (c - '0');
+  return TrailingYear{value, regexReplaceAll(text, kTrailingYear, "")};
+}
+
+// The pattern read from the right, for ASCII texts without a vertical tab: there "\s" is tab,
+// line feed, form feed, carriage return and space, the only dash is "-", and "$" (which also
+// stands before one closing line break) ends the same match, since "\s*" takes such a break
+// first. The year is then the last four digits, its opener is fixed by the byte before it, and
+// the leftmost match starts where the blank run before the opener starts; the one match runs
+// to the end, so removing it leaves the text before it.
+std::optional<TrailingYear> trailingYear(std::string_view text) {
+  if (!text::isASCII(text) || text.find('\v') != std::string_view::npos) {
+    return trailingYearByPattern(text);
+  }
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+  };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t end = text.size();
+  while (end > 0 && blank(text[end - 1])) --end;
+  if (end > 0 && (text[end - 1] == ')' || text[end - 1] == ']')) --end;
+  if (end < 4) return std::nullopt;
+  const std::size_t start = end - 4;
+  const std::string_view century = text.substr(start, 2);
+  if ((century != "19" && century != "20") || !digit(text[start + 2]) || !digit(text[start + 3])) {
+    return std::nullopt;
+  }
+  std::size_t opener = start;
+  if (opener > 0 && (text[opener - 1] == '(' || text[opener - 1] == '[')) {
+    --opener;
+  } else {
+    while (opener > 0 && blank(text[opener - 1])) --opener;
+    if (opener == 0 || text[opener - 1] != '-') return std::nullopt;
+    --opener;
+  }
+  while (opener > 0 && blank(text[opener - 1])) --opener;
+  std::int64_t value = 0;
+  for (char c : text.substr(start, 4)) value = value * 10 + (c - '0');
+  return TrailingYear{value, std::string(text.substr(0, opener))};
+}
 
 bool numericLess(std::string_view a, std::string_view b) noexcept {
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -299,6 +341,57 @@ bool numericLess(std::string_view a, std::string_view b) noexcept {
 
 namespace {
 
+// Open-addressed table from texts held elsewhere (views into the entries, which outlive it) to
+// small values: the keys sit in one list and the slots hold their positions, so the merge makes
+// a few allocations instead of a node per key as the node-based maps do on tens of thousands
+// of films. Never holds more than half its slots; a value pointer lasts until the next insert.
+template <class Value>
+class ViewTable {
+ public:
+  explicit ViewTable(std::size_t count) {
+    std::size_t capacity = 16;
+    while (capacity < count * 2) capacity *= 2;
+    mask_ = capacity - 1;
+    slots_.assign(capacity, 0);
+  }
+
+  Value* find(std::string_view key) {
+    const std::uint32_t slot = slots_[slotFor(key, std::hash<std::string_view>{}(key))];
+    return slot == 0 ? nullptr : &entries_[slot - 1].value;
+  }
+
+  // The value of `key`, stored as `value` first when absent; true when it was stored.
+  std::pair<Value*, bool> tryEmplace(std::string_view key, Value value) {
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    std::uint32_t& slot = slots_[slotFor(key, hash)];
+    if (slot != 0) return {&entries_[slot - 1].value, false};
+    entries_.push_back(Entry{key, hash, std::move(value)});
+    slot = static_cast<std::uint32_t>(entries_.size());
+    return {&entries_.back().value, true};
+  }
+
+ private:
+  struct Entry {
+    std::string_view key;
+    std::size_t hash;
+    Value value;
+  };
+
+  // The slot holding `key`, or the free slot where it would go.
+  std::size_t slotFor(std::string_view key, std::size_t hash) const {
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == 0) return i;
+      const Entry& entry = entries_[slot - 1];
+      if (entry.hash == hash && entry.key == key) return i;
+    }
+  }
+
+  std::size_t mask_ = 0;
+  std::vector<std::uint32_t> slots_;  // position in entries_ plus one; 0 for a free slot
+  std::vector<Entry> entries_;
+};
+
 // The merge over the accepted entries in reply order; each entry's item is moved out.
 std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
   // TMDB ids seen per fallback key: the first one, and whether another one differs from it.
@@ -306,13 +399,12 @@ std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
     std::string_view first;
     bool several = false;
   };
-  std::unordered_map<std::string_view, FallbackIDs> idsByFallback;
-  idsByFallback.reserve(entries.size());
+  ViewTable<FallbackIDs> idsByFallback(entries.size());
   for (const Entry* entry : entries) {
     const Entry& e = *entry;
     if (e.tmdb.empty()) continue;
-    auto [slot, inserted] = idsByFallback.try_emplace(e.fallback, FallbackIDs{e.tmdb});
-    if (!inserted && slot->second.first != e.tmdb) slot->second.several = true;
+    auto [slot, inserted] = idsByFallback.tryEmplace(e.fallback, FallbackIDs{e.tmdb});
+    if (!inserted && slot->first != e.tmdb) slot->several = true;
   }
 
   // Group keys are "tmdb:" + id or a fallback key, which never begins with "tmdb:"; the two
@@ -327,43 +419,39 @@ std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
     std::map<std::string, std::string> aliases;
   };
   std::vector<Group> groupsInOrder;
-  std::unordered_map<std::string_view, std::size_t> positionByID;
-  std::unordered_map<std::string_view, std::size_t> positionByTMDB;
-  std::unordered_map<std::string_view, std::size_t> positionByFallback;
+  ViewTable<std::size_t> positionByID(entries.size());
+  ViewTable<std::size_t> positionByTMDB(entries.size());
+  ViewTable<std::size_t> positionByFallback(entries.size());
   groupsInOrder.reserve(entries.size());
-  positionByID.reserve(entries.size());
-  positionByTMDB.reserve(entries.size());
-  positionByFallback.reserve(entries.size());
 
   for (Entry* entry : entries) {
     Entry& e = *entry;
     std::string_view tmdb = e.tmdb;
     if (tmdb.empty()) {
-      if (auto found = idsByFallback.find(e.fallback);
-          found != idsByFallback.end() && !found->second.several) {
-        tmdb = found->second.first;
+      if (const FallbackIDs* found = idsByFallback.find(e.fallback); found && !found->several) {
+        tmdb = found->first;
       }
     }
     auto& groups = tmdb.empty() ? positionByFallback : positionByTMDB;
     const std::string_view group = tmdb.empty() ? std::string_view(e.fallback) : tmdb;
 
     std::optional<std::size_t> position;
-    if (auto found = positionByID.find(e.item.id); found != positionByID.end()) {
-      position = found->second;
-    } else if (auto byGroup = groups.find(group); byGroup != groups.end()) {
-      position = byGroup->second;
+    if (const std::size_t* found = positionByID.find(e.item.id)) {
+      position = *found;
+    } else if (const std::size_t* byGroup = groups.find(group)) {
+      position = *byGroup;
     }
 
     if (!position) {
       const std::size_t at = groupsInOrder.size();
-      groups.emplace(group, at);
-      positionByID.emplace(e.item.id, at);
+      groups.tryEmplace(group, at);
+      positionByID.tryEmplace(e.item.id, at);
       groupsInOrder.push_back(Group{&e, e.explicitTurkish, false, {}, {}});
       continue;
     }
 
     const std::size_t at = *position;
-    positionByID.try_emplace(e.item.id, at);
+    positionByID.tryEmplace(e.item.id, at);
     Group& target = groupsInOrder[at];
     CatalogItem& current = target.representative->item;
     CatalogItem& incoming = e.item;

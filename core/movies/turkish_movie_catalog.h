@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,16 @@ std::vector<CatalogItem> merge(std::vector<Entry> entries);
 std::vector<CatalogItem> merge(std::vector<std::optional<Entry>>& entries);
 
 namespace detail {
+// A year that closes a folded title ("… - 2010", "… (2010)") and the title without it, by the
+// trailing-year pattern; and the same read by hand, which gives the pattern's answer.
+struct TrailingYear {
+  std::int64_t year = 0;
+  std::string rest;
+  friend bool operator==(const TrailingYear&, const TrailingYear&) = default;
+};
+std::optional<TrailingYear> trailingYearByPattern(std::string_view text);
+std::optional<TrailingYear> trailingYear(std::string_view text);
+
 // Numeric text order: runs of digits compare by value ("7" before "10").
 bool numericLess(std::string_view a, std::string_view b) noexcept;
 }  // namespace detail

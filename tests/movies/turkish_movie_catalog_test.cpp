@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,54 @@ TEST(TurkishMovieMergeTest, NumericOrder) {
   EXPECT_TRUE(numericLess("999999999999999", "1000000000000000"));
   EXPECT_TRUE(numericLess("a2", "a10"));
   EXPECT_TRUE(numericLess("a", "b"));
+}
+
+// The hand reading of the trailing-year pattern against the pattern itself: written cases for
+// each branch, then seeded texts over the characters that decide a match.
+TEST(TurkishMovieEntryTest, TrailingYearMatchesItsPattern) {
+  using TurkishMovieCatalog::detail::trailingYear;
+  using TurkishMovieCatalog::detail::trailingYearByPattern;
+  const std::string written[] = {
+      "film - 2010",
+      "film  -  2010 ",
+      "film (2010)",
+      "film [2010]",
+      "film (2010",
+      "film 2010)",
+      "film -2010]",
+      "film 2010",
+      "film-1999",
+      "- 2010",
+      "(2010)",
+      "2010",
+      "film (2010))",
+      "film (1899)",
+      "film (2100)",
+      "film – 2010",
+      "film — 2010\n",
+      "film - 2010\r\n",
+      "film - 2010\v",
+      "film - 2010\u0085",
+      "film\t-\t2010\f",
+      "a (2010) - 2011",
+      "a - 2010 (2011)",
+      "",
+      " ",
+      "film - 20101",
+  };
+  for (const std::string& text : written) {
+    EXPECT_EQ(trailingYear(text), trailingYearByPattern(text)) << text;
+  }
+  const std::vector<std::string> pieces = {
+      "a", "film", " ",  " ",  "\t", "\n", "\r", "\f", "\v", "-",      "-",      "(", ")",
+      "[", "]",    "19", "20", "20", "18", "0",  "1",  "9",  "\u2013", "\u00A0", "ş"};
+  std::mt19937_64 random(20240611);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const auto count = 1 + random() % 9;
+    for (std::size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    ASSERT_EQ(trailingYear(text), trailingYearByPattern(text)) << text;
+  }
 }
 
 }  // namespace
