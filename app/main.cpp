@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   if (window == nullptr) return 1;
+  // A regular foreground application: shown and brought to the front.
   window->show();
+  window->requestActivate();
 
   if (options.quitAfterFirstFrame) {
     QObject::connect(
