@@ -137,16 +137,7 @@ bool isCanonical(std::string_view utf8) {
 
 }  // namespace
 
-bool memoKeyTextsInNFC(const CatalogItem& item) {
-  return isCanonical(item.sourceTitle.empty() ? item.title : item.sourceTitle) &&
-         isCanonical(item.categoryName);
-}
-
 void appendMemoKey(std::string& out, const CatalogItem& item) {
-  appendMemoKey(out, item, memoKeyTextsInNFC(item));
-}
-
-void appendMemoKey(std::string& out, const CatalogItem& item, bool textsInNFC) {
   const bool hasSource = !item.sourceTitle.empty();
   // Two spellings of one text (precomposed or decomposed marks) are one text, so they make one
   // key: the key is built from the NFC forms. Most names already are in NFC and serve as they
@@ -155,10 +146,8 @@ void appendMemoKey(std::string& out, const CatalogItem& item, bool textsInNFC) {
   std::string_view category = item.categoryName;
   std::string composedName;
   std::string composedCategory;
-  if (!textsInNFC) {
-    if (!isCanonical(name)) name = composedName = text::nfc(name);
-    if (!isCanonical(category)) category = composedCategory = text::nfc(category);
-  }
+  if (!isCanonical(name)) name = composedName = text::nfc(name);
+  if (!isCanonical(category)) category = composedCategory = text::nfc(category);
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, name.size());
   out.reserve(out.size() + 2 + static_cast<std::size_t>(end - digits) + name.size() +

@@ -20,10 +20,6 @@ std::shared_ptr<const Analysis> analyse(const CatalogItem& item);
 
 // Appends the memo key of `item` to `out`.
 void appendMemoKey(std::string& out, const CatalogItem& item);
-// The same when it is known whether the name and category name of `item` are in NFC, as
-// memoKeyTextsInNFC tells (the costly part, which a caller can do on all cores).
-void appendMemoKey(std::string& out, const CatalogItem& item, bool textsInNFC);
-bool memoKeyTextsInNFC(const CatalogItem& item);
 
 // A fast, unseeded hash of a memo key. Only look-ups use it; no order depends on it.
 inline std::uint64_t keyHash(std::string_view key) noexcept {

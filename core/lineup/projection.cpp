@@ -206,10 +206,8 @@ MemoKeys::MemoKeys(const std::vector<const CatalogItem*>& items) {
   }
   bytes_.reserve(total);
   ends_.reserve(items.size());
-  std::vector<char> inNFC(items.size());
-  parallelFor(items.size(), [&](std::size_t i) { inNFC[i] = memoKeyTextsInNFC(*items[i]); });
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    appendMemoKey(bytes_, *items[i], inNFC[i] != 0);
+  for (const CatalogItem* item : items) {
+    appendMemoKey(bytes_, *item);
     ends_.push_back(bytes_.size());
   }
   views_.reserve(items.size());
