@@ -1,6 +1,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include "app/components/resource_lookup.h"
@@ -132,6 +133,35 @@ TEST_F(RootViewTest, ShellShowsEveryRouteWithItsTitleAndFollowsTheStore) {
   const QRect other = frame(find(shell, "routeButton_series"));
   EXPECT_EQ(after.pixelColor(selected.right() - 6, selected.center().y()), QColor(40, 37, 41));
   EXPECT_EQ(after.pixelColor(other.right() - 6, other.center().y()), QColor(21, 19, 22));
+}
+
+TEST_F(RootViewTest, PointerMovingFromOneRouteStraightOntoTheNextKeepsTheNextHovered) {
+  store().apply(sessionWith("Premium", false));
+  settle();
+  QQuickItem* shell = item("navigationShell");
+  ASSERT_NE(shell, nullptr);
+  const auto moveTo = [&](const QString& name) {
+    const QPointF point = frame(item(name)).center();
+    QMouseEvent move(QEvent::MouseMove, point, point, window_->mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_, &move);
+    settle();
+  };
+  moveTo("routeButton_live");
+  EXPECT_EQ(shell->property("hoveredRoute").toString(), "live");
+  moveTo("routeButton_movies");
+  EXPECT_EQ(shell->property("hoveredRoute").toString(), "movies");
+  // The hovered entry has the surface fill; the selected one keeps the raised fill.
+  const QImage shot = grab();
+  const QRect movies = frame(item("routeButton_movies"));
+  const QRect live = frame(item("routeButton_live"));
+  EXPECT_EQ(shot.pixelColor(movies.right() - 6, movies.center().y()), QColor(28, 26, 29));
+  EXPECT_EQ(shot.pixelColor(live.right() - 6, live.center().y()), QColor(21, 19, 22));
+  moveTo("routeButton_home");
+  const QRect home = frame(item("routeButton_home"));
+  EXPECT_EQ(grab().pixelColor(home.right() - 6, home.center().y()), QColor(40, 37, 41));
+  moveTo("mainColumn");
+  EXPECT_EQ(shell->property("hoveredRoute").toString(), "");
 }
 
 TEST_F(RootViewTest, TrialAccountShowsTheBannerAndSidebarNarrowsBelow1060Points) {
