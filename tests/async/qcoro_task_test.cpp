@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,25 @@ TEST(QCoroTask, TemporaryAggregateInACoAwaitExpressionIsDestroyedTwiceByGcc12) {
   gate.open();
   ASSERT_TRUE(task.isReady());
   EXPECT_EQ(releases, 1);
+}
+
+
+struct Holder {
+  std::string value = "kept";
+};
+
+QCoro::Task<std::string> returnMember(Holder& holder) {
+  co_return holder.value;  // an lvalue that is not a local
+}
+
+// QCoro 0.8's return_value takes a forwarding reference and moves from it, so co_return of a
+// member or of state held elsewhere empties it. Operations return a copy of what they keep
+// (`co_return std::string(holder.value);`), never the held object itself.
+TEST(QCoroTask, CoReturnOfANonLocalLvalueMovesFromIt) {
+  Holder holder;
+  auto task = returnMember(holder);
+  ASSERT_TRUE(task.isReady());
+  EXPECT_TRUE(holder.value.empty());
 }
 
 }  // namespace
