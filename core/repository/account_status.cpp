@@ -13,9 +13,12 @@
 #include "core/replies/service_readers.h"
 #include "core/replies/trial_countdown_reader.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/repository_errors.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
+
+using repository::isVelmoraError;
 
 namespace {
 
@@ -74,16 +77,6 @@ AccountReply readAccountReply(simdjson::dom::object reply) {
   const auto status = jsonString(field(*user, "status"));
   read.blocked = status && *status == "blocked";
   return read;
-}
-
-bool isVelmoraError(const std::exception_ptr& error, VelmoraError::Case c) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const VelmoraError& e) {
-    return e == c;
-  } catch (...) {
-    return false;
-  }
 }
 
 }  // namespace

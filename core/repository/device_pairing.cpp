@@ -18,8 +18,11 @@
 #include "core/replies/email_replies.h"
 #include "core/replies/whole_number.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/repository_errors.h"
 
 namespace velmora {
+
+using repository::stale;
 
 namespace {
 
@@ -29,10 +32,6 @@ constexpr std::int64_t kLongestInterval = 60;
 constexpr std::int64_t kBackOff = 5;
 // Acknowledgements go out at about 0, 2, 7, 17 and 37 seconds after adoption.
 constexpr std::array<double, 5> kAcknowledgementDelays = {0, 2, 5, 10, 20};
-
-[[noreturn]] void stale() {
-  throw VelmoraError(VelmoraError::staleSource);
-}
 
 bool isNetworkError(const std::exception_ptr& error) {
   try {

@@ -10,10 +10,14 @@
 #include "core/replies/auth_reply.h"
 #include "core/replies/email_replies.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/repository_errors.h"
 #include "core/text/regex_cache.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
+
+using repository::isCancellation;
+using repository::stale;
 
 namespace {
 
@@ -22,20 +26,6 @@ constexpr std::size_t kShortestPassword = 8;   // UTF-16 units, registration
 constexpr std::size_t kLongestPassword = 128;  // UTF-16 units
 constexpr const char* kPlatform = "macos";
 constexpr const char* kDeviceName = "Velmora macOS";
-
-[[noreturn]] void stale() {
-  throw VelmoraError(VelmoraError::staleSource);
-}
-
-bool isCancellation(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const CancellationError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 // A refused reply's "reason", when the body is an object that names one.
 std::optional<std::string> refusalReason(const QByteArray& body) {

@@ -9,8 +9,12 @@
 #include "core/replies/service_readers.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/repository_errors.h"
 
 namespace velmora {
+
+using repository::isVelmoraError;
+using repository::stale;
 
 namespace {
 
@@ -20,20 +24,6 @@ constexpr double kProviderReuseSeconds = 60;
 // as a copy so that the repository keeps its own.
 ProviderSession heldCopy(const ProviderSession& held) {
   return held;
-}
-
-[[noreturn]] void stale() {
-  throw VelmoraError(VelmoraError::staleSource);
-}
-
-bool isVelmoraError(const std::exception_ptr& error, VelmoraError::Case c) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const VelmoraError& e) {
-    return e == c;
-  } catch (...) {
-    return false;
-  }
 }
 
 }  // namespace

@@ -13,25 +13,15 @@
 #include "core/model/velmora_error.h"
 #include "core/platform/logging.h"
 #include "core/replies/auth_reply.h"
+#include "core/repository/repository_errors.h"
 #include "core/repository/service_status.h"
 
 namespace velmora {
 
+using repository::isVelmoraError;
+using repository::stale;
+
 namespace {
-
-[[noreturn]] void stale() {
-  throw VelmoraError(VelmoraError::staleSource);
-}
-
-bool isVelmoraError(const std::exception_ptr& error, VelmoraError::Case c) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const VelmoraError& e) {
-    return e == c;
-  } catch (...) {
-    return false;
-  }
-}
 
 // Paths of the service API: absolute, one leading "/", no query of their own.
 bool isServicePath(std::string_view path) {
@@ -45,8 +35,8 @@ QCoro::Task<StoredSession> requestTokenRefresh(HTTPClient& client, std::string u
                                                StoredSession session, std::stop_token stop) {
   nlohmann::json body = {{"refreshToken", session.refreshToken}};
   const HTTPResult result =
-      co_await client.request(std::move(url), "POST", std::move(body), std::nullopt,
-                              std::nullopt, std::nullopt, std::move(stop));
+      co_await client.request(std::move(url), "POST", std::move(body), std::nullopt, std::nullopt,
+                              std::nullopt, std::move(stop));
   if (result.status == 401 || result.status == 403) {
     throw VelmoraError(VelmoraError::authentication);
   }
@@ -71,8 +61,7 @@ RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
     : configuration_(std::move(configuration)),
       home_(QThread::currentThread()),
       state_(std::make_unique<State>(std::make_unique<HTTPClient>(configuration_.http),
-                                     configuration_.vault,
-                                     MetadataCache(configuration_.cacheRoot),
+                                     configuration_.vault, MetadataCache(configuration_.cacheRoot),
                                      ProgressStore(configuration_.progressFile))) {}
 
 RepositoryActor::~RepositoryActor() {
@@ -230,8 +219,8 @@ QCoro::Task<StoredSession> RepositoryActor::runTokenRefresh(std::uint64_t genera
   State& s = *state_;
   std::exception_ptr failure;
   try {
-    StoredSession refreshed = co_await requestTokenRefresh(
-        *s.client, apiBaseURL() + "/auth/refresh", started, stop);
+    StoredSession refreshed =
+        co_await requestTokenRefresh(*s.client, apiBaseURL() + "/auth/refresh", started, stop);
     // Adopted here rather than by the caller that started it, so a cancelled starter cannot
     // leave the service's rotated tokens unadopted (the old refresh token is spent).
     if (s.authGeneration != generation || !s.session) stale();
@@ -252,6 +241,24 @@ QCoro::Task<StoredSession> RepositoryActor::runTokenRefresh(std::uint64_t genera
 
 // ---- Sign-out, adoption, restore ----
 
+void RepositoryActor::abandonSignIn() {
+  State& s = *state_;
+  ++s.authGeneration;
+  s.refreshTask.cancel();
+  s.refreshTask = {};
+  if (s.bootstrapFlight) s.bootstrapFlight->task.cancel();
+  s.bootstrapFlight.reset();
+}
+
+void RepositoryActor::endSignIn() {
+  State& s = *state_;
+  abandonSignIn();
+  s.session.reset();
+  s.currentAccount.reset();
+  s.accountCheckedAt = kDistantPast;
+  resetSourceState();
+}
+
 QCoro::Task<void> RepositoryActor::logout() {
   assertOnExecutor();
   State& s = *state_;
@@ -264,15 +271,7 @@ QCoro::Task<void> RepositoryActor::logout() {
   s.pairedSessionAdopted = false;
   s.pairingAcknowledgement.cancel();
   s.pairingAcknowledgement = {};
-  ++s.authGeneration;
-  s.refreshTask.cancel();
-  s.refreshTask = {};
-  if (s.bootstrapFlight) s.bootstrapFlight->task.cancel();
-  s.bootstrapFlight.reset();
-  s.session.reset();
-  s.currentAccount.reset();
-  s.accountCheckedAt = kDistantPast;
-  resetSourceState();
+  endSignIn();
   {
     const std::lock_guard lock(keychainLock());
     s.vault->clear();
@@ -331,11 +330,7 @@ QCoro::Task<std::optional<SessionState>> RepositoryActor::restore(std::stop_toke
   if (s.restoreAttempt != attempt) stale();
   if (!loaded) co_return std::nullopt;
 
-  ++s.authGeneration;
-  s.refreshTask.cancel();
-  s.refreshTask = {};
-  if (s.bootstrapFlight) s.bootstrapFlight->task.cancel();
-  s.bootstrapFlight.reset();
+  abandonSignIn();
   resetSourceState();
   s.session = *loaded;
   s.viewerID = savedViewer(loaded->accountID);
@@ -372,15 +367,7 @@ void RepositoryActor::cancelPendingRestore() {
   State& s = *state_;
   if (!s.restoreAttempt) return;
   s.restoreAttempt.reset();
-  ++s.authGeneration;
-  s.refreshTask.cancel();
-  s.refreshTask = {};
-  if (s.bootstrapFlight) s.bootstrapFlight->task.cancel();
-  s.bootstrapFlight.reset();
-  s.session.reset();
-  s.currentAccount.reset();
-  s.accountCheckedAt = kDistantPast;
-  resetSourceState();
+  endSignIn();
 }
 
 }  // namespace velmora

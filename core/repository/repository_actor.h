@@ -173,6 +173,10 @@ class RepositoryActor {
   SessionState sessionState(Account account, WelcomeOffer offer, std::uint64_t generation,
                             const std::stop_token& stop);
   void assertOnExecutor() const;
+  // Raises the sign-in generation and stops the refresh and provider loads of the old sign-in.
+  void abandonSignIn();
+  // The same, and forgets the session, the account and everything bound to the source.
+  void endSignIn();
 
   // E-mail sign-in and pairing helpers.
   QCoro::Task<JSONObjectReply> emailAuthRequest(std::string action, nlohmann::json body,
