@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/json/json_readers.h"
+
 namespace velmora {
 
 namespace {
@@ -153,7 +155,7 @@ std::vector<CatalogItem> readList<CatalogItem>(element json, std::string_view ke
     }
     chunks.back().values.push_back(value);
   }
-  std::vector<CatalogItem> out(count);
+  std::vector<CatalogItem> out = hugePageList<CatalogItem>(count);
   QtConcurrent::blockingMap(chunks, [&out](Chunk& chunk) {
     try {
       for (std::size_t i = 0; i < chunk.values.size(); ++i) {

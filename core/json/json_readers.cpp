@@ -34,23 +34,18 @@ std::vector<std::unique_ptr<simdjson::dom::document>>& documentPool() {
   return pool;
 }
 
-// Asks the kernel for huge pages over [begin, begin + bytes); the tree of a whole catalogue
-// otherwise costs some ten thousand page faults, a third of the parse. Only advice: without
-// transparent huge pages nothing changes.
-void adviseHugePages(const void* begin, std::size_t bytes) {
-  const std::uintptr_t page = 4096;
-  const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-// Allocates the tree buffers of a large reply up front so they can be advised before the
-// parser writes them. The sizes advised stay within what simdjson allocates for `length`
-// (eight bytes of tape and five thirds of a byte of strings per input byte, rounded up).
-void prepareLargeDocument(simdjson::dom::document& document, std::size_t length) {
+// Allocates the tree buffers of a large reply, and the parser's index of structural
+// characters, up front so they can be advised before the parser writes them; the index costs
+// as many page faults as the tape. The sizes advised stay within what simdjson allocates for
+// `length` (eight bytes of tape, five thirds of a byte of strings and four bytes of index per
+// input byte, rounded up). The parse then finds both at capacity and allocates nothing.
+void prepareLargeParse(simdjson::dom::parser& parser, simdjson::dom::document& document,
+                       std::size_t length) {
   if (document.allocate(length) != simdjson::SUCCESS) return;  // the parse will report it
   adviseHugePages(document.tape.get(), (length + 3) * sizeof(std::uint64_t));
   adviseHugePages(document.string_buf.get(), 5 * length / 3);
+  if (parser.allocate(length) != simdjson::SUCCESS || !parser.implementation) return;
+  adviseHugePages(parser.implementation->structural_indexes.get(), length * sizeof(std::uint32_t));
 }
 
 bool isNumber(element_type type) {
@@ -103,6 +98,13 @@ bool hasAsciiControl(std::string_view text) {
 
 }  // namespace
 
+void adviseHugePages(const void* begin, std::size_t bytes) noexcept {
+  const std::uintptr_t page = 4096;
+  const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 struct JSONDocument::Storage {
   std::unique_ptr<simdjson::dom::document> document;
   bool pooled = false;
@@ -147,8 +149,8 @@ JSONDocument JSONDocument::parse(JSONBytes input, std::size_t byteCap) {
                  .get(root);
   } else {
     storage->document = std::make_unique<simdjson::dom::document>();
-    prepareLargeDocument(*storage->document, body.size());
     simdjson::dom::parser parser;
+    prepareLargeParse(parser, *storage->document, body.size());
     std::optional<simdjson::padded_string> copy;
     const char* bytes = body.data();
     if (!inPlace) bytes = copy.emplace(body.data(), body.size()).data();

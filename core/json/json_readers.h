@@ -15,6 +15,21 @@
 
 namespace velmora {
 
+// Asks the kernel for huge pages over the whole pages of [begin, begin + bytes), before they are
+// first written: a whole catalogue's tree or item list otherwise costs thousands of page
+// faults. Only advice: without transparent huge pages nothing changes.
+void adviseHugePages(const void* begin, std::size_t bytes) noexcept;
+
+// A list of `count` default values whose storage is advised as above before it is written.
+template <class T>
+std::vector<T> hugePageList(std::size_t count) {
+  std::vector<T> list;
+  list.reserve(count);
+  adviseHugePages(list.data(), count * sizeof(T));
+  list.resize(count);
+  return list;
+}
+
 // One value of a parsed reply, or nothing when the key was absent.
 using JSONField = std::optional<simdjson::dom::element>;
 

@@ -492,6 +492,7 @@ std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
 
   std::vector<CatalogItem> output;
   output.reserve(groupsInOrder.size());
+  adviseHugePages(output.data(), groupsInOrder.size() * sizeof(CatalogItem));
   for (Group& g : groupsInOrder) {
     CatalogItem& item = output.emplace_back(std::move(g.representative->item));
     if (!g.merged) continue;

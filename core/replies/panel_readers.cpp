@@ -19,11 +19,11 @@
 
 #include <locale.h>
 
-#include "core/replies/catalog_release_year.h"
 #include "core/json/json_readers.h"
-#include "core/replies/service_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/movies/turkish_movie_catalog.h"
+#include "core/replies/catalog_release_year.h"
+#include "core/replies/service_readers.h"
 #include "core/text/folding.h"
 #include "core/text/icu_support.h"
 #include "core/text/regex_cache.h"
@@ -760,7 +760,7 @@ Catalog parseStreams(MediaKind kind, std::span<const object> streams,
   };
 
   if (r.turkishPath) {
-    std::vector<std::optional<TurkishMovieCatalog::Entry>> results(streams.size());
+    auto results = hugePageList<std::optional<TurkishMovieCatalog::Entry>>(streams.size());
     std::vector<int> entryCategories(streams.size(), kUnknown);
     forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
       CatalogItem item;
@@ -784,7 +784,7 @@ Catalog parseStreams(MediaKind kind, std::span<const object> streams,
     return Catalog(kind, std::move(items), usedCategories(r, used, flaggedUsed));
   }
 
-  std::vector<CatalogItem> items(streams.size());
+  std::vector<CatalogItem> items = hugePageList<CatalogItem>(streams.size());
   std::vector<Candidate> candidates(streams.size());
   forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) readStream(r, streams[i], items[i], candidates[i]);
