@@ -72,13 +72,7 @@ void RepositoryActor::selectViewer(std::optional<UUID> viewer, std::string_view 
     library->second.task.cancel();
     s.background.erase(library);
   }
-  s.references.clear();
-  s.watched.clear();
-  s.watchedWrites.clear();
-  s.resolvedFavorites.clear();
-  s.libraryScope.clear();
-  s.librarySavedAt = kDistantPast;
-  ++s.libraryRevision;
+  clearPersonalLibrary();
 }
 
 }  // namespace velmora

@@ -114,6 +114,11 @@ void RepositoryActor::resetSourceState() {
   s.projectedScope.clear();
   s.projectedPolicyRevision.reset();
   s.projectedExcluded.clear();
+  clearPersonalLibrary();
+}
+
+void RepositoryActor::clearPersonalLibrary() {
+  State& s = *state_;
   s.references.clear();
   s.watched.clear();
   s.watchedWrites.clear();

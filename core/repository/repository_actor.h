@@ -63,6 +63,8 @@ class RepositoryActor {
                      std::string_view scope, const std::stop_token& stop = {});
   // Drops everything bound to the current provider source and raises its revisions.
   void resetSourceState();
+  // Forgets the personal library held in memory and raises its revision.
+  void clearPersonalLibrary();
 
   const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
   std::string libraryBasePath() const;
