@@ -101,7 +101,10 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
   const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
   // Hidden and with a suffix no caller uses for its own files, so listings can ignore it.
-  std::string temporary = (directory / ("." + name.substr(0, 200) + ".tmp-XXXXXX")).string();
+  // (Built by appending: GCC 12 at -O3 warns falsely about `"." + name` here.)
+  std::string leaf = ".";
+  leaf.append(name, 0, 200).append(".tmp-XXXXXX");
+  std::string temporary = (directory / leaf).string();
   FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.valid()) return false;
 
