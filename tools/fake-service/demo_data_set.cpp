@@ -1,6 +1,7 @@
 #include "tools/fake-service/demo_data_set.h"
 
 #include "tools/fake-service/fake_service.h"
+#include "tools/fake-service/model_json.h"
 
 #include <QDateTime>
 
@@ -9,11 +10,8 @@
 namespace velmora::fake {
 namespace {
 
+using model_json::jsonReply;
 using nlohmann::json;
-
-ScriptedReply jsonReply(const json& value, int status = 200) {
-  return ScriptedReply::json(QByteArray::fromStdString(value.dump()), status);
-}
 
 const json liveCategories = json::array({
     {{"category_id", "1"}, {"category_name", "TR | Ulusal"}, {"parent_id", 0}},

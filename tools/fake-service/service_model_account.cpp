@@ -1,4 +1,5 @@
 // The account's status ("/me"), its welcome offer and choice, and its provider session.
+#include "tools/fake-service/model_json.h"
 #include "tools/fake-service/service_model.h"
 
 #include <nlohmann/json.hpp>
@@ -10,24 +11,15 @@ namespace velmora::fake {
 
 namespace {
 
+using model_json::errorReply;
+using model_json::jsonReply;
+using model_json::text;
 using nlohmann::json;
 
 constexpr const char* kCampaign = "welcome-monthly-50-v1";
 
-std::string text(const QString& value) {
-  return value.toStdString();
-}
-
 std::string isoText(const QDateTime& moment) {
   return text(moment.toUTC().toString(Qt::ISODateWithMs));
-}
-
-ScriptedReply jsonReply(const json& value, int status = 200) {
-  return ScriptedReply::json(QByteArray::fromStdString(value.dump()), status);
-}
-
-ScriptedReply errorReply(int status, const char* code) {
-  return jsonReply(json{{"error", code}}, status);
 }
 
 json welcomeOfferJSON(const WelcomeOfferState& offer) {

@@ -1,5 +1,6 @@
 // The account's contact data, viewer profiles and first password ("/me/account-details",
 // "/me/viewer-profiles/<id>", "/me/account-password").
+#include "tools/fake-service/model_json.h"
 #include "tools/fake-service/service_model.h"
 
 #include <QUuid>
@@ -14,33 +15,14 @@ namespace velmora::fake {
 
 namespace {
 
+using model_json::bodyOf;
+using model_json::errorReply;
+using model_json::jsonReply;
+using model_json::kLongestPassword;
+using model_json::kShortestPassword;
+using model_json::text;
+using model_json::textMember;
 using nlohmann::json;
-
-constexpr qsizetype kShortestPassword = 8;
-constexpr qsizetype kLongestPassword = 128;
-
-std::string text(const QString& value) {
-  return value.toStdString();
-}
-
-ScriptedReply jsonReply(const json& value, int status = 200) {
-  return ScriptedReply::json(QByteArray::fromStdString(value.dump()), status);
-}
-
-ScriptedReply errorReply(int status, const char* code) {
-  return jsonReply(json{{"error", code}}, status);
-}
-
-json bodyOf(const RecordedRequest& request) {
-  json body = json::parse(request.body.constData(), request.body.constData() + request.body.size(),
-                          nullptr, false);
-  return body.is_object() ? body : json();
-}
-
-std::optional<QString> textMember(const json& body, const char* key) {
-  if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return std::nullopt;
-  return QString::fromStdString(body[key].get<std::string>());
-}
 
 json detailsJSON(const AccountContact& contact) {
   json profiles = json::array();

@@ -2,6 +2,7 @@
 // before there is a session, so without a bearer token.
 #include "tools/fake-service/service_model.h"
 
+#include "tools/fake-service/model_json.h"
 #include "tools/fake-service/qr_png.h"
 
 #include <QDateTime>
@@ -18,38 +19,23 @@ namespace velmora::fake {
 
 namespace {
 
+using model_json::bodyOf;
+using model_json::jsonReply;
+using model_json::kLongestPassword;
+using model_json::kShortestPassword;
+using model_json::text;
+using model_json::textMember;
 using nlohmann::json;
 
 // The pairing expiry in the reply is a real date: the model's clock counted from here.
 const QDateTime kModelEpoch = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
 constexpr qint64 kPairingLifetime = 180;
-constexpr qsizetype kShortestPassword = 8;
-constexpr qsizetype kLongestPassword = 128;
-
-std::string text(const QString& value) {
-  return value.toStdString();
-}
-
-ScriptedReply jsonReply(const json& value, int status = 200) {
-  return ScriptedReply::json(QByteArray::fromStdString(value.dump()), status);
-}
 
 ScriptedReply refusal(int status, const char* reason) {
   return jsonReply(json{{"reason", reason}}, status);
 }
 
-json bodyOf(const RecordedRequest& request) {
-  json body = json::parse(request.body.constData(), request.body.constData() + request.body.size(),
-                          nullptr, false);
-  return body.is_object() ? body : json();
-}
-
 // The text member `key`, or nothing when it is absent or not text.
-std::optional<QString> textMember(const json& body, const char* key) {
-  if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return std::nullopt;
-  return QString::fromStdString(body[key].get<std::string>());
-}
-
 QString newIdentifier() {
   return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
