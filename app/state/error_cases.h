@@ -11,15 +11,7 @@ namespace velmora::error_cases {
 
 // What the store needs to know of a caught failure: whether it is a cancellation (never shown)
 // and which case of the two error enumerations it is, if any.
-inline bool isCancellation(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const CancellationError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+using velmora::isCancellation;
 
 inline std::optional<VelmoraError::Case> velmoraCase(const std::exception_ptr& error) {
   try {

@@ -16,4 +16,7 @@ class CancellationError : public std::exception {
 // points where stopping is safe.
 void throwIfCancelled(const std::stop_token& token);
 
+// Whether a captured failure is a cancellation (which callers end silently on).
+bool isCancellation(const std::exception_ptr& error) noexcept;
+
 }  // namespace velmora

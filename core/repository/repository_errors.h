@@ -23,14 +23,6 @@ inline bool isVelmoraError(const std::exception_ptr& error, VelmoraError::Case c
   }
 }
 
-inline bool isCancellation(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const CancellationError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+using velmora::isCancellation;
 
 }  // namespace velmora::repository
