@@ -27,6 +27,7 @@
 #include "core/model/device_login.h"
 #include "core/model/email_challenge.h"
 #include "core/model/media_kind.h"
+#include "core/model/programme.h"
 #include "core/model/provider_session.h"
 #include "core/model/series_detail.h"
 #include "core/model/session_state.h"
@@ -152,6 +153,18 @@ class RepositoryActor {
   QCoro::Task<AccountDetails> saveViewer(UUID id, std::string name, std::stop_token stop = {});
   // Switches the active viewer of the signed-in account `accountID`; never suspends.
   void selectViewer(std::optional<UUID> viewer, std::string_view accountID);
+
+  // ---- Catalogues, item resolution, details and programme guide ----
+
+  // The catalogue of `kind` from memory, disk or one shared panel fetch; a live catalogue comes
+  // back as the projected line-up.
+  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {});
+  // `item` as the current catalogue of the current source has it (the canonical channel for a
+  // live item, the episode as the series' details list it).
+  QCoro::Task<CatalogItem> resolvedItem(CatalogItem item, std::stop_token stop = {});
+  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {});
+  QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {});
+  QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {});
 
   // ---- State, read by the interface and by tests ----
 
