@@ -88,7 +88,7 @@ ScriptedReply ServiceModel::authorized(const RecordedRequest& request) {
     QStringView path;
     Handler handler;
   };
-  static const std::array<AccountRoute, 9> routes = {{
+  static const std::array<AccountRoute, 10> routes = {{
       // For tests of the request path while the real account calls are still to come.
       {"GET", u"/me/ping", &ServiceModel::ping},
       {"GET", u"/me", &ServiceModel::me},
@@ -100,12 +100,15 @@ ScriptedReply ServiceModel::authorized(const RecordedRequest& request) {
       {"POST", u"/me/account-password", &ServiceModel::setAccountPassword},
       // A path ending in "/" stands for any one segment below it ("/me/viewer-profiles/<id>").
       {"PUT", u"/me/viewer-profiles/", &ServiceModel::saveViewerProfile},
+      {"POST", u"/me/playback-metrics", &ServiceModel::playbackMetric},
   }};
   const auto matches = [&](QStringView path) {
     if (!path.endsWith(u'/')) return path == request.path;
     return request.path.startsWith(path) && request.path.size() > path.size() &&
            !QStringView(request.path).sliced(path.size()).contains(u'/');
   };
+  // The library paths, of the account and of each viewer, route themselves.
+  if (auto library = answerLibrary(Call{request, account})) return *std::move(library);
   bool knownPath = false;
   for (const AccountRoute& route : routes) {
     if (!matches(route.path)) continue;

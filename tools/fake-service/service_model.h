@@ -123,6 +123,33 @@ class ServiceModel {
   /// The password set by registration or "POST /me/account-password" (empty: none).
   QString accountPassword(const QString& accountID) const;
 
+  // ---- Personal library, positions and metrics (viewer: empty for the account's own) --------
+  /// Replaces the library's "favorites" and "watched" arrays (JSON array texts, served as
+  /// given, malformed entries included).
+  void setLibrary(const QString& accountID, const QString& viewer, const QByteArray& favorites,
+                  const QByteArray& watched = "[]");
+  /// The arrays as JSON texts; writes ("PUT"/"DELETE" ".../favorites", "PUT" ".../watched")
+  /// keep one entry per kind, series and id.
+  QByteArray favorites(const QString& accountID, const QString& viewer = {});
+  QByteArray watchedMarks(const QString& accountID, const QString& viewer = {});
+  /// The "ref" objects of the favourite deletions received, in order.
+  QList<QByteArray> favoriteDeletions(const QString& accountID, const QString& viewer = {});
+  /// Raised by every accepted write and by setLibrary().
+  qint64 libraryRevision(const QString& accountID, const QString& viewer = {});
+  /// The positions ".../progress" serves (a JSON array text), under the grant's source version
+  /// unless `sourceVersion` names another.
+  void setRemotePositions(const QString& accountID, const QString& viewer, const QByteArray& items,
+                          std::optional<QString> sourceVersion = std::nullopt);
+  /// A whole reply body of the position read, served instead of the model's (none: the model's).
+  void setPositionsReply(const QString& accountID, const QString& viewer,
+                         std::optional<QByteArray> reply);
+  /// The positions held (uploads keep the newest "recordedAt" per item), as a JSON array text.
+  QByteArray remotePositions(const QString& accountID, const QString& viewer = {});
+  /// The bodies of the accepted position uploads, in order.
+  QList<QByteArray> positionUploads(const QString& accountID, const QString& viewer = {});
+  /// The bodies of "POST /me/playback-metrics", in order.
+  QList<QByteArray> receivedMetrics(const QString& accountID);
+
   // ---- Clock (seconds; starts at 0 and moves only when the test says) ------------------------
   qint64 now() const;
   void advance(qint64 seconds);
@@ -158,6 +185,17 @@ class ServiceModel {
  private:
   struct Gate;
 
+  /// One viewer's library; entries are compact JSON texts.
+  struct Library {
+    QList<QByteArray> favorites;
+    QList<QByteArray> watched;
+    QList<QByteArray> deletions;
+    std::map<QString, QByteArray> positions;  ///< by "<kind>:<seriesId>:<id>"
+    std::optional<QString> positionsSourceVersion;
+    std::optional<QByteArray> positionsReply;
+    QList<QByteArray> uploads;
+    qint64 revision = 0;
+  };
   /// Everything the service keeps about an account; later calls add their data here.
   struct Account {
     QString id;
@@ -170,6 +208,9 @@ class ServiceModel {
     // Sign-in and account details.
     AccountContact contact;
     QString password;
+    // Personal library by viewer ("" for the account's own) and playback metrics.
+    std::map<QString, Library> libraries;
+    QList<QByteArray> metrics;
   };
   struct Session {
     QString accountID;
@@ -230,6 +271,10 @@ class ServiceModel {
   ScriptedReply welcomeOfferReply(const Call& call);
   ScriptedReply welcomeChoice(const Call& call);
   ScriptedReply providerSession(const Call& call);
+  // Personal library and metrics (service_model_library.cpp).
+  std::optional<ScriptedReply> answerLibrary(const Call& call);
+  ScriptedReply playbackMetric(const Call& call);
+  Library& libraryOf(const QString& accountID, const QString& viewer);
   Account& knownAccount(const QString& accountID);
   const Account& knownAccount(const QString& accountID) const;
 
