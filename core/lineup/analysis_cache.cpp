@@ -35,8 +35,8 @@ void AnalysisCache::objects(std::span<const std::string_view> keys,
   for (std::size_t i = 0; i < keys.size() && i < out.size(); ++i) out[i] = objectLocked(keys[i]);
 }
 
-void AnalysisCache::adopt(std::span<const std::string_view> keys,
-                          std::span<std::shared_ptr<const Analysis>> analyses) {
+std::uint64_t AnalysisCache::adopt(std::span<const std::string_view> keys,
+                                   std::span<std::shared_ptr<const Analysis>> analyses) {
   std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
     if (auto held = objectLocked(keys[i])) {
@@ -45,6 +45,7 @@ void AnalysisCache::adopt(std::span<const std::string_view> keys,
       setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
     }
   }
+  return revision_;
 }
 
 void AnalysisCache::store(std::span<const std::string_view> keys,
@@ -61,8 +62,14 @@ bool AnalysisCache::contains(std::string_view key) {
   return index_.contains(key);
 }
 
+std::uint64_t AnalysisCache::revision() {
+  std::lock_guard lock(mutex_);
+  return revision_;
+}
+
 void AnalysisCache::removeAll() {
   std::lock_guard lock(mutex_);
+  ++revision_;
   slots_.clear();
   freeSlots_.clear();
   index_.clear();
@@ -106,6 +113,7 @@ bool AnalysisCache::evictUnusedLocked(std::size_t probes) {
       continue;
     }
     index_.erase(slot.key);
+    ++revision_;
     totalCost_ -= slot.cost;
     --count_;
     slot = Slot{};
@@ -129,6 +137,7 @@ void AnalysisCache::setObjectLocked(std::string_view key, std::shared_ptr<const 
   if (auto found = index_.find(key); found != index_.end()) {
     Slot& slot = slots_[found->second];
     totalCost_ -= slot.cost;
+    ++revision_;
     slot.analysis = std::move(analysis);
     slot.cost = entryCost;
     totalCost_ += entryCost;
@@ -170,6 +179,7 @@ void AnalysisCache::setObjectLocked(std::string_view key, std::shared_ptr<const 
   slot.referenced = false;
   slot.used = true;
   index_.emplace(std::move(ownedKey), at);
+  ++revision_;
   totalCost_ += entryCost;
   ++count_;
 }

@@ -48,12 +48,16 @@ class AnalysisCache {
   // one stays when the cache does not take it); `store` stores every (key, analysis).
   void objects(std::span<const std::string_view> keys,
                std::span<std::shared_ptr<const Analysis>> out);
-  void adopt(std::span<const std::string_view> keys,
-             std::span<std::shared_ptr<const Analysis>> analyses);
+  // `adopt` returns the revision the cache has right after it.
+  std::uint64_t adopt(std::span<const std::string_view> keys,
+                      std::span<std::shared_ptr<const Analysis>> analyses);
   void store(std::span<const std::string_view> keys,
              std::span<const std::shared_ptr<const Analysis>> analyses);
 
   bool contains(std::string_view key);
+  // Raised by every change of what the cache holds for a key (stored, replaced, evicted, all
+  // removed): with an unchanged revision, every lookup gives what it gave before.
+  std::uint64_t revision();
   // Drops every entry. The line-up never calls it (entries leave only by eviction); it lets a
   // benchmark measure a start with an empty cache.
   void removeAll();
@@ -92,6 +96,7 @@ class AnalysisCache {
   std::size_t costLimit_;
   std::size_t totalCost_ = 0;
   std::size_t count_ = 0;
+  std::uint64_t revision_ = 0;
   std::vector<Slot> slots_;
   std::vector<std::size_t> freeSlots_;
   std::size_t hand_ = 0;

@@ -7,6 +7,7 @@
 
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
+#include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
 
 namespace velmora::LiveLineup::detail {
@@ -54,12 +55,32 @@ struct LastProjection {
 std::mutex lastProjectionMutex;
 std::shared_ptr<const LastProjection> lastProjection;
 
+// The last pass that another pass can repeat without work: what it projected, the memo file it
+// read (identified before the read) with the envelope's dates, and the analysis cache's
+// revision right after the pass looked the memo's keys up. A pass over equal inputs while the
+// file and the cache are unchanged reads the same entries, is given the same analyses, writes
+// nothing and makes the same projection.
+struct RepeatablePass {
+  std::filesystem::path memoPath;
+  FileIdentity memoFile;
+  Date savedAt = 0;
+  Date storedExpiry = 0;
+  std::uint64_t cacheRevision = 0;
+  std::shared_ptr<const LastProjection> last;
+};
+std::mutex repeatablePassMutex;
+std::optional<RepeatablePass> repeatablePass;
+
 }  // namespace
 
 void forgetPassState() {
   {
     std::lock_guard lock(lastMemoMutex);
     lastMemo.reset();
+  }
+  {
+    std::lock_guard lock(repeatablePassMutex);
+    repeatablePass.reset();
   }
   std::lock_guard lock(lastProjectionMutex);
   lastProjection.reset();
@@ -275,15 +296,12 @@ namespace velmora::LiveLineup {
 
 namespace {
 
-bool sameInputs(const detail::LastProjection& last, const std::vector<CatalogItem>& items,
-                const std::vector<Category>& categories,
-                const std::unordered_set<std::string>& excluded, const detail::PassAnalyses& pass) {
-  if (last.inputs.size() != items.size() || last.analyses.size() != pass.analyses.size() ||
-      last.categories != categories || last.excluded != excluded) {
+bool sameItems(const detail::LastProjection& last, const std::vector<CatalogItem>& items,
+               const std::vector<Category>& categories,
+               const std::unordered_set<std::string>& excluded) {
+  if (last.inputs.size() != items.size() || last.categories != categories ||
+      last.excluded != excluded) {
     return false;
-  }
-  for (std::size_t i = 0; i < pass.analyses.size(); ++i) {
-    if (last.analyses[i] != pass.analyses[i]) return false;
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!(*last.inputs[i] == items[i])) return false;
@@ -291,19 +309,35 @@ bool sameInputs(const detail::LastProjection& last, const std::vector<CatalogIte
   return true;
 }
 
+bool sameInputs(const detail::LastProjection& last, const std::vector<CatalogItem>& items,
+                const std::vector<Category>& categories,
+                const std::unordered_set<std::string>& excluded, const detail::PassAnalyses& pass) {
+  if (last.analyses.size() != pass.analyses.size()) return false;
+  for (std::size_t i = 0; i < pass.analyses.size(); ++i) {
+    if (last.analyses[i] != pass.analyses[i]) return false;
+  }
+  return sameItems(last, items, categories, excluded);
+}
+
 // The projection of the pass, reusing the last one when it was made from equal inputs and the
-// very same analyses (and needed no analysis beyond them).
+// very same analyses (and needed no analysis beyond them). `made` receives the record of the
+// projection, when there is one.
 LiveProjection projectionOf(const std::vector<CatalogItem>& items,
                             const std::vector<Category>& categories,
                             const std::unordered_set<std::string>& excluded,
-                            const detail::PassAnalyses& pass) {
+                            const detail::PassAnalyses& pass,
+                            std::shared_ptr<const detail::LastProjection>& made) {
   std::shared_ptr<const detail::LastProjection> last;
   {
     std::lock_guard lock(detail::lastProjectionMutex);
     last = detail::lastProjection;
   }
-  if (last && sameInputs(*last, items, categories, excluded, pass)) return last->projection;
+  if (last && sameInputs(*last, items, categories, excluded, pass)) {
+    made = last;
+    return last->projection;
+  }
 
+  made.reset();
   bool outside = false;
   LiveProjection projection = detail::projectWith(items, categories, pass, &outside);
   const auto& originals = projection.originals();
@@ -315,9 +349,47 @@ LiveProjection projectionOf(const std::vector<CatalogItem>& items,
   next->analyses = pass.analyses;
   next->categories = categories;
   next->excluded = excluded;
+  made = next;
   std::lock_guard lock(detail::lastProjectionMutex);
   detail::lastProjection = std::move(next);
   return projection;
+}
+
+// The projection of the last repeatable pass, when this pass would repeat it: equal inputs, the
+// same memo file, which the cache would still accept now, and an unchanged analysis cache.
+std::optional<LiveProjection> repeatedProjection(const std::vector<CatalogItem>& items,
+                                                 const std::vector<Category>& categories,
+                                                 const std::unordered_set<std::string>& excluded,
+                                                 const std::filesystem::path& memoPath,
+                                                 const std::optional<FileIdentity>& memoFile,
+                                                 Date expiresAt, Date now) {
+  std::optional<detail::RepeatablePass> record;
+  {
+    std::lock_guard lock(detail::repeatablePassMutex);
+    record = detail::repeatablePass;
+  }
+  if (!record || !memoFile || record->memoPath != memoPath || *memoFile != record->memoFile) {
+    return std::nullopt;
+  }
+  // The envelope checks of the cache's read, on the dates the file carries.
+  if (!(expiresAt > now) || record->savedAt > now ||
+      !(now - record->savedAt < MetadataCache::kLargestAge) || !(record->storedExpiry > now)) {
+    return std::nullopt;
+  }
+  if (analysisCache().revision() != record->cacheRevision) return std::nullopt;
+  if (!sameItems(*record->last, items, categories, excluded)) return std::nullopt;
+  return record->last->projection;
+}
+
+bool sameValues(const std::vector<std::shared_ptr<const Analysis>>& held,
+                const std::vector<std::shared_ptr<const Analysis>>& entries,
+                const std::vector<std::size_t>& hits) {
+  for (std::size_t h = 0; h < hits.size(); ++h) {
+    const Analysis& a = *held[h];
+    const Analysis& b = *entries[hits[h]];
+    if (&a != &b && !(a.details == b.details && a.info == b.info)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -327,9 +399,20 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                                   const std::unordered_set<std::string>& excluded,
                                   const MetadataCache& cache, std::string_view scope,
                                   Date expiresAt, Date now) {
+  const std::filesystem::path memoPath = cache.entryPath(scope, kMemoCacheKey);
+  const std::optional<FileIdentity> memoFile = fileIdentity(memoPath);  // before the read
+  if (auto repeated =
+          repeatedProjection(items, categories, excluded, memoPath, memoFile, expiresAt, now)) {
+    return std::move(*repeated);
+  }
+
   std::shared_ptr<const detail::StoredMemo> stored;
-  if (auto hit = cache.read<detail::StoredMemoValue>(scope, kMemoCacheKey, expiresAt, now)) {
+  Date storedSavedAt = 0;
+  Date storedExpiry = 0;
+  if (auto hit =
+          cache.read<detail::StoredMemoValue>(scope, kMemoCacheKey, expiresAt, now, storedExpiry)) {
     stored = std::move(hit->value.memo);  // a stale entry serves like a fresh one
+    storedSavedAt = hit->savedAt;
   }
 
   detail::PassAnalyses pass;
@@ -386,10 +469,12 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
   // if the cache turns out to hold other values for a key. Every other use of the cache waits
   // for it, so the cache sees the same order of calls as one by one.
   std::future<void> adopted;
+  std::uint64_t adoptedRevision = 0;
   if (misses.empty() && hits.size() >= 4096) {
-    adopted = std::async(std::launch::async, [&] { analysisCache().adopt(hitKeys, held); });
+    adopted = std::async(std::launch::async,
+                         [&] { adoptedRevision = analysisCache().adopt(hitKeys, held); });
   } else {
-    analysisCache().adopt(hitKeys, held);
+    adoptedRevision = analysisCache().adopt(hitKeys, held);
   }
   const bool speculative = adopted.valid();
   auto waitForCache = [&adopted] {
@@ -419,24 +504,29 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
   };
   fill();
 
-  LiveProjection projection = projectionOf(items, categories, excluded, pass);
-  if (speculative) {
-    waitForCache();
-    // The projection reads only the values of the analyses.
-    bool same = true;
-    for (std::size_t h = 0; h < hits.size() && same; ++h) {
-      same = held[h] == entries[hits[h]] || (held[h]->details == entries[hits[h]]->details &&
-                                             held[h]->info == entries[hits[h]]->info);
-    }
-    if (!same) {
-      takeHeld();
-      fill();
-      projection = projectionOf(items, categories, excluded, pass);
-    }
+  std::shared_ptr<const detail::LastProjection> made;
+  LiveProjection projection = projectionOf(items, categories, excluded, pass, made);
+  // The projection reads only the values of the analyses.
+  if (speculative) waitForCache();
+  const bool heldAsStored = sameValues(held, entries, hits);
+  if (speculative && !heldAsStored) {
+    takeHeld();
+    fill();
+    projection = projectionOf(items, categories, excluded, pass, made);
   }
 
   const std::size_t storedCount = stored ? stored->keys.size() : 0;
-  if (!misses.empty() || distinct.size() != storedCount) {
+  const bool writesMemo = !misses.empty() || distinct.size() != storedCount;
+  // Repeatable when the next pass would be given these very values again: the memo file
+  // stays as read, and the cache gave back the memo's values (so whatever it evicts meanwhile
+  // makes no difference) and has not changed since.
+  if (!writesMemo && stored && memoFile && made && heldAsStored &&
+      analysisCache().revision() == adoptedRevision) {
+    std::lock_guard lock(detail::repeatablePassMutex);
+    detail::repeatablePass = detail::RepeatablePass{memoPath,     *memoFile,       storedSavedAt,
+                                                    storedExpiry, adoptedRevision, made};
+  }
+  if (writesMemo) {
     detail::FreshMemo fresh;
     fresh.keys.reserve(distinct.size());
     fresh.analyses.reserve(distinct.size());

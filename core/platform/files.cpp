@@ -172,6 +172,17 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(const fs::path& path) {
   return entries;
 }
 
+std::optional<FileIdentity> fileIdentity(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  auto nanoseconds = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim),
+                      nanoseconds(st.st_ctim)};
+}
+
 bool removeFile(const fs::path& path) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }

@@ -53,6 +53,21 @@ struct DirectoryEntry {
 // out. Nothing when the directory cannot be opened.
 std::optional<std::vector<DirectoryEntry>> listDirectory(const std::filesystem::path& path);
 
+// What tells one version of a regular file from another: replacing the file (an atomic write
+// renames a new inode into place) or writing into it changes at least one of these.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modificationTimeNanoseconds = 0;
+  std::int64_t changeTimeNanoseconds = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the regular file at `path`; nothing for a link, another kind of item or a
+// missing one.
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
+
 // Removes the file (or link) at `path`, never a directory. True when nothing is there
 // afterwards, including when there was nothing to begin with.
 bool removeFile(const std::filesystem::path& path);

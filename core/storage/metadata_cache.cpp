@@ -105,7 +105,7 @@ std::optional<MetadataCache::CheckedEnvelope> MetadataCache::readEnvelope(std::s
     const double age = now - *savedAt;
     if (*savedAt > now || !(age < kLargestAge) || !(*storedExpiry > now)) return std::nullopt;
     const simdjson::dom::element element = *value;
-    return CheckedEnvelope{std::move(document), element, *savedAt, age >= kStaleAge};
+    return CheckedEnvelope{std::move(document), element, *savedAt, age >= kStaleAge, *storedExpiry};
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/date.h"
 #include "core/json/json_coding.h"
 #include "core/json/json_readers.h"
+#include "core/model/date.h"
 #include "core/model/media_kind.h"
 
 namespace velmora {
@@ -78,6 +78,10 @@ class MetadataCache {
   template <class Value>
   std::optional<CacheHit<Value>> read(std::string_view scope, std::string_view key, Date expiresAt,
                                       Date now) const;
+  // The same read, also giving the expiry the envelope carries.
+  template <class Value>
+  std::optional<CacheHit<Value>> read(std::string_view scope, std::string_view key, Date expiresAt,
+                                      Date now, Date& storedExpiry) const;
 
   // Stores `value` in the envelope atomically and evicts, all under metadataCacheLock.
   // Refused without touching the disk when `expiresAt` is not after `savedAt`; dropped when
@@ -97,6 +101,7 @@ class MetadataCache {
     simdjson::dom::element value;
     Date savedAt = 0;
     bool stale = false;
+    Date expiresAt = 0;
   };
 
   static bool acceptsWrite(Date expiresAt, Date savedAt);
@@ -125,10 +130,20 @@ class MetadataCache {
 template <class Value>
 std::optional<CacheHit<Value>> MetadataCache::read(std::string_view scope, std::string_view key,
                                                    Date expiresAt, Date now) const {
+  Date storedExpiry = 0;
+  return read<Value>(scope, key, expiresAt, now, storedExpiry);
+}
+
+template <class Value>
+std::optional<CacheHit<Value>> MetadataCache::read(std::string_view scope, std::string_view key,
+                                                   Date expiresAt, Date now,
+                                                   Date& storedExpiry) const {
   std::optional<CheckedEnvelope> envelope = readEnvelope(scope, key, expiresAt, now);
   if (!envelope) return std::nullopt;
   try {
-    return CacheHit<Value>{decodeJSON<Value>(envelope->value), envelope->savedAt, envelope->stale};
+    CacheHit<Value> hit{decodeJSON<Value>(envelope->value), envelope->savedAt, envelope->stale};
+    storedExpiry = envelope->expiresAt;
+    return hit;
   } catch (const std::exception&) {
     return std::nullopt;  // a value of the wrong form is a miss like any other
   }

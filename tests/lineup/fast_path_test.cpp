@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -302,6 +303,88 @@ TEST_F(LineupFastMemo, MemoFormsAreReadLikeTheKeyedDecoding) {
     pass({item});
     EXPECT_EQ(analysedNameCount() - before, readable ? 0u : 1u);
   }
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
+
+namespace velmora::LiveLineup {
+namespace {
+
+// A pass over the inputs of the last one is answered from it only while nothing the pass would
+// read has changed: each change below must give what a pass without that shortcut gives (the
+// projection and the memo left on disk).
+TEST_F(LineupFastMemo, ARepeatedPassIsAnsweredFromTheLastOnlyWhileNothingItReadsChanged) {
+  enum class Change { nothing, memoRemoved, memoWithExtraKey, memoTooOld, cacheAnalysis };
+  struct Case {
+    const char* what;
+    Change change;
+    bool cacheNameShown;  // the cache's replacement analysis shows in the projection
+  };
+  const std::vector<Case> cases = {
+      {"nothing", Change::nothing, false},
+      {"the memo file removed", Change::memoRemoved, false},
+      {"the memo rewritten with an extra key", Change::memoWithExtraKey, false},
+      {"the memo too old by now", Change::memoTooOld, false},
+      {"another analysis in the cache", Change::cacheAnalysis, true},
+  };
+  auto apply = [this](Change change, const std::vector<CatalogItem>& items) {
+    switch (change) {
+      case Change::nothing:
+      case Change::memoTooOld: break;
+      case Change::memoRemoved:
+        std::filesystem::remove(cache_->entryPath(kScope, kMemoCacheKey));
+        break;
+      case Change::memoWithExtraKey: {
+        MemoMap memo = *stored();
+        memo["extra key"] = memo.begin()->second;
+        store(memo);
+        break;
+      }
+      case Change::cacheAnalysis: {
+        // The analysis of a channel the line-up shows under its own name.
+        const std::string shown = plainProjection(items, kCategories, {}).catalog().items()[0].id;
+        const auto channel = std::find_if(items.begin(), items.end(),
+                                          [&](const CatalogItem& i) { return i.id == shown; });
+        auto changed = std::make_shared<Analysis>(*analysis(*channel));
+        changed->details.name = "Cache Name";
+        changed->info.name = "Cache Name";
+        analysisCache().setObject(memoKey(*channel), changed);
+        break;
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forgetAnalyses();
+    std::filesystem::remove_all(root_);
+    // Unique ids, every name from the panel: nothing the pass needs lies outside the memo.
+    auto items = randomLineup(21, 60, "rp");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items[i].id = std::to_string(i);
+      if (items[i].sourceTitle.empty()) items[i].sourceTitle = items[i].title;
+    }
+    const LiveProjection plain = plainProjection(items, kCategories, {});
+    ASSERT_EQ(pass(items), plain);
+    ASSERT_EQ(pass(items), plain);  // reads the memo it wrote: this pass can be repeated
+    const MemoMap written = *stored();
+
+    apply(c.change, items);
+    const Date now = c.change == Change::memoTooOld ? kNow + 604'800 : kNow;
+    const LiveProjection repeated =
+        memoisedProjection(items, kCategories, {}, *cache_, kScope, now + 86400, now);
+    std::vector<std::string> titles;
+    for (const CatalogItem& item : repeated.catalog().items()) titles.push_back(item.title);
+    const bool shown = std::find(titles.begin(), titles.end(), "Cache Name") != titles.end();
+    EXPECT_EQ(shown, c.cacheNameShown);
+    if (!c.cacheNameShown) {
+      EXPECT_EQ(repeated, plain);
+    }
+    // The memo on disk is again exactly that of the list.
+    auto hit = cache_->read<MemoMap>(kScope, kMemoCacheKey, now + 86400, now);
+    EXPECT_TRUE(hit && hit->value == written);
+  }
+  forgetAnalyses();
 }
 
 }  // namespace
