@@ -1,0 +1,21 @@
+#include "app/player_core/player_log.h"
+
+#include <velmora/build_settings.h>
+
+#include <string>
+
+namespace velmora {
+
+const QLoggingCategory& startupLog() {
+  static const std::string name = std::string(build::appID) + ".startup";
+  static const QLoggingCategory category(name.c_str());
+  return category;
+}
+
+const QLoggingCategory& playerLog() {
+  static const std::string name = std::string(build::appID) + ".player";
+  static const QLoggingCategory category(name.c_str());
+  return category;
+}
+
+}  // namespace velmora
