@@ -12,11 +12,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
+#include "app/state/application_analytics.h"
+#include "core/analytics/velmora_analytics.h"
 #include "core/repository/velmora_repository.h"
 
 namespace {
@@ -58,6 +61,9 @@ int main(int argc, char** argv) {
   // One user defaults object for the process: the repository and the settings window share it,
   // so neither overwrites the other's keys.
   const std::shared_ptr<velmora::UserDefaults> defaults = configuration.defaults;
+  // Analytics before the store, which reports to it. Its events stay in a local log.
+  velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
+      defaults, velmora::applicationResourceDirectory().toStdString()));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
