@@ -8,6 +8,7 @@
 #include "core/browse/browse_patterns.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
+#include "core/browse/word_alternatives.h"
 #include "core/lineup/live_lineup.h"
 #include "core/text/folding.h"
 #include "core/text/regex_cache.h"
@@ -88,8 +89,25 @@ class FoldedWords {
   std::unordered_map<std::string, std::string> memo_;  // lookup only
 };
 
+// The browse patterns with their scans, made once (see WordAlternatives).
+const WordAlternatives* scanOf(std::string_view pattern) {
+  static const auto scans = [] {
+    std::vector<std::pair<std::string_view, std::optional<WordAlternatives>>> all;
+    for (std::string_view p : BrowsePatterns::all) all.emplace_back(p, WordAlternatives::of(p));
+    return all;
+  }();
+  for (const auto& [p, scan] : scans) {
+    if (p == pattern) return scan ? &*scan : nullptr;
+  }
+  return nullptr;
+}
+
 bool matches(std::string_view folded, std::string_view pattern) {
-  return !folded.empty() && regexSearch(folded, pattern);
+  if (folded.empty()) return false;
+  if (const WordAlternatives* scan = scanOf(pattern)) {
+    if (std::optional<bool> found = scan->foundIn(folded)) return *found;
+  }
+  return regexSearch(folded, pattern);
 }
 
 Presentation moviePresentation(const std::vector<CatalogItem>& items, std::string_view seed) {
@@ -206,7 +224,7 @@ std::optional<Shelf> makeShelf(std::string id, std::string title,
 std::string foldedWords(std::string_view utf8) {
   // foldText is NFKC, case and diacritic folding, ı as i and lower case.
   const std::string folded = foldText(utf8);
-  const std::string spaced = regexReplaceAll(folded, BrowsePatterns::wordBreak, " ");
+  const std::string spaced = joinWordRuns(folded);  // BrowsePatterns::wordBreak → " "
   return std::string(text::trimmed(spaced));
 }
 
