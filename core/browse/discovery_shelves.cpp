@@ -37,6 +37,7 @@ std::optional<Shelf> makeShelfOf(std::string id, std::string title, const Refs& 
   const Refs ranked = detail::artworkFirst(candidates, candidates.size());
   Refs chosen;
   for (const CatalogItem* item : ranked) {
+    if (chosen.size() == shelfCapacity) break;  // the rest would be cut off below
     if (!used.contains(idKey(*item))) chosen.push_back(item);
   }
   // Every candidate was shown already: show them again rather than nothing.
@@ -76,19 +77,6 @@ Presentation homePresentation(const std::vector<CatalogItem>& items, std::string
   return result;
 }
 
-// Folded words per distinct text: titles and category names repeat across a catalogue.
-class FoldedWords {
- public:
-  const std::string& of(const std::string& text) {
-    auto found = memo_.find(text);
-    if (found == memo_.end()) found = memo_.emplace(text, foldedWords(text)).first;
-    return found->second;
-  }
-
- private:
-  std::unordered_map<std::string, std::string> memo_;  // lookup only
-};
-
 // The browse patterns with their scans, made once (see WordAlternatives).
 const WordAlternatives* scanOf(std::string_view pattern) {
   static const auto scans = [] {
@@ -116,7 +104,6 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, std::strin
   std::set<std::string> used;
   for (const CatalogItem* item : hero) used.insert(idKey(*item));
 
-  FoldedWords titles;
   // A catalogue has few category names: their tests are made once per name.
   struct CategoryTests {
     bool action = false;
@@ -126,7 +113,8 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, std::strin
   Refs featured, marvel, action, fantasy;
   for (const CatalogItem* item : unique) {
     if (item->releaseYear == featuredYear) featured.push_back(item);
-    const std::string& title = titles.of(item->title);
+    // Titles of the duplicate-free list seldom repeat: folded one by one, not remembered.
+    const std::string title = foldedWords(item->title);
     if (matches(title, BrowsePatterns::marvel)) marvel.push_back(item);
     // The raw category name: an item without one is in no themed category.
     auto tests = categoryTests.find(item->categoryName);
