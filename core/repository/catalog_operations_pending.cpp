@@ -15,9 +15,6 @@ QCoro::Task<T> pending() {
 }
 }  // namespace
 
-QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind, bool, std::stop_token) {
-  return pending<Catalog>();
-}
 QCoro::Task<CatalogItem> RepositoryActor::resolvedItem(CatalogItem, std::stop_token) {
   return pending<CatalogItem>();
 }

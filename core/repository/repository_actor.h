@@ -27,6 +27,8 @@
 #include "core/model/device_login.h"
 #include "core/model/email_challenge.h"
 #include "core/model/media_kind.h"
+#include "core/model/personal_library.h"
+#include "core/model/playback_request.h"
 #include "core/model/programme.h"
 #include "core/model/provider_session.h"
 #include "core/model/series_detail.h"
@@ -166,11 +168,109 @@ class RepositoryActor {
   QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {});
   QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {});
 
+ private:
+  // The panel load of one catalogue kind (the body of its flight): fetch, read, store.
+  QCoro::Task<Catalog> fetchCatalog(MediaKind kind, ProviderSession session,
+                                    std::uint64_t authGeneration, std::uint64_t sourceGeneration,
+                                    std::stop_token stop);
+  // The built-in panel's films: accepted categories, one request each, three at a time.
+  QCoro::Task<Catalog> loadDefaultPanelMovieCategories(ProviderSession session,
+                                                       std::stop_token stop);
+  // Schedules one forced reload of `kind` under "catalog-<kind>" unless one is recorded or
+  // refreshes are paused; never suspends.
+  void refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
+                                  std::uint64_t sourceGeneration, std::string scope);
+  QCoro::Task<void> runBackgroundCatalogRefresh(std::weak_ptr<const bool> alive, MediaKind kind,
+                                                std::uint64_t authGeneration,
+                                                std::uint64_t sourceGeneration, std::string scope,
+                                                std::string key, UUID id, std::stop_token stop);
+  void finishBackgroundFlight(const std::string& key, const UUID& id);
+  [[noreturn]] void explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
+                                      std::uint64_t authGeneration,
+                                      std::uint64_t sourceGeneration, std::string_view scope,
+                                      const std::stop_token& stop);
+  // A live catalogue as the projected line-up (shared, reused while its inputs hold); any
+  // other kind unchanged.
+  QCoro::Task<Catalog> projectLiveCatalog(Catalog catalog, ProviderSession session,
+                                          std::stop_token stop);
+
+ public:
   // ---- State, read by the interface and by tests ----
 
   struct State;
   const State& state() const noexcept { return *state_; }
   State& mutableState() noexcept { return *state_; }  // tests and sibling operations only
+
+  // ---- Personal library, watched marks, playback, positions and metrics ----
+
+  // The active viewer's favourites resolved against the current catalogues and its watched
+  // episodes. An unforced call reuses a load less than a minute old; the first call for a
+  // source or viewer shows the snapshot of the last run at once and reloads in the background.
+  QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {});
+  // Adds or removes a favourite on the service (an episode stands for its series) and returns
+  // the library after it.
+  QCoro::Task<PersonalLibrary> setFavorite(CatalogItem item, bool favorited,
+                                           std::stop_token stop = {});
+  // Marks an episode watched at once and on the service; a mark the service does not confirm
+  // is taken back. Never fails.
+  QCoro::Task<void> markWatched(CatalogItem item);
+  // What the player opens for `item`: the current item, its stream address (never logged) and
+  // expiry, the resume point and, for series, the episodes. Holds background refreshes off for
+  // a minute, whatever its outcome.
+  QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token stop = {});
+  // The continue-watching list: unacknowledged positions sent again, the service's positions
+  // merged, then films and series of the newest positions, at most 24.
+  QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop = {});
+  // One start-up or stall timing to the service. Never fails.
+  QCoro::Task<void> sendPlaybackMetric(MediaKind kind, std::optional<std::int64_t> startup,
+                                       std::optional<std::int64_t> engine,
+                                       std::optional<std::int64_t> stall);
+  // Stores a resume point of a film or an episode in the viewer's file, uploads it and marks an
+  // episode near its end watched. Never fails.
+  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration);
+
+  // Refreshes the favourite references and watched keys of `provider`'s source from the
+  // service, unless an unforced call finds a load of the same scope less than a minute old.
+  QCoro::Task<void> loadLibrary(ProviderSession provider, bool force, std::stop_token stop = {});
+  // Merges the service's positions of `provider`'s source into the viewer's file: one shared
+  // read per key, not repeated for 45 s (10 s after a failure). Read failures are never thrown;
+  // the revision checks are (with the counters the caller captured).
+  QCoro::Task<void> loadRemotePositions(ProviderSession provider, std::uint64_t viewerRevision,
+                                        std::uint64_t authGeneration,
+                                        std::uint64_t sourceGeneration, std::stop_token stop = {});
+
+ private:
+  enum class UploadOutcome { acknowledged, refused, failed };
+  QCoro::Task<std::vector<CatalogItem>> resolveFavorites(std::uint64_t viewerRevision,
+                                                         std::uint64_t authGeneration,
+                                                         std::uint64_t sourceGeneration,
+                                                         std::string scope, std::stop_token stop);
+  void refreshLibraryInBackground(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
+                                  std::string scope);
+  QCoro::Task<void> runBackgroundLibraryRefresh(std::weak_ptr<const bool> alive,
+                                                std::uint64_t authGeneration,
+                                                std::uint64_t sourceGeneration, std::string scope,
+                                                UUID id, std::stop_token stop);
+  bool referenceMatches(const PersonalReference& reference, const CatalogItem& item) const;
+  // The snapshot of the active viewer's library under `provider`'s scope and policy.
+  std::string librarySnapshotScope(const ProviderSession& provider) const;
+  void persistLibrarySnapshot(const ProviderSession& provider);
+  bool restoreLibrarySnapshot(const ProviderSession& provider);
+  // The staleness check of the position operations: viewer, then the guard.
+  void checkRevisions(std::uint64_t viewerRevision, std::uint64_t authGeneration,
+                      std::uint64_t sourceGeneration, std::string_view scope,
+                      const std::stop_token& stop);
+  QCoro::Task<void> readRemotePositions(std::string key, ProviderSession provider,
+                                        std::uint64_t viewerRevision,
+                                        std::uint64_t authGeneration,
+                                        std::uint64_t sourceGeneration, ProgressStore store,
+                                        std::string path);
+  // One position upload to `path`; an acknowledged one is merged into `store` under `scope`.
+  QCoro::Task<UploadOutcome> uploadPosition(PlaybackPosition position, std::string sourceVersion,
+                                            std::string path, ProgressStore store,
+                                            std::string scope);
+
+ public:
 
  private:
   QCoro::Task<HTTPResult> send(const std::string& url, const std::string& method,

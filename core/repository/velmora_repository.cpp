@@ -67,6 +67,15 @@ QCoro::Task<void> VelmoraRepository::logout() {
   co_await executor_.run(std::move(call));
 }
 
+// ---- Catalogues and details ----
+
+QCoro::Task<Catalog> VelmoraRepository::catalog(MediaKind kind, bool force, std::stop_token stop) {
+  auto call = [this, kind, force, stop = std::move(stop)]() -> QCoro::Task<Catalog> {
+    co_return co_await actor_->catalog(kind, force, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
 // ---- Device pairing ----
 
 QCoro::Task<DeviceLoginPresentation> VelmoraRepository::startDeviceLogin(std::stop_token stop) {
@@ -209,9 +218,6 @@ QCoro::Task<StripePaymentStatus> VelmoraRepository::stripeCheckoutStatus(UUID, s
   return notAvailable<StripePaymentStatus>("stripeCheckoutStatus");
 }
 
-QCoro::Task<Catalog> VelmoraRepository::catalog(MediaKind, bool, std::stop_token) {
-  return notAvailable<Catalog>("catalog");
-}
 
 QCoro::Task<SeriesDetail> VelmoraRepository::seriesDetail(CatalogItem, std::stop_token) {
   return notAvailable<SeriesDetail>("seriesDetail");
@@ -221,28 +227,62 @@ QCoro::Task<std::vector<Programme>> VelmoraRepository::epg(CatalogItem, std::sto
   return notAvailable<std::vector<Programme>>("epg");
 }
 
-QCoro::Task<PersonalLibrary> VelmoraRepository::library(bool, std::stop_token) {
-  return notAvailable<PersonalLibrary>("library");
+// ---- Personal library, playback and progress ----
+
+QCoro::Task<PersonalLibrary> VelmoraRepository::library(bool force, std::stop_token stop) {
+  auto call = [this, force, stop = std::move(stop)]() -> QCoro::Task<PersonalLibrary> {
+    co_return co_await actor_->library(force, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
 }
 
-QCoro::Task<PersonalLibrary> VelmoraRepository::setFavorite(CatalogItem, bool, std::stop_token) {
-  return notAvailable<PersonalLibrary>("setFavorite");
+QCoro::Task<PersonalLibrary> VelmoraRepository::setFavorite(CatalogItem item, bool favorited,
+                                                            std::stop_token stop) {
+  auto call = [this, item = std::move(item), favorited,
+               stop = std::move(stop)]() -> QCoro::Task<PersonalLibrary> {
+    co_return co_await actor_->setFavorite(item, favorited, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
 }
 
-QCoro::Task<void> VelmoraRepository::markWatched(CatalogItem) {
-  // Never fails: a mark that cannot be sent is dropped.
-  qCCritical(repositoryLog) << "markWatched is not available yet";
-  co_return;
+QCoro::Task<void> VelmoraRepository::markWatched(CatalogItem item) {
+  auto call = [this, item = std::move(item)]() -> QCoro::Task<void> {
+    co_await actor_->markWatched(item);
+  };
+  co_await executor_.run(std::move(call));
 }
 
-QCoro::Task<PlaybackRequest> VelmoraRepository::playback(CatalogItem, std::stop_token) {
-  return notAvailable<PlaybackRequest>("playback");
+QCoro::Task<PlaybackRequest> VelmoraRepository::playback(CatalogItem item, std::stop_token stop) {
+  auto call = [this, item = std::move(item),
+               stop = std::move(stop)]() -> QCoro::Task<PlaybackRequest> {
+    co_return co_await actor_->playback(item, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
 }
 
-QCoro::Task<void> VelmoraRepository::saveProgress(CatalogItem, double, double) {
-  // Never fails: progress that cannot be saved is dropped.
-  qCCritical(repositoryLog) << "saveProgress is not available yet";
-  co_return;
+QCoro::Task<std::vector<CatalogItem>> VelmoraRepository::recentPlayback(std::stop_token stop) {
+  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<std::vector<CatalogItem>> {
+    co_return co_await actor_->recentPlayback(stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<void> VelmoraRepository::sendPlaybackMetric(MediaKind kind,
+                                                        std::optional<std::int64_t> startup,
+                                                        std::optional<std::int64_t> engine,
+                                                        std::optional<std::int64_t> stall) {
+  auto call = [this, kind, startup, engine, stall]() -> QCoro::Task<void> {
+    co_await actor_->sendPlaybackMetric(kind, startup, engine, stall);
+  };
+  co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<void> VelmoraRepository::saveProgress(CatalogItem item, double seconds,
+                                                  double duration) {
+  auto call = [this, item = std::move(item), seconds, duration]() -> QCoro::Task<void> {
+    co_await actor_->saveProgress(item, seconds, duration);
+  };
+  co_await executor_.run(std::move(call));
 }
 
 // ---- The welcome offer ----

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -45,6 +46,8 @@ struct PanelModel::State {
   std::set<std::pair<QString, QString>> credentials;
   std::deque<Failure> failures;
   std::map<QString, std::chrono::milliseconds> delays;
+  FakeHttpServer* server = nullptr;  // where the model is installed, for the in-flight counts
+  std::map<QString, int> peakInFlight;
 
   explicit State(PanelCatalogue value) : catalogue(std::move(value)) {}
 
@@ -65,8 +68,21 @@ struct PanelModel::State {
     return {};
   }
 
+  // The requests for `action` still open, this one included (it is recorded after its reply
+  // is chosen). Called on the server thread without the server's lock.
+  void countInFlight(const QString& action) {
+    if (!server) return;
+    int open = 1;
+    for (const RecordedRequest& earlier : server->requestsTo(QStringLiteral("/player_api.php"))) {
+      if (!earlier.finished && earlier.queryValue("action").value_or(QString()) == action) ++open;
+    }
+    int& peak = peakInFlight[action];
+    peak = std::max(peak, open);
+  }
+
   ScriptedReply playerAPI(const RecordedRequest& request) {
     const QString action = request.queryValue("action").value_or(QString());
+    countInFlight(action);
     ScriptedReply reply = answer(request, action);
     if (reply.delay.count() == 0) reply.delay = delayFor(action);
     return reply;
@@ -137,10 +153,16 @@ PanelModel::PanelModel(PanelCatalogue catalogue)
 PanelModel::~PanelModel() {
   std::lock_guard lock(state_->mutex);
   state_->alive = false;
+  state_->server = nullptr;
 }
 
 void PanelModel::install(FakeHttpServer& server) {
   std::shared_ptr<State> state = state_;
+  {
+    std::lock_guard lock(state->mutex);
+    state->server = &server;
+    state->peakInFlight.clear();
+  }
   server.setResponder(RouteMatch::when([](const RecordedRequest& request) {
                         return request.method == "GET" && isStreamPath(request.path);
                       }),
@@ -184,6 +206,17 @@ void PanelModel::setReplyDelay(const QString& action, std::chrono::milliseconds 
   } else {
     state_->delays[action] = delay;
   }
+}
+
+int PanelModel::peakInFlight(const QString& action) const {
+  std::lock_guard lock(state_->mutex);
+  const auto found = state_->peakInFlight.find(action);
+  return found == state_->peakInFlight.end() ? 0 : found->second;
+}
+
+void PanelModel::resetInFlight() {
+  std::lock_guard lock(state_->mutex);
+  state_->peakInFlight.clear();
 }
 
 const PanelCatalogue& PanelModel::catalogue() const {

@@ -45,6 +45,11 @@ class PanelModel {
 
   const PanelCatalogue& catalogue() const;
 
+  /// The most player-API requests for `action` that were open at the same time (received, their
+  /// reply not yet written out or aborted) since install() or the last resetInFlight().
+  int peakInFlight(const QString& action) const;
+  void resetInFlight();
+
  private:
   struct State;
   std::shared_ptr<State> state_;

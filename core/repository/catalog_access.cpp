@@ -1,0 +1,248 @@
+// The catalogue of one kind: the memory tier, the disk tier of cache envelopes, and one shared
+// panel load per kind and source; entries that are getting old are served while a background
+// refresh replaces them.
+#include <simdjson.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/async/cancellation_error.h"
+#include "core/async/worker.h"
+#include "core/json/json_readers.h"
+#include "core/model/velmora_error.h"
+#include "core/replies/panel_readers.h"
+#include "core/repository/catalog_cache_scope.h"
+#include "core/repository/repository_actor.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr double kMemoryLargestAge = 604'800;  // seconds: from here on the disk tier decides
+constexpr double kMemoryStaleAge = 21'600;     // seconds: served, and refreshed behind it
+constexpr std::size_t kStoredCatalogLargest = 50'000;
+
+// The artwork rule of the panel readers applied to a stored text: only a text the reader
+// would have produced itself passes. The text is wrapped as a JSON string so that the very
+// same rule runs on it; one parser per thread.
+bool isStoredArtworkURL(std::string_view text) {
+  if (text.empty()) return true;
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.push_back('"');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Outside printable ASCII, or a backslash: never part of an accepted address.
+    if (byte <= 0x20 || byte >= 0x7F || c == '\\') return false;
+    if (c == '"') quoted.push_back('\\');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element element;
+  if (parser.parse(quoted).get(element) != simdjson::SUCCESS) return false;
+  return detail::panelArtworkURL(JSONField(element)) == text;
+}
+
+// Whether a catalogue read from disk is one this source could have produced: the cache file is
+// outside data like any other.
+bool isAcceptableStoredCatalog(const Catalog& catalog, MediaKind kind, std::string_view scope) {
+  if (catalog.kind() != kind) return false;
+  const auto& items = catalog.items();
+  if (items.size() > kStoredCatalogLargest) return false;
+  for (const CatalogItem& item : items) {
+    if (item.kind != kind || item.scope != scope || !isPanelIdentifierText(item.id) ||
+        !isStoredArtworkURL(item.artworkURL)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// A load is only ever stopped by a source reset (its requests then end as lost connections
+// or cancellations), which is news for its callers: they hear of the change (staleSource or
+// accessExpired), not of a failure or a cancellation they did not cause.
+void RepositoryActor::explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
+                                        std::uint64_t authGeneration,
+                                        std::uint64_t sourceGeneration, std::string_view scope,
+                                        const std::stop_token& stop) {
+  if (loadStopped || isCancellation(failure)) {
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  }
+  std::rethrow_exception(failure);
+}
+
+QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::stop_token stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  if (kind == MediaKind::episode) throw VelmoraError(VelmoraError::invalidData);
+  const ProviderSession session = co_await providerSession(false, stop);
+  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::weak_ptr<const bool> alive = alive_;
+
+  if (!force) {
+    // Memory tier.
+    if (const auto held = s.catalogs.find(kind);
+        held != s.catalogs.end() && held->second.value.kind() == kind) {
+      const double age = configuration_.wallClock->now() - held->second.savedAt;
+      if (age < kMemoryLargestAge) {
+        // A negative age (the clock stepped back) counts as old, so it is refreshed too.
+        if (age >= kMemoryStaleAge || age < 0) {
+          refreshCatalogInBackground(kind, authGeneration, sourceGeneration, scope);
+        }
+        Catalog value = held->second.value;
+        co_return co_await projectLiveCatalog(std::move(value), session, stop);
+      }
+    }
+
+    // Disk tier: the decode and the re-check of every item run on a worker.
+    auto read = [cache = s.cache, cacheScope = catalogCacheScope(session),
+                 key = catalogCacheKey(kind), expiresAt = session.expiresAt,
+                 now = configuration_.wallClock->now(), kind,
+                 scope]() -> std::optional<CacheHit<Catalog>> {
+      std::optional<CacheHit<Catalog>> hit = cache.read<Catalog>(cacheScope, key, expiresAt, now);
+      if (hit && !isAcceptableStoredCatalog(hit->value, kind, scope)) hit.reset();
+      return hit;
+    };
+    std::optional<CacheHit<Catalog>> hit = co_await runOnWorker(std::move(read));
+    if (alive.expired()) throw CancellationError();
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+    if (hit) {
+      const auto held = s.catalogs.find(kind);
+      if (held != s.catalogs.end() && held->second.savedAt >= hit->savedAt) {
+        // A load finished while the envelope was read: what it stored is at least as new.
+        Catalog value = held->second.value;
+        co_return co_await projectLiveCatalog(std::move(value), session, stop);
+      }
+      s.catalogs[kind] = *hit;
+      if (kind == MediaKind::live) ++s.liveRawRevision;
+      if (hit->stale) refreshCatalogInBackground(kind, authGeneration, sourceGeneration, scope);
+      Catalog value = hit->value;
+      co_return co_await projectLiveCatalog(std::move(value), session, stop);
+    }
+  }
+
+  // Panel: join the load of this kind and source, or start it.
+  std::exception_ptr failure;
+  try {
+    const auto running = s.flights.find(kind);
+    if (running != s.flights.end() && running->second.scope == scope) {
+      const SharedTask<Catalog> task = running->second.task;
+      std::optional<Catalog> fetched;
+      try {
+        fetched = co_await task.wait(stop);
+      } catch (...) {
+        if (alive.expired()) throw CancellationError();
+        explainFailedLoad(std::current_exception(), task.isCancellationRequested(), authGeneration,
+                          sourceGeneration, scope, stop);
+      }
+      if (alive.expired()) throw CancellationError();
+      ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+      ProviderSession current = *s.provider;
+      co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
+    }
+
+    CatalogFlight flight;
+    flight.scope = scope;
+    const UUID id = flight.id;
+    flight.task = SharedTask<Catalog>::start(
+        [this, kind, session, authGeneration, sourceGeneration](std::stop_token taskStop) {
+          return fetchCatalog(kind, session, authGeneration, sourceGeneration, std::move(taskStop));
+        });
+    const SharedTask<Catalog> task = flight.task;
+    // A record of another scope is replaced; its task runs on to its own end.
+    s.flights[kind] = std::move(flight);
+    const auto forget = [&] {
+      if (const auto mine = s.flights.find(kind);
+          mine != s.flights.end() && mine->second.id == id) {
+        s.flights.erase(mine);
+      }
+    };
+    std::optional<Catalog> fetched;
+    std::exception_ptr flightFailure;
+    try {
+      fetched = co_await task.wait(stop);
+      if (alive.expired()) throw CancellationError();
+      ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+    } catch (...) {
+      flightFailure = std::current_exception();
+    }
+    if (alive.expired()) throw CancellationError();
+    forget();
+    if (flightFailure) {
+      explainFailedLoad(flightFailure, task.isCancellationRequested(), authGeneration,
+                        sourceGeneration, scope, stop);
+    }
+    ProviderSession current = *s.provider;
+    co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (alive.expired()) std::rethrow_exception(failure);
+  // The provider session went while the account stayed: the panel access lapsed. A cancelled
+  // caller hears of its cancellation only.
+  if (!isCancellation(failure) && s.authGeneration == authGeneration && s.session && !s.provider) {
+    throw VelmoraError(VelmoraError::accessExpired);
+  }
+  std::rethrow_exception(failure);
+}
+
+void RepositoryActor::refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
+                                                 std::uint64_t sourceGeneration,
+                                                 std::string scope) {
+  State& s = *state_;
+  std::string key = "catalog-" + std::string(rawValue(kind));
+  if (configuration_.wallClock->now() < s.optionalPausedUntil) return;
+  if (s.background.contains(key)) return;
+  BackgroundFlight flight;
+  const UUID id = flight.id;
+  flight.task = SharedTask<void>::start([this, alive = std::weak_ptr<const bool>(alive_), kind,
+                                         authGeneration, sourceGeneration, scope, key,
+                                         id](std::stop_token stop) {
+    return runBackgroundCatalogRefresh(alive, kind, authGeneration, sourceGeneration, scope, key,
+                                       id, std::move(stop));
+  });
+  s.background.emplace(std::move(key), std::move(flight));
+}
+
+QCoro::Task<void> RepositoryActor::runBackgroundCatalogRefresh(std::weak_ptr<const bool> alive,
+                                                               MediaKind kind,
+                                                               std::uint64_t authGeneration,
+                                                               std::uint64_t sourceGeneration,
+                                                               std::string scope, std::string key,
+                                                               UUID id, std::stop_token stop) {
+  if (alive.expired()) co_return;
+  bool current = true;
+  try {
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  } catch (...) {
+    current = false;
+  }
+  if (current) {
+    try {
+      co_await catalog(kind, true, stop);
+    } catch (...) {
+      // Nobody hears of a refresh: the entry it meant to replace stays in place.
+    }
+    if (alive.expired()) co_return;
+  }
+  finishBackgroundFlight(key, id);
+}
+
+void RepositoryActor::finishBackgroundFlight(const std::string& key, const UUID& id) {
+  State& s = *state_;
+  if (const auto found = s.background.find(key);
+      found != s.background.end() && found->second.id == id) {
+    s.background.erase(found);
+  }
+}
+
+}  // namespace velmora
