@@ -1,5 +1,6 @@
 #include "core/analytics/velmora_analytics.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -102,6 +103,10 @@ void VelmoraAnalytics::sink(std::string_view name, const AnalyticsParameters& pa
 void VelmoraAnalytics::screen(std::string_view name) {
   if (name == lastScreen_) return;
   lastScreen_ = std::string(name);
+  // The policy would only drop the parameter and still pass an empty "screen_view"; a view of
+  // no known screen says nothing, so it is not sent at all.
+  const auto screens = AnalyticsPolicy::screenNames();
+  if (std::find(screens.begin(), screens.end(), name) == screens.end()) return;
   policy_->event("screen_view", {{"screen_name", std::string(name)}});
 }
 

@@ -72,8 +72,8 @@ class VelmoraAnalytics : public std::enable_shared_from_this<VelmoraAnalytics> {
   void setReportMetric(MetricBridge bridge) { reportMetric_ = std::move(bridge); }
   const MetricBridge& reportMetric() const { return reportMetric_; }
 
-  // "screen_view" when the name differs from the last one reported (a name outside the list is
-  // dropped by the policy but still becomes the last one).
+  // "screen_view" when the name differs from the last one reported. A name outside the screen
+  // list sends nothing but still becomes the last one.
   void screen(std::string_view name);
 
   // "content_type", "content_id" (hashed) and, when the sanitiser accepts the title,
