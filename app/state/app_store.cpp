@@ -1,5 +1,6 @@
 #include "app/state/app_store.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 #include "core/model/date.h"
@@ -23,6 +24,17 @@ void detach(QCoro::Task<void> task) {
   static_cast<void>(task);
 }
 
+// How long quitting waits for the last position saves.
+constexpr double kQuitSaveSeconds = 2;
+
+QCoro::Task<void> sendMetric(std::shared_ptr<VelmoraRepositoryProtocol> repository, MediaKind kind,
+                             std::optional<std::int64_t> startup,
+                             std::optional<std::int64_t> engine,
+                             std::optional<std::int64_t> stall) {
+  auto call = repository->sendPlaybackMetric(kind, startup, engine, stall);
+  co_await call;
+}
+
 }  // namespace
 
 AppStore::AppStore(std::shared_ptr<VelmoraRepositoryProtocol> repository,
@@ -31,12 +43,29 @@ AppStore::AppStore(std::shared_ptr<VelmoraRepositoryProtocol> repository,
       repository_(std::move(repository)),
       environment_(std::move(environment).completed()),
       links_(environment_.webBaseURL, environment_.openURL),
-      fixtureMode_(fixtureMode) {}
+      fixtureMode_(fixtureMode) {
+  if (!fixtureMode_) {
+    // The player's timings reach the service through the repository, only while signed in.
+    const QPointer<AppStore> self(this);
+    environment_.analytics->setMetricBridge(
+        [self, repository = repository_](MediaKind kind, std::optional<std::int64_t> startup,
+                                         std::optional<std::int64_t> engine,
+                                         std::optional<std::int64_t> stall) {
+          if (!self || !self->session_) return;
+          detach(sendMetric(repository, kind, startup, engine, stall));
+        });
+  }
+  if (auto* application = QCoreApplication::instance()) {
+    connect(application, &QCoreApplication::aboutToQuit, this,
+            [this] { saveProgressBeforeQuit(kQuitSaveSeconds); });
+  }
+}
 
 AppStore::~AppStore() {
   // The bodies hold the store by QPointer and end at their next check; cancelling them makes
   // their sleeps and repository calls stop early.
-  for (const auto* task : {&refreshTask_, &loadTask_, &startupTask_, &startupTimeout_}) {
+  for (const auto* task : {&refreshTask_, &loadTask_, &startupTask_, &startupTimeout_,
+                           &presentationTask_, &searchTask_}) {
     task->cancel();
   }
 }
@@ -122,7 +151,9 @@ void AppStore::setShowPackages(bool value) {
 }
 
 void AppStore::setPreparingPlayback(bool value) {
+  if (preparingPlayback_ == value) return;
   preparingPlayback_ = value;
+  Q_EMIT playbackChanged();
 }
 
 void AppStore::setPlayback(std::optional<PlaybackRequest> request) {
@@ -132,38 +163,14 @@ void AppStore::setPlayback(std::optional<PlaybackRequest> request) {
   Q_EMIT playbackChanged();
 }
 
-// --- Navigation and playback -----------------------------------------------------------------
-
-void AppStore::select(AppRoute route) {
-  if (playback_ || preparingPlayback_) closePlayback();
-  // An account that may not play has only its account page; the detail token and the error
-  // text stay, so a failure that led here stays readable.
-  if (session_ && !session_->account.canPlay) {
-    setRoute(AppRoute::account);
-    return;
-  }
-  setRoute(route);
-  inspection_ = UUID::random();
-  setError(std::nullopt);
-}
-
-void AppStore::closePlayback() {
-  finishPlaybackAnalytics("closed", false);
-  selection_ = UUID::random();
-  setPlayback(std::nullopt);
-  setPreparingPlayback(false);
-}
-
-void AppStore::finishPlaybackAnalytics(std::string_view, bool) {
-  // No playback measurement is pending before the playback operations exist.
-}
+// --- Analytics -------------------------------------------------------------------------------
 
 void AppStore::sendEvent(std::string_view name, std::optional<int> epoch) const {
-  if (environment_.analyticsEvent) environment_.analyticsEvent(name, epoch);
+  environment_.analytics->event(name, {}, epoch);
 }
 
 int AppStore::consentEpoch() const {
-  return environment_.consentEpoch();
+  return environment_.analytics->epoch();
 }
 
 // --- Service links ---------------------------------------------------------------------------
@@ -232,7 +239,34 @@ void AppStore::requestSessionRefresh() {
 }
 
 void AppStore::reloadCatalogs() {
-  detach(loadCatalogs(QPointer<AppStore>(this), true, {}));
+  detach(loadCatalogs(true));
+}
+
+void AppStore::setSearchText(const QString& text) {
+  setQuery(text.toStdString());
+}
+
+void AppStore::chooseCategory(const QString& id, const QString& title) {
+  selectCategory(id.toStdString(), title.toStdString());
+}
+
+void AppStore::chooseCountry(const QString& country) {
+  selectCountry(country.toStdString());
+}
+
+void AppStore::choosePage(int page) {
+  setPage(page);
+}
+
+void AppStore::chooseWelcomeOffer(bool monthly) {
+  auto choose = [](QPointer<AppStore> self, bool monthly) -> QCoro::Task<void> {
+    if (!self) co_return;
+    auto call = self->chooseWelcome(monthly);
+    const bool applied = co_await call;
+    // The monthly offer goes on to the packages sheet.
+    if (self && applied && monthly) self->openPackages();
+  };
+  detach(choose(QPointer<AppStore>(this), monthly));
 }
 
 void AppStore::dismissNotice() {
@@ -309,6 +343,14 @@ QString AppStore::errorText() const {
 
 QString AppStore::noticeText() const {
   return notice_ ? qText(*notice_) : QString();
+}
+
+QString AppStore::catalogRevisionText() const {
+  return qText(catalogRevision_.upperString());
+}
+
+QString AppStore::playbackRevisionText() const {
+  return qText(playbackRevision_.upperString());
 }
 
 }  // namespace velmora

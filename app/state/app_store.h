@@ -1,9 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <QDateTime>
 #include <QObject>
@@ -15,12 +22,22 @@
 
 #include "app/state/app_route.h"
 #include "app/state/app_store_environment.h"
+#include "app/state/browse_selection.h"
+#include "app/state/category_search_index.h"
 #include "app/state/email_action.h"
 #include "app/state/service_links.h"
+#include "app/state/shared_items.h"
 #include "core/async/shared_task.h"
+#include "core/browse/channel_directory.h"
 #include "core/model/account.h"
+#include "core/model/catalog.h"
+#include "core/model/date.h"
 #include "core/model/email_challenge.h"
+#include "core/model/personal_library.h"
+#include "core/model/playback_analytics_context.h"
 #include "core/model/playback_request.h"
+#include "core/model/programme.h"
+#include "core/model/series_detail.h"
 #include "core/model/session_state.h"
 #include "core/model/uuid.h"
 #include "core/repository/velmora_repository_protocol.h"
@@ -81,6 +98,12 @@ class AppStore final : public QObject {
   Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged)
   Q_PROPERTY(bool preparingPlayback READ preparingPlayback NOTIFY playbackChanged)
 
+  // Catalogue loading and content revisions (a new text whenever the content changed).
+  Q_PROPERTY(bool loadingCatalogs READ loadingCatalogs NOTIFY loadingKindsChanged)
+  Q_PROPERTY(QString catalogRevision READ catalogRevisionText NOTIFY catalogRevisionChanged)
+  Q_PROPERTY(QString playbackRevision READ playbackRevisionText NOTIFY playbackChanged)
+  Q_PROPERTY(bool hasDetails READ hasDetails NOTIFY detailsChanged)
+
   Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
   Q_PROPERTY(QString contactPage READ contactPage CONSTANT)
 
@@ -111,6 +134,68 @@ class AppStore final : public QObject {
   const std::optional<PlaybackRequest>& playback() const noexcept { return playback_; }
   bool fixtureMode() const noexcept { return fixtureMode_; }
 
+  // Catalogues, library and the continue-watching shelf.
+  const std::map<MediaKind, Catalog>& catalogs() const noexcept { return catalogs_; }
+  const std::set<MediaKind>& loadingKinds() const noexcept { return loadingKinds_; }
+  bool loadingCatalogs() const noexcept { return !loadingKinds_.empty(); }
+  const ChannelDirectory& channels() const noexcept { return channels_; }
+  // Films, then series, then live channels, each in catalogue order.
+  SharedItems combinedItems() const;
+  // The items of the live catalogue; empty before it loaded.
+  const std::vector<CatalogItem>& liveItems() const;
+  const PersonalLibrary& library() const noexcept { return library_; }
+  const std::vector<CatalogItem>& continueWatching() const noexcept { return continueWatching_; }
+  const std::set<std::string>& favoriteWrites() const noexcept { return favoriteWrites_; }
+  // CatalogItem::key() of every favourite.
+  std::set<std::string> favoriteKeys() const;
+  // An episode counts as a favourite when its series is one (same series id and scope).
+  bool isFavorite(const CatalogItem& item) const;
+
+  // Browse state per route.
+  const std::map<AppRoute, BrowseSelection>& browseSelections() const noexcept {
+    return browseSelections_;
+  }
+  const std::map<AppRoute, BrowsePresentation>& presentations() const noexcept {
+    return presentations_;
+  }
+  const std::map<AppRoute, CategorySearchResults>& categorySearchResults() const noexcept {
+    return categorySearchResults_;
+  }
+  const std::map<AppRoute, UUID>& browseRevisions() const noexcept { return browseRevisions_; }
+  const std::map<AppRoute, double>& scrollOffsets() const noexcept { return scrollOffsets_; }
+  void setScrollOffset(AppRoute route, double offset) { scrollOffsets_[route] = offset; }
+  const std::shared_ptr<CategorySearchIndex>& categoryIndex() const noexcept {
+    return categoryIndex_;
+  }
+  // The current route's selection (the default one when it has none), its revision (the
+  // session's generation when it has none), the effective live category id, the search to
+  // run (none on the account route or without a query) and the items the route browses.
+  BrowseSelection browseSelection() const;
+  UUID browseRevision() const;
+  std::string liveCategory() const;
+  std::optional<CategorySearchRequest> categorySearchRequest() const;
+  SharedItems currentItems() const;
+
+  // Playback, details and the programme guide.
+  const std::vector<CatalogItem>& activeEpisodes() const noexcept { return activeEpisodes_; }
+  const std::optional<std::pair<CatalogItem, PlaybackAnalyticsContext>>& pendingAnalytics()
+      const noexcept {
+    return pendingAnalytics_;
+  }
+  const std::optional<SeriesDetail>& details() const noexcept { return details_; }
+  const std::optional<CatalogItem>& filmDetails() const noexcept { return filmDetails_; }
+  const std::map<std::string, std::vector<Programme>>& programmes() const noexcept {
+    return programmes_;
+  }
+  const std::set<std::string>& programmeFailures() const noexcept { return programmeFailures_; }
+  const std::map<std::string, Date>& programmeDeadlines() const noexcept {
+    return programmeDeadlines_;
+  }
+  const std::set<std::string>& programmeRequests() const noexcept { return programmeRequests_; }
+  bool hasDetails() const noexcept { return details_ || filmDetails_; }
+  void setDetails(std::optional<SeriesDetail> detail);
+  void setFilmDetails(std::optional<CatalogItem> item);
+
   // Revision tokens (see the .cpp for who renews which).
   const UUID& generation() const noexcept { return generation_; }
   const UUID& selection() const noexcept { return selection_; }
@@ -118,6 +203,7 @@ class AppStore final : public QObject {
   const UUID& viewerRevision() const noexcept { return viewerRevision_; }
   const UUID& catalogRevision() const noexcept { return catalogRevision_; }
   const UUID& playbackRevision() const noexcept { return playbackRevision_; }
+  const UUID& recentRequest() const noexcept { return recentRequest_; }
   const std::optional<UUID>& startupID() const noexcept { return startupID_; }
   const std::optional<std::string>& loadedScope() const noexcept { return loadedScope_; }
   bool didStart() const noexcept { return didStart_; }
@@ -153,9 +239,74 @@ class AppStore final : public QObject {
   QCoro::Task<void> perform(EmailAction action);
   Q_INVOKABLE void resetEmailFlow();
 
-  // --- Navigation and playback ------------------------------------------------------------
+  // --- Navigation, catalogues and library -------------------------------------------------
+  // Reports the screen view, closes a playback, then moves to the route. Without an account,
+  // or for one that may not play, every route but the account page lands on the account page
+  // (keeping the detail token and the error text).
   void select(AppRoute route);
+  // Loads films, series and live channels, the library and the continue-watching shelf at
+  // once, and returns when all five ended. Does nothing unless the account may play and no
+  // load runs (a running load is never joined or restarted, forced or not).
+  QCoro::Task<void> loadCatalogs(bool force, std::stop_token stop = {});
+  QCoro::Task<void> refreshLibrary(bool force, std::stop_token stop = {});
+  // Only the newest of overlapping requests publishes; nothing without an account that may
+  // play.
+  QCoro::Task<void> refreshContinueWatching(std::stop_token stop = {});
+  // Switches the viewer profile and reloads what depends on it. Throws
+  // VelmoraError::staleSource for another or no account; passes the repository's errors on.
+  QCoro::Task<void> selectViewer(std::optional<UUID> viewer, std::string accountID);
+
+  // --- Browse state ---------------------------------------------------------------------------
+  // Each changes the current route's selection and resets its scroll offset.
+  void setQuery(std::string text);
+  void selectCategory(std::string id, std::string title);
+  void selectCountry(std::string country);
+  void setPage(std::int64_t page);
+  // The in-category search of the current request, 100 ms after it was asked for.
+  QCoro::Task<void> runCategorySearch(std::stop_token stop = {});
+  // Builds the current route's presentation on a worker unless the stored one is current.
+  QCoro::Task<void> refreshPresentation(std::stop_token stop = {});
+  void resetBrowse();
+
+  // --- Playback -------------------------------------------------------------------------------
+  // Asks for the item's stream and publishes it; the last call wins.
+  void play(const CatalogItem& item);
   void closePlayback();
+  // A fresh request for the playing item, at `position`; nothing when there is nothing to
+  // renew (the player then decides).
+  QCoro::Task<std::optional<PlaybackRequest>> recoverPlayback(PlaybackRequest request,
+                                                              double position);
+
+  // --- Details and programme guide --------------------------------------------------------
+  void inspect(const CatalogItem& item);
+  QCoro::Task<void> loadProgrammes(CatalogItem item, bool force);
+
+  // --- Favourites, progress, welcome choice and packages ---------------------------------
+  void toggleFavorite(const CatalogItem& item);
+  // Saves a position that the player reported with the tokens it read then.
+  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration,
+                                 UUID viewerRevision, UUID generation);
+  QCoro::Task<void> markWatched(CatalogItem item);
+  // True when the choice was applied.
+  QCoro::Task<bool> chooseWelcome(bool monthly);
+  Q_INVOKABLE void openPackages();
+
+  // --- Quitting -------------------------------------------------------------------------------
+  // What the player reports at quit: its current position, with the tokens it read then.
+  struct PositionReport {
+    CatalogItem item;
+    double seconds = 0;
+    double duration = 0;
+    UUID viewerRevision;
+    UUID generation;
+  };
+  // Asked at quit for the playing item's last position (nothing when nothing plays).
+  void setQuitPositionSource(std::function<std::optional<PositionReport>()> source);
+  // Saves the quit position (when a source gives one) and waits, running the event loop, for
+  // every position save still under way, at most `seconds`; true when all ended. Runs when the
+  // application is about to quit, so a position only started being saved is not lost.
+  bool saveProgressBeforeQuit(double seconds);
+  int pendingProgressSaves() const noexcept { return pendingSaves_; }
 
   // --- Service links -----------------------------------------------------------------------
   Q_INVOKABLE void openServiceLink(const QString& url) const;
@@ -176,6 +327,11 @@ class AppStore final : public QObject {
   Q_INVOKABLE void requestSessionRefresh();
   // The menu's "İçerikleri yenile": the catalogue load, forced.
   Q_INVOKABLE void reloadCatalogs();
+  Q_INVOKABLE void setSearchText(const QString& text);
+  Q_INVOKABLE void chooseCategory(const QString& id, const QString& title);
+  Q_INVOKABLE void chooseCountry(const QString& country);
+  Q_INVOKABLE void choosePage(int page);
+  Q_INVOKABLE void chooseWelcomeOffer(bool monthly);
   Q_INVOKABLE void dismissNotice();
   // The account's trial at the current trial-clock reading: the status's raw value ("none",
   // "pending", "active", "expired", "unavailable"), the label text and the whole seconds left.
@@ -204,6 +360,8 @@ class AppStore final : public QObject {
   QString noticeText() const;
   bool playing() const noexcept { return playback_.has_value(); }
   QString contactPage() const;
+  QString catalogRevisionText() const;
+  QString playbackRevisionText() const;
 
  Q_SIGNALS:
   void routeChanged();
@@ -219,6 +377,18 @@ class AppStore final : public QObject {
   void showSearchChanged();
   void showPackagesChanged();
   void playbackChanged();
+  void catalogsChanged();
+  void loadingKindsChanged();
+  void catalogRevisionChanged();
+  void libraryChanged();
+  void continueWatchingChanged();
+  void favoriteWritesChanged();
+  void browseSelectionsChanged();
+  void presentationsChanged();
+  void categorySearchResultsChanged();
+  void activeEpisodesChanged();
+  void detailsChanged();
+  void programmesChanged();
 
  private:
   // Setters that notify only on a change.
@@ -244,17 +414,47 @@ class AppStore final : public QObject {
   void startLoading();
   static bool welcomeDue(const SessionState& session);
 
-  // Empties what belongs to one source scope; the browse, details and playback halves add
-  // their content here.
+  // Empties what belongs to one source scope: playback, details, catalogues, library, guide,
+  // loading and browse state.
   void clearScopedState();
-  // The catalogue load and the continue-watching refresh of the life cycle. They belong to the
-  // browse half; until it lands there is nothing to load and they end at once.
-  static QCoro::Task<void> loadCatalogs(QPointer<AppStore> self, bool force, std::stop_token stop);
-  QCoro::Task<void> refreshContinueWatching();
-  // Ends the measurement of a playback being prepared; the analytics half fills it in.
+  // Ends the measurement of a playback being prepared (replaced, closed or failed).
   void finishPlaybackAnalytics(std::string_view reason, bool failed);
   void sendEvent(std::string_view name, std::optional<int> epoch) const;
   int consentEpoch() const;
+
+  // Catalogue loading (app_store_catalog.cpp).
+  static QCoro::Task<void> loadCatalog(QPointer<AppStore> self, MediaKind kind, bool force,
+                                       UUID loadToken, int epoch, std::stop_token stop);
+  static QCoro::Task<void> libraryChild(QPointer<AppStore> self, bool force, std::stop_token stop);
+  static QCoro::Task<void> recentChild(QPointer<AppStore> self, std::stop_token stop);
+  void publishCatalog(MediaKind kind, Catalog catalog, std::optional<ChannelDirectory> directory,
+                      int epoch);
+  void catalogFailed(MediaKind kind, const std::exception_ptr& error);
+  void removeLoadingKind(MediaKind kind);
+  void setLibrary(PersonalLibrary library);
+  void setContinueWatching(std::vector<CatalogItem> items);
+  void setFavoriteWrites(std::set<std::string> writes);
+  void renewBrowseRevision(AppRoute route);
+  void renewCatalogRevision();
+
+  // Browse (app_store_browse.cpp): restarts the presentation and search tasks whose key
+  // changed, as a screen's tasks keyed by the route, revision, category and request would.
+  void updateBrowseTasks();
+  void storeSelection(BrowseSelection selection);
+
+  // Playback, details and library bodies.
+  static QCoro::Task<void> preparePlayback(QPointer<AppStore> self, CatalogItem item,
+                                           UUID generation, UUID selection, double startedAt,
+                                           std::optional<PlaybackAnalyticsContext> context);
+  static QCoro::Task<void> loadFilmInformation(QPointer<AppStore> self, CatalogItem item,
+                                               UUID generation, UUID inspection);
+  static QCoro::Task<void> loadSeriesDetail(QPointer<AppStore> self, CatalogItem item,
+                                            UUID generation, UUID inspection);
+  static QCoro::Task<void> writeFavorite(QPointer<AppStore> self, CatalogItem item, std::string key,
+                                         bool favorited, UUID generation, UUID viewerRevision,
+                                         int epoch);
+  void setActiveEpisodes(std::vector<CatalogItem> episodes);
+  void setProgrammesChanged();
 
   const std::shared_ptr<VelmoraRepositoryProtocol> repository_;
   const AppStoreEnvironment environment_;
@@ -279,6 +479,43 @@ class AppStore final : public QObject {
   std::optional<PlaybackRequest> playback_;
   UUID playbackRevision_ = UUID::random();
   std::optional<std::string> notice_;
+
+  // Catalogues and library.
+  std::map<MediaKind, Catalog> catalogs_;
+  std::set<MediaKind> loadingKinds_;
+  ChannelDirectory channels_;
+  // The combined list, built on first use after the catalogues changed.
+  mutable std::optional<SharedItems> combined_;
+  PersonalLibrary library_;
+  std::vector<CatalogItem> continueWatching_;
+  UUID recentRequest_ = UUID::random();
+  std::set<std::string> favoriteWrites_;
+
+  // Browse state.
+  std::map<AppRoute, BrowseSelection> browseSelections_;
+  std::map<AppRoute, BrowsePresentation> presentations_;
+  std::map<AppRoute, CategorySearchResults> categorySearchResults_;
+  std::shared_ptr<CategorySearchIndex> categoryIndex_ = std::make_shared<CategorySearchIndex>();
+  std::map<AppRoute, UUID> browseRevisions_;
+  std::map<AppRoute, double> scrollOffsets_;
+  SharedTask<void> presentationTask_;
+  std::optional<std::tuple<AppRoute, UUID, std::string>> presentationKey_;
+  SharedTask<void> searchTask_;
+  std::optional<CategorySearchRequest> searchKey_;
+
+  // Playback and details.
+  std::vector<CatalogItem> activeEpisodes_;
+  std::optional<std::pair<CatalogItem, PlaybackAnalyticsContext>> pendingAnalytics_;
+  std::optional<SeriesDetail> details_;
+  std::optional<CatalogItem> filmDetails_;
+  std::map<std::string, std::vector<Programme>> programmes_;
+  std::set<std::string> programmeFailures_;
+  std::map<std::string, Date> programmeDeadlines_;
+  std::set<std::string> programmeRequests_;
+
+  // Position saves under way, and where the quit position comes from.
+  int pendingSaves_ = 0;
+  std::function<std::optional<PositionReport>()> quitPositionSource_;
 
   UUID generation_ = UUID::random();
   UUID selection_ = UUID::random();

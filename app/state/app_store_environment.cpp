@@ -1,6 +1,7 @@
 #include "app/state/app_store_environment.h"
 
 #include "core/async/uptime_clock.h"
+#include "core/async/wall_clock.h"
 #include "core/model/trial_countdown.h"
 #include "core/platform/endpoints.h"
 
@@ -8,9 +9,11 @@ namespace velmora {
 
 AppStoreEnvironment AppStoreEnvironment::completed() && {
   if (!clock) clock = std::make_shared<UptimeClock>();
+  if (!wallClock) wallClock = std::make_shared<WallClock>();
   if (webBaseURL.empty()) webBaseURL = Endpoints::fromBuildSettings().webBaseURL;
   if (!trialClock) trialClock = [] { return TrialMonotonicClock::now(); };
   if (!consentEpoch) consentEpoch = [] { return 0; };
+  if (!analytics) analytics = std::make_shared<FunctionAnalytics>(consentEpoch, analyticsEvent);
   return std::move(*this);
 }
 

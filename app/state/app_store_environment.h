@@ -8,6 +8,7 @@
 
 #include <QUrl>
 
+#include "app/state/store_analytics.h"
 #include "core/async/clock.h"
 #include "core/platform/user_defaults.h"
 
@@ -16,8 +17,12 @@ namespace velmora {
 // What the store needs besides the repository. The application passes the real services;
 // tests pass a manual clock, memory defaults and recorders.
 struct AppStoreEnvironment {
-  // The store's timers (start-up watchdog, refresh loop) run on it. Default: the uptime clock.
+  // The store's timers (start-up watchdog, refresh loop, search pause) run on it, and the
+  // playback preparation is timed on it. Default: the uptime clock.
   std::shared_ptr<Clock> clock;
+  // Calendar time (a Date): stream expiry, programme-guide deadlines, the discovery day.
+  // Default: the wall clock.
+  std::shared_ptr<Clock> wallClock;
   // Where the repository keeps the saved viewer per account ("active-viewer.<account id>").
   // Default: none, so no saved viewer.
   std::shared_ptr<UserDefaults> defaults;
@@ -28,9 +33,10 @@ struct AppStoreEnvironment {
   // Reading of the trial countdown clock; default: TrialMonotonicClock::now.
   std::function<double()> trialClock;
 
-  // Analytics, until the facade exists: the current consent epoch and an event sink (an event
-  // carrying an epoch is dropped by the sink when consent changed since). Defaults: epoch 0 and
-  // no events.
+  // The analytics facade. Without one, the two functions below stand in for it: the current
+  // consent epoch and an event sink by name (an event carrying an epoch is dropped by the sink
+  // when consent changed since). Defaults: epoch 0 and no events.
+  std::shared_ptr<StoreAnalytics> analytics;
   std::function<int()> consentEpoch;
   std::function<void(std::string_view name, std::optional<int> epoch)> analyticsEvent;
 

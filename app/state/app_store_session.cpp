@@ -103,6 +103,26 @@ void AppStore::abandonStartup() {
 void AppStore::clearScopedState() {
   setPlayback(std::nullopt);
   setPreparingPlayback(false);
+  setDetails(std::nullopt);
+  setFilmDetails(std::nullopt);
+  if (!catalogs_.empty()) {
+    catalogs_.clear();
+    Q_EMIT catalogsChanged();
+  }
+  setContinueWatching({});
+  setLibrary({});
+  programmes_.clear();
+  programmeFailures_.clear();
+  programmeDeadlines_.clear();
+  programmeRequests_.clear();
+  setProgrammesChanged();
+  setActiveEpisodes({});
+  setFavoriteWrites({});
+  if (!loadingKinds_.empty()) {
+    loadingKinds_.clear();
+    Q_EMIT loadingKindsChanged();
+  }
+  resetBrowse();
 }
 
 bool AppStore::apply(const SessionState& session) {
@@ -131,15 +151,23 @@ bool AppStore::apply(const SessionState& session) {
 
 void AppStore::startLoading() {
   const QPointer<AppStore> self(this);
-  loadTask_ = SharedTask<void>::start(
-      [self](std::stop_token stop) { return loadCatalogs(self, false, std::move(stop)); });
+  loadTask_ = SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
+    if (!self) co_return;
+    co_await self->loadCatalogs(false, std::move(stop));
+  });
 }
 
 void AppStore::finishStartup() {
-  loadTask_.cancel();
   if (session_ && session_->account.canPlay) {
-    startLoading();
+    // A load that still runs for this scope is kept: cancelling it and starting another would
+    // find its kinds still loading, so the new load would do nothing and the old one would
+    // end cancelled with nothing loaded.
+    if (loadingKinds_.empty()) {
+      loadTask_.cancel();
+      startLoading();
+    }
   } else {
+    loadTask_.cancel();
     setRoute(AppRoute::account);
     setInitialLoading(false);
   }
@@ -155,14 +183,6 @@ void AppStore::signedIn(const SessionState& session, int epoch) {
   setShowWelcome(welcomeDue(session));
   finishStartup();
   sendEvent("login", epoch);
-}
-
-QCoro::Task<void> AppStore::loadCatalogs(QPointer<AppStore>, bool, std::stop_token) {
-  co_return;
-}
-
-QCoro::Task<void> AppStore::refreshContinueWatching() {
-  co_return;
 }
 
 QCoro::Task<void> AppStore::refreshLoop(QPointer<AppStore> self, std::stop_token stop) {

@@ -350,9 +350,10 @@ TEST_F(EmailSignInTest, TheLoginEventCarriesTheEpochTakenWhenTheAttemptBegan) {
   epoch_ = 5;  // the user changed the analytics consent meanwhile
   repository_->emailGate->open();
   settle();
-  ASSERT_FALSE(events_.empty());
-  EXPECT_EQ(events_.back().name, "login");
-  EXPECT_EQ(events_.back().epoch, 4);
+  const auto login = std::find_if(events_.begin(), events_.end(),
+                                  [](const Event& event) { return event.name == "login"; });
+  ASSERT_NE(login, events_.end());
+  EXPECT_EQ(login->epoch, 4);
 }
 
 TEST_F(EmailSignInTest, ResetEmailFlowKeepsTheReloadOffer) {

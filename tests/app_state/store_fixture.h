@@ -58,6 +58,12 @@ class Gate {
 // and only then asks its slot for the answer.
 class HeldRepository : public FakeRepository {
  public:
+  // A signed-in store loads its catalogues and library: empty ones, unless a test says more.
+  HeldRepository() {
+    onCatalog = [](MediaKind kind, bool) { return Catalog(kind); };
+    onLibrary = [] { return PersonalLibrary{}; };
+  }
+
   std::shared_ptr<Gate> restoreGate;
   std::shared_ptr<Gate> cancelGate;
   std::shared_ptr<Gate> refreshGate;
@@ -173,6 +179,7 @@ class StoreFixture : public ::testing::Test {
   // Lets every task end: the store's cancelled sleeps and the calls still held at a gate.
   void TearDown() override {
     store_.reset();
+    repository_->holds.releaseAll();
     for (const auto& gate :
          {repository_->restoreGate, repository_->cancelGate, repository_->refreshGate,
           repository_->emailGate, repository_->playbackGate, repository_->logoutGate}) {

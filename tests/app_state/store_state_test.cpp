@@ -38,6 +38,7 @@ TEST_F(StoreStateTest, RoutesReachQMLByRawValueWithTheirTitles) {
   EXPECT_EQ(store_->routeTitle("account"), "Hesabım");
   EXPECT_EQ(store_->routeTitle("Home"), "");
 
+  startSignedIn(makeSession());
   int changes = 0;
   QObject::connect(store_.get(), &AppStore::routeChanged, [&] { ++changes; });
   store_->selectRoute("series");
@@ -48,10 +49,11 @@ TEST_F(StoreStateTest, RoutesReachQMLByRawValueWithTheirTitles) {
 }
 
 TEST_F(StoreStateTest, SelectingARouteRenewsTheDetailTokenAndClearsTheError) {
-  repository_->onRestore = []() -> std::optional<SessionState> {
+  startSignedIn(makeSession());
+  repository_->onSeriesDetail = [](const CatalogItem&) -> SeriesDetail {
     throw VelmoraError(VelmoraError::network);
   };
-  store_->start();
+  store_->inspect(makeItem("s1", MediaKind::series));
   settle();
   ASSERT_TRUE(store_->error());
   const UUID inspection = store_->inspection();

@@ -1,26 +1,120 @@
 #pragma once
 
+#include <algorithm>
+#include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "core/async/cancellation_error.h"
 #include "core/model/velmora_error.h"
 #include "core/repository/velmora_repository_protocol.h"
 
 namespace velmora::testing {
 
+// Repository calls that a test holds back, so that it decides in which order the replies
+// arrive. A held call records itself, waits until the test releases it, and only then asks its
+// slot for the answer; released calls resume from the event loop (settle() delivers them).
+class CallHolds {
+ public:
+  // Every later call of that name waits for a release.
+  void hold(std::string name) { held_.insert(std::move(name)); }
+  // Later calls of that name answer at once again; those already waiting keep waiting.
+  void stopHolding(const std::string& name) { held_.erase(name); }
+
+  // Calls of that name (and, when given, that label) waiting now.
+  std::size_t waiting(const std::string& name, const std::optional<std::string>& label = {}) const {
+    return static_cast<std::size_t>(
+        std::count_if(waiting_.begin(), waiting_.end(),
+                      [&](const Waiter& w) { return matches(w, name, label); }));
+  }
+
+  // Releases the oldest waiting call of that name (and label); false when none waits.
+  bool release(const std::string& name, const std::optional<std::string>& label = {}) {
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [&](const Waiter& w) { return matches(w, name, label); });
+    if (it == waiting_.end()) return false;
+    const std::coroutine_handle<> handle = it->handle;
+    waiting_.erase(it);
+    resumeLater(handle);
+    return true;
+  }
+
+  // Releases everything waiting and holds nothing more (the end of a test: every task ends).
+  void releaseAll() {
+    held_.clear();
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const Waiter& w : waiting) resumeLater(w.handle);
+  }
+
+  // Awaited by the fake's calls; does not suspend unless the name is held.
+  auto wait(std::string name, std::string label) {
+    struct Awaiter {
+      CallHolds& holds;
+      std::string name;
+      std::string label;
+      bool await_ready() const noexcept { return !holds.held_.contains(name); }
+      void await_suspend(std::coroutine_handle<> handle) {
+        holds.waiting_.push_back({name, label, handle});
+      }
+      void await_resume() const noexcept {}
+    };
+    return Awaiter{*this, std::move(name), std::move(label)};
+  }
+
+ private:
+  struct Waiter {
+    std::string name;
+    std::string label;
+    std::coroutine_handle<> handle;
+  };
+
+  static bool matches(const Waiter& w, const std::string& name,
+                      const std::optional<std::string>& label) {
+    return w.name == name && (!label || w.label == *label);
+  }
+  static void resumeLater(std::coroutine_handle<> handle) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+  }
+
+  std::set<std::string> held_;
+  std::vector<Waiter> waiting_;
+};
+
 // The repository interface for tests of its callers (the stores): every call is recorded by
 // name, and answers with what the test put in its slot, or fails with VelmoraError::network.
 // A slot is a plain function, so a test can answer by value, throw, or count. Calls resume at
-// once on the caller's thread.
+// once on the caller's thread unless `holds` holds them; the label a held call waits under is
+// given with each call below (a kind's raw value, an item's id, "on"/"off").
 class FakeRepository : public VelmoraRepositoryProtocol {
  public:
   template <typename T>
   using Slot = std::function<T()>;
+  template <typename T>
+  using ItemSlot = std::function<T(const CatalogItem&)>;
 
   std::vector<std::string> calls;
+  CallHolds holds;
+
+  // What the progress, watched and metric calls were given, in call order.
+  struct ProgressSave {
+    CatalogItem item;
+    double seconds = 0;
+    double duration = 0;
+  };
+  std::vector<ProgressSave> savedProgress;
+  std::vector<CatalogItem> watched;
+  std::vector<std::optional<UUID>> selectedViewers;
+  std::vector<std::pair<CatalogItem, bool>> favoriteWrites;
 
   Slot<std::optional<SessionState>> onRestore;
   Slot<SessionState> onRefreshSession;
@@ -32,10 +126,14 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   Slot<SessionState> onLogin;
   Slot<AccountDetails> onAccountDetails;  // also the answer of every account edit
   std::function<Catalog(MediaKind, bool force)> onCatalog;
-  Slot<SeriesDetail> onSeriesDetail;
-  Slot<std::vector<Programme>> onEPG;
-  Slot<PersonalLibrary> onLibrary;  // also the answer of setFavorite
-  std::function<PlaybackRequest(const CatalogItem&)> onPlayback;
+  ItemSlot<SeriesDetail> onSeriesDetail;
+  ItemSlot<CatalogItem> onMovieInformation;  // unset: the item unchanged
+  ItemSlot<std::vector<Programme>> onEPG;
+  Slot<PersonalLibrary> onLibrary;  // also the answer of setFavorite without onSetFavorite
+  std::function<PersonalLibrary(const CatalogItem&, bool favorited)> onSetFavorite;
+  Slot<std::vector<CatalogItem>> onRecentPlayback;          // unset: nothing recent
+  std::function<void(std::optional<UUID>)> onSelectViewer;  // may throw
+  ItemSlot<PlaybackRequest> onPlayback;
   Slot<StripePlanCatalog> onStripePlans;
   Slot<StripeCheckout> onStartStripeCheckout;
   Slot<StripePaymentStatus> onStripeCheckoutStatus;
@@ -81,48 +179,84 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   QCoro::Task<AccountDetails> saveViewer(UUID, std::string, std::stop_token) override {
     co_return answer("saveViewer", onAccountDetails);
   }
-  QCoro::Task<void> selectViewer(std::optional<UUID>, std::string) override {
+  // Label: the viewer's upper-case id, "owner" for the account owner.
+  QCoro::Task<void> selectViewer(std::optional<UUID> viewer, std::string) override {
     calls.emplace_back("selectViewer");
-    co_return;
+    selectedViewers.push_back(viewer);
+    co_await holds.wait("selectViewer", viewer ? viewer->upperString() : "owner");
+    if (onSelectViewer) onSelectViewer(viewer);
   }
-  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token) override {
+  // Label: the kind's raw value.
+  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop) override {
     calls.emplace_back("catalog");
+    co_await holds.wait("catalog", std::string(rawValue(kind)));
+    throwIfStopped(stop);
     if (!onCatalog) throw VelmoraError(VelmoraError::network);
     co_return onCatalog(kind, force);
   }
   using VelmoraRepositoryProtocol::catalog;
-  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem, std::stop_token) override {
-    co_return answer("seriesDetail", onSeriesDetail);
+  // Label of the item calls: the item's id.
+  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token) override {
+    co_return co_await heldItemAnswer("seriesDetail", std::move(series), onSeriesDetail);
   }
-  QCoro::Task<std::vector<Programme>> epg(CatalogItem, std::stop_token) override {
-    co_return answer("epg", onEPG);
+  QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token) override {
+    calls.emplace_back("movieInformation");
+    co_await holds.wait("movieInformation", movie.id);
+    if (!onMovieInformation) co_return movie;
+    co_return onMovieInformation(movie);
   }
-  QCoro::Task<PersonalLibrary> library(bool, std::stop_token) override {
-    co_return answer("library", onLibrary);
+  QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token) override {
+    co_return co_await heldItemAnswer("epg", std::move(channel), onEPG);
+  }
+  QCoro::Task<PersonalLibrary> library(bool, std::stop_token stop) override {
+    calls.emplace_back("library");
+    co_await holds.wait("library", "");
+    throwIfStopped(stop);
+    if (!onLibrary) throw VelmoraError(VelmoraError::network);
+    co_return onLibrary();
   }
   using VelmoraRepositoryProtocol::library;
-  QCoro::Task<PersonalLibrary> setFavorite(CatalogItem, bool, std::stop_token) override {
-    co_return answer("setFavorite", onLibrary);
+  // Label: the item's id.
+  QCoro::Task<PersonalLibrary> setFavorite(CatalogItem item, bool favorited,
+                                           std::stop_token) override {
+    calls.emplace_back("setFavorite");
+    favoriteWrites.emplace_back(item, favorited);
+    co_await holds.wait("setFavorite", item.id);
+    if (onSetFavorite) co_return onSetFavorite(item, favorited);
+    if (!onLibrary) throw VelmoraError(VelmoraError::network);
+    co_return onLibrary();
   }
-  QCoro::Task<void> markWatched(CatalogItem) override {
+  QCoro::Task<void> markWatched(CatalogItem item) override {
     calls.emplace_back("markWatched");
-    co_return;
+    watched.push_back(item);
+    co_await holds.wait("markWatched", item.id);
   }
   QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token) override {
-    calls.emplace_back("playback");
-    if (!onPlayback) throw VelmoraError(VelmoraError::network);
-    co_return onPlayback(item);
+    co_return co_await heldItemAnswer("playback", std::move(item), onPlayback);
   }
-  QCoro::Task<void> saveProgress(CatalogItem, double, double) override {
+  QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop) override {
+    calls.emplace_back("recentPlayback");
+    co_await holds.wait("recentPlayback", "");
+    throwIfStopped(stop);
+    if (!onRecentPlayback) co_return std::vector<CatalogItem>{};
+    co_return onRecentPlayback();
+  }
+  // Label: the item's id. The values are recorded when the save starts.
+  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration) override {
     calls.emplace_back("saveProgress");
-    co_return;
+    savedProgress.push_back({item, seconds, duration});
+    co_await holds.wait("saveProgress", item.id);
+    calls.emplace_back("saveProgress:done");
   }
   QCoro::Task<SessionState> acknowledgeWelcome(std::stop_token) override {
     co_return answer("acknowledgeWelcome", onAcknowledgeWelcome);
   }
+  // Label: "monthly" or "trial".
   QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop) override {
-    if (!onChooseWelcome) co_return co_await VelmoraRepositoryProtocol::chooseWelcome(monthly, stop);
+    if (!onChooseWelcome)
+      co_return co_await VelmoraRepositoryProtocol::chooseWelcome(monthly, stop);
     calls.emplace_back("chooseWelcome");
+    co_await holds.wait("chooseWelcome", monthly ? "monthly" : "trial");
     co_return onChooseWelcome(monthly);
   }
   QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token) override {
@@ -136,12 +270,29 @@ class FakeRepository : public VelmoraRepositoryProtocol {
     co_return answer("stripeCheckoutStatus", onStripeCheckoutStatus);
   }
 
+  std::size_t count(const std::string& name) const {
+    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), name));
+  }
+
  private:
   template <typename T>
   T answer(const char* name, const Slot<T>& slot) {
     calls.emplace_back(name);
     if (!slot) throw VelmoraError(VelmoraError::network);
     return slot();
+  }
+
+  template <typename T>
+  QCoro::Task<T> heldItemAnswer(const char* name, CatalogItem item, const ItemSlot<T>& slot) {
+    calls.emplace_back(name);
+    co_await holds.wait(name, item.id);
+    if (!slot) throw VelmoraError(VelmoraError::network);
+    co_return slot(item);
+  }
+
+  // A caller that gave up while its call was held hears so, as from the real repository.
+  static void throwIfStopped(const std::stop_token& stop) {
+    if (stop.stop_requested()) throw CancellationError();
   }
 };
 

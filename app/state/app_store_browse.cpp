@@ -1,0 +1,264 @@
+// Browse state per route: selections, the in-category search and the prepared presentations.
+//
+// The presentation and the search of the current route run as tasks keyed like a screen's
+// tasks would be: by route, browse revision and category, and by the search request. A change
+// of key cancels the running task and starts the next, so a burst of keystrokes ends in one
+// search 100 ms after the last. Both re-check their inputs after every suspension.
+#include <algorithm>
+#include <utility>
+
+#include "app/state/app_store.h"
+#include "app/state/presentation_builder.h"
+#include "app/state/selector_text.h"
+#include "core/async/sleep.h"
+#include "core/async/worker.h"
+#include "core/text/unicode.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr double kSearchPauseSeconds = 0.1;
+
+}  // namespace
+
+// --- Derived state ---------------------------------------------------------------------------
+
+BrowseSelection AppStore::browseSelection() const {
+  const auto found = browseSelections_.find(route_);
+  return found == browseSelections_.end() ? BrowseSelection{} : found->second;
+}
+
+UUID AppStore::browseRevision() const {
+  const auto found = browseRevisions_.find(route_);
+  return found == browseRevisions_.end() ? generation_ : found->second;
+}
+
+std::string AppStore::liveCategory() const {
+  const BrowseSelection selection = browseSelection();
+  const std::vector<std::string> categories = channels_.categories(selection.country);
+  const std::string chosen = liveCategoryOfSelector(selection.category);
+  const auto found = std::find_if(categories.begin(), categories.end(), [&](const std::string& id) {
+    return text::canonicallyEqual(id, chosen);
+  });
+  if (found != categories.end()) return *found;
+  return categories.empty() ? std::string() : categories.front();
+}
+
+std::optional<CategorySearchRequest> AppStore::categorySearchRequest() const {
+  if (route_ == AppRoute::account) return std::nullopt;
+  const BrowseSelection selection = browseSelection();
+  const std::string_view query = text::trimmed(selection.query());
+  if (query.empty()) return std::nullopt;
+  CategorySearchRequest request;
+  request.scope.route = route_;
+  request.scope.revision = browseRevision();
+  request.scope.category = route_ == AppRoute::live ? liveCategory() : selection.category;
+  request.scope.country = selection.country;
+  request.query = std::string(query);
+  return request;
+}
+
+SharedItems AppStore::currentItems() const {
+  const auto catalogItems = [this](MediaKind kind) {
+    const auto found = catalogs_.find(kind);
+    return found == catalogs_.end() ? SharedItems() : SharedItems(found->second);
+  };
+  switch (route_) {
+    case AppRoute::favorites: return SharedItems(library_.favorites);
+    case AppRoute::live: return catalogItems(MediaKind::live);
+    case AppRoute::movies: return catalogItems(MediaKind::movie);
+    case AppRoute::series: return catalogItems(MediaKind::series);
+    case AppRoute::home:
+    case AppRoute::account: break;
+  }
+  return combinedItems();
+}
+
+// --- Changing the selection ------------------------------------------------------------------
+
+void AppStore::storeSelection(BrowseSelection selection) {
+  scrollOffsets_[route_] = 0;
+  browseSelections_[route_] = std::move(selection);
+  Q_EMIT browseSelectionsChanged();
+  updateBrowseTasks();
+}
+
+void AppStore::setQuery(std::string text) {
+  BrowseSelection selection = browseSelection();
+  if (selection.query() == text) return;
+  selection.setQuery(std::move(text));
+  storeSelection(std::move(selection));
+}
+
+void AppStore::selectCategory(std::string id, std::string title) {
+  const BrowseSelection current = browseSelection();
+  if (current.category == id) return;
+  BrowseSelection selection;
+  selection.category = id;
+  selection.categoryTitle = std::move(title);
+  selection.country = current.country;
+  storeSelection(std::move(selection));
+  if (!fixtureMode_) {
+    environment_.analytics->event("category_select", {{"category_id", hashedContentID(id)}},
+                                  std::nullopt);
+  }
+}
+
+void AppStore::selectCountry(std::string country) {
+  BrowseSelection selection = browseSelection();
+  if (selection.country == country) return;
+  selection.country = std::move(country);
+  const std::vector<std::string> categories = channels_.categories(selection.country);
+  const std::string chosen = liveCategoryOfSelector(selection.category);
+  const bool listed = std::any_of(categories.begin(), categories.end(), [&](const std::string& id) {
+    return text::canonicallyEqual(id, chosen);
+  });
+  if (!listed) {
+    selection.category.clear();
+    selection.categoryTitle.clear();
+  }
+  selection.setQuery("");
+  selection.page = 1;
+  selection.pageBeforeSearch = 1;
+  storeSelection(std::move(selection));
+}
+
+void AppStore::setPage(std::int64_t page) {
+  BrowseSelection selection = browseSelection();
+  selection.page = page;
+  storeSelection(std::move(selection));
+}
+
+// --- In-category search ----------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::runCategorySearch(std::stop_token stop) {
+  const std::optional<CategorySearchRequest> request = categorySearchRequest();
+  if (!request) co_return;  // the route's earlier results stay
+  if (const auto found = categorySearchResults_.find(route_);
+      found != categorySearchResults_.end() && found->second.request == *request) {
+    co_return;  // already answered
+  }
+  const QPointer<AppStore> self(this);
+  const auto clock = environment_.clock;
+  try {
+    co_await sleepFor(*clock, kSearchPauseSeconds, stop);
+  } catch (const CancellationError&) {
+    co_return;  // a newer keystroke restarted the search
+  }
+  if (!self || categorySearchRequest() != request) co_return;
+
+  // The live route searches the channels of its country and category, in directory order.
+  std::optional<ChannelDirectory> directory;
+  if (route_ == AppRoute::live) directory = channels_;
+  auto search = [index = categoryIndex_, request = *request, items = currentItems(),
+                 directory = std::move(directory), country = browseSelection().country, stop] {
+    const std::vector<std::size_t>* positions =
+        directory ? &directory->positions(country, request.scope.category) : nullptr;
+    return index->search(request, items.items(), positions, stop);
+  };
+  std::vector<CatalogItem> found;
+  try {
+    found = co_await runOnWorker(std::move(search));
+  } catch (...) {
+    co_return;  // a search ends silently, cancelled or not
+  }
+  if (!self || stop.stop_requested() || categorySearchRequest() != request) co_return;
+  categorySearchResults_[route_] = CategorySearchResults{*request, std::move(found)};
+  Q_EMIT categorySearchResultsChanged();
+}
+
+// --- Presentation ----------------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::refreshPresentation(std::stop_token stop) {
+  const AppRoute route = route_;
+  const UUID revision = browseRevision();
+  const std::string category = browseSelection().category;
+  if (route == AppRoute::live || route == AppRoute::account) co_return;
+  if (const auto found = presentations_.find(route); found != presentations_.end() &&
+                                                     found->second.revision == revision &&
+                                                     found->second.category == category) {
+    co_return;  // up to date
+  }
+  const SharedItems items = currentItems();
+  if (items.empty()) co_return;  // an earlier presentation stays
+
+  const QPointer<AppStore> self(this);
+  const Date day = environment_.wallClock->now();
+  auto build = [route, items, category, revision, day] {
+    return buildPresentation(route, items.items(), category, revision, day);
+  };
+  std::optional<BrowsePresentation> presentation;
+  try {
+    presentation = co_await runOnWorker(std::move(build));
+  } catch (...) {
+    co_return;  // nothing to show for it; the earlier presentation stays
+  }
+  if (!self || stop.stop_requested()) co_return;
+  if (route_ != route || browseRevision() != revision || browseSelection().category != category) {
+    co_return;
+  }
+  presentations_[route] = std::move(*presentation);
+  Q_EMIT presentationsChanged();
+}
+
+// --- Keyed tasks -----------------------------------------------------------------------------
+
+void AppStore::updateBrowseTasks() {
+  const QPointer<AppStore> self(this);
+  std::optional<std::tuple<AppRoute, UUID, std::string>> presentationKey;
+  if (session_) presentationKey.emplace(route_, browseRevision(), browseSelection().category);
+  if (presentationKey != presentationKey_) {
+    presentationTask_.cancel();
+    presentationTask_ = {};
+    presentationKey_ = presentationKey;
+    if (presentationKey) {
+      presentationTask_ =
+          SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
+            if (!self) co_return;
+            co_await self->refreshPresentation(std::move(stop));
+          });
+    }
+  }
+
+  std::optional<CategorySearchRequest> searchKey;
+  if (session_) searchKey = categorySearchRequest();
+  if (searchKey != searchKey_) {
+    searchTask_.cancel();
+    searchTask_ = {};
+    searchKey_ = searchKey;
+    if (searchKey) {
+      searchTask_ = SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
+        if (!self) co_return;
+        co_await self->runCategorySearch(std::move(stop));
+      });
+    }
+  }
+}
+
+// --- Reset -----------------------------------------------------------------------------------
+
+void AppStore::resetBrowse() {
+  channels_ = ChannelDirectory();
+  combined_.reset();
+  const bool had =
+      !browseSelections_.empty() || !presentations_.empty() || !categorySearchResults_.empty();
+  browseSelections_.clear();
+  presentations_.clear();
+  categorySearchResults_.clear();
+  categoryIndex_ = std::make_shared<CategorySearchIndex>();
+  browseRevisions_.clear();
+  scrollOffsets_.clear();
+  // The keyed tasks belong to the old content; the next change of key starts new ones.
+  presentationTask_.cancel();
+  searchTask_.cancel();
+  presentationKey_.reset();
+  searchKey_.reset();
+  if (had) {
+    Q_EMIT browseSelectionsChanged();
+    Q_EMIT presentationsChanged();
+    Q_EMIT categorySearchResultsChanged();
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,313 @@
+// Navigation, and the catalogue, library and continue-watching loads of the store.
+//
+// Tokens: every per-kind load carries the load token (the generation when its run began) and
+// publishes only while it is unchanged; the library and the shelf also check the viewer
+// revision, and the shelf its own request token, so only the newest request publishes.
+#include <utility>
+
+#include "app/state/app_store.h"
+#include "app/state/error_cases.h"
+#include "app/state/user_message.h"
+#include "core/async/worker.h"
+#include "core/text/unicode.h"
+
+namespace velmora {
+
+namespace {
+
+AppRoute routeOfKind(MediaKind kind) {
+  switch (kind) {
+    case MediaKind::live: return AppRoute::live;
+    case MediaKind::movie: return AppRoute::movies;
+    case MediaKind::series: return AppRoute::series;
+    case MediaKind::episode: break;
+  }
+  return AppRoute::home;  // episodes are never loaded as a catalogue
+}
+
+}  // namespace
+
+// --- Setters ---------------------------------------------------------------------------------
+
+void AppStore::setLibrary(PersonalLibrary library) {
+  if (library_ == library) return;
+  library_ = std::move(library);
+  Q_EMIT libraryChanged();
+}
+
+void AppStore::setContinueWatching(std::vector<CatalogItem> items) {
+  if (continueWatching_ == items) return;
+  continueWatching_ = std::move(items);
+  Q_EMIT continueWatchingChanged();
+}
+
+void AppStore::setFavoriteWrites(std::set<std::string> writes) {
+  if (favoriteWrites_ == writes) return;
+  favoriteWrites_ = std::move(writes);
+  Q_EMIT favoriteWritesChanged();
+}
+
+void AppStore::renewBrowseRevision(AppRoute route) {
+  browseRevisions_[route] = UUID::random();
+}
+
+void AppStore::renewCatalogRevision() {
+  catalogRevision_ = UUID::random();
+  Q_EMIT catalogRevisionChanged();
+}
+
+// --- Derived state ---------------------------------------------------------------------------
+
+SharedItems AppStore::combinedItems() const {
+  if (!combined_) {
+    std::size_t count = 0;
+    for (const auto& [kind, catalog] : catalogs_) count += catalog.items().size();
+    std::vector<CatalogItem> items;
+    items.reserve(count);
+    // A fixed order, whichever kind finished first.
+    for (const MediaKind kind : {MediaKind::movie, MediaKind::series, MediaKind::live}) {
+      if (const auto found = catalogs_.find(kind); found != catalogs_.end()) {
+        const auto& list = found->second.items();
+        items.insert(items.end(), list.begin(), list.end());
+      }
+    }
+    combined_ = SharedItems(std::move(items));
+  }
+  return *combined_;
+}
+
+const std::vector<CatalogItem>& AppStore::liveItems() const {
+  static const std::vector<CatalogItem> none;
+  const auto found = catalogs_.find(MediaKind::live);
+  return found == catalogs_.end() ? none : found->second.items();
+}
+
+std::set<std::string> AppStore::favoriteKeys() const {
+  std::set<std::string> keys;
+  for (const CatalogItem& item : library_.favorites) keys.insert(item.key());
+  return keys;
+}
+
+bool AppStore::isFavorite(const CatalogItem& item) const {
+  if (item.kind != MediaKind::episode) {
+    const std::string key = item.key();
+    for (const CatalogItem& favorite : library_.favorites) {
+      if (text::canonicallyEqual(favorite.key(), key)) return true;
+    }
+    return false;
+  }
+  // Favouring an episode favours its series (the same series id under the same scope).
+  for (const CatalogItem& favorite : library_.favorites) {
+    if (favorite.kind == MediaKind::series && text::canonicallyEqual(favorite.id, item.seriesID) &&
+        text::canonicallyEqual(favorite.scope, item.scope)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- Navigation ------------------------------------------------------------------------------
+
+void AppStore::select(AppRoute route) {
+  environment_.analytics->screen(rawValue(route));
+  if (playback_ || preparingPlayback_) closePlayback();
+  // Without an account that may play there is only the account page; the detail token and
+  // the error text stay, so a failure that led here stays readable.
+  if (route != AppRoute::account && (!session_ || !session_->account.canPlay)) {
+    setRoute(AppRoute::account);
+    return;
+  }
+  setRoute(route);
+  inspection_ = UUID::random();
+  setError(std::nullopt);
+  updateBrowseTasks();
+}
+
+// --- Loading everything ----------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::loadCatalogs(bool force, std::stop_token stop) {
+  if (!session_ || !session_->account.canPlay || !loadingKinds_.empty()) co_return;
+  const QPointer<AppStore> self(this);
+  const UUID loadToken = generation_;
+  const int epoch = consentEpoch();
+  for (const MediaKind kind : {MediaKind::movie, MediaKind::series, MediaKind::live}) {
+    loadingKinds_.insert(kind);
+  }
+  Q_EMIT loadingKindsChanged();
+
+  // Five children at once (a task starts when it is made); each publishes as soon as its own
+  // work is done, and the run ends when all did.
+  auto movies = loadCatalog(self, MediaKind::movie, force, loadToken, epoch, stop);
+  auto series = loadCatalog(self, MediaKind::series, force, loadToken, epoch, stop);
+  auto live = loadCatalog(self, MediaKind::live, force, loadToken, epoch, stop);
+  auto library = libraryChild(self, force, stop);
+  auto recent = recentChild(self, stop);
+  co_await movies;
+  co_await series;
+  co_await live;
+  co_await library;
+  co_await recent;
+}
+
+QCoro::Task<void> AppStore::libraryChild(QPointer<AppStore> self, bool force,
+                                         std::stop_token stop) {
+  if (!self) co_return;
+  co_await self->refreshLibrary(force, std::move(stop));
+}
+
+QCoro::Task<void> AppStore::recentChild(QPointer<AppStore> self, std::stop_token stop) {
+  if (!self) co_return;
+  co_await self->refreshContinueWatching(std::move(stop));
+}
+
+// --- One kind --------------------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind, bool force,
+                                        UUID loadToken, int epoch, std::stop_token stop) {
+  if (!self) co_return;
+  const auto repository = self->repository_;
+  std::optional<Catalog> catalog;
+  std::optional<ChannelDirectory> directory;
+  std::exception_ptr failure;
+  try {
+    auto call = repository->catalog(kind, force, stop);
+    catalog = co_await call;
+    if (kind == MediaKind::live) {
+      // Indexing tens of thousands of channels stays off the user-interface thread.
+      auto index = [items = SharedItems(*catalog)] { return ChannelDirectory(items.items()); };
+      directory = co_await runOnWorker(std::move(index));
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // A sign-out or another source scope meanwhile: they reset the loading state themselves.
+  if (!self || self->generation_ != loadToken) co_return;
+  if (failure) {
+    self->catalogFailed(kind, failure);
+    co_return;
+  }
+  self->publishCatalog(kind, std::move(*catalog), std::move(directory), epoch);
+}
+
+void AppStore::publishCatalog(MediaKind kind, Catalog catalog,
+                              std::optional<ChannelDirectory> directory, int epoch) {
+  const auto count = static_cast<std::int64_t>(catalog.items().size());
+  catalogs_[kind] = std::move(catalog);
+  if (directory) channels_ = std::move(*directory);
+  combined_.reset();
+  renewBrowseRevision(AppRoute::home);
+  renewBrowseRevision(routeOfKind(kind));
+  Q_EMIT catalogsChanged();
+  renewCatalogRevision();
+  removeLoadingKind(kind);
+  setInitialLoading(false);
+  if (!fixtureMode_) {
+    environment_.analytics->event(
+        "catalog_page_loaded",
+        {{"result_count", count}, {"content_type", std::string(rawValue(kind))}}, epoch);
+  }
+  updateBrowseTasks();
+}
+
+void AppStore::removeLoadingKind(MediaKind kind) {
+  if (loadingKinds_.erase(kind) > 0) Q_EMIT loadingKindsChanged();
+}
+
+void AppStore::catalogFailed(MediaKind kind, const std::exception_ptr& error) {
+  removeLoadingKind(kind);
+  if (loadingKinds_.empty()) setInitialLoading(false);
+  // An older catalogue stays on screen without a word; a cancelled load says nothing either.
+  if (catalogs_.contains(kind) || error_cases::isCancellation(error)) return;
+  setError(userMessage(error));
+}
+
+// --- Library ---------------------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::refreshLibrary(bool force, std::stop_token stop) {
+  const QPointer<AppStore> self(this);
+  const UUID generation = generation_;
+  const UUID viewer = viewerRevision_;
+  const auto repository = repository_;
+  std::optional<PersonalLibrary> loaded;
+  std::exception_ptr failure;
+  try {
+    auto call = repository->library(force, stop);
+    loaded = co_await call;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self || generation_ != generation || viewerRevision_ != viewer) co_return;
+  if (failure) {
+    if (route_ == AppRoute::favorites && !error_cases::isCancellation(failure)) {
+      setError(userMessage(failure));
+    }
+    co_return;
+  }
+  if (*loaded == library_) co_return;  // an unchanged library invalidates nothing
+  setLibrary(std::move(*loaded));
+  renewBrowseRevision(AppRoute::favorites);
+  renewCatalogRevision();
+  updateBrowseTasks();
+}
+
+// --- Continue watching -----------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::refreshContinueWatching(std::stop_token stop) {
+  if (!session_ || !session_->account.canPlay) co_return;
+  const QPointer<AppStore> self(this);
+  const UUID request = UUID::random();
+  const UUID viewer = viewerRevision_;
+  const UUID generation = generation_;
+  recentRequest_ = request;
+  const auto repository = repository_;
+  std::optional<std::vector<CatalogItem>> recent;
+  try {
+    auto call = repository->recentPlayback(stop);
+    recent = co_await call;
+  } catch (...) {
+    co_return;  // the shelf stays as it was
+  }
+  if (!self || viewerRevision_ != viewer || generation_ != generation ||
+      recentRequest_ != request || stop.stop_requested()) {
+    co_return;
+  }
+  setContinueWatching(std::move(*recent));
+}
+
+// --- Viewer switch ---------------------------------------------------------------------------
+
+QCoro::Task<void> AppStore::selectViewer(std::optional<UUID> viewer, std::string accountID) {
+  const auto sameAccount = [this, &accountID] {
+    return session_ && text::canonicallyEqual(session_->account.id, accountID);
+  };
+  if (!sameAccount()) throw VelmoraError(VelmoraError::staleSource);
+  const QPointer<AppStore> self(this);
+  const auto repository = repository_;
+  {
+    auto call = repository->selectViewer(viewer, accountID);
+    co_await call;
+  }
+  if (!self || !sameAccount()) throw VelmoraError(VelmoraError::staleSource);
+
+  setActiveViewerID(viewer);
+  viewerRevision_ = UUID::random();
+  setContinueWatching({});
+  setFavoriteWrites({});
+  setLibrary({});
+  renewBrowseRevision(AppRoute::favorites);
+  renewCatalogRevision();
+  if (categorySearchResults_.erase(AppRoute::favorites) > 0) {
+    Q_EMIT categorySearchResultsChanged();
+  }
+  updateBrowseTasks();
+
+  if (!session_->account.canPlay) co_return;
+  auto recent = refreshContinueWatching();
+  {
+    auto call = refreshLibrary(true);
+    co_await call;
+  }
+  co_await recent;
+}
+
+}  // namespace velmora

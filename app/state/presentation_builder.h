@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/state/app_route.h"
+#include "app/state/browse_selection.h"
+#include "core/model/catalog_item.h"
+#include "core/model/date.h"
+#include "core/model/uuid.h"
+
+namespace velmora {
+
+// The prepared content of a route for its items, its selected category and its revision: the
+// category's items when one is chosen; else on the favourites route one shelf per kind (films,
+// series, channels, episodes); else the day's hero and shelves of the route's kind (all kinds
+// on the home page). Pure; runs on a worker.
+BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
+                                     const std::string& category, const UUID& revision, Date day);
+
+}  // namespace velmora
