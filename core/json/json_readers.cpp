@@ -98,13 +98,6 @@ bool hasAsciiControl(std::string_view text) {
 
 }  // namespace
 
-void adviseHugePages(const void* begin, std::size_t bytes) noexcept {
-  const std::uintptr_t page = 4096;
-  const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 struct JSONDocument::Storage {
   std::unique_ptr<simdjson::dom::document> document;
   bool pooled = false;

@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "core/model/date.h"
+#include "core/platform/huge_pages.h"
 
 namespace velmora {
-
-// Asks the kernel for huge pages over the whole pages of [begin, begin + bytes), before they are
-// first written: a whole catalogue's tree or item list otherwise costs thousands of page
-// faults. Only advice: without transparent huge pages nothing changes.
-void adviseHugePages(const void* begin, std::size_t bytes) noexcept;
 
 // A list of `count` default values whose storage is advised as above before it is written.
 template <class T>

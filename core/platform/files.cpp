@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <velmora/build_settings.h>
+
+#include "core/platform/huge_pages.h"
 
 namespace velmora {
 
@@ -130,19 +133,29 @@ std::optional<std::string> readFileNoFollow(const fs::path& path, std::size_t ma
 
   std::string content;
   // Spare room past the end lets the JSON readers parse the bytes in place, without a copy.
-  content.reserve(static_cast<std::size_t>(st.st_size) + kReadSpareCapacity);
-  char buffer[65536];
+  const std::size_t expected = static_cast<std::size_t>(st.st_size);
+  content.reserve(expected + kReadSpareCapacity);
+  adviseHugePages(content.data(), expected);
+  // The size fstat gave goes straight into the string; what the file grew by since comes
+  // through a buffer (the cap holds for the bytes actually read).
+  content.resize(expected);
+  std::size_t size = 0;
+  char buffer[4096];
   for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    const bool direct = size < expected;
+    char* into = direct ? content.data() + size : buffer;
+    const std::size_t room = direct ? expected - size : sizeof buffer;
+    const ssize_t got = ::read(fd.get(), into, room);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    // The file may have grown since fstat: the cap holds for the bytes actually read.
-    if (static_cast<std::size_t>(got) > maxBytes - content.size()) return std::nullopt;
-    content.append(buffer, static_cast<std::size_t>(got));
+    if (static_cast<std::size_t>(got) > maxBytes - size) return std::nullopt;
+    if (!direct) content.append(buffer, static_cast<std::size_t>(got));
+    size += static_cast<std::size_t>(got);
   }
+  content.resize(size);  // the file may have shrunk
   return content;
 }
 
