@@ -78,6 +78,10 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
                                            std::stop_token stop = {}) override;
   QCoro::Task<void> markWatched(CatalogItem item) override;
   QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token stop = {}) override;
+  QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop = {}) override;
+  QCoro::Task<void> sendPlaybackMetric(MediaKind kind, std::optional<std::int64_t> startup,
+                                       std::optional<std::int64_t> engine,
+                                       std::optional<std::int64_t> stall) override;
   QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration) override;
 
   // The welcome offer.

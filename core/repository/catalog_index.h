@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+
+#include "core/model/catalog.h"
+#include "core/model/catalog_item.h"
+
+namespace velmora {
+
+// Items of one catalogue by id and by film alias id. The views point into the catalogue, which
+// must outlive the index.
+using CatalogIndex = std::unordered_map<std::string_view, const CatalogItem*>;
+
+// Favourites: every item under its id first, then every alias key over whatever is there, so
+// an alias wins over another listing's own id (a later item's alias over an earlier one's).
+CatalogIndex favoriteIndex(const Catalog& catalog);
+
+// Positions: item by item in list order, its id and then its aliases; a later assignment
+// replaces an earlier one.
+CatalogIndex positionIndex(const Catalog& catalog);
+
+}  // namespace velmora

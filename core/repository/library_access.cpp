@@ -1,0 +1,251 @@
+// The personal library: favourite references and watched keys loaded from the service,
+// favourites resolved to the current catalogues' items, and favourite writes.
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "core/json/json_readers.h"
+#include "core/replies/stream_urls.h"
+#include "core/repository/favorite_resolution.h"
+#include "core/repository/personal_references.h"
+#include "core/repository/repository_actor.h"
+#include "core/repository/repository_errors.h"
+
+namespace velmora {
+
+using repository::stale;
+
+namespace {
+
+constexpr double kLibraryReuseSeconds = 60;
+const std::string kLibraryFlight = "library";
+
+std::string sourceScopeOf(const ProviderSession& provider) {
+  return provider.accountID + ":" + provider.sourceVersion;
+}
+
+// The series an episode belongs to, as favourites and the service name it.
+CatalogItem seriesOf(const CatalogItem& episode) {
+  CatalogItem series;
+  series.id = episode.seriesID;
+  series.kind = MediaKind::series;
+  series.scope = episode.scope;
+  return series;
+}
+
+bool confirmed(const JSONObjectReply& reply) {
+  return strictBool(field(reply.object, "ok")) == true;
+}
+
+}  // namespace
+
+QCoro::Task<void> RepositoryActor::loadLibrary(ProviderSession provider, bool force,
+                                               std::stop_token stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::string scope = sourceScopeOf(provider);
+  if (!force && s.libraryScope == scope) {
+    // A clock stepped back makes the age negative: load again rather than trust it.
+    const double age = configuration_.wallClock->now() - s.librarySavedAt;
+    if (age >= 0 && age < kLibraryReuseSeconds) co_return;
+  }
+
+  const std::uint64_t viewerRevision = s.viewerRevision;
+  const std::uint64_t libraryRevision = s.libraryRevision;
+  const JSONObjectReply reply = co_await authorizedJSON(libraryBasePath(), "GET", std::nullopt,
+                                                        std::nullopt, std::nullopt, stop);
+  if (s.viewerRevision != viewerRevision) stale();
+  ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  PersonalReferenceSet favorites =
+      parsePersonalReferences(field(reply.object, "favorites"), provider, false);
+  const PersonalReferenceSet watched =
+      parsePersonalReferences(field(reply.object, "watched"), provider, true);
+  // A write, a reset or another install happened while the request was out: this older reply
+  // must not overwrite it, and the state in memory is not this reply's either.
+  if (s.libraryRevision != libraryRevision) stale();
+
+  s.references = std::move(favorites);
+  s.watched.clear();
+  for (std::string& key : referenceKeys(watched)) s.watched.insert(std::move(key));
+  for (const auto& [key, write] : s.watchedWrites) s.watched.insert(key);
+  s.libraryScope = scope;
+  s.librarySavedAt = configuration_.wallClock->now();
+  ++s.libraryRevision;
+}
+
+QCoro::Task<PersonalLibrary> RepositoryActor::library(bool force, std::stop_token stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  const std::uint64_t viewerRevision = s.viewerRevision;
+  const ProviderSession provider = co_await providerSession(false, stop);
+  if (s.viewerRevision != viewerRevision) stale();
+  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::string scope = sourceScopeOf(provider);
+
+  const auto held = [&] {
+    PersonalLibrary out;
+    out.favorites = s.resolvedFavorites;
+    out.watchedEpisodeKeys.insert(s.watched.begin(), s.watched.end());
+    return out;
+  };
+  if (s.libraryScope != scope && restoreLibrarySnapshot(provider) && !force) {
+    refreshLibraryInBackground(authGeneration, sourceGeneration, scope);
+    co_return held();
+  }
+
+  co_await loadLibrary(provider, force, stop);
+  if (s.viewerRevision != viewerRevision) stale();
+  std::vector<CatalogItem> favorites =
+      co_await resolveFavorites(viewerRevision, authGeneration, sourceGeneration, scope, stop);
+  if (s.viewerRevision != viewerRevision) stale();
+  ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  s.resolvedFavorites = std::move(favorites);
+  persistLibrarySnapshot(provider);
+  co_return held();
+}
+
+QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(
+    std::uint64_t viewerRevision, std::uint64_t authGeneration, std::uint64_t sourceGeneration,
+    std::string scope, std::stop_token stop) {
+  State& s = *state_;
+  std::vector<CatalogItem> out;
+  std::unordered_set<std::string> seen;
+  for (const MediaKind kind : {MediaKind::live, MediaKind::movie, MediaKind::series}) {
+    if (!hasReferenceOfKind(s.references, kind)) continue;  // no catalogue load for it
+    const Catalog catalogue = co_await catalog(kind, false, stop);
+    if (s.viewerRevision != viewerRevision) stale();
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+    const LiveProjection* projection = s.liveProjection ? &*s.liveProjection : nullptr;
+    appendFavorites(kind, s.references, catalogue, projection, seen, out);
+  }
+  co_return out;
+}
+
+void RepositoryActor::refreshLibraryInBackground(std::uint64_t authGeneration,
+                                                 std::uint64_t sourceGeneration,
+                                                 std::string scope) {
+  State& s = *state_;
+  if (s.background.contains(kLibraryFlight)) return;
+  if (configuration_.wallClock->now() < s.optionalPausedUntil) return;
+  BackgroundFlight flight;
+  const UUID id = flight.id;
+  flight.task =
+      SharedTask<void>::start([this, alive = std::weak_ptr<const bool>(alive_), authGeneration,
+                               sourceGeneration, scope, id](std::stop_token stop) {
+        return runBackgroundLibraryRefresh(alive, authGeneration, sourceGeneration, scope, id,
+                                           std::move(stop));
+      });
+  s.background.emplace(kLibraryFlight, std::move(flight));
+}
+
+QCoro::Task<void> RepositoryActor::runBackgroundLibraryRefresh(std::weak_ptr<const bool> alive,
+                                                               std::uint64_t authGeneration,
+                                                               std::uint64_t sourceGeneration,
+                                                               std::string scope, UUID id,
+                                                               std::stop_token stop) {
+  if (alive.expired()) co_return;
+  bool current = true;
+  try {
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  } catch (...) {
+    current = false;
+  }
+  if (current) {
+    try {
+      co_await library(true, stop);
+    } catch (...) {
+      // A background reload is never heard of: the library stays as the failure left it.
+    }
+    if (alive.expired()) co_return;
+  }
+  State& s = *state_;
+  if (const auto found = s.background.find(kLibraryFlight);
+      found != s.background.end() && found->second.id == id) {
+    s.background.erase(found);
+  }
+}
+
+bool RepositoryActor::referenceMatches(const PersonalReference& reference,
+                                       const CatalogItem& item) const {
+  if (reference.kind != item.kind) return false;
+  if (reference.kind == MediaKind::live) {
+    const auto& projection = state_->liveProjection;
+    if (!projection) return false;
+    const std::optional<CatalogItem> canonical = projection->canonicalItem(reference.id);
+    return canonical && canonical->id == item.id;
+  }
+  return reference.id == item.id ||
+         (item.movieAliases && item.movieAliases->contains(reference.id));
+}
+
+QCoro::Task<PersonalLibrary> RepositoryActor::setFavorite(CatalogItem item, bool favorited,
+                                                          std::stop_token stop) {
+  assertOnExecutor();
+  State& s = *state_;
+  const std::uint64_t viewerRevision = s.viewerRevision;
+  // Favouriting an episode favourites its series.
+  CatalogItem target = item.kind == MediaKind::episode ? seriesOf(item) : std::move(item);
+  const CatalogItem current = co_await resolvedItem(std::move(target), stop);
+  co_await library(true, stop);
+  const ProviderSession provider = co_await providerSession(false, stop);
+  if (s.viewerRevision != viewerRevision) stale();
+  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::string scope = sourceScopeOf(provider);
+  const std::string path = libraryBasePath() + "/favorites";
+
+  std::vector<PersonalReference> matching;
+  for (const PersonalReference& reference : s.references) {
+    if (referenceMatches(reference, current)) matching.push_back(reference);
+  }
+  const auto checkReply = [&](const JSONObjectReply& reply) {
+    if (s.viewerRevision != viewerRevision) stale();
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+    if (!confirmed(reply)) throw VelmoraError(VelmoraError::invalidData);
+  };
+
+  if (favorited && matching.empty()) {
+    std::optional<nlohmann::json> body =
+        nlohmann::json{{"ref", personalReferenceObject(current, scope)}};
+    const JSONObjectReply reply =
+        co_await authorizedJSON(path, "PUT", std::move(body), std::nullopt, std::nullopt, stop);
+    checkReply(reply);
+    s.references.insert(
+        PersonalReference{current.kind, current.id, std::string(), provider.sourceVersion});
+    ++s.libraryRevision;
+  } else if (!favorited && !matching.empty()) {
+    for (const PersonalReference& reference : matching) {
+      // The service knows the reference by the listing it was stored under: the duplicate
+      // channel as the panel lists it, or the film's alias with the alias's container.
+      CatalogItem listed = current;
+      if (current.kind == MediaKind::live && s.liveProjection) {
+        const auto& originals = s.liveProjection->originals();
+        if (const auto found = originals.find(reference.id); found != originals.end()) {
+          listed = found->second;
+        }
+      }
+      if (current.movieAliases) {
+        if (const auto alias = current.movieAliases->find(reference.id);
+            alias != current.movieAliases->end()) {
+          listed.id = reference.id;
+          listed.extension = alias->second;
+        }
+      }
+      std::optional<nlohmann::json> body =
+          nlohmann::json{{"ref", personalReferenceObject(listed, scope)}};
+      const JSONObjectReply reply = co_await authorizedJSON(path, "DELETE", std::move(body),
+                                                            std::nullopt, std::nullopt, stop);
+      checkReply(reply);
+      s.references.erase(reference);
+      ++s.libraryRevision;
+    }
+  }
+  // Fresh, so the call below resolves and rewrites the snapshot without a GET of its own.
+  s.librarySavedAt = configuration_.wallClock->now();
+  co_return co_await library(false, stop);
+}
+
+}  // namespace velmora
