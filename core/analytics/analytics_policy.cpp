@@ -121,6 +121,34 @@ bool containsASCIICaseless(std::string_view text, std::string_view needle) {
          }) != text.end();
 }
 
+bool isTokenCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.' || c == '+' || c == '/' || c == '=';
+}
+
+// A stand-alone run of 24 or more base64, base64url or hex characters mixing letters and
+// digits: what access and refresh tokens, signed web tokens and keys look like. No title of a
+// film or channel is written like that, and no other rule catches a bare token.
+bool containsTokenLikeRun(std::string_view text) {
+  constexpr std::size_t kMinimumTokenLength = 24;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!isTokenCharacter(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t begin = i;
+    bool letter = false, digit = false;
+    for (; i < text.size() && isTokenCharacter(text[i]); ++i) {
+      const char c = text[i];
+      digit = digit || (c >= '0' && c <= '9');
+      letter = letter || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }
+    if (i - begin >= kMinimumTokenLength && letter && digit) return true;
+  }
+  return false;
+}
+
 icu::BreakIterator* characterIterator() {
   thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
     UErrorCode status = U_ZERO_ERROR;
@@ -216,6 +244,7 @@ std::optional<std::string> AnalyticsPolicy::catalogLabel(std::string_view text,
     return std::nullopt;
   }
   if (regexSearch(trimmed, "(?<![A-Za-z0-9])[A-Z0-9]{16}(?![A-Za-z0-9])")) return std::nullopt;
+  if (containsTokenLikeRun(trimmed)) return std::nullopt;
   return firstGraphemes(trimmed, maximum);
 }
 

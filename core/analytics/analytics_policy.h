@@ -40,7 +40,8 @@ class AnalyticsPolicy {
   // The trimmed title cut to `maximum` user-perceived characters, or nothing when it is too
   // long (over 4096 bytes), blank, holds control or format characters or line separators, or
   // looks like a link, an e-mail address, a percent-encoded byte, a credential assignment or
-  // a stand-alone 16-character upper-case code.
+  // a stand-alone 16-character upper-case code, or holds a bare token (a stand-alone run of 24
+  // or more base64 or hex characters mixing letters and digits).
   static std::optional<std::string> catalogLabel(std::string_view text, std::size_t maximum);
 
   std::int64_t epoch() const { return epoch_; }

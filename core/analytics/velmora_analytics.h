@@ -11,6 +11,7 @@
 #include "core/analytics/analytics_parameters.h"
 #include "core/analytics/analytics_policy.h"
 #include "core/analytics/analytics_sdk.h"
+#include "core/analytics/playback_analytics.h"
 #include "core/model/catalog_item.h"
 #include "core/model/media_kind.h"
 #include "core/model/playback_analytics_context.h"
@@ -18,7 +19,6 @@
 namespace velmora {
 
 class Clock;
-class PlaybackAnalytics;
 class UserDefaults;
 
 // What the facade is made from. The application's comes from makeApplicationAnalytics()

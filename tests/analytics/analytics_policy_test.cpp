@@ -191,6 +191,14 @@ TEST(AnalyticsPolicyLabels, SanitiserTable) {
       {"ABCDEFGHIJ123456", rejected},
       {"Kod ABCDEFGHIJ123456 burada", rejected},
       {"(0123456789ABCDEF)", rejected},
+      // Bare tokens: long unbroken runs of base64 or hex mixing letters and digits.
+      {"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln", rejected},
+      {"Yeni rt_9f8e7d6c5b4a3f2e1d0c9b8a", rejected},
+      {"0123456789abcdef01234567", rejected},
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},  // no digit
+      {"0123456789 0123456789 0123", "0123456789 0123456789 0123"},  // no letter, broken up
+      {"Yüzüklerin Efendisi 2: İki Kule (2002)", "Yüzüklerin Efendisi 2: İki Kule (2002)"},
+      {"S01E02 1080p", "S01E02 1080p"},
       // Blank, control, format and separators, and what trimming would have hidden.
       {"", rejected},
       {" \n\t ", rejected},
