@@ -18,4 +18,11 @@ const QLoggingCategory& playerLog() {
   return category;
 }
 
+const QLoggingCategory& engineLog() {
+  static const std::string name = std::string(build::appID) + ".engine";
+  // Quiet unless asked for (QT_LOGGING_RULES): the engine complains a lot about harmless things.
+  static const QLoggingCategory category(name.c_str(), QtWarningMsg);
+  return category;
+}
+
 }  // namespace velmora

@@ -8,5 +8,7 @@ namespace velmora {
 // address: it carries the panel's credentials.
 const QLoggingCategory& startupLog();
 const QLoggingCategory& playerLog();
+// The engine's own errors, by module only ("<appId>.engine", debug level, off by default).
+const QLoggingCategory& engineLog();
 
 }  // namespace velmora

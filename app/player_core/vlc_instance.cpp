@@ -26,7 +26,7 @@ void onEngineLog(void*, int level, const libvlc_log_t* context, const char*, va_
   const char* file = nullptr;
   unsigned line = 0;
   libvlc_log_get_context(context, &module, &file, &line);
-  qCDebug(playerLog, "engine error in module %s", module ? module : "?");
+  qCDebug(engineLog, "engine error in module %s", module ? module : "?");
 }
 
 }  // namespace

@@ -326,19 +326,15 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
       }
       libvlc_media_release(media);
     }
-    if (resume > 0 && snapshot.seekable &&
-        (state == EngineState::playing || state == EngineState::paused) && snapshot.duration > 0) {
-      // A resume point beyond the end lands one second before it.
-      const double target = std::min(resume, std::max(0.0, snapshot.duration - 1));
-      libvlc_media_player_set_time(player, millisecondsFromSeconds(target));
-      snapshot.seconds = target;
-      resume = 0;
+    if (snapshot.state == EngineState::ended && !snapshot.hasFrame) {
+      // libvlc 3 ends, rather than fails, on input it cannot read at all (noise, a page of
+      // text): an end before anything was decoded is an engine error, not a completion.
+      snapshot.state = EngineState::error;
     }
-    if (resume > 0 && !snapshot.seekable &&
-        (state == EngineState::playing || state == EngineState::paused) && snapshot.duration > 0) {
-      // Media that cannot seek never takes its resume point; keeping it pending would freeze
-      // the controller's position there, and every report would save that point.
-      resume = 0;
+    if (const std::optional<double> target =
+            takeResume(resume, snapshot.seekable, state, snapshot.duration)) {
+      libvlc_media_player_set_time(player, millisecondsFromSeconds(*target));
+      snapshot.seconds = *target;
     }
     snapshot.resumePending = resume > 0;
     snapshot.audio = readTracks(libvlc_audio_get_track_description(player));
@@ -531,6 +527,22 @@ std::vector<PlayerTrack> VLCSession::makeTracks(const std::vector<std::string>& 
     tracks.push_back({id, std::move(title)});
   }
   return tracks;
+}
+
+std::optional<double> VLCSession::takeResume(double& resume, bool seekable, EngineState state,
+                                             double duration) {
+  if (!(resume > 0) || !(duration > 0)) return std::nullopt;
+  if (state != EngineState::playing && state != EngineState::paused) return std::nullopt;
+  if (!seekable) {
+    // Media that cannot seek never takes its resume point; keeping it pending would freeze
+    // the controller's position there, and every report would save that point.
+    resume = 0;
+    return std::nullopt;
+  }
+  // A resume point beyond the end lands one second before it.
+  const double target = std::min(resume, std::max(0.0, duration - 1));
+  resume = 0;
+  return target;
 }
 
 bool VLCSession::isAllowedAddress(const std::string& url) {

@@ -48,6 +48,12 @@ class VLCSession final : public PlaybackEngine {
   static std::vector<PlayerTrack> makeTracks(const std::vector<std::string>& names,
                                              const std::vector<std::int32_t>& ids);
 
+  // The resume step of a sample: the seek target once the media plays or is paused with a
+  // known length (one second before the end at most), clearing `resume`; media that cannot
+  // seek drops its resume point instead.
+  static std::optional<double> takeResume(double& resume, bool seekable, EngineState state,
+                                          double duration);
+
   // Whether the engine may open `url`: http and https only (never local files, devices or
   // screen capture, whatever the service sends).
   static bool isAllowedAddress(const std::string& url);
