@@ -52,10 +52,10 @@ std::string normalisedCategoryText(std::string_view text) {
 
 // Removes the bracket groups whose text is only tags, from the last to the first.
 std::string removeBracketTags(const std::string& text) {
-  if (text.find_first_of("[({") == std::string::npos) return text;
+  if (!p::holdsBracketGroup(text)) return text;
   icu::UnicodeString w;
   text::assignUTF8(w, text);
-  const std::vector<detail::GroupMatch> matches = detail::findAll(p::bracketGroup, w);
+  const std::vector<detail::GroupMatch> matches = detail::bracketGroups(w);
   if (matches.empty()) return text;
   // A hostile name can repeat one bracket text many times: test each distinct text once.
   std::map<std::string, bool> verdicts;

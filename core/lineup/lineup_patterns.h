@@ -37,6 +37,18 @@ inline constexpr std::string_view lowBitrate =
 
 // Brackets and the tags they may hold.
 inline constexpr std::string_view bracketGroup = R"re(\[([^\]]*)\]|\(([^)]*)\)|\{([^}]*)\})re";
+// Whether `bracketGroup` is found in `text`: exactly when an opener has its own closer
+// somewhere after it. Asked first, so a run of lone openers never spends the engine's time.
+inline bool holdsBracketGroup(std::string_view text) {
+  constexpr std::array<std::array<char, 2>, 3> pairs = {{{'[', ']'}, {'(', ')'}, {'{', '}'}}};
+  for (const auto& [open, close] : pairs) {
+    const std::size_t at = text.find(open);
+    if (at != std::string_view::npos && text.find(close, at + 1) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 inline constexpr std::string_view providerTag =
     R"re(^(?:fubotv|fibra|sat|orange|live\s*events?)$)re";
 inline constexpr std::string_view sevenTwentyFourMarker = R"re(\b7\s*[/x]\s*24(?:\s+canli)?\b)re";

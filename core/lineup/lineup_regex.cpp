@@ -156,4 +156,34 @@ std::vector<GroupMatch> findAll(std::string_view pattern, const icu::UnicodeStri
   return matches;
 }
 
+std::vector<GroupMatch> bracketGroups(const icu::UnicodeString& text) {
+  std::vector<GroupMatch> matches;
+  const std::int32_t length = text.length();
+  constexpr char16_t openers[] = {u'[', u'(', u'{'};
+  constexpr char16_t closers[] = {u']', u')', u'}'};
+  // Where each closer next occurs at or after the scan (-1: nowhere), moved on only forwards.
+  std::int32_t next[] = {0, 0, 0};
+  auto nextCloser = [&](int kind, std::int32_t from) {
+    if (next[kind] >= 0 && next[kind] < from) next[kind] = text.indexOf(closers[kind], from);
+    return next[kind];
+  };
+  for (int kind = 0; kind < 3; ++kind) next[kind] = text.indexOf(closers[kind]);
+  for (std::int32_t i = 0; i < length; ++i) {
+    const char16_t c = text.charAt(i);
+    for (int kind = 0; kind < 3; ++kind) {
+      if (c != openers[kind]) continue;
+      const std::int32_t close = nextCloser(kind, i + 1);
+      if (close < 0) break;
+      GroupMatch match;
+      match.start = i;
+      match.end = close + 1;
+      match.groupText = text.tempSubStringBetween(i + 1, close);
+      matches.push_back(std::move(match));
+      i = close;
+      break;
+    }
+  }
+  return matches;
+}
+
 }  // namespace velmora::LiveLineup::detail

@@ -45,4 +45,10 @@ std::optional<FirstMatch> firstMatch(std::string_view pattern, const icu::Unicod
 // All non-overlapping matches, left to right; empty when the pattern fails or time runs out.
 std::vector<GroupMatch> findAll(std::string_view pattern, const icu::UnicodeString& text);
 
+// findAll(patterns::bracketGroup, text) by hand, in linear time: a match starts at an opener
+// that has its own closer later and ends at the first such closer. The engine spends its
+// whole time limit on a long run of lone openers (each one scans to the end) and then
+// reports nothing; this scan reports what the pattern finds there.
+std::vector<GroupMatch> bracketGroups(const icu::UnicodeString& text);
+
 }  // namespace velmora::LiveLineup::detail

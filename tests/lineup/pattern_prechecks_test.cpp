@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/lineup/lineup_patterns.h"
+#include "core/lineup/lineup_regex.h"
+#include "core/text/regex_cache.h"
+
+namespace velmora::LiveLineup {
+namespace {
+
+// The bracket check answers for the engine: on every short text of brackets, letters and blanks
+// (short enough that the engine never runs out of time) both say the same.
+TEST(LineupPatternPrechecks, BracketCheckAgreesWithTheBracketPattern) {
+  const std::vector<std::string> pieces = {"[", "]", "(", ")",  "{",   "}",
+                                           "a", "İ", " ", "\n", "7/24"};
+  std::mt19937_64 random(5);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const std::size_t length = random() % 10;
+    for (std::size_t i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    ASSERT_EQ(patterns::holdsBracketGroup(text), regexSearch(text, patterns::bracketGroup)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
+
+namespace velmora::LiveLineup {
+namespace {
+
+// The hand scan of the bracket groups finds what the engine finds, wherever the engine has the
+// time to answer.
+TEST(LineupPatternPrechecks, BracketScanFindsWhatTheEngineFinds) {
+  const std::vector<std::string> pieces = {"[", "]", "(", ")", "{", "}", "a", "İ", "😀", " ", "\n"};
+  std::mt19937_64 random(9);
+  for (int n = 0; n < 20000; ++n) {
+    std::string utf8;
+    const std::size_t length = random() % 14;
+    for (std::size_t i = 0; i < length; ++i) utf8 += pieces[random() % pieces.size()];
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    const auto scanned = detail::bracketGroups(text);
+    const auto found = detail::findAll(patterns::bracketGroup, text);
+    ASSERT_EQ(scanned.size(), found.size()) << utf8;
+    for (std::size_t m = 0; m < found.size(); ++m) {
+      EXPECT_EQ(scanned[m].start, found[m].start) << utf8;
+      EXPECT_EQ(scanned[m].end, found[m].end) << utf8;
+      EXPECT_EQ(scanned[m].groupText, found[m].groupText) << utf8;
+    }
+  }
+  // Where the engine gives up, the scan still answers as the pattern reads.
+  const icu::UnicodeString hostile =
+      icu::UnicodeString::fromUTF8(std::string(600, '(') + "[HD]" + std::string(600, '('));
+  const auto scanned = detail::bracketGroups(hostile);
+  ASSERT_EQ(scanned.size(), 1u);
+  EXPECT_EQ(scanned[0].groupText, icu::UnicodeString(u"HD"));
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
