@@ -1,5 +1,6 @@
 #include "app/state/app_store_environment.h"
 
+#include "app/state/facade_analytics.h"
 #include "core/async/uptime_clock.h"
 #include "core/async/wall_clock.h"
 #include "core/model/trial_countdown.h"
@@ -13,7 +14,14 @@ AppStoreEnvironment AppStoreEnvironment::completed() && {
   if (webBaseURL.empty()) webBaseURL = Endpoints::fromBuildSettings().webBaseURL;
   if (!trialClock) trialClock = [] { return TrialMonotonicClock::now(); };
   if (!consentEpoch) consentEpoch = [] { return 0; };
-  if (!analytics) analytics = std::make_shared<FunctionAnalytics>(consentEpoch, analyticsEvent);
+  if (!analytics) {
+    // The process-wide facade, unless the two stand-in functions were given.
+    if (analyticsEvent) {
+      analytics = std::make_shared<FunctionAnalytics>(consentEpoch, analyticsEvent);
+    } else {
+      analytics = std::make_shared<FacadeAnalytics>();
+    }
+  }
   return std::move(*this);
 }
 

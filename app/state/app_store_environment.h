@@ -33,9 +33,9 @@ struct AppStoreEnvironment {
   // Reading of the trial countdown clock; default: TrialMonotonicClock::now.
   std::function<double()> trialClock;
 
-  // The analytics facade. Without one, the two functions below stand in for it: the current
-  // consent epoch and an event sink by name (an event carrying an epoch is dropped by the sink
-  // when consent changed since). Defaults: epoch 0 and no events.
+  // Analytics. Default: the process-wide facade, or, when `analyticsEvent` is given, the two
+  // functions below in its place: the current consent epoch (default 0) and an event sink by
+  // name (an event carrying an epoch is dropped by the sink when consent changed since).
   std::shared_ptr<StoreAnalytics> analytics;
   std::function<int()> consentEpoch;
   std::function<void(std::string_view name, std::optional<int> epoch)> analyticsEvent;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +50,17 @@ class CallHolds {
     return true;
   }
 
+  // Releases the newest waiting call of that name (and label); false when none waits.
+  bool releaseLatest(const std::string& name, const std::optional<std::string>& label = {}) {
+    const auto it = std::find_if(waiting_.rbegin(), waiting_.rend(),
+                                 [&](const Waiter& w) { return matches(w, name, label); });
+    if (it == waiting_.rend()) return false;
+    const std::coroutine_handle<> handle = it->handle;
+    waiting_.erase(std::next(it).base());
+    resumeLater(handle);
+    return true;
+  }
+
   // Releases everything waiting and holds nothing more (the end of a test: every task ends).
   void releaseAll() {
     held_.clear();
@@ -55,19 +69,23 @@ class CallHolds {
     for (const Waiter& w : waiting) resumeLater(w.handle);
   }
 
-  // Awaited by the fake's calls; does not suspend unless the name is held.
-  auto wait(std::string name, std::string label) {
+  // Awaited by the fake's calls; does not suspend unless the name is held. The awaiter owns
+  // nothing (GCC 12 may destroy a temporary awaiter twice): the entry lives in the list.
+  auto wait(std::string_view name, std::string_view label) {
     struct Awaiter {
-      CallHolds& holds;
-      std::string name;
-      std::string label;
-      bool await_ready() const noexcept { return !holds.held_.contains(name); }
+      CallHolds* holds;
+      std::uint64_t serial;  // 0: not held
+      bool await_ready() const noexcept { return serial == 0; }
       void await_suspend(std::coroutine_handle<> handle) {
-        holds.waiting_.push_back({name, label, handle});
+        for (Waiter& w : holds->waiting_) {
+          if (w.serial == serial) w.handle = handle;
+        }
       }
       void await_resume() const noexcept {}
     };
-    return Awaiter{*this, std::move(name), std::move(label)};
+    if (!held_.contains(std::string(name))) return Awaiter{this, 0};
+    waiting_.push_back({std::string(name), std::string(label), {}, ++serial_});
+    return Awaiter{this, serial_};
   }
 
  private:
@@ -75,6 +93,7 @@ class CallHolds {
     std::string name;
     std::string label;
     std::coroutine_handle<> handle;
+    std::uint64_t serial = 0;
   };
 
   static bool matches(const Waiter& w, const std::string& name,
@@ -88,6 +107,7 @@ class CallHolds {
 
   std::set<std::string> held_;
   std::vector<Waiter> waiting_;
+  std::uint64_t serial_ = 0;
 };
 
 // The repository interface for tests of its callers (the stores): every call is recorded by
@@ -183,13 +203,15 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   QCoro::Task<void> selectViewer(std::optional<UUID> viewer, std::string) override {
     calls.emplace_back("selectViewer");
     selectedViewers.push_back(viewer);
-    co_await holds.wait("selectViewer", viewer ? viewer->upperString() : "owner");
+    const std::string label = viewer ? viewer->upperString() : "owner";
+    co_await holds.wait("selectViewer", label);
     if (onSelectViewer) onSelectViewer(viewer);
   }
   // Label: the kind's raw value.
   QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop) override {
     calls.emplace_back("catalog");
-    co_await holds.wait("catalog", std::string(rawValue(kind)));
+    const std::string label(rawValue(kind));
+    co_await holds.wait("catalog", label);
     throwIfStopped(stop);
     if (!onCatalog) throw VelmoraError(VelmoraError::network);
     co_return onCatalog(kind, force);
@@ -256,7 +278,8 @@ class FakeRepository : public VelmoraRepositoryProtocol {
     if (!onChooseWelcome)
       co_return co_await VelmoraRepositoryProtocol::chooseWelcome(monthly, stop);
     calls.emplace_back("chooseWelcome");
-    co_await holds.wait("chooseWelcome", monthly ? "monthly" : "trial");
+    const std::string label = monthly ? "monthly" : "trial";
+    co_await holds.wait("chooseWelcome", label);
     co_return onChooseWelcome(monthly);
   }
   QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token) override {
