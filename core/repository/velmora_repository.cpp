@@ -76,6 +76,33 @@ QCoro::Task<Catalog> VelmoraRepository::catalog(MediaKind kind, bool force, std:
   co_return co_await executor_.run(std::move(call));
 }
 
+QCoro::Task<SeriesDetail> VelmoraRepository::seriesDetail(CatalogItem series,
+                                                          std::stop_token stop) {
+  auto call = [this, series = std::move(series),
+               stop = std::move(stop)]() -> QCoro::Task<SeriesDetail> {
+    co_return co_await actor_->seriesDetail(series, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<CatalogItem> VelmoraRepository::movieInformation(CatalogItem movie,
+                                                             std::stop_token stop) {
+  auto call = [this, movie = std::move(movie),
+               stop = std::move(stop)]() -> QCoro::Task<CatalogItem> {
+    co_return co_await actor_->movieInformation(movie, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
+QCoro::Task<std::vector<Programme>> VelmoraRepository::epg(CatalogItem channel,
+                                                           std::stop_token stop) {
+  auto call = [this, channel = std::move(channel),
+               stop = std::move(stop)]() -> QCoro::Task<std::vector<Programme>> {
+    co_return co_await actor_->epg(channel, stop);
+  };
+  co_return co_await executor_.run(std::move(call));
+}
+
 // ---- Device pairing ----
 
 QCoro::Task<DeviceLoginPresentation> VelmoraRepository::startDeviceLogin(std::stop_token stop) {
@@ -219,13 +246,7 @@ QCoro::Task<StripePaymentStatus> VelmoraRepository::stripeCheckoutStatus(UUID, s
 }
 
 
-QCoro::Task<SeriesDetail> VelmoraRepository::seriesDetail(CatalogItem, std::stop_token) {
-  return notAvailable<SeriesDetail>("seriesDetail");
-}
 
-QCoro::Task<std::vector<Programme>> VelmoraRepository::epg(CatalogItem, std::stop_token) {
-  return notAvailable<std::vector<Programme>>("epg");
-}
 
 // ---- Personal library, playback and progress ----
 

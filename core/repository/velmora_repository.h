@@ -71,6 +71,7 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
   QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {}) override;
   using VelmoraRepositoryProtocol::catalog;
   QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {}) override;
+  QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {}) override;
   QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {}) override;
   QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {}) override;
   using VelmoraRepositoryProtocol::library;

@@ -97,6 +97,7 @@ TEST_F(CatalogAccessTest, MemoryTierAgesDecideBetweenServingRefreshingAndTheDisk
       {"seven days", 604'800, false, true},
       {"the clock stepped back", -3'600, true, false},
   };
+  panel_->setReplyDelay("get_series", 200ms);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Date loadedAt = now();
@@ -107,8 +108,11 @@ TEST_F(CatalogAccessTest, MemoryTierAgesDecideBetweenServingRefreshingAndTheDisk
 
     const auto outcome = load(MediaKind::series);
     ASSERT_TRUE(outcome.value);
+    // (The panel answers slowly, so a refresh is still running here.)
     EXPECT_EQ(refreshRecorded(MediaKind::series), c.refreshes);
-    EXPECT_EQ(panelCount("get_series"), c.fromPanel ? 1 : 0);
+    if (!c.refreshes) {
+      EXPECT_EQ(panelCount("get_series"), c.fromPanel ? 1 : 0);
+    }
     ASSERT_TRUE(backgroundDone());
     // A refresh is one forced reload that replaces the entry.
     EXPECT_EQ(panelCount("get_series"), c.fromPanel || c.refreshes ? 1 : 0);

@@ -1,0 +1,127 @@
+// The seasons and episodes of one series: six hours from memory (at most 24 series), then the
+// disk envelope of this source, then "get_series_info" from the panel.
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/async/cancellation_error.h"
+#include "core/async/worker.h"
+#include "core/json/json_readers.h"
+#include "core/model/velmora_error.h"
+#include "core/replies/series_readers.h"
+#include "core/replies/stream_urls.h"
+#include "core/repository/repository_actor.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr double kDetailFreshAge = 21'600;  // seconds
+constexpr std::size_t kDetailsHeld = 24;
+
+// Whether a detail read from disk belongs to this series of this source.
+bool isAcceptableStoredDetail(const SeriesDetail& detail, const std::string& seriesID,
+                              const std::string& scope) {
+  if (detail.series.id != seriesID || detail.series.scope != scope) return false;
+  for (const Season& season : detail.seasons) {
+    for (const CatalogItem& episode : season.episodes) {
+      if (episode.scope != scope || episode.seriesID != seriesID ||
+          episode.kind != MediaKind::episode) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Keeps at most 24 details, dropping the earliest saved first; `kept` (just stored) stays.
+void trimDetails(std::unordered_map<std::string, CacheHit<SeriesDetail>>& details,
+                 const std::string& kept) {
+  while (details.size() > kDetailsHeld) {
+    auto earliest = details.end();
+    for (auto it = details.begin(); it != details.end(); ++it) {
+      if (it->first == kept) continue;
+      if (earliest == details.end() || it->second.savedAt < earliest->second.savedAt) {
+        earliest = it;
+      }
+    }
+    details.erase(earliest);
+  }
+}
+
+}  // namespace
+
+QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::stop_token stop) {
+  State& s = *state_;
+  if (item.kind != MediaKind::series) throw VelmoraError(VelmoraError::invalidData);
+  const ProviderSession session = co_await providerSession(false, stop);
+  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::weak_ptr<const bool> alive = alive_;
+  personalReferenceObject(item, scope);
+
+  // The series as the current catalogue lists it, even when its details are held.
+  std::optional<CatalogItem> series;
+  {
+    const Catalog listed = co_await catalog(MediaKind::series, false, stop);
+    for (const CatalogItem& candidate : listed.items()) {
+      if (candidate.id == item.id) {
+        series = candidate;
+        break;
+      }
+    }
+  }
+  if (!series) throw VelmoraError(VelmoraError::invalidData);
+  const std::string id = series->id;
+  const std::string key = "series-" + id;
+
+  // Memory: six hours; a negative age (the clock stepped back) is never fresh.
+  if (const auto held = s.details.find(id); held != s.details.end()) {
+    const double age = configuration_.wallClock->now() - held->second.savedAt;
+    if (age >= 0 && age < kDetailFreshAge) {
+      SeriesDetail copy = held->second.value;
+      co_return copy;
+    }
+  }
+
+  // Disk.
+  auto read = [cache = s.cache, scope, key, id, expiresAt = session.expiresAt,
+               now = configuration_.wallClock->now()]() -> std::optional<CacheHit<SeriesDetail>> {
+    std::optional<CacheHit<SeriesDetail>> hit =
+        cache.read<SeriesDetail>(scope, key, expiresAt, now);
+    if (hit && !isAcceptableStoredDetail(hit->value, id, scope)) hit.reset();
+    return hit;
+  };
+  std::optional<CacheHit<SeriesDetail>> hit = co_await runOnWorker(std::move(read));
+  if (alive.expired()) throw CancellationError();
+  ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  if (hit) {
+    s.details[id] = *hit;
+    trimDetails(s.details, id);
+    if (!hit->stale) {
+      SeriesDetail copy = hit->value;
+      co_return copy;
+    }
+  }
+
+  // Panel.
+  const QByteArray body = co_await panelRequest(session, "get_series_info", id, stop);
+  auto parse = [body, series = *series] {
+    const JSONObjectReply reply = jsonObject(body);
+    return parseSeriesInfo(reply.object, series);
+  };
+  SeriesDetail detail = co_await runOnWorker(std::move(parse));
+  if (alive.expired()) throw CancellationError();
+  ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  const Date savedAt = configuration_.wallClock->now();
+  s.details[id] = CacheHit<SeriesDetail>{detail, savedAt, false};
+  trimDetails(s.details, id);
+  s.cache.write(detail, scope, key, session.expiresAt, savedAt);
+  co_return detail;
+}
+
+}  // namespace velmora
