@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "core/model/uuid.h"
+#include "core/repository/library_snapshot.h"
+#include "core/storage/metadata_cache.h"
 #include "core/storage/progress_store.h"
 #include "repository/provider_fixture.h"
 
 namespace velmora::testing {
+
+inline constexpr const char* kSnapshotKey = "library-turkish-movies-v1";
 
 class LibraryFixture : public ProviderFixture {
  protected:
@@ -108,6 +112,81 @@ class LibraryFixture : public ProviderFixture {
     return repository_->executor().run(std::move(call));
   }
   Outcome<void> loadRemotePositions() { return finish(loadRemotePositionsTask()); }
+
+  // Catalogues and series details in the memory tiers, fresh, as loads a moment ago would have
+  // left them.
+  void plant(Catalog catalogue) {
+    auto call = [this, catalogue = std::move(catalogue)] {
+      RepositoryActor::State& s = repository_->actor().mutableState();
+      s.catalogs[catalogue.kind()] = CacheHit<Catalog>{catalogue, now(), false};
+    };
+    onActor(std::move(call));
+  }
+  // A series `id` with seasons of `counts[i]` episodes, ids "<id><season><number>", planted
+  // with the series catalogue holding it (and `others`).
+  SeriesDetail plantSeries(const std::string& id, const std::vector<int>& counts,
+                           std::vector<CatalogItem> others = {}) {
+    SeriesDetail detail;
+    detail.series = seriesItem(id);
+    for (std::size_t season = 0; season < counts.size(); ++season) {
+      Season next;
+      next.number = static_cast<std::int64_t>(season + 1);
+      for (int number = 1; number <= counts[season]; ++number) {
+        next.episodes.push_back(episode(id + std::to_string(season + 1) + std::to_string(number),
+                                        id, next.number, number));
+      }
+      detail.seasons.push_back(std::move(next));
+    }
+    others.push_back(detail.series);
+    plant(Catalog(MediaKind::series, std::move(others)));
+    auto call = [this, detail] {
+      repository_->actor().mutableState().details[detail.series.id] =
+          CacheHit<SeriesDetail>{detail, now(), false};
+    };
+    onActor(std::move(call));
+    return detail;
+  }
+  // A live line-up of `projection` for the raw list `raw`, as the projection pass leaves it.
+  void plantLineup(Catalog raw, LiveProjection projection) {
+    auto call = [this, raw = std::move(raw), projection = std::move(projection)] {
+      RepositoryActor::State& s = repository_->actor().mutableState();
+      s.catalogs[MediaKind::live] = CacheHit<Catalog>{raw, now(), false};
+      s.liveProjection = projection;
+      s.projectedRawRevision = s.liveRawRevision;
+      s.projectedScope = scope();
+      s.projectedPolicyRevision = s.provider->policyRevision;
+      s.projectedExcluded = s.provider->excludedLiveIDs;
+    };
+    onActor(std::move(call));
+  }
+
+  // A reference as the service's library lists it, and the account's own library.
+  static nlohmann::json ref(const char* kind, std::string id,
+                            std::optional<std::string> series = {}, const char* version = "v1") {
+    nlohmann::json out = {
+        {"source", "personal"}, {"sourceVersion", version}, {"kind", kind}, {"id", id}};
+    if (series) out["seriesId"] = *series;
+    return out;
+  }
+  void serveLibrary(const std::vector<nlohmann::json>& favorites,
+                    const std::vector<nlohmann::json>& watched = {}) {
+    model_->setLibrary(account_, {}, QByteArray::fromStdString(nlohmann::json(favorites).dump()),
+                       QByteArray::fromStdString(nlohmann::json(watched).dump()));
+  }
+  std::size_t gets() const { return bodiesTo(libraryPath(), "GET").size(); }
+
+  // The library snapshot of the account's own library or of a viewer's.
+  std::string snapshotScope(std::optional<UUID> viewer = std::nullopt) const {
+    std::string out = scope() + "/general-content-v2";
+    if (viewer) out += "/viewer/" + viewer->upperString();
+    return out;
+  }
+  MetadataCache cache() const {
+    return MetadataCache(std::filesystem::path(parts_.folder.path().toStdString()) / "cache");
+  }
+  std::optional<CacheHit<LibrarySnapshot>> snapshot(std::optional<UUID> viewer = std::nullopt) {
+    return cache().read<LibrarySnapshot>(snapshotScope(viewer), kSnapshotKey, now() + 3600, now());
+  }
 
   void selectViewer(std::optional<UUID> viewer) {
     auto result = finish(repository_->selectViewer(viewer, account_.toStdString()));

@@ -20,7 +20,7 @@ using nlohmann::json;
 using testing::capture;
 using testing::finish;
 
-constexpr const char* kSnapshotKey = "library-turkish-movies-v1";
+using testing::kSnapshotKey;
 
 class PersonalLibraryTest : public testing::LibraryFixture {
  protected:
@@ -31,25 +31,6 @@ class PersonalLibraryTest : public testing::LibraryFixture {
     LibraryFixture::TearDown();
   }
 
-  json ref(const char* kind, std::string id, std::optional<std::string> series = {},
-           const char* version = "v1") const {
-    json out = {{"source", "personal"}, {"sourceVersion", version}, {"kind", kind}, {"id", id}};
-    if (series) out["seriesId"] = *series;
-    return out;
-  }
-  void serveLibrary(const std::vector<json>& favorites, const std::vector<json>& watched = {}) {
-    model_->setLibrary(account_, {}, QByteArray::fromStdString(json(favorites).dump()),
-                       QByteArray::fromStdString(json(watched).dump()));
-  }
-
-  // Catalogues in the memory tier, fresh, as a load a moment ago would have left them.
-  void plant(Catalog catalogue) {
-    auto call = [this, catalogue = std::move(catalogue)] {
-      RepositoryActor::State& s = repository_->actor().mutableState();
-      s.catalogs[catalogue.kind()] = CacheHit<Catalog>{catalogue, now(), false};
-    };
-    onActor(std::move(call));
-  }
   Catalog movies() const {
     CatalogItem merged = movie("300");
     merged.movieAliases = std::map<std::string, std::string>{{"301", "mkv"}};
@@ -59,21 +40,8 @@ class PersonalLibraryTest : public testing::LibraryFixture {
   testing::Outcome<PersonalLibrary> library(bool force = false) {
     return finish(repository_->library(force));
   }
-  std::size_t gets() const { return bodiesTo(libraryPath(), "GET").size(); }
   std::size_t references() {
     return stateValue([](const RepositoryActor::State& s) { return s.references.size(); });
-  }
-
-  std::string snapshotScope(std::optional<UUID> viewer = std::nullopt) const {
-    std::string out = scope() + "/general-content-v2";
-    if (viewer) out += "/viewer/" + viewer->upperString();
-    return out;
-  }
-  MetadataCache cache() const {
-    return MetadataCache(std::filesystem::path(parts_.folder.path().toStdString()) / "cache");
-  }
-  std::optional<CacheHit<LibrarySnapshot>> snapshot(std::optional<UUID> viewer = std::nullopt) {
-    return cache().read<LibrarySnapshot>(snapshotScope(viewer), kSnapshotKey, now() + 3600, now());
   }
 
   // A repository of the next run on the same folders, signed in again.
