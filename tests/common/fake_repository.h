@@ -263,6 +263,12 @@ class FakeRepository : public VelmoraRepositoryProtocol {
     if (!onRecentPlayback) co_return std::vector<CatalogItem>{};
     co_return onRecentPlayback();
   }
+  QCoro::Task<void> sendPlaybackMetric(MediaKind, std::optional<std::int64_t>,
+                                       std::optional<std::int64_t>,
+                                       std::optional<std::int64_t>) override {
+    calls.emplace_back("sendPlaybackMetric");
+    co_return;
+  }
   // Label: the item's id. The values are recorded when the save starts.
   QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration) override {
     calls.emplace_back("saveProgress");
