@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,25 @@ TEST(AnalyticsClientConfiguration, FileFormAndSize) {
   const std::string bundle = "<string>tv.velmora.tests</string>";
   numeric.replace(numeric.find(bundle), bundle.size(), "<integer>1</integer>");
   EXPECT_FALSE(AnalyticsClientConfiguration::valid(numeric, kTestBundleID));
+}
+
+TEST(AnalyticsClientConfiguration, DamagedFilesAreRefusedWithoutHarm) {
+  // Seeded byte damage to both forms: the reader answers every time (the sanitizer build
+  // checks it reads nothing out of bounds) and a damaged file never names another bundle.
+  std::mt19937 random(16);
+  for (bool binary : {false, true}) {
+    const std::string original = propertyListBytes(validConfigurationEntries(), binary);
+    for (int round = 0; round < 3000; ++round) {
+      std::string damaged = original;
+      const int changes = 1 + static_cast<int>(random() % 4);
+      for (int i = 0; i < changes; ++i) {
+        damaged[random() % damaged.size()] = static_cast<char>(random() % 256);
+      }
+      if (random() % 4 == 0) damaged.resize(random() % damaged.size());
+      EXPECT_FALSE(AnalyticsClientConfiguration::valid(damaged, "tv.velmora.other"));
+      (void)AnalyticsClientConfiguration::valid(damaged, kTestBundleID);
+    }
+  }
 }
 
 #ifdef VELMORA_SHIPPED_ANALYTICS_CONFIGURATION
