@@ -127,23 +127,36 @@ std::optional<std::string> PanelCatalogue::vodInfo(const std::string& filmID) co
       .dump();
 }
 
-std::string PanelCatalogue::shortEpg(const std::string& streamID, std::size_t limit,
-                                     std::int64_t nowUnixSeconds) const {
+namespace {
+
+// `count` hourly listings of a channel from `start`, titles in base64 as panels send them.
+std::string hourlyListings(const std::string& streamID, std::int64_t start, std::size_t count) {
   json listings = json::array();
-  if (liveIDs.contains(streamID)) {
-    const std::int64_t start = nowUnixSeconds - nowUnixSeconds % 3600;
-    const std::size_t count = limit == 0 ? 4 : limit;
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto offset = static_cast<std::int64_t>(i) * 3600;
-      listings.push_back({{"id", std::to_string(i + 1)},
-                          {"epg_id", streamID},
-                          {"title", base64("Program " + std::to_string(i + 1))},
-                          {"description", base64("Yayın akışı")},
-                          {"start_timestamp", std::to_string(start + offset)},
-                          {"stop_timestamp", std::to_string(start + offset + 3600)}});
-    }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto offset = static_cast<std::int64_t>(i) * 3600;
+    listings.push_back({{"id", std::to_string(i + 1)},
+                        {"epg_id", streamID},
+                        {"title", base64("Program " + std::to_string(i + 1))},
+                        {"description", base64("Yayın akışı")},
+                        {"start_timestamp", std::to_string(start + offset)},
+                        {"stop_timestamp", std::to_string(start + offset + 3600)}});
   }
   return json{{"epg_listings", listings}}.dump();
+}
+
+}  // namespace
+
+std::string PanelCatalogue::shortEpg(const std::string& streamID, std::size_t limit,
+                                     std::int64_t nowUnixSeconds) const {
+  if (!liveIDs.contains(streamID)) return hourlyListings(streamID, 0, 0);
+  return hourlyListings(streamID, nowUnixSeconds - nowUnixSeconds % 3600, limit == 0 ? 4 : limit);
+}
+
+std::string PanelCatalogue::fullEpg(const std::string& streamID,
+                                    std::int64_t nowUnixSeconds) const {
+  if (!liveIDs.contains(streamID)) return hourlyListings(streamID, 0, 0);
+  const std::int64_t hour = nowUnixSeconds - nowUnixSeconds % 3600;
+  return hourlyListings(streamID, hour - 24 * 3600, 72);
 }
 
 }  // namespace velmora::fake

@@ -41,6 +41,9 @@ struct PanelCatalogue {
   /// channel: hourly programmes around `nowUnixSeconds`, titles in base64 as panels send them.
   std::string shortEpg(const std::string& streamID, std::size_t limit,
                        std::int64_t nowUnixSeconds) const;
+  /// get_simple_data_table of a channel: 72 hourly programmes from 24 hours before
+  /// `nowUnixSeconds`, ended ones first, as the panel's whole table.
+  std::string fullEpg(const std::string& streamID, std::int64_t nowUnixSeconds) const;
 };
 
 }  // namespace velmora::fake

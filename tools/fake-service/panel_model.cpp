@@ -113,11 +113,13 @@ struct PanelModel::State {
       return jsonText(catalogue.seriesInfo(id("series_id")).value_or("[]"));
     }
     if (name == "get_vod_info") return jsonText(catalogue.vodInfo(id("vod_id")).value_or("[]"));
-    if (name == "get_short_epg" || name == "get_simple_data_table") {
-      const std::size_t limit =
-          name == "get_short_epg" ? request.queryValue("limit").value_or("4").toULongLong() : 0;
+    if (name == "get_short_epg") {
+      const std::size_t limit = request.queryValue("limit").value_or("4").toULongLong();
       return jsonText(
           catalogue.shortEpg(id("stream_id"), limit, QDateTime::currentSecsSinceEpoch()));
+    }
+    if (name == "get_simple_data_table") {
+      return jsonText(catalogue.fullEpg(id("stream_id"), QDateTime::currentSecsSinceEpoch()));
     }
     return jsonText("[]");  // as panels answer an action they do not know
   }
