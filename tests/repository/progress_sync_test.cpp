@@ -275,6 +275,24 @@ TEST_F(ProgressSyncTest, WithoutPositionsTheListIsEmptyAndNoCatalogueIsLoaded) {
   EXPECT_EQ(fake_.panel().requestsTo("/player_api.php").size(), 0);
 }
 
+TEST_F(ProgressSyncTest, TheListResolvesLocalAndServicePositionsAgainstTheCatalogues) {
+  CatalogItem merged = movie("300");
+  merged.movieAliases = std::map<std::string, std::string>{{"301", "mkv"}};
+  plant(Catalog(MediaKind::movie, {movie("20"), merged}));
+  plantSeries("50", {2});
+  save(movie("20"), 100, 6000);  // local, the oldest
+  const double t = nowMilliseconds();
+  serveRemotePositions({position("episode", "5011", 50, t + 3000, "50"),  // another device
+                        position("movie", "301", 70, t + 2000),  // the film under its alias
+                        position("episode", "9911", 50, t + 1000, "99")});  // unknown series
+  const auto list = recent();
+  ASSERT_TRUE(list.value);
+  std::vector<std::string> keys;
+  for (const CatalogItem& item : *list.value) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"series::50", "movie::300", "movie::20"}));
+  EXPECT_EQ(record(episode("5011", "50"))->pending, false);  // merged from the service
+}
+
 TEST_F(ProgressSyncTest, ThePendingPassSendsTheThirtyNewestAndStopsAtTheFirstFailure) {
   model_->failNext("PUT", libraryPath("/progress"), 503, 40);
   for (int i = 0; i < 40; ++i) {
