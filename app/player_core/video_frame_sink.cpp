@@ -66,6 +66,30 @@ void VideoFrameSink::setDisplayAspect(double aspect) {
   if (notify) notify();
 }
 
+void VideoFrameSink::setSourceAspect(double aspect) {
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(mutex_);
+    const double value = aspect > 0 ? aspect : 0;
+    if (value == sourceAspect_) return;
+    sourceAspect_ = value;
+    notify = onFrame_;
+  }
+  if (notify) notify();
+}
+
+double VideoFrameSink::sourceAspect() const {
+  std::lock_guard lock(mutex_);
+  return sourceAspect_;
+}
+
+double VideoFrameSink::effectiveAspect() const {
+  std::lock_guard lock(mutex_);
+  if (displayAspect_ > 0) return displayAspect_;
+  if (sourceAspect_ > 0) return sourceAspect_;
+  return front_.height ? double(front_.width) / front_.height : 0;
+}
+
 bool VideoFrameSink::copyIfNewer(std::uint64_t serial, Frame& out) const {
   std::lock_guard lock(mutex_);
   if (front_.serial == serial) return false;

@@ -32,6 +32,9 @@ class VideoFrameSink {
   void release();
   // The chosen display aspect (width over height); 0: the picture's own.
   void setDisplayAspect(double aspect);
+  // The media's own aspect. The engine may hand over pictures scaled to another shape (libvlc
+  // 3 does), so the item draws by this one when it is known.
+  void setSourceAspect(double aspect);
 
   // --- Item side.
   // Copies the presented picture when it is newer than `serial`; false otherwise.
@@ -44,6 +47,9 @@ class VideoFrameSink {
   std::uint32_t width() const;
   std::uint32_t height() const;
   double displayAspect() const;
+  double sourceAspect() const;
+  // What the item draws by: the chosen aspect, else the media's, else the picture's shape.
+  double effectiveAspect() const;
   bool released() const;
 
  private:
@@ -55,6 +61,7 @@ class VideoFrameSink {
   std::uint32_t pitch_ = 0;
   bool released_ = false;
   double displayAspect_ = 0;
+  double sourceAspect_ = 0;
   std::function<void()> onFrame_;
 };
 

@@ -318,6 +318,13 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
     snapshot.duration = media ? secondsFromMilliseconds(libvlc_media_get_duration(media)) : 0;
     snapshot.seekable = !live && libvlc_media_player_is_seekable(player);
     snapshot.hasVideo = libvlc_media_player_has_vout(player) > 0;
+    if (snapshot.hasVideo) {
+      unsigned width = 0;
+      unsigned height = 0;
+      if (libvlc_video_get_size(player, 0, &width, &height) == 0 && width > 0 && height > 0) {
+        sink->setSourceAspect(double(width) / height);
+      }
+    }
     if (media) {
       libvlc_media_stats_t stats{};
       if (libvlc_media_get_stats(media, &stats)) {

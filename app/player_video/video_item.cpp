@@ -1,0 +1,136 @@
+#include "app/player_video/video_item.h"
+
+#include <QImage>
+#include <QMetaObject>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
+#include <QSGTexture>
+#include <QtQml>
+
+#include <atomic>
+#include <cstring>
+
+#include "app/player_core/playback_controller.h"
+
+namespace velmora {
+
+// Carries "a picture arrived" from the engine's threads to the item's thread: the engine holds
+// it through the sink's callback, so it outlives the item safely; one update is queued at a
+// time however fast pictures come.
+struct VideoItem::Notifier {
+  QPointer<VideoItem> item;
+  std::atomic<bool> queued{false};
+
+  static void notify(const std::shared_ptr<Notifier>& self) {
+    if (self->queued.exchange(true)) return;
+    QObject* context = QCoreApplication::instance();
+    if (!context) return;
+    QMetaObject::invokeMethod(
+        context,
+        [self] {
+          self->queued = false;
+          if (self->item) self->item->update();
+        },
+        Qt::QueuedConnection);
+  }
+};
+
+VideoItem::VideoItem(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, true);
+}
+
+VideoItem::~VideoItem() {
+  setSink(nullptr);
+}
+
+QObject* VideoItem::controller() const {
+  return controller_;
+}
+
+void VideoItem::setController(QObject* controller) {
+  if (controller_ == controller) return;
+  controller_ = controller;
+  auto* playback = qobject_cast<PlaybackController*>(controller);
+  setSink(playback ? playback->videoSink() : nullptr);
+  Q_EMIT controllerChanged();
+}
+
+void VideoItem::setSink(std::shared_ptr<VideoFrameSink> sink) {
+  if (sink_) sink_->setOnFrame({});
+  if (notifier_) notifier_->item = nullptr;
+  sink_ = std::move(sink);
+  notifier_.reset();
+  frame_ = {};
+  frameChanged_ = true;
+  if (sink_) {
+    notifier_ = std::make_shared<Notifier>();
+    notifier_->item = this;
+    sink_->setOnFrame([notifier = notifier_] { Notifier::notify(notifier); });
+  }
+  update();
+}
+
+QRectF VideoItem::letterbox(const QRectF& bounds, QSizeF size, double aspect) {
+  if (size.isEmpty() || bounds.isEmpty()) return {};
+  const double ratio = aspect > 0 ? aspect : size.width() / size.height();
+  double width = bounds.width();
+  double height = width / ratio;
+  if (height > bounds.height()) {
+    height = bounds.height();
+    width = height * ratio;
+  }
+  return QRectF(bounds.x() + (bounds.width() - width) / 2,
+                bounds.y() + (bounds.height() - height) / 2, width, height);
+}
+
+QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QQuickWindow* view = window();
+  if (!view) return old;
+  // Root: the black background; its one child (when there is a picture) the image.
+  auto* background = static_cast<QSGRectangleNode*>(old);
+  if (!background) {
+    background = view->createRectangleNode();
+    background->setColor(Qt::black);
+  }
+  background->setRect(boundingRect());
+
+  if (sink_ && sink_->copyIfNewer(frame_.serial, frame_)) frameChanged_ = true;
+  auto* image = static_cast<QSGImageNode*>(background->firstChild());
+  if (frame_.pixels.empty() || frame_.width == 0) {
+    if (image) {
+      background->removeChildNode(image);
+      delete image;
+    }
+    frameChanged_ = false;
+    return background;
+  }
+  const bool fresh = image == nullptr;
+  if (fresh) {
+    image = view->createImageNode();
+    image->setOwnsTexture(true);
+    image->setFiltering(QSGTexture::Linear);
+  }
+  if (frameChanged_ || fresh) {
+    QImage picture(static_cast<int>(frame_.width), static_cast<int>(frame_.height),
+                   QImage::Format_RGB32);
+    for (std::uint32_t row = 0; row < frame_.height; ++row) {
+      std::memcpy(picture.scanLine(static_cast<int>(row)),
+                  frame_.pixels.data() + static_cast<std::size_t>(row) * frame_.pitch,
+                  static_cast<std::size_t>(frame_.width) * 4);
+    }
+    image->setTexture(view->createTextureFromImage(picture));
+    frameChanged_ = false;
+  }
+  image->setRect(letterbox(boundingRect(), QSizeF(frame_.width, frame_.height),
+                           sink_ ? sink_->effectiveAspect() : 0));
+  // Attached only once it has a texture: the software renderer cannot draw an empty one.
+  if (fresh) background->appendChildNode(image);
+  return background;
+}
+
+void registerVideoItem() {
+  qmlRegisterType<VideoItem>("Velmora.Video", 1, 0, "VideoItem");
+}
+
+}  // namespace velmora
