@@ -2,7 +2,9 @@
 
 #include "tools/fake-service/demo_catalogue.h"
 #include "tools/fake-service/demo_data_set.h"
+#include "tools/fake-service/demo_streams.h"
 #include "tools/fake-service/fake_service.h"
+#include "tools/stream-server/stream_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,6 +73,11 @@ int main(int argc, char** argv) {
                            : QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
     data.install(service);
     const auto catalogue = velmora::fake::installDemoCatalogue(service, data);
+    velmora::fake::StreamServer streams;
+    if (!streams.start() ||
+        !velmora::fake::mountDemoStreams(streams, *catalogue, QStringLiteral(VELMORA_MEDIA_DIR))) {
+      std::fprintf(stderr, "velmora-fake-service: the demo streams are not available\n");
+    }
     velmora::fake::ServiceModel& model = service.installModel();
     const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
     model.setAccountEmail(account, "demo@example.com", "demo-password");

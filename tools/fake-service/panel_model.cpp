@@ -48,6 +48,7 @@ struct PanelModel::State {
   std::map<QString, std::chrono::milliseconds> delays;
   FakeHttpServer* server = nullptr;  // where the model is installed, for the in-flight counts
   std::map<QString, int> peakInFlight;
+  StreamTarget streamTarget;  // where known stream paths redirect to; unset: placeholder bytes
 
   explicit State(PanelCatalogue value) : catalogue(std::move(value)) {}
 
@@ -142,6 +143,7 @@ struct PanelModel::State {
                        : kind == u"movie" ? catalogue.filmIDs.contains(id)
                                           : catalogue.episodeIDs.contains(id);
     if (!known) return ScriptedReply::statusOnly(404);
+    if (streamTarget) return ScriptedReply::redirect(streamTarget(kind, id));
     ScriptedReply media = ScriptedReply::ofSize(64 * 1024);
     media.headers.clear();
     media.withHeader("Content-Type", kind == u"live" ? "video/mp2t" : "video/mp4");
@@ -179,6 +181,11 @@ void PanelModel::install(FakeHttpServer& server) {
                         if (!state->alive) return ScriptedReply::statusOnly(503);
                         return state->playerAPI(request);
                       });
+}
+
+void PanelModel::setStreamTarget(StreamTarget target) {
+  std::lock_guard lock(state_->mutex);
+  state_->streamTarget = std::move(target);
 }
 
 void PanelModel::acceptCredentials(const QString& username, const QString& password) {

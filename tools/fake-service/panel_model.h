@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <memory>
 
 namespace velmora::fake {
@@ -31,6 +33,11 @@ class PanelModel {
 
   /// Adds the player API and the stream paths to `server` (newer routes come before them).
   void install(FakeHttpServer& server);
+
+  /// Where a known stream path of `kind` ("live", "movie", "series") and id is redirected
+  /// (an absolute address, such as the stream server's media), instead of placeholder bytes.
+  using StreamTarget = std::function<QByteArray(const QString& kind, const std::string& id)>;
+  void setStreamTarget(StreamTarget target);
 
   /// Accepts this pair from now on (any number of pairs may be accepted).
   void acceptCredentials(const QString& username, const QString& password);

@@ -1,0 +1,24 @@
+#include "tools/fake-service/demo_streams.h"
+
+#include "tools/fake-service/panel_model.h"
+#include "tools/stream-server/stream_server.h"
+
+namespace velmora::fake {
+
+bool mountDemoStreams(StreamServer& server, PanelModel& panel, const QString& mediaDirectory) {
+  StreamRoute live =
+      StreamRoute::ofFile(mediaDirectory + QStringLiteral("/live.ts"), StreamRoute::Mode::live);
+  live.seconds = 60;
+  StreamRoute film = StreamRoute::ofFile(mediaDirectory + QStringLiteral("/ten.mp4"));
+  if (live.body.isEmpty() || film.body.isEmpty()) return false;
+  server.setRoute(QStringLiteral("/live.ts"), live);
+  server.setRoute(QStringLiteral("/film.mp4"), film);
+  const QByteArray liveURL = server.url(QStringLiteral("/live.ts")).toEncoded();
+  const QByteArray filmURL = server.url(QStringLiteral("/film.mp4")).toEncoded();
+  panel.setStreamTarget([liveURL, filmURL](const QString& kind, const std::string&) {
+    return kind == u"live" ? liveURL : filmURL;
+  });
+  return true;
+}
+
+}  // namespace velmora::fake

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora::fake {
+
+class PanelModel;
+class StreamServer;
+
+/// Points the panel's known stream paths at media that play: live channels at an endless live
+/// stream, films and episodes at a 10 s clip with range support, served by `server` from the
+/// build's generated media in `mediaDirectory`. False when the media are missing (the paths
+/// then keep their placeholder bytes).
+bool mountDemoStreams(StreamServer& server, PanelModel& panel, const QString& mediaDirectory);
+
+}  // namespace velmora::fake
