@@ -18,10 +18,19 @@ bool continueWatchingNeeds(const std::vector<PlaybackPosition>& positions, Media
 
 std::vector<CatalogItem> continueWatchingList(const std::vector<PlaybackPosition>& positions,
                                               const Catalog* movies, const Catalog* series) {
+  WantedIDs wantedFilms;
+  WantedIDs wantedSeries;
+  for (const PlaybackPosition& position : positions) {
+    if (position.kind == MediaKind::movie) {
+      wantedFilms.insert(position.id);
+    } else if (position.seriesId) {
+      wantedSeries.insert(*position.seriesId);
+    }
+  }
   std::optional<CatalogIndex> movieIndex;
   std::optional<CatalogIndex> seriesIndex;
-  if (movies) movieIndex = positionIndex(*movies);
-  if (series) seriesIndex = positionIndex(*series);
+  if (movies) movieIndex = positionIndex(*movies, wantedFilms);
+  if (series) seriesIndex = positionIndex(*series, wantedSeries);
 
   std::vector<CatalogItem> out;
   std::unordered_set<std::string> seen;

@@ -35,7 +35,9 @@ void appendFavorites(MediaKind kind, const PersonalReferenceSet& references, con
     }
     return;
   }
-  const CatalogIndex index = favoriteIndex(catalog);
+  WantedIDs wanted;
+  for (const PersonalReference& reference : ofKind) wanted.insert(reference.id);
+  const CatalogIndex index = favoriteIndex(catalog, wanted);
   for (const PersonalReference& reference : ofKind) {
     const auto found = index.find(reference.id);
     if (found != index.end()) append(*found->second);
