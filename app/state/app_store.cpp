@@ -68,6 +68,7 @@ AppStore::~AppStore() {
                            &presentationTask_, &searchTask_}) {
     task->cancel();
   }
+  for (const auto& [route, task] : aheadTasks_) task.cancel();
 }
 
 // --- Setters ---------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -437,6 +439,28 @@ class AppStore final : public QObject {
   void renewBrowseRevision(AppRoute route);
   void renewCatalogRevision();
 
+  // The route's items as a worker gets them: the list itself, or, for the combined list not
+  // built yet, the three catalogues it is made of (so the copy happens off this thread) with
+  // the stamp of the catalogues they were when taken.
+  struct ItemsSource {
+    std::optional<SharedItems> items;
+    std::array<Catalog, 3> catalogs;  // films, series, live
+    std::uint64_t stamp = 0;
+
+    bool empty() const;
+    SharedItems resolve() const;  // on the worker
+  };
+  ItemsSource currentItemsSource() const;
+  ItemsSource itemsSourceOf(AppRoute route) const;
+  BrowseSelection selectionOf(AppRoute route) const;
+  UUID revisionOf(AppRoute route) const;
+  SharedItems itemsOf(AppRoute route) const;
+  // The presentation of `route`: the route on screen (`shown`), or one prepared ahead.
+  QCoro::Task<void> presentationFor(AppRoute route, bool shown, std::stop_token stop);
+  void prepareAhead(AppRoute route);
+  // Keeps a combined list a worker built, when the catalogues are still those it was made of.
+  void adoptCombined(const ItemsSource& source, const SharedItems& built);
+
   // Browse (app_store_browse.cpp): restarts the presentation and search tasks whose key
   // changed, as a screen's tasks keyed by the route, revision, category and request would.
   void updateBrowseTasks();
@@ -486,6 +510,7 @@ class AppStore final : public QObject {
   ChannelDirectory channels_;
   // The combined list, built on first use after the catalogues changed.
   mutable std::optional<SharedItems> combined_;
+  std::uint64_t catalogStamp_ = 0;  // changes with every change of `catalogs_`
   PersonalLibrary library_;
   std::vector<CatalogItem> continueWatching_;
   UUID recentRequest_ = UUID::random();
@@ -501,6 +526,7 @@ class AppStore final : public QObject {
   SharedTask<void> presentationTask_;
   std::optional<std::tuple<AppRoute, UUID, std::string>> presentationKey_;
   SharedTask<void> searchTask_;
+  std::map<AppRoute, SharedTask<void>> aheadTasks_;
   std::optional<CategorySearchRequest> searchKey_;
 
   // Playback and details.

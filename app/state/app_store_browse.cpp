@@ -25,12 +25,20 @@ constexpr double kSearchPauseSeconds = 0.1;
 // --- Derived state ---------------------------------------------------------------------------
 
 BrowseSelection AppStore::browseSelection() const {
-  const auto found = browseSelections_.find(route_);
-  return found == browseSelections_.end() ? BrowseSelection{} : found->second;
+  return selectionOf(route_);
 }
 
 UUID AppStore::browseRevision() const {
-  const auto found = browseRevisions_.find(route_);
+  return revisionOf(route_);
+}
+
+BrowseSelection AppStore::selectionOf(AppRoute route) const {
+  const auto found = browseSelections_.find(route);
+  return found == browseSelections_.end() ? BrowseSelection{} : found->second;
+}
+
+UUID AppStore::revisionOf(AppRoute route) const {
+  const auto found = browseRevisions_.find(route);
   return found == browseRevisions_.end() ? generation_ : found->second;
 }
 
@@ -60,11 +68,15 @@ std::optional<CategorySearchRequest> AppStore::categorySearchRequest() const {
 }
 
 SharedItems AppStore::currentItems() const {
+  return itemsOf(route_);
+}
+
+SharedItems AppStore::itemsOf(AppRoute route) const {
   const auto catalogItems = [this](MediaKind kind) {
     const auto found = catalogs_.find(kind);
     return found == catalogs_.end() ? SharedItems() : SharedItems(found->second);
   };
-  switch (route_) {
+  switch (route) {
     case AppRoute::favorites: return SharedItems(library_.favorites);
     case AppRoute::live: return catalogItems(MediaKind::live);
     case AppRoute::movies: return catalogItems(MediaKind::movie);
@@ -151,55 +163,80 @@ QCoro::Task<void> AppStore::runCategorySearch(std::stop_token stop) {
   // The live route searches the channels of its country and category, in directory order.
   std::optional<ChannelDirectory> directory;
   if (route_ == AppRoute::live) directory = channels_;
-  auto search = [index = categoryIndex_, request = *request, items = currentItems(),
+  const ItemsSource source = currentItemsSource();
+  auto search = [index = categoryIndex_, request = *request, source,
                  directory = std::move(directory), country = browseSelection().country, stop] {
     const std::vector<std::size_t>* positions =
         directory ? &directory->positions(country, request.scope.category) : nullptr;
-    return index->search(request, items.items(), positions, stop);
+    SharedItems items = source.resolve();
+    std::vector<CatalogItem> found = index->search(request, items.items(), positions, stop);
+    return std::pair(std::move(items), std::move(found));
   };
-  std::vector<CatalogItem> found;
+  std::optional<std::pair<SharedItems, std::vector<CatalogItem>>> outcome;
   try {
-    found = co_await runOnWorker(std::move(search));
+    outcome = co_await runOnWorker(std::move(search));
   } catch (...) {
     co_return;  // a search ends silently, cancelled or not
   }
-  if (!self || stop.stop_requested() || categorySearchRequest() != request) co_return;
-  categorySearchResults_[route_] = CategorySearchResults{*request, std::move(found)};
+  if (!self) co_return;
+  adoptCombined(source, outcome->first);
+  if (stop.stop_requested() || categorySearchRequest() != request) co_return;
+  categorySearchResults_[route_] = CategorySearchResults{*request, std::move(outcome->second)};
   Q_EMIT categorySearchResultsChanged();
 }
 
 // --- Presentation ----------------------------------------------------------------------------
 
 QCoro::Task<void> AppStore::refreshPresentation(std::stop_token stop) {
-  const AppRoute route = route_;
-  const UUID revision = browseRevision();
-  const std::string category = browseSelection().category;
+  co_await presentationFor(route_, true, std::move(stop));
+}
+
+QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::stop_token stop) {
+  const UUID revision = revisionOf(route);
+  const std::string category = selectionOf(route).category;
   if (route == AppRoute::live || route == AppRoute::account) co_return;
   if (const auto found = presentations_.find(route); found != presentations_.end() &&
                                                      found->second.revision == revision &&
                                                      found->second.category == category) {
     co_return;  // up to date
   }
-  const SharedItems items = currentItems();
-  if (items.empty()) co_return;  // an earlier presentation stays
+  const ItemsSource source = itemsSourceOf(route);
+  if (source.empty()) co_return;  // an earlier presentation stays
 
   const QPointer<AppStore> self(this);
   const Date day = environment_.wallClock->now();
-  auto build = [route, items, category, revision, day] {
-    return buildPresentation(route, items.items(), category, revision, day);
+  auto build = [route, source, category, revision, day] {
+    SharedItems items = source.resolve();
+    BrowsePresentation built = buildPresentation(route, items.items(), category, revision, day);
+    return std::pair(std::move(items), std::move(built));
   };
-  std::optional<BrowsePresentation> presentation;
+  std::optional<std::pair<SharedItems, BrowsePresentation>> outcome;
   try {
-    presentation = co_await runOnWorker(std::move(build));
+    outcome = co_await runOnWorker(std::move(build));
   } catch (...) {
     co_return;  // nothing to show for it; the earlier presentation stays
   }
-  if (!self || stop.stop_requested()) co_return;
-  if (route_ != route || browseRevision() != revision || browseSelection().category != category) {
+  if (!self) co_return;
+  adoptCombined(source, outcome->first);
+  if (stop.stop_requested()) co_return;
+  // The route shown must still be this one; a route prepared ahead only needs its own inputs.
+  if ((shown && route_ != route) || revisionOf(route) != revision ||
+      selectionOf(route).category != category) {
     co_return;
   }
-  presentations_[route] = std::move(*presentation);
+  presentations_[route] = std::move(outcome->second);
   Q_EMIT presentationsChanged();
+}
+
+void AppStore::prepareAhead(AppRoute route) {
+  if (route == route_ || !session_) return;
+  auto& task = aheadTasks_[route];
+  task.cancel();
+  const QPointer<AppStore> self(this);
+  task = SharedTask<void>::start([self, route](std::stop_token stop) -> QCoro::Task<void> {
+    if (!self) co_return;
+    co_await self->presentationFor(route, false, std::move(stop));
+  });
 }
 
 // --- Keyed tasks -----------------------------------------------------------------------------
@@ -252,6 +289,8 @@ void AppStore::resetBrowse() {
   // The keyed tasks belong to the old content; the next change of key starts new ones.
   presentationTask_.cancel();
   searchTask_.cancel();
+  for (const auto& [route, task] : aheadTasks_) task.cancel();
+  aheadTasks_.clear();
   presentationKey_.reset();
   searchKey_.reset();
   if (had) {

@@ -58,20 +58,68 @@ void AppStore::renewCatalogRevision() {
 
 // --- Derived state ---------------------------------------------------------------------------
 
+namespace {
+
+SharedItems concatenated(const std::array<Catalog, 3>& catalogs) {
+  std::size_t count = 0;
+  for (const Catalog& catalog : catalogs) count += catalog.items().size();
+  std::vector<CatalogItem> items;
+  items.reserve(count);
+  for (const Catalog& catalog : catalogs) {
+    items.insert(items.end(), catalog.items().begin(), catalog.items().end());
+  }
+  return SharedItems(std::move(items));
+}
+
+}  // namespace
+
+AppStore::ItemsSource AppStore::currentItemsSource() const {
+  return itemsSourceOf(route_);
+}
+
+AppStore::ItemsSource AppStore::itemsSourceOf(AppRoute route) const {
+  ItemsSource source;
+  if ((route != AppRoute::home && route != AppRoute::account) || combined_) {
+    source.items = itemsOf(route);
+    return source;
+  }
+  // A fixed order, whichever kind finished first.
+  const std::array<MediaKind, 3> order = {MediaKind::movie, MediaKind::series, MediaKind::live};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (const auto found = catalogs_.find(order[i]); found != catalogs_.end()) {
+      source.catalogs[i] = found->second;
+    }
+  }
+  source.stamp = catalogStamp_;
+  return source;
+}
+
+bool AppStore::ItemsSource::empty() const {
+  if (items) return items->empty();
+  for (const Catalog& catalog : catalogs) {
+    if (!catalog.items().empty()) return false;
+  }
+  return true;
+}
+
+SharedItems AppStore::ItemsSource::resolve() const {
+  return items ? *items : concatenated(catalogs);
+}
+
+void AppStore::adoptCombined(const ItemsSource& source, const SharedItems& built) {
+  if (!source.items && !combined_ && source.stamp == catalogStamp_) combined_ = built;
+}
+
 SharedItems AppStore::combinedItems() const {
   if (!combined_) {
-    std::size_t count = 0;
-    for (const auto& [kind, catalog] : catalogs_) count += catalog.items().size();
-    std::vector<CatalogItem> items;
-    items.reserve(count);
-    // A fixed order, whichever kind finished first.
-    for (const MediaKind kind : {MediaKind::movie, MediaKind::series, MediaKind::live}) {
-      if (const auto found = catalogs_.find(kind); found != catalogs_.end()) {
-        const auto& list = found->second.items();
-        items.insert(items.end(), list.begin(), list.end());
+    ItemsSource source;
+    const std::array<MediaKind, 3> order = {MediaKind::movie, MediaKind::series, MediaKind::live};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (const auto found = catalogs_.find(order[i]); found != catalogs_.end()) {
+        source.catalogs[i] = found->second;
       }
     }
-    combined_ = SharedItems(std::move(items));
+    combined_ = concatenated(source.catalogs);
   }
   return *combined_;
 }
@@ -195,6 +243,7 @@ void AppStore::publishCatalog(MediaKind kind, Catalog catalog,
   catalogs_[kind] = std::move(catalog);
   if (directory) channels_ = std::move(*directory);
   combined_.reset();
+  ++catalogStamp_;
   renewBrowseRevision(AppRoute::home);
   renewBrowseRevision(routeOfKind(kind));
   Q_EMIT catalogsChanged();
@@ -207,6 +256,9 @@ void AppStore::publishCatalog(MediaKind kind, Catalog catalog,
         {{"result_count", count}, {"content_type", std::string(rawValue(kind))}}, epoch);
   }
   updateBrowseTasks();
+  // A films or series tab not on screen is prepared at once, in parallel, so that moving to
+  // it finds its shelves ready.
+  prepareAhead(routeOfKind(kind));
 }
 
 void AppStore::removeLoadingKind(MediaKind kind) {

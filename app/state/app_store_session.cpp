@@ -107,6 +107,7 @@ void AppStore::clearScopedState() {
   setFilmDetails(std::nullopt);
   if (!catalogs_.empty()) {
     catalogs_.clear();
+    ++catalogStamp_;
     Q_EMIT catalogsChanged();
   }
   setContinueWatching({});

@@ -268,6 +268,17 @@ TEST_F(BrowseStoreTest, PresentationsPerRoute) {
   EXPECT_FALSE(store_->presentations().contains(AppRoute::live));
 }
 
+TEST_F(BrowseStoreTest, TheKindTabsArePreparedAheadWhileHomeIsShown) {
+  ASSERT_EQ(store_->route(), AppRoute::home);
+  ASSERT_TRUE(waitUntil([&] {
+    return store_->presentations().contains(AppRoute::movies) &&
+           store_->presentations().contains(AppRoute::series);
+  }));
+  store_->select(AppRoute::movies);
+  EXPECT_EQ(store_->presentations().at(AppRoute::movies).revision, store_->browseRevision());
+  EXPECT_FALSE(store_->presentations().contains(AppRoute::live));
+}
+
 TEST_F(BrowseStoreTest, TheFavouritesPageHasAShelfPerKindAndNoHero) {
   repository_->onLibrary = [] {
     return PersonalLibrary{{makeKindItem("m1", MediaKind::movie), testing::makeEpisode("e1", "s1"),
