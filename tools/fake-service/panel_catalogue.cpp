@@ -48,10 +48,17 @@ PanelCatalogue PanelCatalogue::generate(PanelCatalogueSize size, std::uint64_t s
       catalogue.liveIDs.insert(std::move(id));
     }
   }
+  std::map<std::string, json> filmsByCategory;
   for (const json& film : json::parse(catalogue.vodStreams)) {
     if (auto id = identifierText(film.value("stream_id", json())); !id.empty()) {
       catalogue.filmIDs.insert(std::move(id));
     }
+    auto [list, added] = filmsByCategory.try_emplace(identifierText(film.value("category_id", json())),
+                                                     json::array());
+    list->second.push_back(film);
+  }
+  for (const auto& [category, films] : filmsByCategory) {
+    catalogue.vodStreamsByCategory.emplace(category, films.dump());
   }
 
   catalogue.seriesCategories =
@@ -83,11 +90,8 @@ PanelCatalogue PanelCatalogue::generate(PanelCatalogueSize size, std::uint64_t s
 }
 
 std::string PanelCatalogue::vodStreamsIn(const std::string& categoryID) const {
-  json filtered = json::array();
-  for (const json& film : json::parse(vodStreams)) {
-    if (identifierText(film.value("category_id", json())) == categoryID) filtered.push_back(film);
-  }
-  return filtered.dump();
+  const auto found = vodStreamsByCategory.find(categoryID);
+  return found == vodStreamsByCategory.end() ? std::string("[]") : found->second;
 }
 
 std::optional<std::string> PanelCatalogue::seriesInfo(const std::string& seriesID) const {

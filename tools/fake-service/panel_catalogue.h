@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,10 @@ struct PanelCatalogueSize {
   std::size_t live = 60;
   std::size_t films = 40;
   std::size_t series = 8;
+
+  /// A full panel as the service's largest accounts see it: 50,000 live streams, 50,000 film
+  /// listings (part of them pass the built-in film road) and 20,000 series with details.
+  static PanelCatalogueSize realWorld() { return {50'000, 50'000, 20'000}; }
 };
 
 /// A panel's catalogue as its player API serves it: the live and film replies of the
@@ -29,6 +34,8 @@ struct PanelCatalogue {
   std::set<std::string> filmIDs;
   std::set<std::string> seriesIDs;
   std::set<std::string> episodeIDs;
+  /// get_vod_streams of each category id, as the built-in road asks for them one by one.
+  std::map<std::string, std::string> vodStreamsByCategory;
 
   static PanelCatalogue generate(PanelCatalogueSize size = {}, std::uint64_t seed = 1);
 
