@@ -24,6 +24,10 @@ std::string sourceScopeOf(const ProviderSession& provider) {
   return provider.accountID + ":" + provider.sourceVersion;
 }
 
+QCoro::Task<void> nothingToRefresh() {
+  co_return;
+}
+
 // The series an episode belongs to, as favourites and the service name it.
 CatalogItem seriesOf(const CatalogItem& episode) {
   CatalogItem series;
@@ -135,6 +139,8 @@ void RepositoryActor::refreshLibraryInBackground(std::uint64_t authGeneration,
   flight.task =
       SharedTask<void>::start([this, alive = std::weak_ptr<const bool>(alive_), authGeneration,
                                sourceGeneration, scope, id](std::stop_token stop) {
+        // The body begins from the event loop: by then the actor may be gone.
+        if (alive.expired()) return nothingToRefresh();
         return runBackgroundLibraryRefresh(alive, authGeneration, sourceGeneration, scope, id,
                                            std::move(stop));
       });

@@ -1,5 +1,6 @@
 // The service's resume positions: read into the viewer's progress file (one shared read per
 // key, paused after each outcome) and the continue-watching list built from that file.
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,10 @@ constexpr double kRemoteReadTimeout = 2;
 constexpr double kPauseAfterMerge = 45;
 constexpr double kPauseAfterFailure = 10;
 constexpr std::size_t kPendingUploadsPerPass = 30;
+
+QCoro::Task<void> nothingToRead() {
+  co_return;
+}
 
 std::string sourceScopeOf(const ProviderSession& provider) {
   return provider.accountID + ":" + provider.sourceVersion;
@@ -53,8 +58,11 @@ QCoro::Task<void> RepositoryActor::loadRemotePositions(ProviderSession provider,
   }
   if (!(s.positionFlightKey == key && s.positionFlight)) {
     // A flight of another key is replaced, not cancelled: it runs to its end on its own.
-    s.positionFlight = SharedTask<void>::start([this, key, provider, viewerRevision, authGeneration,
+    // The body begins from the event loop: by then the actor may be gone.
+    s.positionFlight = SharedTask<void>::start([this, alive = std::weak_ptr<const bool>(alive_),
+                                                key, provider, viewerRevision, authGeneration,
                                                 sourceGeneration, store, path](std::stop_token) {
+      if (alive.expired()) return nothingToRead();
       return readRemotePositions(key, provider, viewerRevision, authGeneration, sourceGeneration,
                                  store, path);
     });
