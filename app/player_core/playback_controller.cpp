@@ -249,7 +249,7 @@ void PlaybackController::apply(const VLCPlaybackSnapshot& snapshot) {
     const double uptime = environment_.uptime->now();
     const auto startup = static_cast<long>(
         std::llround(std::min(std::max((uptime - engineStartedAt_) * 1000.0, 0.0), 8.64e7)));
-    qCInfo(startupLog, "First frame after player start ms %ld", startup);
+    qCInfo(playerStartupLog, "First frame after player start ms %ld", startup);
     if (measurement_) measurement_->firstFrame(uptime * 1000.0, startup);
     engineFirstFrame_ = true;
     hasPresentedVideo_ = true;

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-const QLoggingCategory& startupLog() {
+const QLoggingCategory& playerStartupLog() {
   static const std::string name = std::string(build::appID) + ".startup";
   static const QLoggingCategory category(name.c_str());
   return category;
