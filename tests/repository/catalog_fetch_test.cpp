@@ -181,6 +181,46 @@ TEST_F(CatalogFetchTest, CategoryBodiesOverThirtyTwoMebibytesEndTheLoadAndStopTh
   EXPECT_GE(abandoned, 1);
 }
 
+TEST_F(CatalogFetchTest, FiftyThousandKeptFilmsLeaveNoRoomForAnother) {
+  std::string full = "[";
+  for (int i = 0; i < 50'000; ++i) {
+    if (i) full += ',';
+    full += R"({"stream_id":)" + std::to_string(100'000 + i) + R"(,"name":"Film )" +
+            std::to_string(i) + R"(","category_id":"1"})";
+  }
+  full += ']';
+  struct Case {
+    const char* name;
+    std::string second;  // the reply to the second category
+    bool fails;
+  };
+  const std::vector<Case> cases = {
+      {"one more entry", R"([{"stream_id":999999,"name":"Film","category_id":"2"}])", true},
+      {"an empty list", "[]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serveCategories(json::array({category("1", "TR | Aile"), category("2", "TR | Animasyon")}));
+    // Each category's reply by its id, whatever order the requests arrive in.
+    const auto answer = [this](const char* id, const std::string& body) {
+      fake::RouteMatch match = fake::RouteMatch::exact("GET", "/player_api.php");
+      match.predicate = [id](const fake::RecordedRequest& request) {
+        return request.queryValue("action") == "get_vod_streams" &&
+               request.queryValue("category_id") == id;
+      };
+      fake_.panel().setReply(match, fake::ScriptedReply::json(QByteArray::fromStdString(body)));
+    };
+    answer("1", full);
+    answer("2", c.second);
+    const auto outcome = load(MediaKind::movie, true);
+    if (c.fails) {
+      EXPECT_EQ(velmoraCase(outcome), VelmoraError::invalidData);
+    } else {
+      EXPECT_TRUE(outcome.value);
+    }
+  }
+}
+
 // Another panel (an https origin of its own): its films come from one category list and one
 // stream list, as live channels and series do.
 TEST_F(CatalogFetchTest, OtherPanelsSendTheirFilmsInOneList) {
