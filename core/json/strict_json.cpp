@@ -13,8 +13,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include <atomic>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VELMORA_WIDE_BLOCKS 1
 #endif
 
 #include "core/model/velmora_error.h"
@@ -82,6 +88,31 @@ BlockMasks classify(const unsigned char* block) {
   return m;
 }
 
+#if defined(VELMORA_WIDE_BLOCKS)
+// The same masks from two 32-byte loads, for processors with AVX2 (chosen at run time).
+__attribute__((target("avx2,popcnt,bmi"))) BlockMasks classifyWide(const unsigned char* block) {
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i backslash = _mm256_set1_epi8('\\');
+  const __m256i caseBit = _mm256_set1_epi8(static_cast<char>(kCaseBit));
+  const __m256i open = _mm256_set1_epi8(static_cast<char>(kFoldedOpen));
+  const __m256i close = _mm256_set1_epi8(static_cast<char>(kFoldedClose));
+  const auto bits = [](__m256i v) __attribute__((target("avx2"))) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)));
+  };
+  BlockMasks m;
+  for (unsigned i = 0; i < kBlock / 32; ++i) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i));
+    const __m256i folded = _mm256_or_si256(x, caseBit);
+    const unsigned shift = 32 * i;
+    m.quote |= bits(_mm256_cmpeq_epi8(x, quote)) << shift;
+    m.backslash |= bits(_mm256_cmpeq_epi8(x, backslash)) << shift;
+    m.open |= bits(_mm256_cmpeq_epi8(folded, open)) << shift;
+    m.close |= bits(_mm256_cmpeq_epi8(folded, close)) << shift;
+  }
+  return m;
+}
+#endif
+
 // The bytes that follow an odd run of backslashes. `carry` says whether the block's first
 // byte is escaped by a run that ended the previous block, and is updated for the next one.
 std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& carry) {
@@ -107,8 +138,10 @@ std::uint64_t prefixXor(std::uint64_t x) {
   return x;
 }
 
-// False when the text needs the exact scan; throws when the text fails.
-bool scanByBlocks(std::string_view bytes) {
+// False when the text needs the exact scan; throws when the text fails. Inlined into each
+// caller, so the wide form is compiled for AVX2 throughout.
+template <BlockMasks (*classify)(const unsigned char*)>
+[[gnu::always_inline]] inline bool scanBlocksWith(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   std::uint64_t escapeCarry = 0;
@@ -151,6 +184,23 @@ bool scanByBlocks(std::string_view bytes) {
   }
   if (inStringCarry != 0 || depth != 0) fail();
   return true;
+}
+
+std::atomic<bool> portableBlocksOnly{false};
+
+#if defined(VELMORA_WIDE_BLOCKS)
+__attribute__((target("avx2,popcnt,bmi"))) bool scanWideBlocks(std::string_view bytes) {
+  return scanBlocksWith<classifyWide>(bytes);
+}
+#endif
+
+bool scanByBlocks(std::string_view bytes) {
+#if defined(VELMORA_WIDE_BLOCKS)
+  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                           __builtin_cpu_supports("bmi");
+  if (wide && !portableBlocksOnly.load(std::memory_order_relaxed)) return scanWideBlocks(bytes);
+#endif
+  return scanBlocksWith<classify>(bytes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -349,6 +399,10 @@ void scanExactly(std::string_view bytes, bool rejectDuplicateKeys) {
 }
 
 }  // namespace
+
+void usePortableBlockScan(bool portable) {
+  portableBlocksOnly.store(portable, std::memory_order_relaxed);
+}
 
 void validate(std::string_view bytes, bool rejectDuplicateKeys) {
   if (rejectDuplicateKeys || !scanByBlocks(bytes)) scanExactly(bytes, rejectDuplicateKeys);

@@ -21,6 +21,10 @@ inline constexpr std::size_t kMaximumDepth = 64;
 // unescaping and NFC normalisation, so "\u0061" and "a" are the same key.
 void validate(std::string_view bytes, bool rejectDuplicateKeys);
 
+// The block scan uses 32-byte vector loads where the processor has them. Tests pin the
+// portable form too, to hold both against the same reference.
+void usePortableBlockScan(bool portable);
+
 // A plain copy of the bytes (empty in, empty out), for callers that check bytes themselves.
 std::vector<std::uint8_t> byteArray(std::string_view bytes);
 

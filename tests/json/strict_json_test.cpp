@@ -205,12 +205,17 @@ TEST(StrictJSONTest, BlockBoundariesDoNotMatter) {
       repeated("[", 65),
       "[" + repeated("\"x\",", 40) + "\"y\"]",
   };
-  for (const std::string& body : bodies) {
-    for (std::size_t pad = 0; pad <= 130; ++pad) {
-      const std::string text = std::string(pad, ' ') + body;
-      EXPECT_EQ(passes(text, false), referencePasses(text)) << "pad " << pad << ": " << body;
+  for (const bool portable : {false, true}) {
+    SCOPED_TRACE(portable ? "portable blocks" : "widest blocks");
+    StrictJSON::usePortableBlockScan(portable);
+    for (const std::string& body : bodies) {
+      for (std::size_t pad = 0; pad <= 130; ++pad) {
+        const std::string text = std::string(pad, ' ') + body;
+        EXPECT_EQ(passes(text, false), referencePasses(text)) << "pad " << pad << ": " << body;
+      }
     }
   }
+  StrictJSON::usePortableBlockScan(false);
 }
 
 // Random texts over the meaningful bytes, lengths across several blocks.
@@ -221,18 +226,23 @@ TEST(StrictJSONTest, RandomTextsAgreeWithTheReference) {
       "[[[]]]\"\\\\ ,a",  // deep, escape-heavy
       "[]\",\\\\\\ ",     // no objects: the key-comparing mode must agree too
   };
-  for (const std::string_view alphabet : alphabets) {
-    for (int round = 0; round < 20'000; ++round) {
-      const std::size_t length = engine() % 300;
-      std::string text;
-      for (std::size_t i = 0; i < length; ++i) text += alphabet[engine() % alphabet.size()];
-      const bool expected = referencePasses(text);
-      ASSERT_EQ(passes(text, false), expected) << text;
-      if (text.find('{') == std::string::npos) {
-        ASSERT_EQ(passes(text, true), expected) << text;
+  for (const bool portable : {false, true}) {
+    for (const std::string_view alphabet : alphabets) {
+      SCOPED_TRACE(portable ? "portable blocks" : "widest blocks");
+      StrictJSON::usePortableBlockScan(portable);
+      for (int round = 0; round < 20'000; ++round) {
+        const std::size_t length = engine() % 300;
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += alphabet[engine() % alphabet.size()];
+        const bool expected = referencePasses(text);
+        ASSERT_EQ(passes(text, false), expected) << text;
+        if (text.find('{') == std::string::npos) {
+          ASSERT_EQ(passes(text, true), expected) << text;
+        }
       }
     }
   }
+  StrictJSON::usePortableBlockScan(false);
 }
 
 TEST(StrictJSONTest, ByteArrayCopiesEveryByte) {
