@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora.App
 import Velmora.Components
+import Velmora.Player
 import Velmora.Style as Style
 
 // The main window's content: the sign-in screen, the welcome offer or the navigation shell,
@@ -66,18 +67,27 @@ Rectangle {
         }
     }
 
-    // The player comes with its own screen; until then a playback shows its title.
-    Rectangle {
+    // The player screen of the published playback: a new one for each screen identity (the
+    // request's scope and item), kept across renewals of the same request.
+    PlayerHost {
+        id: playerHost
+        store: AppStore
+    }
+
+    Loader {
+        id: playerLayer
         objectName: "playerLayer"
         anchors.fill: parent
         z: 2
-        visible: AppStore.playing
-        color: "black"
-        EmptyContent {
-            anchors.centerIn: parent
-            icon: "play.rectangle.on.rectangle"
-            title: "Oynatıcı"
+        active: false
+        visible: player !== null
+        readonly property var player: playerHost.screen
+        onPlayerChanged: {
+            active = false
+            active = player !== null
         }
+        Component.onCompleted: active = player !== null
+        sourceComponent: PlayerScreen { player: playerLayer.player }
     }
 
     Rectangle {
