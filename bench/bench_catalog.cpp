@@ -324,8 +324,14 @@ std::pair<double, double> catalogueMemory() {
   const double before = residentBytes();
   auto repository = world().signedIn(world().newHome());
   world().service.panel().clearRequests();
+  double previous = before;
   for (const MediaKind kind : {MediaKind::live, MediaKind::movie, MediaKind::series}) {
     if (!awaitValue(repository->catalog(kind, false))) std::exit(1);
+    malloc_trim(0);
+    const double now = residentBytes();
+    std::fprintf(stderr, "resident memory added by the %s catalogue: %.1f MB\n",
+                 std::string(velmora::rawValue(kind)).c_str(), (now - previous) / 1e6);
+    previous = now;
   }
   malloc_trim(0);
   const double after = residentBytes();

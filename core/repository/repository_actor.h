@@ -185,6 +185,7 @@ class RepositoryActor {
                                                 std::uint64_t sourceGeneration, std::string scope,
                                                 std::string key, UUID id, std::stop_token stop);
   void finishBackgroundFlight(const std::string& key, const UUID& id);
+  // Rethrows a failed load; one that a source reset stopped becomes the staleness guard's error.
   [[noreturn]] void explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
                                       std::uint64_t authGeneration,
                                       std::uint64_t sourceGeneration, std::string_view scope,
