@@ -23,10 +23,9 @@ Popup {
     padding: 0
     width: panelWidth
     height: panelHeight > 0 ? panelHeight : column.implicitHeight
-    // Above the button, its right edge kept inside the window.
-    x: parent ? Math.min(parent.width / 2 - width / 2,
-                         (Overlay.overlay ? Overlay.overlay.width : width) - width
-                         - parent.mapToItem(null, 0, 0).x - 12) : 0
+    // Above its button, centred on it; the margins keep it inside the window.
+    margins: 12
+    x: parent ? parent.width / 2 - width / 2 : 0
     y: -height - 10
 
     background: Rectangle {

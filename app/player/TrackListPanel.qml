@@ -31,9 +31,11 @@ PlayerPanel {
         font.pixelSize: 13
     }
     ListView {
+        objectName: "trackList"
         visible: panel.tracks.count > 0
         width: panel.innerWidth
-        height: Math.min(contentHeight, 260)
+        // From the row count: a list sized by its content would make no rows at height 0.
+        height: Math.min(count * 40 - 4, 260)
         clip: true
         spacing: 4
         model: panel.tracks
@@ -47,6 +49,7 @@ PlayerPanel {
             readonly property bool playerControl: true
             objectName: title
             width: ListView.view.width
+            height: 36
             padding: 10
             hoverEnabled: true
             focusPolicy: Qt.TabFocus
