@@ -10,9 +10,11 @@ namespace {
 
 AnalyticsParameters converted(const StoreEventParameters& parameters) {
   AnalyticsParameters out;
-  for (const auto& [name, value] : parameters) {
+  for (const auto& parameter : parameters) {
+    // No structured binding here: clang 14 cannot capture one.
+    const std::string& name = parameter.first;
     std::visit([&out, &name](const auto& v) { out.insert_or_assign(name, AnalyticsValue(v)); },
-               value);
+               parameter.second);
   }
   return out;
 }
