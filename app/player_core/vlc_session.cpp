@@ -259,12 +259,15 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
     resume = std::isfinite(resumeAt) && resumeAt >= 0 ? resumeAt : 0;
 
     if (!player || !isAllowedAddress(url)) {
+      // The earlier media must not stay attached: a restart would play it again.
+      if (player) detachMedia();
       qCInfo(playerLog, "the engine refused a stream address");
       setFlag(&Core::didError);
       return;
     }
     libvlc_media_t* media = libvlc_media_new_location(VLCInstance::get(), url.c_str());
     if (!media) {
+      detachMedia();
       setFlag(&Core::didError);
       return;
     }
