@@ -254,6 +254,38 @@ TEST_F(ControllerSamples, OnlyThePlayersWindowClosesItAndClosingTwiceDoesNothing
   EXPECT_EQ(engine->samples, samples);
 }
 
+TEST_F(ControllerSamples, BufferingKeepsTheSpinnerOnlyUntilTheFirstFrameAndFeedsTheMeasurement) {
+  PlaybackController& c = make(requestFor(item(MediaKind::movie)));
+  c.start();
+  VLCPlaybackSnapshot buffering = playingAt(0, 100, false);
+  buffering.state = EngineState::buffering;
+  sample(buffering);
+  EXPECT_TRUE(c.opening());
+  sample(playingAt(0.5));
+  EXPECT_FALSE(c.opening());
+  buffering.seconds = 0.5;
+  buffering.hasFrame = true;
+  sample(buffering);
+  EXPECT_FALSE(c.opening());  // video was shown: no spinner for a rebuffer
+  EXPECT_EQ(measurements[0]->samples, 3);
+  EXPECT_EQ(measurements[0]->firstFrames, 1);
+}
+
+TEST_F(ControllerSamples, ARecoveryReloadKeepsTheUsersPause) {
+  PlaybackController& c = make(requestFor(item(MediaKind::movie)));
+  withRecovery();
+  recovery->answers.push_back(requestFor(item(MediaKind::movie), 0, std::nullopt, 2'000'000));
+  c.start();
+  sample(playingAt(5));
+  c.togglePlay();
+  VLCPlaybackSnapshot failed = playingAt(5);
+  failed.state = EngineState::error;
+  sample(failed);
+  ASSERT_EQ(engine->loads.size(), 2u);
+  EXPECT_TRUE(engine->loads[1].paused);
+  EXPECT_EQ(engine->loads[1].resume, 5);
+}
+
 TEST_F(ControllerSamples, TerminationClosesTheController) {
   PlaybackController& c = make(requestFor(item(MediaKind::movie)));
   c.start();
