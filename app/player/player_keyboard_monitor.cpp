@@ -58,7 +58,9 @@ bool PlayerKeyboardMonitor::eventFilter(QObject* watched, QEvent* event) {
   if (!alive_ || !handler_) return false;
   if (QGuiApplication::focusWindow() != window_) return false;
   if (editsText(window_->activeFocusItem())) return false;
-  return handler_(*static_cast<QKeyEvent*>(event));
+  // A copy: the handler may close the player, which stops this monitor and drops `handler_`.
+  const Handler handler = handler_;
+  return handler(*static_cast<QKeyEvent*>(event));
 }
 
 }  // namespace velmora

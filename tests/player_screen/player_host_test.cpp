@@ -1,0 +1,107 @@
+// The root view's player host on the real store (fake repository): one screen per scope and
+// item, kept across a renewed request; the callbacks reach the store.
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "app/player/player_host.h"
+#include "app/state/app_store.h"
+#include "common/fake_repository.h"
+#include "core/async/manual_clock.h"
+#include "player_controller/controller_fixture.h"
+
+namespace velmora {
+namespace {
+
+CatalogItem film(std::string id) {
+  return CatalogItem(std::move(id), MediaKind::movie, "Film", "c", "", "", "mp4", "acc:1", "", 0, 0,
+                     "", "", 0);
+}
+
+class PlayerHostTest : public ::testing::Test {
+ protected:
+  PlayerHostTest() {
+    AppStoreEnvironment environment;
+    environment.clock = clock;
+    store = std::make_unique<AppStore>(repository, std::move(environment));
+    host.setScreenFactory([this](const PlaybackRequest& request, const UUID& revision) {
+      PlaybackEnvironment playback;
+      playback.clock = clock;
+      playback.uptime = clock;
+      engines.push_back(std::make_shared<testing::FakeEngine>());
+      return std::make_unique<PlayerScreenState>(request, revision, playback, engines.back());
+    });
+    host.setStore(store.get());
+  }
+
+  static PlaybackRequest request(std::string id, std::string scope, Date expiresAt = 5000) {
+    return PlaybackRequest(film(std::move(id)), "http://panel/x", expiresAt, 0, std::nullopt,
+                           std::move(scope));
+  }
+
+  static void settle() {
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+  }
+
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000);
+  std::shared_ptr<testing::FakeRepository> repository = std::make_shared<testing::FakeRepository>();
+  std::unique_ptr<AppStore> store;
+  std::vector<std::shared_ptr<testing::FakeEngine>> engines;
+  PlayerHost host;
+};
+
+TEST_F(PlayerHostTest, OneScreenPerScopeAndItemKeptAcrossARenewal) {
+  QSignalSpy changes(&host, &PlayerHost::screenChanged);
+  EXPECT_EQ(host.screen(), nullptr);
+  store->setPlayback(request("1", "acc:1"));
+  PlayerScreenState* first = host.screen();
+  ASSERT_NE(first, nullptr);
+  first->appear(nullptr);
+  settle();
+  EXPECT_EQ(engines.size(), 1u);
+  EXPECT_EQ(engines[0]->loads.size(), 1u);
+
+  // A renewed request for the same item and scope: same screen, only the expiry changes.
+  store->setPlayback(request("1", "acc:1", 9000));
+  EXPECT_EQ(host.screen(), first);
+  EXPECT_EQ(first->playback().expiresAt, 9000);
+  EXPECT_EQ(engines[0]->loads.size(), 1u);
+  EXPECT_EQ(changes.count(), 1);
+
+  // Another scope of the same item, then another item: a new screen and controller each.
+  store->setPlayback(request("1", "acc:2"));
+  EXPECT_NE(host.screen(), first);
+  EXPECT_EQ(engines.size(), 2u);
+  store->setPlayback(request("2", "acc:2"));
+  EXPECT_EQ(engines.size(), 3u);
+  EXPECT_EQ(changes.count(), 3);
+
+  store->setPlayback(std::nullopt);
+  EXPECT_EQ(host.screen(), nullptr);
+  EXPECT_EQ(host.screenIdentity(), "");
+  settle();  // the old screens go on the next turn of the event loop
+}
+
+TEST_F(PlayerHostTest, PositionReportsAndClosingReachTheStore) {
+  store->setPlayback(request("1", "acc:1"));
+  PlayerScreenState* screen = host.screen();
+  ASSERT_NE(screen, nullptr);
+  screen->appear(nullptr);
+  ASSERT_TRUE(screen->controller().onPosition);
+  screen->controller().onPosition(42, 100);
+  EXPECT_TRUE(repository->savedProgress.empty());  // later, on the event loop
+  settle();
+  ASSERT_EQ(repository->savedProgress.size(), 1u);
+  EXPECT_EQ(repository->savedProgress[0].seconds, 42);
+  EXPECT_EQ(repository->savedProgress[0].item.id, "1");
+
+  screen->closePlayer();
+  EXPECT_FALSE(store->playback().has_value());
+  EXPECT_EQ(host.screen(), nullptr);
+  settle();
+}
+
+}  // namespace
+}  // namespace velmora
