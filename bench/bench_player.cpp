@@ -2,7 +2,8 @@
 //   first-frame: load to the first decoded picture through the controller and VLCSession,
 //     against bare libvlc with the same options and media options in the same run;
 //   playback-cpu: process CPU per second of 1080p playback drawn by our video item
-//     (offscreen), against bare libvlc decoding into a null video output.
+//     (offscreen), against bare libvlc decoding into a null video output; and, to show where
+//     the cost goes, bare libvlc converting into memory pictures against the same baseline.
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -200,8 +201,23 @@ int main(int argc, char** argv) {
     bareCPU = (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - started).count();
     Bare::finish(player);
   }
+  // Where the cost goes: bare libvlc converting into memory pictures, with no drawing at all.
+  double memoryCPU = 0;
+  {
+    libvlc_media_player_t* player = memory.play(fullHD, true);
+    spinUntil([&] { return libvlc_media_player_get_time(player) > 500; });
+    const double cpu = cpuSeconds();
+    const auto started = Clock::now();
+    spinUntil([&] { return false; }, kPlaybackSeconds);
+    memoryCPU =
+        (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - started).count();
+    Bare::finish(player);
+  }
   velmora::bench::printFigure(
       {"playback-cpu", oursCPU * 1000, "ms-cpu-per-s"},
+      Figure{"bare-libvlc-null-output-cpu", bareCPU * 1000, "ms-cpu-per-s"});
+  velmora::bench::printFigure(
+      {"playback-cpu-memory-output", memoryCPU * 1000, "ms-cpu-per-s"},
       Figure{"bare-libvlc-null-output-cpu", bareCPU * 1000, "ms-cpu-per-s"});
   return 0;
 }

@@ -97,6 +97,14 @@ bool VideoFrameSink::copyIfNewer(std::uint64_t serial, Frame& out) const {
   return true;
 }
 
+bool VideoFrameSink::readIfNewer(std::uint64_t serial,
+                                 const std::function<void(const Frame&)>& read) const {
+  std::lock_guard lock(mutex_);
+  if (front_.serial == serial) return false;
+  read(front_);
+  return true;
+}
+
 std::uint64_t VideoFrameSink::serial() const {
   std::lock_guard lock(mutex_);
   return front_.serial;

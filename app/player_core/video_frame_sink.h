@@ -39,6 +39,9 @@ class VideoFrameSink {
   // --- Item side.
   // Copies the presented picture when it is newer than `serial`; false otherwise.
   bool copyIfNewer(std::uint64_t serial, Frame& out) const;
+  // Hands the presented picture to `read` (under the sink's lock: copy out, nothing more) when
+  // it is newer than `serial`; false otherwise. Saves the item a copy per picture.
+  bool readIfNewer(std::uint64_t serial, const std::function<void(const Frame&)>& read) const;
   std::uint64_t serial() const;
   // Called after each present() and release(), on the engine's thread: must be cheap.
   void setOnFrame(std::function<void()> onFrame);

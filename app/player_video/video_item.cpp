@@ -61,8 +61,9 @@ void VideoItem::setSink(std::shared_ptr<VideoFrameSink> sink) {
   if (notifier_) notifier_->item = nullptr;
   sink_ = std::move(sink);
   notifier_.reset();
-  frame_ = {};
-  frameChanged_ = true;
+  picture_ = QImage();
+  serial_ = 0;
+  pictureChanged_ = true;
   if (sink_) {
     notifier_ = std::make_shared<Notifier>();
     notifier_->item = this;
@@ -95,14 +96,31 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   }
   background->setRect(boundingRect());
 
-  if (sink_ && sink_->copyIfNewer(frame_.serial, frame_)) frameChanged_ = true;
+  if (sink_) {
+    sink_->readIfNewer(serial_, [this](const VideoFrameSink::Frame& frame) {
+      serial_ = frame.serial;
+      pictureChanged_ = true;
+      if (frame.pixels.empty() || frame.width == 0 || frame.height == 0) {
+        picture_ = QImage();
+        return;
+      }
+      if (picture_.width() != int(frame.width) || picture_.height() != int(frame.height)) {
+        picture_ = QImage(int(frame.width), int(frame.height), QImage::Format_RGB32);
+      }
+      for (std::uint32_t row = 0; row < frame.height; ++row) {
+        std::memcpy(picture_.scanLine(int(row)),
+                    frame.pixels.data() + std::size_t(row) * frame.pitch,
+                    std::size_t(frame.width) * 4);
+      }
+    });
+  }
   auto* image = static_cast<QSGImageNode*>(background->firstChild());
-  if (frame_.pixels.empty() || frame_.width == 0) {
+  if (picture_.isNull()) {
     if (image) {
       background->removeChildNode(image);
       delete image;
     }
-    frameChanged_ = false;
+    pictureChanged_ = false;
     return background;
   }
   const bool fresh = image == nullptr;
@@ -111,19 +129,12 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     image->setOwnsTexture(true);
     image->setFiltering(QSGTexture::Linear);
   }
-  if (frameChanged_ || fresh) {
-    QImage picture(static_cast<int>(frame_.width), static_cast<int>(frame_.height),
-                   QImage::Format_RGB32);
-    for (std::uint32_t row = 0; row < frame_.height; ++row) {
-      std::memcpy(picture.scanLine(static_cast<int>(row)),
-                  frame_.pixels.data() + static_cast<std::size_t>(row) * frame_.pitch,
-                  static_cast<std::size_t>(frame_.width) * 4);
-    }
-    image->setTexture(view->createTextureFromImage(picture));
-    frameChanged_ = false;
+  if (pictureChanged_ || fresh) {
+    image->setTexture(view->createTextureFromImage(picture_));
+    pictureChanged_ = false;
   }
-  image->setRect(letterbox(boundingRect(), QSizeF(frame_.width, frame_.height),
-                           sink_ ? sink_->effectiveAspect() : 0));
+  image->setRect(
+      letterbox(boundingRect(), QSizeF(picture_.size()), sink_ ? sink_->effectiveAspect() : 0));
   // Attached only once it has a texture: the software renderer cannot draw an empty one.
   if (fresh) background->appendChildNode(image);
   return background;

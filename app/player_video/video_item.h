@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
@@ -43,8 +44,9 @@ class VideoItem : public QQuickItem {
   QPointer<QObject> controller_;
   std::shared_ptr<VideoFrameSink> sink_;
   std::shared_ptr<Notifier> notifier_;
-  VideoFrameSink::Frame frame_;
-  bool frameChanged_ = false;
+  QImage picture_;  // the last picture read from the sink
+  std::uint64_t serial_ = 0;
+  bool pictureChanged_ = false;
 };
 
 // Registers VideoItem for QML as "Velmora.Video" 1.0 (type "VideoItem").
