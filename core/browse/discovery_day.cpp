@@ -129,15 +129,22 @@ Grouped groupByCategory(const Refs& items) {
   Grouped grouped;
   // Lookup only; the order is the list's.
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index;
+  // Neighbours often share their category name: the same bytes are the same group.
+  std::string_view lastName;
+  std::size_t lastGroup = 0;
   for (const CatalogItem* item : items) {
     const std::string_view name = categoryNameView(*item);
-    const CanonicalText key(name);
-    auto found = index.find(key.view);
-    if (found == index.end()) {
-      found = index.emplace(std::string(key.view), grouped.groups.size()).first;
-      grouped.groups.push_back({std::string(name), std::string(key.view), {}});
+    if (grouped.groups.empty() || name != lastName) {
+      const CanonicalText key(name);
+      auto found = index.find(key.view);
+      if (found == index.end()) {
+        found = index.emplace(std::string(key.view), grouped.groups.size()).first;
+        grouped.groups.push_back({std::string(name), std::string(key.view), {}});
+      }
+      lastName = name;
+      lastGroup = found->second;
     }
-    grouped.groups[found->second].items.push_back(item);
+    grouped.groups[lastGroup].items.push_back(item);
   }
   return grouped;
 }
@@ -324,13 +331,17 @@ Refs uniqueMovies(const Refs& items, std::string_view seed) {
   }
   Refs result;
   std::unordered_map<std::string, std::size_t> slotOfID, slotOfTitle;
+  slotOfID.reserve(movies.size());
+  slotOfTitle.reserve(movies.size());
   for (const CatalogItem* item : dailyMix(movies, seed)) {
     std::string id = canonical(idKey(*item));
     std::string title = titleKey(*item);
+    const auto byID = slotOfID.find(id);
+    const auto byTitle = slotOfTitle.find(title);
     std::size_t slot;
-    if (auto found = slotOfID.find(id); found != slotOfID.end()) {
-      slot = found->second;
-    } else if (auto byTitle = slotOfTitle.find(title); byTitle != slotOfTitle.end()) {
+    if (byID != slotOfID.end()) {
+      slot = byID->second;
+    } else if (byTitle != slotOfTitle.end()) {
       slot = byTitle->second;
     } else {
       slot = result.size();
@@ -338,8 +349,16 @@ Refs uniqueMovies(const Refs& items, std::string_view seed) {
     }
     // A later listing with artwork stands in for an earlier one without, in its place.
     if (result[slot]->artworkURL.empty() && !item->artworkURL.empty()) result[slot] = item;
-    slotOfID[std::move(id)] = slot;
-    slotOfTitle[std::move(title)] = slot;
+    if (byID != slotOfID.end()) {
+      byID->second = slot;
+    } else {
+      slotOfID.emplace(std::move(id), slot);
+    }
+    if (byTitle != slotOfTitle.end()) {
+      byTitle->second = slot;
+    } else {
+      slotOfTitle.emplace(std::move(title), slot);
+    }
   }
   return result;
 }
