@@ -15,6 +15,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include "core/async/parallel_for.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
 #include "core/text/icu_support.h"
@@ -333,9 +334,17 @@ Refs uniqueMovies(const Refs& items, std::string_view seed) {
   std::unordered_map<std::string, std::size_t> slotOfID, slotOfTitle;
   slotOfID.reserve(movies.size());
   slotOfTitle.reserve(movies.size());
-  for (const CatalogItem* item : dailyMix(movies, seed)) {
-    std::string id = canonical(idKey(*item));
-    std::string title = titleKey(*item);
+  // The keys are pure and cost ICU work per title: made on all cores first.
+  const Refs mixed = dailyMix(movies, seed);
+  std::vector<std::string> ids(mixed.size()), titles(mixed.size());
+  parallelFor(mixed.size(), [&](std::size_t i) {
+    ids[i] = canonical(idKey(*mixed[i]));
+    titles[i] = titleKey(*mixed[i]);
+  });
+  for (std::size_t i = 0; i < mixed.size(); ++i) {
+    const CatalogItem* item = mixed[i];
+    std::string& id = ids[i];
+    std::string& title = titles[i];
     const auto byID = slotOfID.find(id);
     const auto byTitle = slotOfTitle.find(title);
     std::size_t slot;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/async/parallel_for.h"
 #include "core/browse/browse_patterns.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
@@ -111,11 +112,21 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, std::strin
   };
   std::unordered_map<std::string, CategoryTests> categoryTests;  // lookup only
   Refs featured, marvel, action, fantasy;
-  for (const CatalogItem* item : unique) {
+  // The title tests are pure and cost ICU folding per title: made on all cores first.
+  struct TitleTests {
+    bool marvel = false;
+    bool fantasyFranchise = false;
+  };
+  std::vector<TitleTests> titleTests(unique.size());
+  parallelFor(unique.size(), [&](std::size_t i) {
+    const std::string title = foldedWords(unique[i]->title);
+    titleTests[i] = {matches(title, BrowsePatterns::marvel),
+                     matches(title, BrowsePatterns::fantasyFranchise)};
+  });
+  for (std::size_t i = 0; i < unique.size(); ++i) {
+    const CatalogItem* item = unique[i];
     if (item->releaseYear == featuredYear) featured.push_back(item);
-    // Titles of the duplicate-free list seldom repeat: folded one by one, not remembered.
-    const std::string title = foldedWords(item->title);
-    if (matches(title, BrowsePatterns::marvel)) marvel.push_back(item);
+    if (titleTests[i].marvel) marvel.push_back(item);
     // The raw category name: an item without one is in no themed category.
     auto tests = categoryTests.find(item->categoryName);
     if (tests == categoryTests.end()) {
@@ -128,7 +139,7 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, std::strin
                   .first;
     }
     if (!item->artworkURL.empty() && tests->second.action) action.push_back(item);
-    if (tests->second.fantasy || matches(title, BrowsePatterns::fantasyFranchise)) {
+    if (tests->second.fantasy || titleTests[i].fantasyFranchise) {
       fantasy.push_back(item);
     }
   }

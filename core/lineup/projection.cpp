@@ -1,11 +1,8 @@
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <exception>
 #include <future>
-#include <mutex>
-#include <thread>
 
+#include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/turkish_name_key.h"
 #include "core/text/unicode.h"
@@ -63,39 +60,6 @@ namespace {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// Runs `body(i)` for i in [0, n) on all cores; exceptions reach the caller.
-template <class Body>
-void parallelFor(std::size_t n, Body&& body) {
-  constexpr std::size_t kChunk = 16;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = std::min(cores, n / (4 * kChunk));
-  if (threads <= 1) {
-    for (std::size_t i = 0; i < n; ++i) body(i);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureMutex;
-  auto worker = [&] {
-    try {
-      for (;;) {
-        const std::size_t start = next.fetch_add(kChunk);
-        if (start >= n) return;
-        for (std::size_t i = start; i < std::min(start + kChunk, n); ++i) body(i);
-      }
-    } catch (...) {
-      std::lock_guard lock(failureMutex);
-      if (!failure) failure = std::current_exception();
-      next.store(n);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (std::thread& thread : pool) thread.join();
-  if (failure) std::rethrow_exception(failure);
 }
 
 // Sort keys of the Turkish names, made on all cores.
