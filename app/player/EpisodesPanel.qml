@@ -36,6 +36,17 @@ PlayerPanel {
             currentIndex: panel.player.seasons.count, indexOfValue(panel.player.currentSeason)
             onActivated: panel.player.selectedSeason = currentValue
             Accessible.name: "Sezon seç"
+            palette.button: Style.Palette.raised
+            palette.buttonText: Style.Palette.text
+            palette.window: Style.Palette.raised
+            palette.windowText: Style.Palette.text
+            palette.base: Style.Palette.surface
+            palette.text: Style.Palette.text
+            palette.highlight: Style.Palette.accentStrong
+            palette.highlightedText: "white"
+            palette.light: Style.Palette.raised
+            palette.mid: Style.Palette.hairline
+            palette.dark: Style.Palette.text
         }
     }
     Rectangle { width: panel.innerWidth; height: 1; color: Style.Palette.hairline }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora.Components
+import Velmora.Player
 import Velmora.Style as Style
 
 // A circular tool button of the player: its icon, its label as tooltip, accessible name and
@@ -23,6 +24,8 @@ Button {
     opacity: !enabled ? 0.35 : down ? 0.8 : 1
 
     Accessible.name: label
+    // Only the inscribed circle takes the pointer.
+    containmentMask: PlayerCircleMask { item: button }
     ToolTip.visible: hovered && label !== ""
     ToolTip.delay: 700
     ToolTip.text: label

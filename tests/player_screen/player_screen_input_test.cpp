@@ -141,6 +141,16 @@ TEST_F(PlayerScreenInputTest, LiveChannelShowsItsBadgeGuideAndChannelButtons) {
   state->setProgrammes({});
   pump(30);
   EXPECT_EQ(anywhere(QStringLiteral("guideList"))->parentItem()->parentItem()->height(), 118);
+
+  // A round button takes the pointer only inside its circle.
+  state->closePanels();
+  pump(30);
+  QQuickItem* close = item("Oynatıcıyı kapat");
+  QTest::mouseClick(&window, Qt::LeftButton, {}, close->mapToScene(QPointF(1, 1)).toPoint());
+  pump(30);
+  EXPECT_EQ(closes, 0);
+  click(close);
+  EXPECT_EQ(closes, 1);
 }
 
 }  // namespace
