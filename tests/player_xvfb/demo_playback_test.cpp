@@ -12,6 +12,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,11 @@ TEST(PlayerOnXvfb, DemoChannelPlaysUnderTheTransportBar) {
   QDir().mkpath(VELMORA_SCREENSHOT_DIR);
   shot.save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/demo-channel.png"));
   EXPECT_EQ(screen->title().toStdString(), channel.title);
+
+  // The window holds the focus, so its key monitor takes Space: the channel pauses.
+  QTest::keyClick(window, Qt::Key_Space);
+  EXPECT_FALSE(screen->controller().wantsPlay());
+  EXPECT_TRUE(eventually([&] { return !screen->controller().playing(); }, 20));
 
   store.closePlayback();
   EXPECT_TRUE(eventually([&] { return host->screen() == nullptr; }, 10));
