@@ -18,6 +18,12 @@ using detail::capture;
 using detail::replaceAll;
 using detail::search;
 
+// The replacement, or the text itself where a pre-check proved the pattern absent.
+std::string replaceIfPossible(bool possible, std::string_view pattern, const std::string& text,
+                              std::string_view replacement) {
+  return possible ? replaceAll(pattern, text, replacement) : text;
+}
+
 std::string trim(std::string_view text) {
   return std::string(text::trimmed(text));
 }
@@ -113,8 +119,8 @@ bool isBracketTag(std::string_view text) {
   if (search(p::providerTag, t)) return true;
   if (search(p::eventOnlyWord, t)) return true;
   if (search(p::lowBitrate, t)) return true;
-  std::string u = replaceAll(p::technicalTag, t, " ");
-  u = replaceAll(p::sevenTwentyFourMarker, u, " ");
+  std::string u = replaceIfPossible(p::mayHoldTechnicalTag(t), p::technicalTag, t, " ");
+  u = replaceIfPossible(p::mayHoldTwentyFour(u), p::sevenTwentyFourMarker, u, " ");
   u = replaceAll(p::separatorRun, u, "");
   return u.empty();
 }
@@ -126,8 +132,10 @@ Description describe(const CatalogItem& item) {
   std::string text = foldSmallCapitals(rawName);
   text = trim(replaceAll(p::lineBreakOrControl, text, " "));
   text = replaceAll(p::leadingFuboTag, text, "");
-  text = replaceAll(p::qualityGluedTo724, text, "$1 ");
-  text = replaceAll(p::sevenTwentyFourGluedToLive, text, "$1 ");
+  if (p::mayHoldTwentyFour(text)) {
+    text = replaceAll(p::qualityGluedTo724, text, "$1 ");
+    text = replaceAll(p::sevenTwentyFourGluedToLive, text, "$1 ");
+  }
 
   CountryPrefix prefix = splitCountryPrefix(text);
   const std::optional<std::string> ofCategory =
@@ -163,8 +171,8 @@ Description describe(const CatalogItem& item) {
   const bool brand4K = search(p::brand4K, w);
   w = replaceAll(p::eventOnlyLoose, w, " ");
   w = replaceAll(p::lowBitrate, w, " ");
-  w = replaceAll(p::technicalTag, w, " ");
-  w = replaceAll(p::liveMarker, w, " ");
+  w = replaceIfPossible(p::mayHoldTechnicalTag(w), p::technicalTag, w, " ");
+  w = replaceIfPossible(p::mayHoldLiveMarker(w), p::liveMarker, w, " ");
   w = collapse(replaceAll(p::edgeSeparators, w, ""));
   w = replaceAll(p::beinSportPrefix, w, "BEIN Sport ");
   w = replaceAll(p::sSportPrefix, w, "S Sport ");

@@ -1,12 +1,37 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 // Every ICU pattern the line-up runs, written exactly as the engine receives it. They are
 // compiled with no flags through the shared pattern cache; case is ignored only where a pattern
 // begins with "(?i)". One test compiles each of them.
 namespace velmora::LiveLineup::patterns {
+
+// Pre-checks: a pattern whose every match must contain one of a few texts cannot match a name
+// without them, so the engine is spared. Each is tied to its pattern by a seeded test.
+
+// Whether `text` contains one of `needles` (lower-case ASCII), ASCII letters compared without
+// case.
+inline bool containsWithoutCase(std::string_view text,
+                                std::initializer_list<std::string_view> needles) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+  for (std::string_view needle : needles) {
+    for (std::size_t at = 0; at + needle.size() <= text.size(); ++at) {
+      std::size_t i = 0;
+      while (i < needle.size() && lower(text[at + i]) == needle[i]) ++i;
+      if (i == needle.size()) return true;
+    }
+  }
+  return false;
+}
+
+// Every pattern below that needs "24" has it as digits, which have no other case.
+inline bool mayHoldTwentyFour(std::string_view text) {
+  return text.find("24") != std::string_view::npos;
+}
 
 // Cleaning of a name.
 inline constexpr std::string_view lineBreakOrControl =
@@ -62,8 +87,22 @@ inline constexpr std::string_view eventOnlyLoose =
     R"re((?i)(?:ma[çc]ta(?:\s+akt[iıİ]f)?|sadece\s+(?:[iıİ]st(?:anbul)?[.\s]*)?ma[çc](?:lar[ıi])?|ma[çc](?:lar)?\s*(?:zaman[ıi]|saat[iıİ]nde|g[üu]n[üu]|akt[iıİ]f)|yay[ıi]n\s*(?:zaman[ıi]|s[ıi]ras[ıi]nda)\s*(?:akt[iıİ]f|a[çc][ıi]k)?|event[\s_-]*only|live[\s_-]*events?[\s_-]*only|only\s+(?:during\s+)?events?|only\s+matches|matches\s+only))re";
 inline constexpr std::string_view technicalTag =
     R"re((?i)\b(?:full[\s_-]*hd|fhd|1080[pi]|720[pi]?|480[pi]?|576[pi]?|2160[pi]?|4k|uhd|hd|sd|raw|hevc|h[.\s_-]?26[45]|x26[45]|avc|mpeg[\s_-]*ts|m3u8|hls|(?:25|30|50|60|100|120)\s*(?:fps|hz)|\d+(?:[.,]\d+)?\s*(?:kbps|mbps|mbit))\b)re";
+// Every `technicalTag` match holds one of these. Only for ASCII: without case, "k" and "s" also
+// match the Kelvin sign and the long s.
+inline bool mayHoldTechnicalTag(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return containsWithoutCase(
+      text, {"hd", "1080", "720", "480", "576", "2160", "4k", "sd", "raw", "hevc", "26", "avc",
+             "mpeg", "m3u8", "hls", "fps", "hz", "bps", "mbit"});
+}
 inline constexpr std::string_view liveMarker =
     R"re((?i)\b7\s*[/x]\s*24(?:\s+canl[ıi])?\b|\b(?:canl[ıi]\s*yay[ıi]n|canl[ıi])\s*$)re";
+// Every `liveMarker` match holds "24" or "canl" (c, a, n and l have no case forms outside ASCII).
+inline bool mayHoldLiveMarker(std::string_view text) {
+  return mayHoldTwentyFour(text) || containsWithoutCase(text, {"canl"});
+}
 inline constexpr std::string_view edgeSeparators = R"re(^[\s•·|:\-]+|[\s•·|:\-]+$)re";
 inline constexpr std::string_view beinSportPrefix =
     R"re((?i)^be[iıİ]n\s*sports?\s*(?=\d|MAX\b|PLUS\b|$))re";

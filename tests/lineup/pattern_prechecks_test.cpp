@@ -60,3 +60,48 @@ TEST(LineupPatternPrechecks, BracketScanFindsWhatTheEngineFinds) {
 
 }  // namespace
 }  // namespace velmora::LiveLineup
+
+namespace velmora::LiveLineup {
+namespace {
+
+// Each pre-check may only refuse a text its pattern cannot match. The pieces hold the patterns'
+// own words, their pieces and the characters that case-fold onto ASCII letters.
+TEST(LineupPatternPrechecks, NeedleChecksNeverRefuseAMatch) {
+  struct Check {
+    const char* what;
+    bool (*mayHold)(std::string_view);
+    std::vector<std::string_view> patterns;
+  };
+  const std::vector<Check> checks = {
+      {"technical tags", patterns::mayHoldTechnicalTag, {patterns::technicalTag}},
+      {"24",
+       patterns::mayHoldTwentyFour,
+       {patterns::qualityGluedTo724, patterns::sevenTwentyFourGluedToLive,
+        patterns::sevenTwentyFourMarker}},
+      {"live marker", patterns::mayHoldLiveMarker, {patterns::liveMarker}},
+  };
+  const std::vector<std::string> pieces = {
+      "hd",   "HD",    "h",  "d",   "1080", "720", "48",   "0",    "4k",    "4K",     "\u212A",
+      "ſ",    "sd",    "SD", "raw", "hevc", "h.",  "26",   "265",  "x",     "avc",    "mpeg",
+      "ts",   "m3u",   "8",  "hls", "fps",  "Hz",  "kbps", "mbit", "24",    "7",      "/",
+      "canl", "CANLI", "ı",  "İ",   " ",    "-",   "a",    "25",   "yayın", "\u00a0", "TRT"};
+  std::mt19937_64 random(13);
+  for (const Check& check : checks) {
+    SCOPED_TRACE(check.what);
+    int refused = 0;
+    for (int n = 0; n < 20000; ++n) {
+      std::string text;
+      const std::size_t length = 1 + random() % 7;
+      for (std::size_t i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+      if (check.mayHold(text)) continue;
+      ++refused;
+      for (std::string_view pattern : check.patterns) {
+        ASSERT_FALSE(regexSearch(text, pattern)) << text << " / " << pattern;
+      }
+    }
+    EXPECT_GT(refused, 1000);  // the check does refuse, so the agreement above means something
+  }
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
