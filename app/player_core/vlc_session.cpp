@@ -102,7 +102,9 @@ void videoDisplay(void* opaque, void*) {
   static_cast<VideoFrameSink*>(opaque)->present();
 }
 
-std::mutex currentMutex;  // only the engine queue touches it; the mutex documents nothing else
+// Guards the current session. Only work on the engine queue reads or writes it, so the lock is
+// never contended; it keeps the rule checkable by tools.
+std::mutex currentMutex;
 
 }  // namespace
 

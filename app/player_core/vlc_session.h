@@ -17,7 +17,8 @@ namespace velmora {
 // state alive, so destroying a session with work still queued is safe.
 class VLCSession final : public PlaybackEngine {
  public:
-  // `options` are recorded for the process's one libvlc instance (see VLCInstance).
+  // The player is made on the engine queue, in the process's one libvlc instance, with the
+  // player's options (VLCInstance::playerOptions()).
   VLCSession();
   ~VLCSession() override;
   VLCSession(const VLCSession&) = delete;
