@@ -48,9 +48,14 @@ void release(icu::RegexMatcher& matcher) {
   matcher.reset(empty);
 }
 
-icu::UnicodeString& buffer(std::string_view utf8) {
-  thread_local icu::UnicodeString text;
-  velmora::text::assignUTF8(text, utf8);
+// One name meets forty-odd patterns in a row: its UTF-16 form is made once, not per pattern.
+const icu::UnicodeString& buffer(std::string_view utf8) {
+  thread_local icu::UnicodeString text;  // the form of `converted`; both start empty
+  thread_local std::string converted;
+  if (utf8 != converted) {
+    velmora::text::assignUTF8(text, utf8);
+    converted.assign(utf8);
+  }
   return text;
 }
 
