@@ -220,8 +220,8 @@ std::string lastGraphemes(std::string_view utf8, std::size_t count) {
   icu::BreakIterator* iterator = characterIterator();
   int32_t begin = 0;
   if (iterator == nullptr) {
-    begin = buffer.moveIndex32(buffer.length(), -static_cast<int32_t>(
-                                                    std::min<std::size_t>(count, INT32_MAX)));
+    begin = buffer.moveIndex32(buffer.length(),
+                               -static_cast<int32_t>(std::min<std::size_t>(count, INT32_MAX)));
   } else {
     iterator->setText(buffer);
     begin = iterator->last();
@@ -232,6 +232,34 @@ std::string lastGraphemes(std::string_view utf8, std::size_t count) {
     }
     static const icu::UnicodeString empty;
     iterator->setText(empty);
+  }
+  std::string out;
+  appendUTF8(out, buffer.tempSubString(begin));
+  return out;
+}
+
+std::string droppingGraphemes(std::string_view utf8, std::size_t count) {
+  if (count == 0) return std::string(utf8);
+  // ASCII clusters are single bytes except CR LF, which is one.
+  const std::string_view head = utf8.substr(0, count + 1);
+  if (isASCII(head) && head.find('\r') == std::string_view::npos) {
+    return count >= utf8.size() ? std::string() : std::string(utf8.substr(count));
+  }
+  icu::UnicodeString buffer;
+  assignUTF8(buffer, utf8);
+  int32_t begin = 0;
+  if (icu::BreakIterator* iterator = characterIterator()) {
+    iterator->setText(buffer);
+    int32_t at = iterator->first();
+    for (std::size_t dropped = 0; dropped < count && at != icu::BreakIterator::DONE; ++dropped) {
+      at = iterator->next();
+    }
+    begin = at == icu::BreakIterator::DONE ? buffer.length() : at;
+    static const icu::UnicodeString empty;
+    iterator->setText(empty);
+  } else {
+    // Without break rules, whole code points at least.
+    begin = buffer.moveIndex32(0, static_cast<int32_t>(std::min<std::size_t>(count, INT32_MAX)));
   }
   std::string out;
   appendUTF8(out, buffer.tempSubString(begin));

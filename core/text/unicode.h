@@ -44,6 +44,10 @@ struct CanonicalLess {
 // The last `count` user-perceived characters (all of the text when it has fewer).
 std::string lastGraphemes(std::string_view utf8, std::size_t count);
 
+// The text without its first `count` user-perceived characters; "" when it has no more than
+// that. A cluster is never split, so neither is a non-ASCII character.
+std::string droppingGraphemes(std::string_view utf8, std::size_t count);
+
 // Removes leading and trailing Unicode white space and line breaks.
 std::string_view trimmed(std::string_view utf8);
 
