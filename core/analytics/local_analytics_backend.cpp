@@ -48,18 +48,6 @@ int openLog(const std::filesystem::path& path) {
                 0600);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 nlohmann::json jsonValue(const AnalyticsValue& value) {
   return std::visit(
       [](const auto& v) -> nlohmann::json {

@@ -70,6 +70,13 @@ bool ensureDirectory(const fs::path& path, bool finalComponent) {
   return fd.valid() && ::fchmod(fd.get(), kPrivateDirectoryMode) == 0;
 }
 
+fs::path standardLocation(QStandardPaths::StandardLocation location) {
+  const QString base = QStandardPaths::writableLocation(location);
+  return fs::path(QFile::encodeName(base).toStdString()) / build::appID;
+}
+
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -81,13 +88,6 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-fs::path standardLocation(QStandardPaths::StandardLocation location) {
-  const QString base = QStandardPaths::writableLocation(location);
-  return fs::path(QFile::encodeName(base).toStdString()) / build::appID;
-}
-
-}  // namespace
 
 bool ensurePrivateDirectory(const fs::path& path) {
   fs::path normal = path.lexically_normal();

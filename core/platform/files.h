@@ -24,6 +24,9 @@ bool ensurePrivateDirectory(const std::filesystem::path& path);
 // old file stays and the temporary file is gone. The directory must exist.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes every byte to the open file `fd`, going on after interruptions and short writes.
+bool writeAll(int fd, std::string_view bytes);
+
 // The whole content of the regular file at `path`, or nothing when the final component is a
 // symbolic link, the item is not a regular file, its size exceeds `maxBytes` (checked before
 // reading and again on the bytes read), or anything fails. FIFOs and devices are never
