@@ -260,6 +260,50 @@ nlohmann::json JSONCoding<LiveLineup::MemoMap>::encode(const LiveLineup::MemoMap
   return json;
 }
 
+void JSONCoding<LiveLineup::MemoMap>::write(JSONWriter& writer, const LiveLineup::MemoMap& value) {
+  // A std::map is in byte order already, as nlohmann's objects are.
+  writer.beginObject();
+  for (const auto& [key, memo] : value) {
+    writer.key(key);
+    LiveLineup::detail::writeMemoMember(writer, memo.details, memo.info);
+  }
+  writer.endObject();
+}
+
+void LiveLineup::detail::writeMemoMember(JSONWriter& writer, const Description& details,
+                                         const LiveInfo& info) {
+  if (!std::isfinite(info.position)) throw JSONEncodingError("LiveInfo position not finite");
+  // Members in byte order, as nlohmann's objects keep them.
+  writer.beginObject();
+  writer.key("details");
+  writer.beginObject();
+  if (details.country) {
+    writer.key("country");
+    writer.string(*details.country);
+  }
+  writer.key("groupKey");
+  writer.string(details.groupKey);
+  writer.key("name");
+  writer.string(details.name);
+  writer.key("score");
+  writer.beginArray();
+  for (const int score : details.score) writer.integer(score);
+  writer.endArray();
+  writer.endObject();
+  writer.key("info");
+  writer.beginObject();
+  writer.key("categoryID");
+  writer.string(info.categoryID);
+  writer.key("countryID");
+  writer.string(info.countryID);
+  writer.key("name");
+  writer.string(info.name);
+  writer.key("position");
+  writer.number(info.position);
+  writer.endObject();
+  writer.endObject();
+}
+
 LiveLineup::MemoMap JSONCoding<LiveLineup::MemoMap>::decode(element json) {
   LiveLineup::MemoMap map;
   for (const auto& field : jsonObjectOf(json, "memo map")) {

@@ -14,7 +14,19 @@
 // Reading the line-up's stored forms (analyses and the memo): a wrong type or a missing member
 // fails the whole value with JSONDecodingError, unknown members are ignored, and a duplicated
 // member reads as its last.
+namespace velmora {
+struct LiveInfo;
+class JSONWriter;
+}  // namespace velmora
+
+namespace velmora::LiveLineup {
+struct Description;
+}
+
 namespace velmora::LiveLineup::detail {
+
+// One memo member, {"details":…,"info":…}, with the bytes nlohmann's dump() gives its tree.
+void writeMemoMember(JSONWriter& writer, const Description& details, const LiveInfo& info);
 
 [[noreturn]] inline void decodingFailure(std::string_view what) {
   throw JSONDecodingError("JSON decoding: " + std::string(what));

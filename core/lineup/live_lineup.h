@@ -121,6 +121,9 @@ struct JSONCoding<LiveLineup::Memo> {
 template <>
 struct JSONCoding<LiveLineup::MemoMap> {
   static nlohmann::json encode(const LiveLineup::MemoMap& value);
+  // The bytes of encode(value).dump(), written without the tree (a memo has tens of thousands
+  // of members).
+  static void write(JSONWriter& writer, const LiveLineup::MemoMap& value);
   static LiveLineup::MemoMap decode(simdjson::dom::element json);
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -287,6 +288,20 @@ struct JSONCoding<LiveLineup::detail::FreshMemo> {
           encodeJSON(LiveLineup::Memo{analysis.details, analysis.info});
     }
     return json;
+  }
+  // encode(value).dump() without the tree: the members sorted by their keys' bytes.
+  static void write(JSONWriter& writer, const LiveLineup::detail::FreshMemo& value) {
+    std::vector<std::uint32_t> order(value.keys.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return value.keys[a] < value.keys[b]; });
+    writer.beginObject();
+    for (const std::uint32_t i : order) {
+      writer.key(value.keys[i]);
+      LiveLineup::detail::writeMemoMember(writer, value.analyses[i]->details,
+                                          value.analyses[i]->info);
+    }
+    writer.endObject();
   }
 };
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <random>
 
 #include "core/lineup/live_lineup.h"
+#include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
 #include "tests/lineup/lineup_fixtures.h"
 
@@ -218,6 +221,45 @@ TEST_F(LineupMemo, AnOverlongDigitRunStillGivesAWritableEntry) {
   pass({channel});
   ASSERT_TRUE(stored());
   EXPECT_EQ(stored()->at(memoKey(channel)).info.position, 1000);
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
+
+namespace velmora::LiveLineup {
+namespace {
+
+// The memo is written without building its tree; the bytes must be those of the tree's dump,
+// for the map form and for what a pass writes.
+TEST_F(LineupMemo, TheMemoIsWrittenAsItsTreeWouldBe) {
+  std::mt19937_64 random(3);
+  const std::vector<std::string> texts = {"",        "TRT 1",  "Çay TV", "İz",
+                                          "a\"b\\c", "\u00e9", "tab\t"};
+  const std::vector<double> positions = {0, -0.0, 12, 12.5, 1e300, -3.25e-7};
+  MemoMap memo;
+  for (int n = 0; n < 300; ++n) {
+    Description details{
+        texts[random() % texts.size()], texts[random() % texts.size()], std::nullopt, {}};
+    if (random() % 2) details.country = texts[random() % texts.size()];
+    for (std::size_t s = random() % 6; s > 0; --s) {
+      details.score.push_back(static_cast<int>(random() % 2000) - 1000);
+    }
+    LiveInfo info{texts[random() % texts.size()], texts[random() % texts.size()],
+                  texts[random() % texts.size()], positions[random() % positions.size()]};
+    memo[texts[random() % texts.size()] + std::to_string(random() % 1000)] = {details, info};
+  }
+  EXPECT_EQ(encodeJSONText(memo), encodeJSON(memo).dump());
+
+  MemoMap notFinite = {{"k", Memo{Description{"a", "b", std::nullopt, {}}, LiveInfo{}}}};
+  notFinite["k"].info.position = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_THROW(encodeJSONText(notFinite), JSONEncodingError);
+
+  // What a pass writes, read back as bytes.
+  pass({item("1", "Zeta"), item("2", "Alfa"), item("3", "Beta")});
+  const std::optional<std::string> file =
+      readFileNoFollow(cache_->entryPath(kScope, kMemoCacheKey), 1 << 20);
+  ASSERT_TRUE(file && stored());
+  EXPECT_NE(file->find("\"value\":" + encodeJSON(*stored()).dump() + ","), std::string::npos);
 }
 
 }  // namespace
