@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -23,13 +22,9 @@
 namespace velmora {
 namespace {
 
+// The real repository and the fake service on loopback: generous, for busy machines.
 bool waitUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 20'000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
+  return fake::waitUntil(done, std::chrono::seconds(20));
 }
 
 class StoreRepositoryRunTest : public ::testing::Test {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <chrono>
 #include <functional>
@@ -22,13 +21,9 @@
 namespace velmora {
 namespace {
 
+// The real repository and the fake service on loopback: generous, for busy machines.
 bool waitUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 15'000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
+  return fake::waitUntil(done, std::chrono::seconds(15));
 }
 
 class StoreServiceTest : public ::testing::Test {
