@@ -198,51 +198,10 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
 void RepositoryActor::refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
                                                  std::uint64_t sourceGeneration,
                                                  std::string scope) {
-  State& s = *state_;
-  std::string key = "catalog-" + std::string(rawValue(kind));
-  if (configuration_.wallClock->now() < s.optionalPausedUntil) return;
-  if (s.background.contains(key)) return;
-  BackgroundFlight flight;
-  const UUID id = flight.id;
-  flight.task = SharedTask<void>::start([this, alive = std::weak_ptr<const bool>(alive_), kind,
-                                         authGeneration, sourceGeneration, scope, key,
-                                         id](std::stop_token stop) {
-    return runBackgroundCatalogRefresh(alive, kind, authGeneration, sourceGeneration, scope, key,
-                                       id, std::move(stop));
-  });
-  s.background.emplace(std::move(key), std::move(flight));
-}
-
-QCoro::Task<void> RepositoryActor::runBackgroundCatalogRefresh(std::weak_ptr<const bool> alive,
-                                                               MediaKind kind,
-                                                               std::uint64_t authGeneration,
-                                                               std::uint64_t sourceGeneration,
-                                                               std::string scope, std::string key,
-                                                               UUID id, std::stop_token stop) {
-  if (alive.expired()) co_return;
-  bool current = true;
-  try {
-    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-  } catch (...) {
-    current = false;
-  }
-  if (current) {
-    try {
-      co_await catalog(kind, true, stop);
-    } catch (...) {
-      // Nobody hears of a refresh: the entry it meant to replace stays in place.
-    }
-    if (alive.expired()) co_return;
-  }
-  finishBackgroundFlight(key, id);
-}
-
-void RepositoryActor::finishBackgroundFlight(const std::string& key, const UUID& id) {
-  State& s = *state_;
-  if (const auto found = s.background.find(key);
-      found != s.background.end() && found->second.id == id) {
-    s.background.erase(found);
-  }
+  refreshInBackground("catalog-" + std::string(rawValue(kind)), authGeneration, sourceGeneration,
+                      std::move(scope), [this, kind](std::stop_token stop) -> QCoro::Task<void> {
+                        co_await catalog(kind, true, std::move(stop));
+                      });
 }
 
 }  // namespace velmora

@@ -24,10 +24,6 @@ std::string sourceScopeOf(const ProviderSession& provider) {
   return provider.accountID + ":" + provider.sourceVersion;
 }
 
-QCoro::Task<void> nothingToRefresh() {
-  co_return;
-}
-
 // The series an episode belongs to, as favourites and the service name it.
 CatalogItem seriesOf(const CatalogItem& episode) {
   CatalogItem series;
@@ -131,47 +127,10 @@ QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(
 void RepositoryActor::refreshLibraryInBackground(std::uint64_t authGeneration,
                                                  std::uint64_t sourceGeneration,
                                                  std::string scope) {
-  State& s = *state_;
-  if (s.background.contains(kLibraryFlight)) return;
-  if (configuration_.wallClock->now() < s.optionalPausedUntil) return;
-  BackgroundFlight flight;
-  const UUID id = flight.id;
-  flight.task =
-      SharedTask<void>::start([this, alive = std::weak_ptr<const bool>(alive_), authGeneration,
-                               sourceGeneration, scope, id](std::stop_token stop) {
-        // The body begins from the event loop: by then the actor may be gone.
-        if (alive.expired()) return nothingToRefresh();
-        return runBackgroundLibraryRefresh(alive, authGeneration, sourceGeneration, scope, id,
-                                           std::move(stop));
-      });
-  s.background.emplace(kLibraryFlight, std::move(flight));
-}
-
-QCoro::Task<void> RepositoryActor::runBackgroundLibraryRefresh(std::weak_ptr<const bool> alive,
-                                                               std::uint64_t authGeneration,
-                                                               std::uint64_t sourceGeneration,
-                                                               std::string scope, UUID id,
-                                                               std::stop_token stop) {
-  if (alive.expired()) co_return;
-  bool current = true;
-  try {
-    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-  } catch (...) {
-    current = false;
-  }
-  if (current) {
-    try {
-      co_await library(true, stop);
-    } catch (...) {
-      // A background reload is never heard of: the library stays as the failure left it.
-    }
-    if (alive.expired()) co_return;
-  }
-  State& s = *state_;
-  if (const auto found = s.background.find(kLibraryFlight);
-      found != s.background.end() && found->second.id == id) {
-    s.background.erase(found);
-  }
+  refreshInBackground(kLibraryFlight, authGeneration, sourceGeneration, std::move(scope),
+                      [this](std::stop_token stop) -> QCoro::Task<void> {
+                        co_await library(true, std::move(stop));
+                      });
 }
 
 bool RepositoryActor::referenceMatches(const PersonalReference& reference,

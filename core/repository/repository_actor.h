@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -180,16 +181,28 @@ class RepositoryActor {
   // refreshes are paused; never suspends.
   void refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
                                   std::uint64_t sourceGeneration, std::string scope);
-  QCoro::Task<void> runBackgroundCatalogRefresh(std::weak_ptr<const bool> alive, MediaKind kind,
-                                                std::uint64_t authGeneration,
-                                                std::uint64_t sourceGeneration, std::string scope,
-                                                std::string key, UUID id, std::stop_token stop);
-  void finishBackgroundFlight(const std::string& key, const UUID& id);
   // Rethrows a failed load; one that a source reset stopped becomes the staleness guard's error.
   [[noreturn]] void explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
                                       std::uint64_t authGeneration,
                                       std::uint64_t sourceGeneration, std::string_view scope,
                                       const std::stop_token& stop);
+  // One background reload under `key` (the flights' key), unless one is recorded or refreshes
+  // are paused; `reload` runs only while the actor lives and the source is still current, and
+  // its failures are dropped. Never suspends.
+  using BackgroundReload = std::function<QCoro::Task<void>(std::stop_token)>;
+  void refreshInBackground(std::string key, std::uint64_t authGeneration,
+                           std::uint64_t sourceGeneration, std::string scope,
+                           BackgroundReload reload);
+  struct BackgroundRun {
+    std::weak_ptr<const bool> alive;
+    std::string key;
+    UUID id;
+    std::uint64_t authGeneration = 0;
+    std::uint64_t sourceGeneration = 0;
+    std::string scope;
+    BackgroundReload reload;
+  };
+  QCoro::Task<void> runBackgroundRefresh(BackgroundRun run, std::stop_token stop);
   // A live catalogue as the projected line-up (shared, reused while its inputs hold); any
   // other kind unchanged.
   QCoro::Task<Catalog> projectLiveCatalog(Catalog catalog, ProviderSession session,
@@ -248,10 +261,6 @@ class RepositoryActor {
                                                          std::string scope, std::stop_token stop);
   void refreshLibraryInBackground(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
                                   std::string scope);
-  QCoro::Task<void> runBackgroundLibraryRefresh(std::weak_ptr<const bool> alive,
-                                                std::uint64_t authGeneration,
-                                                std::uint64_t sourceGeneration, std::string scope,
-                                                UUID id, std::stop_token stop);
   bool referenceMatches(const PersonalReference& reference, const CatalogItem& item) const;
   // The snapshot of the active viewer's library under `provider`'s scope and policy.
   std::string librarySnapshotScope(const ProviderSession& provider) const;
