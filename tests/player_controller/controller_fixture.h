@@ -138,7 +138,33 @@ inline VLCPlaybackSnapshot playingAt(double seconds, double duration = 100, bool
   return s;
 }
 
-class ControllerTest : public ::testing::Test {
+// Virtual time for tests on a controller: a manual clock moved in the controller's 0.5 s
+// ticks, the event loop let run between them, and the fake engine's next answer.
+struct VirtualPlayback {
+  // Lets queued work (sample completions, tick hops, recovery resumptions) run.
+  static void settle() {
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+  }
+
+  // Moves virtual time in 0.5 s ticks.
+  void run(double seconds) {
+    for (double done = 0; done + 1e-9 < seconds; done += 0.5) {
+      clock->advance(0.5);
+      settle();
+    }
+  }
+
+  // One tick with `snapshot` as the engine's answer.
+  void sample(const VLCPlaybackSnapshot& snapshot) {
+    engine->next = snapshot;
+    run(0.5);
+  }
+
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000);
+  std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+};
+
+class ControllerTest : public ::testing::Test, protected VirtualPlayback {
  protected:
   // Starts a controller on `request` with the fake engine; the clock starts at 1000.
   PlaybackController& make(PlaybackRequest request) {
@@ -168,27 +194,6 @@ class ControllerTest : public ::testing::Test {
     };
   }
 
-  // Lets queued work (sample completions, tick hops, recovery resumptions) run.
-  static void settle() {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-  }
-
-  // Moves virtual time in 0.5 s ticks.
-  void run(double seconds) {
-    for (double done = 0; done + 1e-9 < seconds; done += 0.5) {
-      clock->advance(0.5);
-      settle();
-    }
-  }
-
-  // One tick with `snapshot` as the engine's answer.
-  void sample(const VLCPlaybackSnapshot& snapshot) {
-    engine->next = snapshot;
-    run(0.5);
-  }
-
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000);
-  std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
   std::unique_ptr<FakeActivity> activity = std::make_unique<FakeActivity>();
   std::shared_ptr<RecoveryScript> recovery = std::make_shared<RecoveryScript>();
   std::vector<std::shared_ptr<RecordingMeasurement>> measurements;

@@ -41,9 +41,7 @@ class PlayerHostTest : public ::testing::Test {
                            std::move(scope));
   }
 
-  static void settle() {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-  }
+  static void settle() { testing::VirtualPlayback::settle(); }
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000);
   std::shared_ptr<testing::FakeRepository> repository = std::make_shared<testing::FakeRepository>();

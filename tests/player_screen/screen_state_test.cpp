@@ -21,7 +21,7 @@ CatalogItem entry(std::string id, MediaKind kind, std::int64_t season = 0,
                      "acc:1", kind == MediaKind::episode ? "s9" : "", season, episode, "", "", 0);
 }
 
-class ScreenStateTest : public ::testing::Test {
+class ScreenStateTest : public ::testing::Test, protected testing::VirtualPlayback {
  protected:
   PlayerScreenState& make(CatalogItem item, std::optional<CatalogItem> next = std::nullopt) {
     PlaybackEnvironment environment;
@@ -42,25 +42,10 @@ class ScreenStateTest : public ::testing::Test {
     return *state;
   }
 
-  static void settle() {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-  }
-  void run(double seconds) {
-    for (double done = 0; done + 1e-9 < seconds; done += 0.5) {
-      clock->advance(0.5);
-      settle();
-    }
-  }
-  void sample(const VLCPlaybackSnapshot& snapshot) {
-    engine->next = snapshot;
-    run(0.5);
-  }
   bool key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return state->handleKey(qtKey, static_cast<int>(modifiers));
   }
 
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000);
-  std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
   UUID revision = UUID::random();
   std::unique_ptr<PlayerScreenState> state;
   std::vector<std::string> selected;
