@@ -57,7 +57,7 @@ std::string categoryID(std::string_view category, std::string_view key, std::str
   if (search(p::categoryRadio, category)) return "radio";
   if (search(p::categoryMusic, category)) return "music";
   if (search(p::categoryLocal, category)) return "local";
-  if (search(p::categoryThemed, category)) return "themed";
+  if (p::mayBeThemed(category) && search(p::categoryThemed, category)) return "themed";
   std::string t(category);
   t.push_back(' ');
   t.append(name);

@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <unordered_map>
 
+#include "core/lineup/country_prefix_scan.h"
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
 #include "core/lineup/live_lineup.h"
+#include "core/lineup/technical_tag_scan.h"
 #include "core/text/folding.h"
 #include "core/text/icu_support.h"
 #include "core/text/unicode.h"
@@ -22,6 +25,12 @@ using detail::search;
 std::string replaceIfPossible(bool possible, std::string_view pattern, const std::string& text,
                               std::string_view replacement) {
   return possible ? replaceAll(pattern, text, replacement) : text;
+}
+
+// `patterns::technicalTag` replaced by a blank: scanned by hand where the scan can answer.
+std::string withoutTechnicalTags(const std::string& text) {
+  if (std::optional<std::string> scanned = detail::replacedTechnicalTags(text)) return *scanned;
+  return replaceAll(p::technicalTag, text, " ");
 }
 
 std::string trim(std::string_view text) {
@@ -53,7 +62,9 @@ std::optional<std::string> countryCode(std::string_view word) {
 
 // Letters, digits and blanks of the folded text, blanks collapsed.
 std::string normalisedCategoryText(std::string_view text) {
-  return collapse(replaceAll(p::notLetterDigitOrSpace, foldedText(text), " "));
+  const std::string folded = foldedText(text);
+  return collapse(
+      replaceIfPossible(p::mayHoldOtherThan(folded, ""), p::notLetterDigitOrSpace, folded, " "));
 }
 
 // Removes the bracket groups whose text is only tags, from the last to the first.
@@ -77,20 +88,52 @@ std::string removeBracketTags(const std::string& text) {
   return out;
 }
 
+// categoryCountry of the small-capital folding, which every channel of a category shares: the
+// answers are kept per thread, keyed by the whole category name, in a map emptied when full.
+std::optional<std::string> countryOfCategory(const std::string& categoryName) {
+  constexpr std::size_t kKept = 1024;
+  thread_local std::unordered_map<std::string, std::optional<std::string>> known;
+  if (const auto found = known.find(categoryName); found != known.end()) return found->second;
+  if (known.size() >= kKept) known.clear();
+  std::optional<std::string> country = categoryCountry(foldSmallCapitals(categoryName));
+  known.emplace(categoryName, country);
+  return country;
+}
+
 }  // namespace
 
 CountryPrefix splitCountryPrefix(std::string_view name) {
-  icu::UnicodeString text;
-  text::assignUTF8(text, name);
+  icu::UnicodeString text;  // made only when the engine must answer
+  bool converted = false;
   for (const std::string_view pattern : {p::countryPrefixWithQuality, p::countryPrefix}) {
-    const std::optional<detail::FirstMatch> match = detail::firstMatch(pattern, text);
+    std::optional<std::optional<detail::FirstMatch>> scanned =
+        detail::scannedCountryPrefix(pattern, name);
+    if (!scanned && !converted) {
+      text::assignUTF8(text, name);
+      converted = true;
+    }
+    const std::optional<detail::FirstMatch> match =
+        scanned ? std::move(*scanned) : detail::firstMatch(pattern, text);
     if (!match || match->groups.empty() || !match->groups[0]) continue;
     std::optional<std::string> code = countryCode(*match->groups[0]);
     if (!code) continue;
     CountryPrefix result;
     result.code = std::move(code);
     if (match->groups.size() > 1 && match->groups[1]) result.quality = *match->groups[1];
-    text::appendUTF8(result.rest, text.tempSubString(match->end));
+    if (scanned) {
+      // The scanned head is ASCII, so the rest starts on a character of its own; well-formed
+      // bytes come out of UTF-16 unchanged.
+      const std::string_view rest = name.substr(static_cast<std::size_t>(match->end));
+      if (text::isValidUTF8(rest)) {
+        result.rest = std::string(rest);
+      } else {
+        icu::UnicodeString restText;
+        text::assignUTF8(restText, rest);
+        text::appendUTF8(result.rest, restText);
+      }
+    } else {
+      text::appendUTF8(result.rest, text.tempSubString(match->end));
+    }
     return result;
   }
   return CountryPrefix{std::nullopt, "", std::string(name)};
@@ -116,10 +159,10 @@ std::optional<std::string> categoryCountry(std::string_view categoryName) {
 bool isBracketTag(std::string_view text) {
   const std::string t = trim(foldedText(text));
   if (t.empty()) return false;
-  if (search(p::providerTag, t)) return true;
-  if (search(p::eventOnlyWord, t)) return true;
-  if (search(p::lowBitrate, t)) return true;
-  std::string u = replaceIfPossible(p::mayHoldTechnicalTag(t), p::technicalTag, t, " ");
+  if (p::mayBeProviderTag(t) && search(p::providerTag, t)) return true;
+  if (p::mayHoldEventOnly(t) && search(p::eventOnlyWord, t)) return true;
+  if (p::mayHoldLowBitrate(t) && search(p::lowBitrate, t)) return true;
+  std::string u = withoutTechnicalTags(t);
   u = replaceIfPossible(p::mayHoldTwentyFour(u), p::sevenTwentyFourMarker, u, " ");
   u = replaceAll(p::separatorRun, u, "");
   return u.empty();
@@ -130,22 +173,22 @@ Description describe(const CatalogItem& item) {
 
   // Steps on the raw name: control characters, a leading provider tag, glued markers.
   std::string text = foldSmallCapitals(rawName);
-  text = trim(replaceAll(p::lineBreakOrControl, text, " "));
-  text = replaceAll(p::leadingFuboTag, text, "");
+  text =
+      trim(replaceIfPossible(p::mayHoldLineBreakOrControl(text), p::lineBreakOrControl, text, " "));
+  text = replaceIfPossible(p::mayHoldFuboTag(text), p::leadingFuboTag, text, "");
   if (p::mayHoldTwentyFour(text)) {
     text = replaceAll(p::qualityGluedTo724, text, "$1 ");
     text = replaceAll(p::sevenTwentyFourGluedToLive, text, "$1 ");
   }
 
   CountryPrefix prefix = splitCountryPrefix(text);
-  const std::optional<std::string> ofCategory =
-      categoryCountry(foldSmallCapitals(item.categoryName));
+  const std::optional<std::string> ofCategory = countryOfCategory(item.categoryName);
   Description result;
   result.country = prefix.code ? prefix.code : ofCategory;
 
   // The score comes from the whole name, brackets included.
   const std::string quality = foldedText(prefix.quality + " " + prefix.rest);
-  const int hevc = search(p::hevcMark, quality) ? 1 : 0;
+  const int hevc = p::mayHoldHevcMark(quality) && search(p::hevcMark, quality) ? 1 : 0;
   const int raw = search(p::rawMark, quality) ? 1 : 0;
   int rank;
   if (search(p::rank4K, quality)) {
@@ -154,32 +197,33 @@ Description describe(const CatalogItem& item) {
     rank = 4;
   } else if (search(p::rank720, quality)) {
     rank = 1;
-  } else if (search(p::rankFullHD, quality)) {
+  } else if (p::mayHoldFullHD(quality) && search(p::rankFullHD, quality)) {
     rank = 0;
   } else if (search(p::rankHD, quality)) {
     rank = 1;
   } else {
     rank = raw ? 2 : 3;
   }
-  const int eventOnly = search(p::eventOnlyWord, quality) ? 1 : 0;
-  const int lowBitrate = search(p::lowBitrate, quality) ? 1 : 0;
+  const int eventOnly = p::mayHoldEventOnly(quality) && search(p::eventOnlyWord, quality) ? 1 : 0;
+  const int lowBitrate = p::mayHoldLowBitrate(quality) && search(p::lowBitrate, quality) ? 1 : 0;
   result.score = {hevc, rank, eventOnly, lowBitrate, raw};
 
   // The display name.
   std::string w = removeBracketTags(prefix.rest);
-  w = replaceAll(p::vipBeforeBrand, w, "");
-  const bool brand4K = search(p::brand4K, w);
-  w = replaceAll(p::eventOnlyLoose, w, " ");
-  w = replaceAll(p::lowBitrate, w, " ");
-  w = replaceIfPossible(p::mayHoldTechnicalTag(w), p::technicalTag, w, " ");
+  // The anchored patterns below begin with a letter ("VIP", "bein", "s sport", "exxen").
+  w = replaceIfPossible(p::mayStartWithoutCase(w, "v"), p::vipBeforeBrand, w, "");
+  const bool brand4K = p::mayHoldBrand4K(w) && search(p::brand4K, w);
+  w = replaceIfPossible(p::mayHoldEventOnly(w), p::eventOnlyLoose, w, " ");
+  w = replaceIfPossible(p::mayHoldLowBitrate(w), p::lowBitrate, w, " ");
+  w = withoutTechnicalTags(w);
   w = replaceIfPossible(p::mayHoldLiveMarker(w), p::liveMarker, w, " ");
-  w = collapse(replaceAll(p::edgeSeparators, w, ""));
-  w = replaceAll(p::beinSportPrefix, w, "BEIN Sport ");
-  w = replaceAll(p::sSportPrefix, w, "S Sport ");
+  w = collapse(replaceIfPossible(p::mayHaveEdgeSeparators(w), p::edgeSeparators, w, ""));
+  w = replaceIfPossible(p::mayStartWithoutCase(w, "b"), p::beinSportPrefix, w, "BEIN Sport ");
+  w = replaceIfPossible(p::mayStartWithoutCase(w, "s"), p::sSportPrefix, w, "S Sport ");
 
   std::string d = w;
   if (auto brand = tables::brandDisplayName(foldedKey(foldSmallCapitals(w)))) d = *brand;
-  if (auto number = capture(p::exxenNumber, d, 1);
+  if (auto number = p::mayStartWithoutCase(d, "e") ? capture(p::exxenNumber, d, 1) : std::nullopt;
       number && !number->empty() && search(p::sportWord, foldedText(item.categoryName))) {
     d = "EXXEN Sport " + *number;
   }
@@ -197,7 +241,8 @@ Description describe(const CatalogItem& item) {
       keyText.erase(at, quote.size());
     }
   }
-  keyText = collapse(replaceAll(p::keyTextStrip, keyText, " "));
+  keyText =
+      collapse(replaceIfPossible(p::mayHoldOtherThan(keyText, "+"), p::keyTextStrip, keyText, " "));
 
   std::string languages;
   const std::string languageText = foldedText(result.name + " " + item.categoryName);

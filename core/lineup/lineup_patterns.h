@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "core/text/icu_support.h"
+
 // Every ICU pattern the line-up runs, written exactly as the engine receives it. They are
 // compiled with no flags through the shared pattern cache; case is ignored only where a pattern
 // begins with "(?i)". One test compiles each of them.
@@ -33,10 +35,50 @@ inline bool mayHoldTwentyFour(std::string_view text) {
   return text.find("24") != std::string_view::npos;
 }
 
+// For patterns that ignore case: only ASCII text can be refused, since ignoring case "k" and
+// "s" also match the Kelvin sign and the long s, and a ligature matches its letters.
+inline bool mayHoldWithoutCase(std::string_view text,
+                               std::initializer_list<std::string_view> needles) {
+  return !text::isASCII(text) || containsWithoutCase(text, needles);
+}
+
+// For patterns that keep case: ASCII needles found by bytes, exact on any UTF-8 text.
+inline bool containsAny(std::string_view text, std::initializer_list<std::string_view> needles) {
+  for (std::string_view needle : needles) {
+    if (text.find(needle) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// For a pattern anchored at the start by one of `letters` (lower-case ASCII, case ignored):
+// an ASCII first character decides; any other may fold onto one of them.
+inline bool mayStartWithoutCase(std::string_view text, std::string_view letters) {
+  if (text.empty()) return false;
+  const char c = text.front();
+  if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return letters.find(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c) !=
+         std::string_view::npos;
+}
+
 // Cleaning of a name.
 inline constexpr std::string_view lineBreakOrControl =
     R"re((?i)<br\s*/?\s*>|[\x00-\x1f\x7f-\x9f])re";
+// Every match holds "<" or a C0 or C1 control (C1 is 0xC2 0x80-0x9F in UTF-8).
+inline bool mayHoldLineBreakOrControl(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f || c == '<') return true;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+      return true;
+    }
+  }
+  return false;
+}
 inline constexpr std::string_view leadingFuboTag = R"re((?i)^\s*\[\s*fubotv\s*\]\s*)re";
+// "[" has no case forms.
+inline bool mayHoldFuboTag(std::string_view text) {
+  return text.find('[') != std::string_view::npos;
+}
 inline constexpr std::string_view qualityGluedTo724 =
     R"re((?i)\b(fhd|uhd|hevc|hd|sd)(?=7\s*/\s*24))re";
 inline constexpr std::string_view sevenTwentyFourGluedToLive =
@@ -49,16 +91,31 @@ inline constexpr std::string_view notLetterDigitOrSpace = R"re([^\p{L}\p{N}\s])r
 
 // Quality marks, tested on the folded quality text.
 inline constexpr std::string_view hevcMark = R"re(\b(?:hevc|h[.\s_-]?265|x265)\b)re";
+inline bool mayHoldHevcMark(std::string_view text) {
+  return containsAny(text, {"hevc", "265"});
+}
 inline constexpr std::string_view rawMark = R"re(\braw\b)re";
 inline constexpr std::string_view rank4K = R"re(\b(?:4k|uhd|2160[pi]?)\b)re";
 inline constexpr std::string_view rankSD = R"re(\b(?:sd|480[pi]?|576[pi]?)\b)re";
 inline constexpr std::string_view rank720 = R"re(\b720[pi]?\b)re";
 inline constexpr std::string_view rankFullHD = R"re(\b(?:fhd|full[\s_-]*hd|1080[pi])\b)re";
+inline bool mayHoldFullHD(std::string_view text) {
+  return containsAny(text, {"fhd", "full", "1080"});
+}
 inline constexpr std::string_view rankHD = R"re(\bhd\b)re";
 inline constexpr std::string_view eventOnlyWord =
     R"re((?i)\b(?:macta(?:\s+aktif)?|sadece\s+(?:ist(?:anbul)?[.\s]*)?mac(?:lari)?|mac(?:lar)?\s*(?:zamani|saatinde|gunu|aktif)|yayin\s*(?:zamani|sirasinda)\s*(?:aktif|acik)?|event[\s_-]*only|live[\s_-]*events?[\s_-]*only|only\s+(?:during\s+)?events?|only\s+matches|matches\s+only)\b)re";
+// Every match of `eventOnlyWord` and `eventOnlyLoose` holds "mac" (the ASCII spelling of
+// "maç"), "yayin" or "only".
+inline bool mayHoldEventOnly(std::string_view text) {
+  return mayHoldWithoutCase(text, {"mac", "yayin", "only"});
+}
 inline constexpr std::string_view lowBitrate =
     R"re((?i)\b(?:kota\s*dostu|low(?:\s+(?:bitrate|bandwidth))?|d[üu][şs][üu]k(?:\s+(?:bitrate|bant))?)\b)re";
+
+inline bool mayHoldLowBitrate(std::string_view text) {
+  return mayHoldWithoutCase(text, {"kota", "low", "dusuk"});
+}
 
 // Brackets and the tags they may hold.
 inline constexpr std::string_view bracketGroup = R"re(\[([^\]]*)\]|\(([^)]*)\)|\{([^}]*)\})re";
@@ -76,6 +133,10 @@ inline bool holdsBracketGroup(std::string_view text) {
 }
 inline constexpr std::string_view providerTag =
     R"re(^(?:fubotv|fibra|sat|orange|live\s*events?)$)re";
+// Case counts here, so the first byte decides.
+inline bool mayBeProviderTag(std::string_view text) {
+  return !text.empty() && std::string_view("fsol").find(text.front()) != std::string_view::npos;
+}
 inline constexpr std::string_view sevenTwentyFourMarker = R"re(\b7\s*[/x]\s*24(?:\s+canli)?\b)re";
 inline constexpr std::string_view separatorRun = R"re([\s.,:;_\-/]+)re";
 
@@ -83,20 +144,14 @@ inline constexpr std::string_view separatorRun = R"re([\s.,:;_\-/]+)re";
 inline constexpr std::string_view vipBeforeBrand =
     R"re((?i)^VIP\s+(?=be[iıİ]n\s*sports?|s\s*sport|exxen\b))re";
 inline constexpr std::string_view brand4K = R"re((?i)^\s*(trt|bein\s*sports?)\s*4k(?:\s|$))re";
+inline bool mayHoldBrand4K(std::string_view text) {
+  return text.find('4') != std::string_view::npos && mayHoldWithoutCase(text, {"4k"});
+}
 inline constexpr std::string_view eventOnlyLoose =
     R"re((?i)(?:ma[çc]ta(?:\s+akt[iıİ]f)?|sadece\s+(?:[iıİ]st(?:anbul)?[.\s]*)?ma[çc](?:lar[ıi])?|ma[çc](?:lar)?\s*(?:zaman[ıi]|saat[iıİ]nde|g[üu]n[üu]|akt[iıİ]f)|yay[ıi]n\s*(?:zaman[ıi]|s[ıi]ras[ıi]nda)\s*(?:akt[iıİ]f|a[çc][ıi]k)?|event[\s_-]*only|live[\s_-]*events?[\s_-]*only|only\s+(?:during\s+)?events?|only\s+matches|matches\s+only))re";
 inline constexpr std::string_view technicalTag =
     R"re((?i)\b(?:full[\s_-]*hd|fhd|1080[pi]|720[pi]?|480[pi]?|576[pi]?|2160[pi]?|4k|uhd|hd|sd|raw|hevc|h[.\s_-]?26[45]|x26[45]|avc|mpeg[\s_-]*ts|m3u8|hls|(?:25|30|50|60|100|120)\s*(?:fps|hz)|\d+(?:[.,]\d+)?\s*(?:kbps|mbps|mbit))\b)re";
-// Every `technicalTag` match holds one of these. Only for ASCII: without case, "k" and "s" also
-// match the Kelvin sign and the long s.
-inline bool mayHoldTechnicalTag(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return containsWithoutCase(
-      text, {"hd", "1080", "720", "480", "576", "2160", "4k", "sd", "raw", "hevc", "26", "avc",
-             "mpeg", "m3u8", "hls", "fps", "hz", "bps", "mbit"});
-}
+// Read by hand on ASCII text: detail::replacedTechnicalTags (technical_tag_scan.h).
 inline constexpr std::string_view liveMarker =
     R"re((?i)\b7\s*[/x]\s*24(?:\s+canl[ıi])?\b|\b(?:canl[ıi]\s*yay[ıi]n|canl[ıi])\s*$)re";
 // Every `liveMarker` match holds "24" or "canl" (c, a, n and l have no case forms outside ASCII).
@@ -104,12 +159,35 @@ inline bool mayHoldLiveMarker(std::string_view text) {
   return mayHoldTwentyFour(text) || containsWithoutCase(text, {"canl"});
 }
 inline constexpr std::string_view edgeSeparators = R"re(^[\s•·|:\-]+|[\s•·|:\-]+$)re";
+// A match starts the text or ends it (a final line terminator is itself in the set); an ASCII
+// edge character outside the set rules that side out.
+inline bool mayHaveEdgeSeparators(std::string_view text) {
+  const auto maybe = [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 ||
+           std::string_view("\t\n\v\f\r |:-").find(c) != std::string_view::npos;
+  };
+  return !text.empty() && (maybe(text.front()) || maybe(text.back()));
+}
 inline constexpr std::string_view beinSportPrefix =
     R"re((?i)^be[iıİ]n\s*sports?\s*(?=\d|MAX\b|PLUS\b|$))re";
 inline constexpr std::string_view sSportPrefix = R"re((?i)^s\s*sport\s*(?=\d|MAX\b|PLUS\b|$))re";
 inline constexpr std::string_view exxenNumber = R"re((?i)^exxen\s*(?:sport\s*)?(\d+))re";
 inline constexpr std::string_view sportWord = R"re(\b(?:spor|sport|sports)\b)re";
 inline constexpr std::string_view keyTextStrip = R"re([^\p{L}\p{N}+\s])re";
+// On ASCII text, \p{L} is the letters, \p{N} the digits and \s [\t\n\v\f\r ]: whether a
+// character outside `kept` and those is there. Any other text may hold one.
+inline bool mayHoldOtherThan(std::string_view text, std::string_view kept) {
+  if (!text::isASCII(text)) return true;
+  for (char c : text) {
+    const bool letterOrDigit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && !(c == ' ' || (c >= '\t' && c <= '\r')) &&
+        kept.find(c) == std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Language words, one pattern per tag: "\b(?:" + the table's alternatives + ")\b".
 inline constexpr std::string_view languageArabic = R"re(\b(?:arabic|arapca)\b)re";
@@ -130,6 +208,9 @@ inline constexpr std::string_view categoryMusic = R"re(muzik|music)re";
 inline constexpr std::string_view categoryLocal = R"re(yoresel|yerel|local|regional)re";
 inline constexpr std::string_view categoryThemed =
     R"re(7\s*[/x]\s*24|sinema|cinema|yerli dizi|yabanci dizi|ambiyans)re";
+inline bool mayBeThemed(std::string_view text) {
+  return containsAny(text, {"24", "sinema", "cinema", "yerli dizi", "yabanci dizi", "ambiyans"});
+}
 inline constexpr std::string_view beinSportNumbered = R"re(^beinsport(?:max|plus)?[0-9]+$)re";
 inline constexpr std::string_view tivibuSport = R"re(^tivibusport?([0-9]+|4k)?$)re";
 inline constexpr std::string_view trailingDigits = R"re(([0-9]+)$)re";

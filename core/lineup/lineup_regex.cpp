@@ -5,6 +5,8 @@
 
 #include <unicode/regex.h>
 
+#include "core/lineup/lineup_patterns.h"
+#include "core/lineup/literal_alternatives.h"
 #include "core/text/icu_support.h"
 #include "core/text/regex_cache.h"
 
@@ -70,7 +72,27 @@ bool search(std::string_view pattern, const icu::UnicodeString& text) {
   return found && U_SUCCESS(status);
 }
 
+// The registered patterns that are only fixed spellings, read once: a search for one of them
+// is a text search (see LiteralAlternatives for when that is exact), the engine otherwise.
+const LiteralAlternatives* literalForm(std::string_view pattern) {
+  static const auto forms = [] {
+    std::unordered_map<const char*, std::pair<std::string_view, LiteralAlternatives>> found;
+    for (const patterns::NamedPattern& named : patterns::all) {
+      if (auto form = LiteralAlternatives::of(named.text)) {
+        found.emplace(named.text.data(), std::pair{named.text, std::move(*form)});
+      }
+    }
+    return found;
+  }();
+  const auto form = forms.find(pattern.data());
+  if (form == forms.end() || form->second.first.size() != pattern.size()) return nullptr;
+  return &form->second.second;
+}
+
 bool search(std::string_view pattern, std::string_view text) {
+  if (const LiteralAlternatives* form = literalForm(pattern)) {
+    if (const std::optional<bool> found = form->foundIn(text)) return *found;
+  }
   return search(pattern, buffer(text));
 }
 

@@ -8,6 +8,8 @@
 
 #include <unicode/unistr.h>
 
+#include "core/lineup/literal_alternatives.h"
+
 // Matching of the line-up's pattern constants. Each thread keeps one matcher per pattern,
 // keyed by the constant's address, so the forty-odd patterns of one name never compete for the
 // general per-thread matcher slots. Patterns come from the shared pattern cache; one that does
@@ -20,6 +22,10 @@ inline constexpr std::int32_t kNameTimeLimit = 4;
 
 bool search(std::string_view pattern, std::string_view text);
 bool search(std::string_view pattern, const icu::UnicodeString& text);
+
+// The fixed-spelling form of a registered pattern (`patterns::all`), which `search` on UTF-8
+// text answers with; null for any other pattern.
+const LiteralAlternatives* literalForm(std::string_view pattern);
 
 // Group `group` of the first match, when it took part.
 std::optional<std::string> capture(std::string_view pattern, std::string_view text, int group);

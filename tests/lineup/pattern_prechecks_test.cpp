@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,7 +74,6 @@ TEST(LineupPatternPrechecks, NeedleChecksNeverRefuseAMatch) {
     std::vector<std::string_view> patterns;
   };
   const std::vector<Check> checks = {
-      {"technical tags", patterns::mayHoldTechnicalTag, {patterns::technicalTag}},
       {"24",
        patterns::mayHoldTwentyFour,
        {patterns::qualityGluedTo724, patterns::sevenTwentyFourGluedToLive,
@@ -97,6 +97,100 @@ TEST(LineupPatternPrechecks, NeedleChecksNeverRefuseAMatch) {
       ++refused;
       for (std::string_view pattern : check.patterns) {
         ASSERT_FALSE(regexSearch(text, pattern)) << text << " / " << pattern;
+      }
+    }
+    EXPECT_GT(refused, 1000);  // the check does refuse, so the agreement above means something
+  }
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
+
+namespace velmora::LiveLineup {
+namespace {
+
+// The words of a pattern (its runs of ASCII letters and digits), in lower and upper case: texts
+// made of them reach every alternative, also one that is added to the pattern later.
+std::vector<std::string> wordsOf(std::string_view pattern) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : std::string(pattern) + " ") {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      word.push_back(c);
+      continue;
+    }
+    if (!word.empty()) {
+      words.push_back(word);
+      for (char& w : word) w = static_cast<char>(std::toupper(static_cast<unsigned char>(w)));
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Each cheap check may only refuse a text its pattern cannot match. Texts are made of the
+// pattern's own words and the characters its classes, anchors and case folding turn on.
+TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
+  struct Check {
+    const char* what;
+    std::function<bool(std::string_view)> mayHold;
+    std::vector<std::string_view> patterns;
+  };
+  const auto startsWith = [](std::string_view letters) {
+    return
+        [letters](std::string_view text) { return patterns::mayStartWithoutCase(text, letters); };
+  };
+  const std::vector<Check> checks = {
+      {"line break or control",
+       patterns::mayHoldLineBreakOrControl,
+       {patterns::lineBreakOrControl}},
+      {"fubo tag", patterns::mayHoldFuboTag, {patterns::leadingFuboTag}},
+      {"hevc", patterns::mayHoldHevcMark, {patterns::hevcMark}},
+      {"full hd", patterns::mayHoldFullHD, {patterns::rankFullHD}},
+      {"event only",
+       patterns::mayHoldEventOnly,
+       {patterns::eventOnlyWord, patterns::eventOnlyLoose}},
+      {"low bitrate", patterns::mayHoldLowBitrate, {patterns::lowBitrate}},
+      {"provider", patterns::mayBeProviderTag, {patterns::providerTag}},
+      {"brand 4K", patterns::mayHoldBrand4K, {patterns::brand4K}},
+      {"edge separators", patterns::mayHaveEdgeSeparators, {patterns::edgeSeparators}},
+      {"themed", patterns::mayBeThemed, {patterns::categoryThemed}},
+      {"vip", startsWith("v"), {patterns::vipBeforeBrand}},
+      {"bein", startsWith("b"), {patterns::beinSportPrefix}},
+      {"s sport", startsWith("s"), {patterns::sSportPrefix}},
+      {"exxen", startsWith("e"), {patterns::exxenNumber}},
+      {"letters, digits, blanks",
+       [](std::string_view text) { return patterns::mayHoldOtherThan(text, ""); },
+       {patterns::notLetterDigitOrSpace}},
+      {"letters, digits, plus, blanks",
+       [](std::string_view text) { return patterns::mayHoldOtherThan(text, "+"); },
+       {patterns::keyTextStrip}},
+  };
+  const std::vector<std::string> shared = {
+      " ", "  ", "\t", "\n", "\v",   "\x01",   "\x7f", "\u0085", "\u00a0", "\u2028", "<",
+      ">", "/",  "[",  "]",  "|",    ":",      "-",    "•",      "·",      "_",      ".",
+      "+", "a",  "Z",  "0",  "7/24", "\u212A", "ſ",    "ﬀ",      "ı",      "İ",      "ç",
+      "Ç", "ü",  "ş",  "é",  "😀",    "\xff",   "Ş",    "ma",     "c",      "ç",      "4"};
+  std::mt19937_64 random(23);
+  for (const Check& check : checks) {
+    SCOPED_TRACE(check.what);
+    std::vector<std::string> pieces = shared;
+    for (std::string_view pattern : check.patterns) {
+      for (std::string& word : wordsOf(pattern)) pieces.push_back(std::move(word));
+    }
+    int refused = 0;
+    for (int n = 0; n < 20000; ++n) {
+      std::string text;
+      const std::size_t length = random() % 7;
+      for (std::size_t i = 0; i < length; ++i) {
+        text += pieces[random() % pieces.size()];
+        if (random() % 3 == 0) text += " ";
+      }
+      if (check.mayHold(text)) continue;
+      ++refused;
+      for (std::string_view pattern : check.patterns) {
+        ASSERT_FALSE(regexSearch(text, pattern)) << "[" << text << "] / " << pattern;
       }
     }
     EXPECT_GT(refused, 1000);  // the check does refuse, so the agreement above means something
