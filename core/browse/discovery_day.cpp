@@ -18,6 +18,8 @@
 #include "core/async/parallel_for.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
+#include "core/browse/key_index.h"
+#include "core/browse/turkish_letters.h"
 #include "core/text/icu_support.h"
 #include "core/text/unicode.h"
 
@@ -172,43 +174,131 @@ std::size_t heroLimit(std::size_t n) {
 
 }  // namespace
 
-Refs dailyOrder(Refs items, std::string_view seed) {
+namespace {
+
+// Positions of the items in daily order.
+std::vector<std::uint32_t> dailyPositions(const Refs& items, std::string_view seed) {
   const DailyHasher prefix = seeded(seed);
   struct Scored {
     std::uint32_t score;
-    const CatalogItem* item;
+    std::uint32_t position;
   };
   std::vector<Scored> scored;
   scored.reserve(items.size());
-  for (const CatalogItem* item : items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const CatalogItem* item = items[i];
     DailyHasher hasher = prefix;
     hasher.update(rawValue(item->kind));
     hasher.updateUnit(u':');
     hasher.update(item->id);
-    scored.push_back({hasher.finish(), item});
+    scored.push_back({hasher.finish(), static_cast<std::uint32_t>(i)});
   }
   // The tie-break keys are only built for equal scores, which are rare.
-  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+  std::stable_sort(scored.begin(), scored.end(), [&](const Scored& a, const Scored& b) {
     if (a.score != b.score) return a.score < b.score;
-    const std::string idA = idKey(*a.item), idB = idKey(*b.item);
+    const CatalogItem& itemA = *items[a.position];
+    const CatalogItem& itemB = *items[b.position];
+    const std::string idA = idKey(itemA), idB = idKey(itemB);
     if (canonicalLess(idA, idB)) return true;
     if (canonicalLess(idB, idA)) return false;
-    const std::string_view nameA = categoryNameView(*a.item), nameB = categoryNameView(*b.item);
+    const std::string_view nameA = categoryNameView(itemA), nameB = categoryNameView(itemB);
     if (canonicalLess(nameA, nameB)) return true;
     if (canonicalLess(nameB, nameA)) return false;
-    return titleKey(*a.item) < titleKey(*b.item);
+    return titleKey(itemA) < titleKey(itemB);
   });
-  for (std::size_t i = 0; i < scored.size(); ++i) items[i] = scored[i].item;
-  return items;
+  std::vector<std::uint32_t> positions;
+  positions.reserve(scored.size());
+  for (const Scored& entry : scored) positions.push_back(entry.position);
+  return positions;
+}
+
+// 64-bit FNV-1a, fed in pieces.
+struct PieceHash {
+  std::uint64_t h = 14695981039346656037ull;
+  void update(std::string_view bytes) noexcept {
+    for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+};
+
+// A hash of the canonical form of the item's key. An ASCII key is its own canonical form, so
+// it is hashed in its pieces without being built.
+std::uint64_t canonicalKeyHash(const CatalogItem& item) {
+  PieceHash hash;
+  if (text::isASCII(item.seriesID) && text::isASCII(item.id)) {
+    hash.update(rawValue(item.kind));
+    hash.update(":");
+    hash.update(item.seriesID);
+    hash.update(":");
+    hash.update(item.id);
+  } else {
+    hash.update(canonical(item.key()));
+  }
+  return hash.h;
+}
+
+}  // namespace
+
+Refs dailyOrder(Refs items, std::string_view seed) {
+  const std::vector<std::uint32_t> positions = dailyPositions(items, seed);
+  Refs ordered;
+  ordered.reserve(items.size());
+  for (std::uint32_t position : positions) ordered.push_back(items[position]);
+  return ordered;
 }
 
 Refs dailyMix(const Refs& items, std::string_view seed) {
-  const Refs ordered = dailyOrder(items, seed);
-  Grouped grouped = groupByCategory(ordered);
-  const std::vector<std::size_t> names = dailyGroupIndices(grouped.groups, seed);
-  std::vector<std::size_t> cursors(grouped.groups.size(), 0);
+  // One pass over the items in list order gives each its category and key hash; the steps in
+  // daily order then read these by position instead of reaching into items scattered in
+  // memory.
+  std::vector<std::uint32_t> categoryOf(items.size());
+  std::vector<std::uint64_t> keyHashes(items.size());
+  {
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> index;
+    std::string_view lastName;
+    std::uint32_t lastCategory = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string_view name = categoryNameView(*items[i]);
+      // Neighbours often share their category name: the same bytes are the same category.
+      if (i == 0 || name != lastName) {
+        const CanonicalText key(name);
+        auto found = index.find(key.view);
+        if (found == index.end()) {
+          found =
+              index.emplace(std::string(key.view), static_cast<std::uint32_t>(index.size())).first;
+        }
+        lastName = name;
+        lastCategory = found->second;
+      }
+      categoryOf[i] = lastCategory;
+      keyHashes[i] = canonicalKeyHash(*items[i]);
+    }
+  }
+  const std::vector<std::uint32_t> ordered = dailyPositions(items, seed);
 
   constexpr std::size_t spread = 12;
+  constexpr std::size_t runCategories = 4, runLength = 12;
+  // Groups in order of first appearance in daily order, named by their first item. The round
+  // robin and the runs take at most spread + runLength items of a group: only those are kept.
+  constexpr std::size_t kept = spread + runLength;
+  std::vector<Grouped::Group> groups;
+  {
+    std::vector<std::uint32_t> groupOfCategory;
+    for (std::uint32_t position : ordered) {
+      const std::uint32_t category = categoryOf[position];
+      if (category >= groupOfCategory.size()) groupOfCategory.resize(category + 1, UINT32_MAX);
+      std::uint32_t& g = groupOfCategory[category];
+      if (g == UINT32_MAX) {
+        const std::string_view name = categoryNameView(*items[position]);
+        g = static_cast<std::uint32_t>(groups.size());
+        groups.push_back({std::string(name), canonical(name), {}});
+      }
+      Refs& members = groups[g].items;
+      if (members.size() < kept) members.push_back(items[position]);
+    }
+  }
+  const std::vector<std::size_t> names = dailyGroupIndices(groups, seed);
+  std::vector<std::size_t> cursors(groups.size(), 0);
+
   Refs result;
   result.reserve(ordered.size());
   // Round robin over the categories until twelve items (or all of them) are out.
@@ -218,7 +308,7 @@ Refs dailyMix(const Refs& items, std::string_view seed) {
     appended = false;
     for (std::size_t g : names) {
       if (result.size() >= spread) break;
-      const Refs& members = grouped.groups[g].items;
+      const Refs& members = groups[g].items;
       if (cursors[g] < members.size()) {
         result.push_back(members[cursors[g]++]);
         appended = true;
@@ -226,19 +316,24 @@ Refs dailyMix(const Refs& items, std::string_view seed) {
     }
   }
   // Runs of up to twelve from the first four categories.
-  constexpr std::size_t runCategories = 4, runLength = 12;
   for (std::size_t n = 0; n < std::min(runCategories, names.size()); ++n) {
     const std::size_t g = names[n];
-    const Refs& members = grouped.groups[g].items;
+    const Refs& members = groups[g].items;
     const std::size_t end = std::min(cursors[g] + runLength, members.size());
     for (; cursors[g] < end; ++cursors[g]) result.push_back(members[cursors[g]]);
   }
   // The rest in daily order. Items are matched by key with multiplicity, so that a key that
-  // occurs twice is handed out exactly twice.
+  // occurs twice is handed out exactly twice. Only an item whose key hash is a taken key's
+  // can match: the key itself is built for those alone.
   std::unordered_map<std::string, std::size_t> taken;
   for (const CatalogItem* item : result) ++taken[canonical(item->key())];
-  for (const CatalogItem* item : ordered) {
-    if (!taken.empty()) {
+  std::vector<std::uint64_t> takenHashes;
+  for (const CatalogItem* item : result) takenHashes.push_back(canonicalKeyHash(*item));
+  std::sort(takenHashes.begin(), takenHashes.end());
+  for (std::uint32_t position : ordered) {
+    const CatalogItem* item = items[position];
+    if (!taken.empty() &&
+        std::binary_search(takenHashes.begin(), takenHashes.end(), keyHashes[position])) {
       auto found = taken.find(canonical(item->key()));
       if (found != taken.end()) {
         if (--found->second == 0) taken.erase(found);
@@ -331,42 +426,49 @@ Refs uniqueMovies(const Refs& items, std::string_view seed) {
     if (item->kind == MediaKind::movie) movies.push_back(item);
   }
   Refs result;
-  std::unordered_map<std::string, std::size_t> slotOfID, slotOfTitle;
-  slotOfID.reserve(movies.size());
-  slotOfTitle.reserve(movies.size());
-  // The keys are pure and cost ICU work per title: made on all cores first.
+  // The keys are pure and cost ICU work per title: made on all cores first, with their hashes
+  // and the artwork test, so the pass in order below touches no item it does not keep.
   const Refs mixed = dailyMix(movies, seed);
   std::vector<std::string> ids(mixed.size()), titles(mixed.size());
+  std::vector<std::size_t> idHashes(mixed.size()), titleHashes(mixed.size());
+  std::vector<char> artwork(mixed.size());
   parallelFor(mixed.size(), [&](std::size_t i) {
-    ids[i] = canonical(idKey(*mixed[i]));
+    ids[i] = idKey(*mixed[i]);
+    if (!text::isASCII(ids[i])) ids[i] = text::nfc(ids[i]);
     titles[i] = titleKey(*mixed[i]);
+    idHashes[i] = std::hash<std::string_view>{}(ids[i]);
+    titleHashes[i] = std::hash<std::string_view>{}(titles[i]);
+    artwork[i] = !mixed[i]->artworkURL.empty();
   });
+  KeyIndex slotOfID(mixed.size()), slotOfTitle(mixed.size());
+  std::vector<std::size_t> keptFrom;  // the position in `mixed` of each result's item
   for (std::size_t i = 0; i < mixed.size(); ++i) {
-    const CatalogItem* item = mixed[i];
-    std::string& id = ids[i];
-    std::string& title = titles[i];
-    const auto byID = slotOfID.find(id);
-    const auto byTitle = slotOfTitle.find(title);
+    std::size_t* byID = slotOfID.find(ids[i], idHashes[i]);
+    std::size_t* byTitle = slotOfTitle.find(titles[i], titleHashes[i]);
     std::size_t slot;
-    if (byID != slotOfID.end()) {
-      slot = byID->second;
-    } else if (byTitle != slotOfTitle.end()) {
-      slot = byTitle->second;
+    if (byID) {
+      slot = *byID;
+    } else if (byTitle) {
+      slot = *byTitle;
     } else {
       slot = result.size();
-      result.push_back(item);
+      result.push_back(mixed[i]);
+      keptFrom.push_back(i);
     }
     // A later listing with artwork stands in for an earlier one without, in its place.
-    if (result[slot]->artworkURL.empty() && !item->artworkURL.empty()) result[slot] = item;
-    if (byID != slotOfID.end()) {
-      byID->second = slot;
-    } else {
-      slotOfID.emplace(std::move(id), slot);
+    if (!artwork[keptFrom[slot]] && artwork[i]) {
+      result[slot] = mixed[i];
+      keptFrom[slot] = i;
     }
-    if (byTitle != slotOfTitle.end()) {
-      byTitle->second = slot;
+    if (byID) {
+      *byID = slot;
     } else {
-      slotOfTitle.emplace(std::move(title), slot);
+      slotOfID.insert(ids[i], idHashes[i], slot);
+    }
+    if (byTitle) {
+      *byTitle = slot;
+    } else {
+      slotOfTitle.insert(titles[i], titleHashes[i], slot);
     }
   }
   return result;
@@ -446,23 +548,11 @@ std::string idKey(const CatalogItem& item) {
   return key;
 }
 
-std::string titleKey(const CatalogItem& item) {
+namespace detail {
+
+std::string titleKeyUnicode(const CatalogItem& item) {
   std::string key(rawValue(item.kind));
   key += ':';
-  if (text::isASCII(item.title)) {
-    // NFKC leaves ASCII alone and its white space is exactly these six characters.
-    bool pending = false;
-    for (char c : item.title) {
-      if (c == ' ' || (c >= '\t' && c <= '\r')) {
-        pending = key.size() > rawValue(item.kind).size() + 1;
-        continue;
-      }
-      if (pending) key += ' ';
-      pending = false;
-      key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return key;
-  }
   std::string joined;
   const std::string composed = text::nfkc(item.title);
   for (std::string_view piece : text::whitespaceSeparated(composed)) {
@@ -475,6 +565,39 @@ std::string titleKey(const CatalogItem& item) {
   std::string folded;
   text::appendUTF8(folded, lower);
   key += text::nfc(folded);
+  return key;
+}
+
+}  // namespace detail
+
+std::string titleKey(const CatalogItem& item) {
+  std::string key(rawValue(item.kind));
+  key += ':';
+  const std::size_t prefix = key.size();
+  const std::string_view title = item.title;
+  // By hand for ASCII and the Turkish letters (see TurkishLetter): NFKC leaves them alone and
+  // the white space among them is exactly these six ASCII characters.
+  bool pending = false;
+  for (std::size_t i = 0; i < title.size();) {
+    const char c = title[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const detail::TurkishLetter* letter = detail::turkishLetterAt(title, i);
+      if (!letter) return detail::titleKeyUnicode(item);
+      if (pending) key += ' ';
+      pending = false;
+      key += letter->lower;
+      i += letter->utf8.size();
+      continue;
+    }
+    ++i;
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+      pending = key.size() > prefix;
+      continue;
+    }
+    if (pending) key += ' ';
+    pending = false;
+    key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   return key;
 }
 

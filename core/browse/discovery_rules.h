@@ -33,6 +33,9 @@ class DailyHasher {
 // The NFC form, which is what text equality and the ordinary string order compare.
 std::string canonical(std::string_view utf8);
 
+// titleKey by ICU alone, without the letter-by-letter path (tests hold the two together).
+std::string titleKeyUnicode(const CatalogItem& item);
+
 struct SplitRefs {
   struct Group {
     std::string name;  // as the first item of the group spells it

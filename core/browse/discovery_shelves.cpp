@@ -9,6 +9,7 @@
 #include "core/browse/browse_patterns.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
+#include "core/browse/turkish_letters.h"
 #include "core/browse/word_alternatives.h"
 #include "core/lineup/live_lineup.h"
 #include "core/text/folding.h"
@@ -221,8 +222,24 @@ std::optional<Shelf> makeShelf(std::string id, std::string title,
 }
 
 std::string foldedWords(std::string_view utf8) {
-  // foldText is NFKC, case and diacritic folding, ı as i and lower case.
-  const std::string folded = foldText(utf8);
+  // Folded by hand for ASCII and the Turkish letters (see TurkishLetter), each of which folds
+  // alone to one ASCII letter; foldText (NFKC, case and diacritic folding, ı as i and lower
+  // case) for any other text.
+  std::string folded;
+  folded.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char c = utf8[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      ++i;
+    } else if (const detail::TurkishLetter* letter = detail::turkishLetterAt(utf8, i)) {
+      folded += letter->folded;
+      i += letter->utf8.size();
+    } else {
+      folded = foldText(utf8);
+      break;
+    }
+  }
   const std::string spaced = joinWordRuns(folded);  // BrowsePatterns::wordBreak → " "
   return std::string(text::trimmed(spaced));
 }

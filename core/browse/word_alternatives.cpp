@@ -51,7 +51,7 @@ std::optional<bool> WordAlternatives::foundIn(std::string_view text) const {
     if (text[start] == ' ' || (start > 0 && text[start - 1] != ' ')) continue;
     const std::string_view rest = text.substr(start);
     for (const std::string& alternative : alternatives_) {
-      if (rest.starts_with(alternative) &&
+      if (rest[0] == alternative[0] && rest.starts_with(alternative) &&
           (rest.size() == alternative.size() || rest[alternative.size()] == ' ')) {
         return true;
       }

@@ -1,0 +1,184 @@
+// The hand-made paths of the daily rules held to the plain ones: the Turkish letter keys
+// against ICU, and the daily mix and the duplicate-free film list against straightforward
+// versions of their rules on seeded catalogues.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/browse/discovery.h"
+#include "core/browse/discovery_rules.h"
+#include "core/browse/turkish_letters.h"
+#include "core/browse/word_alternatives.h"
+#include "core/text/folding.h"
+#include "core/text/unicode.h"
+#include "discovery_test_support.h"
+
+namespace velmora {
+namespace {
+
+using testing_support::entry;
+using testing_support::movie;
+
+std::string plainFoldedWords(std::string_view text) {
+  return std::string(text::trimmed(Discovery::joinWordRuns(detail::foldTextUnicode(text))));
+}
+
+TEST(DiscoveryTurkishLettersTest, EachLetterKeysAsICUKeysIt) {
+  for (const Discovery::detail::TurkishLetter& letter : Discovery::detail::turkishLetters) {
+    const std::string utf8(letter.utf8);
+    EXPECT_EQ(detail::foldTextUnicode(utf8), std::string(1, letter.folded)) << utf8;
+    EXPECT_EQ(Discovery::detail::titleKeyUnicode(movie("1", utf8)),
+              "movie:" + std::string(letter.lower))
+        << utf8;
+  }
+}
+
+TEST(DiscoveryTurkishLettersTest, KeysAgreeWithICUOnSeededTitles) {
+  std::vector<std::string> pieces = {"a",  "Z",  "k", "I", "i", "0", "7", " ",  "  ",
+                                     "\t", "\n", "-", ":", "&", "'", ".", "\r", "\x1f"};
+  for (const auto& letter : Discovery::detail::turkishLetters) pieces.emplace_back(letter.utf8);
+  // Texts holding any of these go to ICU: marks that compose with the letter before them,
+  // other letters, spaces and forms that NFKC changes, a lead byte without its follower.
+  const std::vector<std::string> others = {"\u0301", "\u0327", "\u0307", "\u0308", "é",      "É",
+                                           "ß",      "\u00a0", "ＡＢ",   "ﬁ",      "\u212a", "ǅ",
+                                           "\u2003", "😀",      "\xc3",   "\xc4"};
+  std::mt19937_64 random(20240611);
+  int byHand = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string title;
+    bool plain = true;
+    const std::size_t length = random() % 10;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (random() % 12 == 0) {
+        title += others[random() % others.size()];
+        plain = false;
+      } else {
+        title += pieces[random() % pieces.size()];
+      }
+    }
+    byHand += plain;
+    const CatalogItem item = movie("1", title);
+    ASSERT_EQ(Discovery::titleKey(item), Discovery::detail::titleKeyUnicode(item)) << title;
+    ASSERT_EQ(Discovery::foldedWords(title), plainFoldedWords(title)) << title;
+  }
+  EXPECT_GT(byHand, 5000);  // the hand path was the one tested
+}
+
+// The rules written out plainly over the public steps: every group kept whole, keys in
+// ordinary maps.
+std::vector<CatalogItem> plainDailyMix(const std::vector<CatalogItem>& items,
+                                       const std::string& seed) {
+  const std::vector<CatalogItem> ordered = Discovery::dailyOrder(items, seed);
+  const Discovery::CategoryGroups groups = Discovery::categoryGroups(ordered);
+  std::vector<std::string> names;
+  for (const auto& [name, members] : groups) names.push_back(name);
+  names = Discovery::dailyGroupOrder(names, seed);
+  std::map<std::string, std::size_t> cursors;
+  std::vector<CatalogItem> result;
+  bool appended = true;
+  while (result.size() < std::min<std::size_t>(12, ordered.size()) && appended) {
+    appended = false;
+    for (const std::string& name : names) {
+      const auto& members = groups.at(name);
+      if (result.size() < 12 && cursors[name] < members.size()) {
+        result.push_back(members[cursors[name]++]);
+        appended = true;
+      }
+    }
+  }
+  for (std::size_t n = 0; n < std::min<std::size_t>(4, names.size()); ++n) {
+    const auto& members = groups.at(names[n]);
+    for (std::size_t run = 0; run < 12 && cursors[names[n]] < members.size(); ++run) {
+      result.push_back(members[cursors[names[n]]++]);
+    }
+  }
+  std::map<std::string, int> taken;
+  for (const CatalogItem& item : result) ++taken[text::nfc(item.key())];
+  for (const CatalogItem& item : ordered) {
+    if (taken[text::nfc(item.key())]-- > 0) continue;
+    result.push_back(item);
+  }
+  return result;
+}
+
+std::vector<CatalogItem> plainUniqueMovies(const std::vector<CatalogItem>& items,
+                                           const std::string& seed) {
+  std::vector<CatalogItem> movies;
+  for (const CatalogItem& item : items) {
+    if (item.kind == MediaKind::movie) movies.push_back(item);
+  }
+  std::vector<CatalogItem> result;
+  std::map<std::string, std::size_t> slotOfID, slotOfTitle;
+  for (const CatalogItem& item : Discovery::dailyMix(movies, seed)) {
+    const std::string id = text::nfc(Discovery::idKey(item));
+    const std::string title = Discovery::titleKey(item);
+    std::size_t slot = result.size();
+    if (slotOfID.contains(id)) {
+      slot = slotOfID[id];
+    } else if (slotOfTitle.contains(title)) {
+      slot = slotOfTitle[title];
+    } else {
+      result.push_back(item);
+    }
+    if (result[slot].artworkURL.empty() && !item.artworkURL.empty()) result[slot] = item;
+    slotOfID[id] = slot;
+    slotOfTitle[title] = slot;
+  }
+  return result;
+}
+
+// Catalogues with what the shortcuts must get right: ids listed again (under other
+// categories and kinds, or in another Unicode spelling), series ids, titles that differ only
+// in blanks or case, category names in two spellings and none at all, sparse artwork.
+std::vector<CatalogItem> seededCatalogue(std::uint64_t seed, std::size_t count) {
+  std::mt19937_64 random(seed);
+  const std::vector<std::string> categories = {"Dram", "Komedi",  "Çocuk", "C\u0327ocuk",
+                                               "",     "Aksiyon", "Korku", "Bilim Kurgu"};
+  const std::vector<std::string> titles = {
+      "Kış Uykusu",   "KIŞ  UYKUSU", "İstanbul",         "istanbul", "The Matrix",
+      " the matrix ", "Ölüm",        "O\u0308lu\u0308m", "Café",     "Yol"};
+  const std::vector<std::string> ids = {"ş1", "s\u03271", "x"};
+  std::vector<CatalogItem> items;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string id = std::to_string(random() % (count * 3 / 4 + 1));
+    if (random() % 8 == 0) id = ids[random() % ids.size()];
+    std::string title = titles[random() % titles.size()];
+    if (random() % 3 != 0) title += " " + std::to_string(random() % (count / 2 + 1));
+    const MediaKind kind = random() % 10 == 0 ? MediaKind::series : MediaKind::movie;
+    CatalogItem item = entry(kind, id, title, categories[random() % categories.size()],
+                             random() % 4 == 0 ? "https://img/" + std::to_string(i) : "");
+    if (random() % 20 == 0) item.seriesID = "s" + std::to_string(random() % 3);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+TEST(DiscoveryDailyMixTest, AgreesWithThePlainRulesOnSeededCatalogues) {
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::size_t count : {0u, 1u, 7u, 40u, 3000u}) {
+      const std::vector<CatalogItem> items = seededCatalogue(seed, count);
+      for (const std::string day : {"2026-03-01", "2026-03-02", "2027-11-30"}) {
+        ASSERT_EQ(Discovery::dailyMix(items, day), plainDailyMix(items, day))
+            << "seed " << seed << ", " << count << " items, " << day;
+        ASSERT_EQ(Discovery::uniqueMovies(items, day), plainUniqueMovies(items, day))
+            << "seed " << seed << ", " << count << " items, " << day;
+      }
+    }
+  }
+  // One key in two spellings: the listing handed out early in one category stands for the
+  // other spelling in another, whichever of the two comes first in the day's order.
+  std::vector<CatalogItem> spellings = {movie("ş1", "A", "X")};
+  for (int i = 0; i < 60; ++i) spellings.push_back(movie("y" + std::to_string(i), "B", "Y"));
+  spellings.push_back(movie("s\u03271", "C", "Y"));
+  for (int day = 1; day <= 28; ++day) {
+    const std::string seed = "2026-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    ASSERT_EQ(Discovery::dailyMix(spellings, seed), plainDailyMix(spellings, seed)) << seed;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
