@@ -1,5 +1,6 @@
 #include "core/lineup/analysis_cache.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -10,10 +11,31 @@ namespace velmora::LiveLineup {
 AnalysisCache::AnalysisCache(std::size_t countLimit, std::size_t costLimit)
     : countLimit_(countLimit), costLimit_(costLimit) {}
 
+namespace {
+
+// UTF-16 units of a text; ASCII text (one unit per byte) is told by one vectorised pass.
+std::size_t utf16Units(std::string_view text) {
+  unsigned char top = 0;
+  for (const char c : text) top |= static_cast<unsigned char>(c);
+  return top < 0x80 ? text.size() : text::utf16Length(text);
+}
+
+}  // namespace
+
 std::size_t AnalysisCache::cost(std::string_view key, const Analysis& analysis) {
-  return 2 * (text::utf16Length(key) + text::utf16Length(analysis.details.name) +
-              text::utf16Length(analysis.details.groupKey)) +
+  return 2 * (utf16Units(key) + utf16Units(analysis.details.name) +
+              utf16Units(analysis.details.groupKey)) +
          512;
+}
+
+void AnalysisCache::reserveLocked(std::size_t more) {
+  const std::size_t wanted = std::min(countLimit_, count_ + more);
+  // (reserve() can also shrink the buckets: only ever asked to grow them)
+  if (static_cast<double>(wanted) >
+      static_cast<double>(index_.bucket_count()) * index_.max_load_factor()) {
+    index_.reserve(wanted);
+  }
+  if (wanted > slots_.capacity()) slots_.reserve(wanted);
 }
 
 std::shared_ptr<const Analysis> AnalysisCache::objectLocked(std::string_view key) {
@@ -38,6 +60,7 @@ void AnalysisCache::objects(std::span<const std::string_view> keys,
 std::uint64_t AnalysisCache::adopt(std::span<const std::string_view> keys,
                                    std::span<std::shared_ptr<const Analysis>> analyses) {
   std::lock_guard lock(mutex_);
+  reserveLocked(std::min(keys.size(), analyses.size()));
   for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
     if (auto held = objectLocked(keys[i])) {
       analyses[i] = std::move(held);
@@ -51,6 +74,7 @@ std::uint64_t AnalysisCache::adopt(std::span<const std::string_view> keys,
 void AnalysisCache::store(std::span<const std::string_view> keys,
                           std::span<const std::shared_ptr<const Analysis>> analyses) {
   std::lock_guard lock(mutex_);
+  reserveLocked(std::min(keys.size(), analyses.size()));
   for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
     if (!analyses[i]) continue;
     setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
@@ -112,7 +136,7 @@ bool AnalysisCache::evictUnusedLocked(std::size_t probes) {
       --probes;
       continue;
     }
-    index_.erase(slot.key);
+    index_.erase(index_.find(*slot.key));
     ++revision_;
     totalCost_ -= slot.cost;
     --count_;
@@ -171,14 +195,12 @@ void AnalysisCache::setObjectLocked(std::string_view key, std::shared_ptr<const 
     at = slots_.size();
     slots_.emplace_back();
   }
-  std::string ownedKey(key);
   Slot& slot = slots_[at];
-  slot.key = ownedKey;
+  slot.key = &index_.emplace(std::string(key), at).first->first;
   slot.analysis = std::move(analysis);
   slot.cost = entryCost;
   slot.referenced = false;
   slot.used = true;
-  index_.emplace(std::move(ownedKey), at);
   ++revision_;
   totalCost_ += entryCost;
   ++count_;

@@ -70,7 +70,7 @@ class AnalysisCache {
 
  private:
   struct Slot {
-    std::string key;
+    const std::string* key = nullptr;  // the key as `index_` holds it (its nodes never move)
     std::shared_ptr<const Analysis> analysis;
     std::size_t cost = 0;
     bool referenced = false;
@@ -82,6 +82,9 @@ class AnalysisCache {
       return std::hash<std::string_view>{}(key);
     }
   };
+  // Room for `more` entries beyond the present ones, up to the count limit, so a long batch
+  // neither rehashes nor moves the slots on the way.
+  void reserveLocked(std::size_t more);
   void evictOneLocked();
   // Evicts the first entry the hand meets that was not used since it last passed, clearing
   // the marks of at most `probes` used ones on the way; false when none was found.
