@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/platform/files.h"
@@ -212,63 +214,53 @@ struct JSONCoding<LiveLineup::detail::StoredMemoValue> {
     }
     if (previous && !previous->plain) previous.reset();
 
-    std::size_t members = 0;
+    // The members are read on all cores, each on its own: the keys and values first, then
+    // every entry, compared with the previous memo's member at the same place.
+    std::vector<std::pair<std::string_view, element>> fields;
     std::size_t keyBytes = 0;
     for (const auto& field : object) {
-      ++members;
+      fields.emplace_back(field.key, field.value);
       keyBytes += field.key.size();
     }
+    const std::size_t members = fields.size();
     if (previous && previous->keys.size() != members) previous.reset();
+    std::vector<std::shared_ptr<const LiveLineup::Analysis>> read(members);
+    std::atomic<bool> allPrevious = previous != nullptr;
+    parallelFor(members, [&](std::size_t m) {
+      thread_local EntryView view;
+      readEntry(fields[m].second, view);
+      if (previous && previous->keys[m] == fields[m].first &&
+          sameEntry(view, *previous->analyses[m])) {
+        read[m] = previous->analyses[m];
+      } else {
+        read[m] = analysisOf(view);
+        allPrevious.store(false, std::memory_order_relaxed);
+      }
+    });
+    // Every member equal to the previous memo's: that memo serves again.
+    if (allPrevious.load()) return {previous};
 
-    // While every member equals the previous memo's, nothing is built; at the first that
-    // differs the members before it are taken over from the previous memo.
-    std::shared_ptr<StoredMemo> memo;
-    auto append = [&](std::string_view key, std::shared_ptr<const LiveLineup::Analysis> value) {
+    auto memo = std::make_shared<StoredMemo>();
+    memo->keyBytes.reserve(keyBytes);  // the views stay valid: no reallocation
+    memo->keys.reserve(members);
+    memo->analyses.reserve(members);
+    memo->index = LiveLineup::detail::KeyIndex(members);
+    for (std::size_t m = 0; m < members; ++m) {
       const std::size_t start = memo->keyBytes.size();
-      memo->keyBytes.append(key);
+      memo->keyBytes.append(fields[m].first);
       const std::string_view owned = std::string_view(memo->keyBytes).substr(start);
       const std::uint32_t earlier = memo->index.findOrInsert(
           owned, LiveLineup::detail::keyHash(owned), static_cast<std::uint32_t>(memo->keys.size()),
           [&](std::uint32_t i) { return memo->keys[i]; });
       if (earlier == LiveLineup::detail::KeyIndex::kNone) {
         memo->keys.push_back(owned);
-        memo->analyses.push_back(std::move(value));
+        memo->analyses.push_back(std::move(read[m]));
       } else {
         memo->plain = false;  // the later member wins, as in a keyed map
-        memo->analyses[earlier] = std::move(value);
+        memo->analyses[earlier] = std::move(read[m]);
         memo->keyBytes.resize(start);
       }
-    };
-    auto startBuilding = [&](std::size_t taken) {
-      memo = std::make_shared<StoredMemo>();
-      memo->keyBytes.reserve(keyBytes);  // the views stay valid: no reallocation
-      memo->keys.reserve(members);
-      memo->analyses.reserve(members);
-      memo->index = LiveLineup::detail::KeyIndex(members);
-      for (std::size_t m = 0; m < taken; ++m) append(previous->keys[m], previous->analyses[m]);
-    };
-    if (!previous) startBuilding(0);
-
-    EntryView view;
-    std::size_t member = 0;
-    for (const auto& field : object) {
-      readEntry(field.value, view);
-      if (!memo) {
-        if (previous->keys[member] == field.key && sameEntry(view, *previous->analyses[member])) {
-          ++member;
-          continue;
-        }
-        startBuilding(member);
-      }
-      if (previous && member < previous->keys.size() && previous->keys[member] == field.key &&
-          sameEntry(view, *previous->analyses[member])) {
-        append(field.key, previous->analyses[member]);
-      } else {
-        append(field.key, analysisOf(view));
-      }
-      ++member;
     }
-    if (!memo) return {previous};
     std::shared_ptr<const StoredMemo> result = std::move(memo);
     {
       std::lock_guard lock(LiveLineup::detail::lastMemoMutex);
@@ -354,13 +346,12 @@ LiveProjection projectionOf(const std::vector<CatalogItem>& items,
 
   made.reset();
   bool outside = false;
-  LiveProjection projection = detail::projectWith(items, categories, pass, &outside);
-  const auto& originals = projection.originals();
-  if (outside || originals.size() != items.size()) return projection;  // ids repeat
+  std::vector<const CatalogItem*> inputs;  // inside `projection.originals()`
+  LiveProjection projection = detail::projectWith(items, categories, pass, &outside, &inputs);
+  if (outside || projection.originals().size() != items.size()) return projection;  // ids repeat
   auto next = std::make_shared<detail::LastProjection>();
   next->projection = projection;
-  next->inputs.reserve(items.size());
-  for (const CatalogItem& item : items) next->inputs.push_back(&originals.at(item.id));
+  next->inputs = std::move(inputs);
   next->analyses = pass.analyses;
   next->categories = categories;
   next->excluded = excluded;
@@ -421,6 +412,44 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
     return std::move(*repeated);
   }
 
+  // The list's keys depend on the items alone, so they are made while the memo is read.
+  struct ListKeys {
+    detail::PassAnalyses pass;
+    std::optional<detail::MemoKeys> keys;
+    std::vector<std::size_t> distinct;  // the first item of each distinct key
+    std::vector<std::size_t> of;        // each kept item's distinct key
+  };
+  auto makeKeys = [&items, &excluded] {
+    auto list = std::make_unique<ListKeys>();
+    list->pass.kept.reserve(items.size());
+    for (const CatalogItem& item : items) {
+      if (!excluded.contains(item.id)) list->pass.kept.push_back(&item);
+    }
+    const detail::MemoKeys& keys = list->keys.emplace(list->pass.kept);
+    list->pass.keys = &keys;
+    // Distinct keys in order of first occurrence: a later item with the same key has the same
+    // analysis.
+    const std::size_t n = list->pass.kept.size();
+    detail::KeyIndex first(n);
+    list->of.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t earlier = first.findOrInsert(
+          keys[i], keys.hash(i), static_cast<std::uint32_t>(list->distinct.size()),
+          [&](std::uint32_t d) { return keys[list->distinct[d]]; });
+      if (earlier == detail::KeyIndex::kNone) {
+        list->of[i] = list->distinct.size();
+        list->distinct.push_back(i);
+      } else {
+        list->of[i] = earlier;
+      }
+    }
+    return list;
+  };
+  std::future<std::unique_ptr<ListKeys>> listKeys =
+      std::async(items.size() >= 4096 ? std::launch::async : std::launch::deferred, makeKeys);
+  // So is the projection's copy of the items.
+  std::future<detail::Originals> originals = detail::startCopyingOriginals(items);
+
   std::shared_ptr<const detail::StoredMemo> stored;
   Date storedSavedAt = 0;
   Date storedExpiry = 0;
@@ -430,46 +459,32 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
     storedSavedAt = hit->savedAt;
   }
 
-  detail::PassAnalyses pass;
-  pass.kept.reserve(items.size());
-  for (const CatalogItem& item : items) {
-    if (!excluded.contains(item.id)) pass.kept.push_back(&item);
-  }
-  const detail::MemoKeys keys(pass.kept);
-  pass.keys = &keys;
-  // Distinct keys in order of first occurrence: a later item with the same key has the same
-  // analysis.
+  const std::unique_ptr<ListKeys> list = listKeys.get();
+  detail::PassAnalyses& pass = list->pass;
+  const detail::MemoKeys& keys = *list->keys;
+  const std::vector<std::size_t>& distinct = list->distinct;
+  const std::vector<std::size_t>& of = list->of;
   const std::size_t n = pass.kept.size();
-  detail::KeyIndex first(n);
-  std::vector<std::size_t> distinct;
-  std::vector<std::size_t> of(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t earlier =
-        first.findOrInsert(keys[i], keys.hash(i), static_cast<std::uint32_t>(distinct.size()),
-                           [&](std::uint32_t d) { return keys[distinct[d]]; });
-    if (earlier == detail::KeyIndex::kNone) {
-      of[i] = distinct.size();
-      distinct.push_back(i);
-    } else {
-      of[i] = earlier;
-    }
-  }
+  pass.originals = &originals;
 
   // The analysis cache is what every line-up user reads (`info`, the directory, the shelves),
   // so the projection reads it too: a stored entry only fills in a key the cache lacks. The
   // memo itself keeps its stored entries as they are, whatever the cache holds.
   std::vector<std::shared_ptr<const Analysis>> entries(distinct.size());  // the memo's
+  // Trusted as stored: not compared with what the current rules would give.
+  if (stored) {
+    parallelFor(distinct.size(), [&](std::size_t d) {
+      if (auto entry = stored->find(keys[distinct[d]], keys.hash(distinct[d]))) entries[d] = *entry;
+    });
+  }
   std::vector<std::string_view> hitKeys;
   std::vector<std::size_t> hits;
   std::vector<std::size_t> misses;
+  hitKeys.reserve(distinct.size());
+  hits.reserve(distinct.size());
   for (std::size_t d = 0; d < distinct.size(); ++d) {
-    const std::string_view key = keys[distinct[d]];
-    const std::shared_ptr<const Analysis>* entry =
-        stored ? stored->find(key, keys.hash(distinct[d])) : nullptr;
-    if (entry) {
-      // Trusted as stored: not compared with what the current rules would give.
-      entries[d] = *entry;
-      hitKeys.push_back(key);
+    if (entries[d]) {
+      hitKeys.push_back(keys[distinct[d]]);
       hits.push_back(d);
     } else {
       misses.push_back(d);

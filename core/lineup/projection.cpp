@@ -24,6 +24,7 @@ LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, ItemMap ori
   data->canonicalByID = std::move(canonicalByID);
   data->originals = std::move(originals);
   const auto& items = data->catalog.items();
+  data->firstIndex.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) data->firstIndex.emplace(items[i].id, i);
   data_ = std::move(data);
 }
@@ -232,20 +233,28 @@ void resolveAnalyses(PassAnalyses& pass) {
   pass.analyses = lookUp(pass.kept, pass.keys->views());
 }
 
-LiveProjection projectWith(const std::vector<CatalogItem>& items,
-                           const std::vector<Category>& categories, const PassAnalyses& pass,
-                           bool* outsideLookups) {
-  if (outsideLookups) *outsideLookups = false;
-  // The copy of every given item is independent of the rest: it runs beside it.
-  auto copyOriginals = [&items] {
-    LiveProjection::ItemMap originals;
-    originals.reserve(items.size());
-    for (const CatalogItem& item : items) originals.insert_or_assign(item.id, item);
+std::future<Originals> startCopyingOriginals(const std::vector<CatalogItem>& items) {
+  auto copy = [&items] {
+    Originals originals;
+    originals.items.reserve(items.size());
+    originals.inputs.reserve(items.size());
+    for (const CatalogItem& item : items) {
+      originals.inputs.push_back(&originals.items.insert_or_assign(item.id, item).first->second);
+    }
     return originals;
   };
-  std::future<LiveProjection::ItemMap> originals =
-      items.size() >= 4096 ? std::async(std::launch::async, copyOriginals)
-                           : std::async(std::launch::deferred, copyOriginals);
+  return std::async(items.size() >= 4096 ? std::launch::async : std::launch::deferred, copy);
+}
+
+LiveProjection projectWith(const std::vector<CatalogItem>& items,
+                           const std::vector<Category>& categories, const PassAnalyses& pass,
+                           bool* outsideLookups, std::vector<const CatalogItem*>* inputs) {
+  if (outsideLookups) *outsideLookups = false;
+  // The copy of every given item is independent of the rest: it runs beside it (started by the
+  // caller, when it gave one).
+  std::future<Originals> originals = pass.originals && pass.originals->valid()
+                                         ? std::move(*pass.originals)
+                                         : startCopyingOriginals(items);
 
   // Members of one group lie side by side in `members`, in input order: no list per group.
   std::vector<std::string_view> groupKeys;
@@ -317,14 +326,22 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
     canonicals[k].title = first->details->name;
     canonicalAnalyses[k] = first->analysis;
   });
-  LiveProjection::IDMap canonicalByID;
-  canonicalByID.reserve(pass.kept.size());
-  for (std::size_t k = 0; k < groupOrder.size(); ++k) {
-    const std::size_t g = groupOrder[k];
-    for (std::size_t m = groupStart[g]; m < groupStart[g + 1]; ++m) {
-      canonicalByID.insert_or_assign(members[m].item->id, canonicals[k].id);
+  // The id map reads only the sorted groups (a group's canonical id is its first member's), so
+  // it is filled beside the order.
+  auto mapIDs = [&] {
+    LiveProjection::IDMap canonicalByID;
+    canonicalByID.reserve(pass.kept.size());
+    for (std::size_t k = 0; k < groupOrder.size(); ++k) {
+      const std::size_t g = groupOrder[k];
+      const std::string& canonicalID = members[groupStart[g]].item->id;
+      for (std::size_t m = groupStart[g]; m < groupStart[g + 1]; ++m) {
+        canonicalByID.insert_or_assign(members[m].item->id, canonicalID);
+      }
     }
-  }
+    return canonicalByID;
+  };
+  std::future<LiveProjection::IDMap> canonicalByID =
+      std::async(pass.kept.size() >= 4096 ? std::launch::async : std::launch::deferred, mapIDs);
 
   // The order looks each canonical item up under its own memo key. With a source title that is
   // the member's key; without one the display name makes the key, which the pass may not hold.
@@ -383,8 +400,10 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
   for (const Category& category : categories) {
     if (usedCategories.contains(category.id)) used.push_back(category);
   }
+  Originals copied = originals.get();
+  if (inputs) *inputs = std::move(copied.inputs);
   return LiveProjection(Catalog(MediaKind::live, std::move(lineup), std::move(used)),
-                        std::move(canonicalByID), originals.get());
+                        canonicalByID.get(), std::move(copied.items));
 }
 
 }  // namespace detail

@@ -16,6 +16,7 @@
 #include <unicode/unistr.h>
 
 #include "core/lineup/live_lineup.h"
+#include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
 #include "tests/lineup/lineup_fixtures.h"
 
@@ -383,6 +384,120 @@ TEST_F(LineupFastMemo, ARepeatedPassIsAnsweredFromTheLastOnlyWhileNothingItReads
     // The memo on disk is again exactly that of the list.
     auto hit = cache_->read<MemoMap>(kScope, kMemoCacheKey, now + 86400, now);
     EXPECT_TRUE(hit && hit->value == written);
+  }
+  forgetAnalyses();
+}
+
+}  // namespace
+}  // namespace velmora::LiveLineup
+
+namespace velmora::LiveLineup {
+namespace {
+
+// An entry as older rules might have written it: texts, groups and positions unlike today's.
+Memo olderEntry(std::mt19937_64& random) {
+  static const std::vector<std::string> names = {"Eski Ad", "TRT 1", "Çay TV", "İz", "", "a\"b"};
+  static const std::vector<std::string> groups = {"TR||eski", "TR||trt 1", "DE||zdf", "TR||çay",
+                                                  "x|"};
+  static const std::vector<std::string> countries = {"tr", "de", "other"};
+  static const std::vector<std::string> categories = {"news", "national", "sports"};
+  static const std::vector<double> positions = {1, 12.5, -0.0, 1000, 3e-7};
+  auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+  const std::string number = " " + std::to_string(random() % 400);
+  Memo memo{Description{pick(names) + number, pick(groups) + number, std::nullopt, {}},
+            LiveInfo{pick(countries), pick(categories), pick(names) + number, pick(positions)}};
+  if (random() % 2) memo.details.country = "TR";
+  for (std::size_t s = random() % 6; s > 0; --s) {
+    memo.details.score.push_back(static_cast<int>(random() % 7) - 3);
+  }
+  return memo;
+}
+
+// The memo as the pass reads it (members on all cores, taken over from the memo read before
+// where equal) against the keyed decoding of the same file: a pass with an empty cache must
+// give what the plain projection gives over a cache holding the keyed decoding's entries.
+TEST_F(LineupFastMemo, TheReadMemoEqualsTheKeyedDecodingOnSeededMemos) {
+  enum class Change { olderRules, someEntries, keyReplaced, keyTwice, nothing };
+  struct Case {
+    const char* what;
+    Change change;
+  };
+  // In this order: each case starts from the memo the one before left on disk, which is also
+  // the memo the decoder read last.
+  const std::vector<Case> cases = {
+      {"entries of older rules", Change::olderRules},
+      {"nothing changed", Change::nothing},
+      {"some entries changed", Change::someEntries},
+      {"one key replaced by another, same count", Change::keyReplaced},
+      {"a key written twice, the later member differing", Change::keyTwice},
+  };
+  const std::filesystem::path file = cache_->entryPath(kScope, kMemoCacheKey);
+  for (std::uint64_t seed = 31; seed <= 32; ++seed) {
+    SCOPED_TRACE(seed);
+    forgetAnalyses();
+    std::filesystem::remove_all(root_);
+    std::mt19937_64 random(seed);
+    const auto items = randomLineup(seed, 5000, "dm" + std::to_string(seed));
+    std::vector<std::string> keys;
+    for (const CatalogItem& item : items) keys.push_back(memoKey(item));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      switch (c.change) {
+        case Change::olderRules: {
+          MemoMap memo;
+          for (const std::string& key : keys) memo[key] = olderEntry(random);
+          store(memo);
+          break;
+        }
+        case Change::someEntries: {
+          MemoMap memo = *stored();
+          for (auto& [key, entry] : memo) {
+            if (random() % 20 == 0) entry = olderEntry(random);
+          }
+          store(memo);
+          break;
+        }
+        case Change::keyReplaced: {
+          MemoMap memo = *stored();
+          memo.erase(keys[random() % keys.size()]);
+          memo["a key no item has"] = olderEntry(random);
+          store(memo);
+          break;
+        }
+        case Change::keyTwice: {
+          // A member appended after the last one, under the key of an earlier one.
+          std::string text = *readFileNoFollow(file, 1 << 26);
+          const std::string member = encodeJSON(olderEntry(random)).dump();
+          const std::string key = nlohmann::json(keys[random() % keys.size()]).dump();
+          const std::size_t end = text.rfind("},\"version\"");
+          ASSERT_NE(end, std::string::npos);
+          text.insert(end, "," + key + ":" + member);
+          ASSERT_TRUE(writeFileAtomically(file, text));
+          break;
+        }
+        case Change::nothing: break;
+      }
+      const std::optional<MemoMap> decoded = stored();
+      ASSERT_TRUE(decoded);
+      analysisCache().removeAll();  // a new process, except that the decoder keeps its last memo
+      const LiveProjection read = pass(items);
+      // The cache learnt every entry the pass read.
+      for (const std::string& key : keys) {
+        const auto entry = decoded->find(key);
+        if (entry == decoded->end()) continue;
+        const std::shared_ptr<const Analysis> learnt = analysisCache().object(key);
+        ASSERT_TRUE(learnt) << key;
+        EXPECT_TRUE(learnt->details == entry->second.details && learnt->info == entry->second.info)
+            << key;
+      }
+
+      analysisCache().removeAll();
+      for (const auto& [key, entry] : *decoded) {
+        analysisCache().setObject(
+            key, std::make_shared<const Analysis>(Analysis{entry.details, entry.info}));
+      }
+      EXPECT_EQ(read, plainProjection(items, kCategories, {}));
+    }
   }
   forgetAnalyses();
 }
