@@ -43,10 +43,17 @@ class Fields {
     if (json.get_object().get(object) != simdjson::SUCCESS) {
       fail({}, std::string(what) + " must be an object");
     }
+    // The search for each key starts after the key matched last, so keys that come in the
+    // order of `keys` (the order our writer puts them in) match at the first comparison. The
+    // keys are distinct, so where a search starts never changes what it finds.
+    const std::size_t count = keys_.size();
+    std::size_t next = 0;
     for (const auto& [key, value] : object) {
-      for (std::size_t i = 0; i < keys_.size(); ++i) {
+      for (std::size_t tried = 0, i = next; tried < count;
+           ++tried, i = i + 1 == count ? 0 : i + 1) {
         if (key == keys_[i]) {
           values_[i] = value;
+          next = i + 1 == count ? 0 : i + 1;
           break;
         }
       }
@@ -76,6 +83,16 @@ std::string readString(element json, std::string_view key) {
   if (json.get_string().get(text) != simdjson::SUCCESS) fail(key, "expected a string");
   return std::string(text);
 }
+
+void readStringInto(element json, std::string_view key, std::string& out) {
+  std::string_view text;
+  if (json.get_string().get(text) != simdjson::SUCCESS) fail(key, "expected a string");
+  out.assign(text);
+}
+
+// Fills a default-constructed item field by field; JSONCoding<CatalogItem>::decode is this
+// into a fresh item. Lists decode into their own slots instead of moving a finished item in.
+void decodeItemInto(element json, CatalogItem& item);
 
 bool readBool(element json, std::string_view key) {
   bool value = false;
@@ -137,7 +154,7 @@ std::vector<CatalogItem> readList<CatalogItem>(element json, std::string_view ke
   if (count < kMinimumParallel || std::thread::hardware_concurrency() < 2) {
     std::vector<CatalogItem> out;
     out.reserve(count);
-    for (element value : array) out.push_back(JSONCoding<CatalogItem>::decode(value));
+    for (element value : array) decodeItemInto(value, out.emplace_back());
     return out;
   }
   struct Chunk {
@@ -159,7 +176,7 @@ std::vector<CatalogItem> readList<CatalogItem>(element json, std::string_view ke
   QtConcurrent::blockingMap(chunks, [&out](Chunk& chunk) {
     try {
       for (std::size_t i = 0; i < chunk.values.size(); ++i) {
-        out[chunk.begin + i] = JSONCoding<CatalogItem>::decode(chunk.values[i]);
+        decodeItemInto(chunk.values[i], out[chunk.begin + i]);
       }
     } catch (...) {
       chunk.failure = std::current_exception();
@@ -296,33 +313,32 @@ Category JSONCoding<Category>::decode(element json) {
 
 namespace {
 
+// In byte order, the order the writer below puts them in.
 enum ItemKey : std::size_t {
-  kID,
-  kKind,
-  kTitle,
+  kArtworkURL,
   kCategoryID,
   kCategoryName,
-  kArtworkURL,
-  kExtension,
-  kScope,
-  kSeriesID,
-  kSeason,
-  kEpisode,
   kDescription,
-  kSourceTitle,
+  kEpisode,
+  kExtension,
+  kID,
+  kKind,
+  kMovieAliases,
+  kOtherMovieCategories,
   kRating,
   kReleaseYear,
-  kOtherMovieCategories,
-  kMovieAliases,
+  kScope,
+  kSeason,
+  kSeriesID,
+  kSourceTitle,
+  kTitle,
   kItemKeyCount,
 };
 
 constexpr std::array<std::string_view, kItemKeyCount> kItemKeys = {
-    "id",           "kind",       "title",       "categoryID",
-    "categoryName", "artworkURL", "extension",   "scope",
-    "seriesID",     "season",     "episode",     "description",
-    "sourceTitle",  "rating",     "releaseYear", "otherMovieCategories",
-    "movieAliases",
+    "artworkURL", "categoryID", "categoryName", "description",          "episode", "extension",
+    "id",         "kind",       "movieAliases", "otherMovieCategories", "rating",  "releaseYear",
+    "scope",      "season",     "seriesID",     "sourceTitle",          "title",
 };
 
 }  // namespace
@@ -409,27 +425,36 @@ void JSONCoding<CatalogItem>::write(JSONWriter& writer, const CatalogItem& value
 }
 
 CatalogItem JSONCoding<CatalogItem>::decode(element json) {
+  CatalogItem item;
+  decodeItemInto(json, item);
+  return item;
+}
+
+namespace {
+
+void decodeItemInto(element json, CatalogItem& item) {
   const Fields fields(json, kItemKeys, "item");
-  const auto text = [&](ItemKey key) { return readString(fields.required(key), fields.key(key)); };
+  const auto text = [&](ItemKey key, std::string& out) {
+    readStringInto(fields.required(key), fields.key(key), out);
+  };
   const auto integer = [&](ItemKey key) {
     return readInteger(fields.required(key), fields.key(key));
   };
 
   // Built field by field: decoding keeps an empty sourceTitle, unlike construction.
-  CatalogItem item;
-  item.id = text(kID);
+  text(kID, item.id);
   item.kind = JSONCoding<MediaKind>::decode(fields.required(kKind));
-  item.title = text(kTitle);
-  item.categoryID = text(kCategoryID);
-  item.categoryName = text(kCategoryName);
-  item.artworkURL = text(kArtworkURL);
-  item.extension = text(kExtension);
-  item.scope = text(kScope);
-  item.seriesID = text(kSeriesID);
+  text(kTitle, item.title);
+  text(kCategoryID, item.categoryID);
+  text(kCategoryName, item.categoryName);
+  text(kArtworkURL, item.artworkURL);
+  text(kExtension, item.extension);
+  text(kScope, item.scope);
+  text(kSeriesID, item.seriesID);
   item.season = integer(kSeason);
   item.episode = integer(kEpisode);
-  item.description = text(kDescription);
-  item.sourceTitle = text(kSourceTitle);
+  text(kDescription, item.description);
+  text(kSourceTitle, item.sourceTitle);
   if (const auto rating = fields.optional(kRating)) {
     item.rating = JSONCoding<ContentRating>::decode(*rating);
   }
@@ -449,8 +474,9 @@ CatalogItem JSONCoding<CatalogItem>::decode(element json) {
     }
     item.movieAliases = std::move(map);
   }
-  return item;
 }
+
+}  // namespace
 
 // Catalog
 

@@ -88,7 +88,7 @@ std::optional<MetadataCache::CheckedEnvelope> MetadataCache::readEnvelope(std::s
   std::optional<std::string> bytes = readFileNoFollow(entryPath(scope, key), kLargestEntryBytes);
   if (!bytes) return std::nullopt;
   try {
-    JSONDocument document = JSONDocument::parse(*bytes, kLargestEntryBytes);
+    CacheDocument document = CacheDocument::parse(*bytes, kLargestEntryBytes);
     simdjson::dom::object object;
     if (document.root().get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
 

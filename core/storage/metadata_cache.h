@@ -16,6 +16,7 @@
 #include "core/json/json_readers.h"
 #include "core/model/date.h"
 #include "core/model/media_kind.h"
+#include "core/storage/cache_document.h"
 
 namespace velmora {
 
@@ -97,7 +98,7 @@ class MetadataCache {
 
  private:
   struct CheckedEnvelope {
-    JSONDocument document;  // owns the tree `value` points into
+    CacheDocument document;  // owns the tree `value` points into
     simdjson::dom::element value;
     Date savedAt = 0;
     bool stale = false;

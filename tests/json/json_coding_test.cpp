@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/json/json_coding.h"
 
@@ -254,6 +257,59 @@ TEST(JSONCoding, DuplicatedKeyReadsAsItsLastOccurrence) {
                                     R"(,"season":4,"movieAliases":{"a":"1","a":"2"}})")
                 .movieAliases->at("a"),
             "2");
+}
+
+// An item's members in a seeded order, each key also given earlier with another item's value
+// of the same kind now and then, and unknown keys between: the last occurrences decide.
+std::string shuffledItemText(const CatalogItem& item, const CatalogItem& decoy,
+                             std::mt19937& random) {
+  const json real = encodeJSON(item);
+  const json other = encodeJSON(decoy);
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const auto& [key, value] : real.items()) members.emplace_back(key, value.dump());
+  std::shuffle(members.begin(), members.end(), random);
+  std::string out = "{";
+  const auto add = [&out](const std::string& key, const std::string& value) {
+    if (out.size() > 1) out += ',';
+    out += json(key).dump() + ":" + value;
+  };
+  for (const auto& [key, value] : members) {
+    if (random() % 4 == 0 && other.contains(key)) add(key, other[key].dump());
+    if (random() % 6 == 0) add("unknown" + std::to_string(random() % 3), "[1,{\"id\":2}]");
+    add(key, value);
+  }
+  return out + "}";
+}
+
+TEST(JSONCoding, KeysInAnyOrderAndRepeatedReadAsTheirLastOccurrence) {
+  // The member lookup starts where the last key matched (cheap for our own writer's order);
+  // no order of keys may change what is read.
+  std::mt19937 random(20240612);
+  const auto randomItem = [&random](int i) {
+    CatalogItem item = random() % 2 == 0 ? fullItem() : plainItem(std::to_string(i));
+    item.id = std::to_string(10 + random() % 900);
+    item.title = "Başlık " + std::to_string(random() % 50);
+    item.season = static_cast<std::int64_t>(random() % 9);
+    return item;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    const CatalogItem item = randomItem(round);
+    const std::string text = shuffledItemText(item, randomItem(round), random);
+    EXPECT_EQ(decodeText<CatalogItem>(text), item) << text;
+  }
+
+  // The same through both list roads: one by one below 4,096 items, in chunks above.
+  for (const std::size_t count : {std::size_t{300}, std::size_t{5000}}) {
+    std::vector<CatalogItem> items;
+    std::string text = R"({"kind":"movie","categories":[],"items":[)";
+    for (std::size_t i = 0; i < count; ++i) {
+      items.push_back(randomItem(static_cast<int>(i)));
+      if (i > 0) text += ',';
+      text += shuffledItemText(items.back(), randomItem(static_cast<int>(i)), random);
+    }
+    text += "]}";
+    EXPECT_EQ(decodeText<Catalog>(text), Catalog(MediaKind::movie, items)) << count;
+  }
 }
 
 TEST(JSONCoding, CorruptedCataloguesDecodeOrFailCleanly) {
