@@ -217,7 +217,11 @@ Description describe(const CatalogItem& item) {
   w = replaceIfPossible(p::mayHoldLowBitrate(w), p::lowBitrate, w, " ");
   w = withoutTechnicalTags(w);
   w = replaceIfPossible(p::mayHoldLiveMarker(w), p::liveMarker, w, " ");
-  w = collapse(replaceIfPossible(p::mayHaveEdgeSeparators(w), p::edgeSeparators, w, ""));
+  if (std::optional<std::string> stripped = p::strippedEdgeSeparators(w)) {
+    w = collapse(*stripped);
+  } else {
+    w = collapse(replaceAll(p::edgeSeparators, w, ""));
+  }
   w = replaceIfPossible(p::mayStartWithoutCase(w, "b"), p::beinSportPrefix, w, "BEIN Sport ");
   w = replaceIfPossible(p::mayStartWithoutCase(w, "s"), p::sSportPrefix, w, "S Sport ");
 

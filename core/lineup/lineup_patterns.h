@@ -3,9 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/text/icu_support.h"
+#include "core/text/unicode.h"
 
 // Every ICU pattern the line-up runs, written exactly as the engine receives it. They are
 // compiled with no flags through the shared pattern cache; case is ignored only where a pattern
@@ -159,14 +162,23 @@ inline bool mayHoldLiveMarker(std::string_view text) {
   return mayHoldTwentyFour(text) || containsWithoutCase(text, {"canl"});
 }
 inline constexpr std::string_view edgeSeparators = R"re(^[\s•·|:\-]+|[\s•·|:\-]+$)re";
-// A match starts the text or ends it (a final line terminator is itself in the set); an ASCII
-// edge character outside the set rules that side out.
-inline bool mayHaveEdgeSeparators(std::string_view text) {
-  const auto maybe = [](char c) {
-    return static_cast<unsigned char>(c) >= 0x80 ||
-           std::string_view("\t\n\v\f\r |:-").find(c) != std::string_view::npos;
+// replaceAll(edgeSeparators, text, "") by hand: the matches are the run of set characters that
+// starts the text and the one that ends it (a final line terminator is itself in the set, so
+// "$" before it adds nothing). Exact where both runs stop at an ASCII character (or meet);
+// nothing otherwise, or when a removal would meet ill-formed UTF-8, which the engine turns into
+// U+FFFD.
+inline std::optional<std::string> strippedEdgeSeparators(std::string_view text) {
+  const auto inSet = [](char c) {
+    return std::string_view("\t\n\v\f\r |:-").find(c) != std::string_view::npos;
   };
-  return !text.empty() && (maybe(text.front()) || maybe(text.back()));
+  std::size_t begin = 0;
+  while (begin < text.size() && inSet(text[begin])) ++begin;
+  std::size_t end = text.size();
+  while (end > begin && inSet(text[end - 1])) --end;
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (begin < end && (!ascii(text[begin]) || !ascii(text[end - 1]))) return std::nullopt;
+  if ((begin > 0 || end < text.size()) && !text::isValidUTF8(text)) return std::nullopt;
+  return std::string(text.substr(begin, end - begin));
 }
 inline constexpr std::string_view beinSportPrefix =
     R"re((?i)^be[iıİ]n\s*sports?\s*(?=\d|MAX\b|PLUS\b|$))re";

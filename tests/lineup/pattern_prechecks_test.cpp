@@ -154,7 +154,6 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       {"low bitrate", patterns::mayHoldLowBitrate, {patterns::lowBitrate}},
       {"provider", patterns::mayBeProviderTag, {patterns::providerTag}},
       {"brand 4K", patterns::mayHoldBrand4K, {patterns::brand4K}},
-      {"edge separators", patterns::mayHaveEdgeSeparators, {patterns::edgeSeparators}},
       {"themed", patterns::mayBeThemed, {patterns::categoryThemed}},
       {"vip", startsWith("v"), {patterns::vipBeforeBrand}},
       {"bein", startsWith("b"), {patterns::beinSportPrefix}},

@@ -219,5 +219,25 @@ TEST(LineupPatternScans, TheRestAfterAScannedPrefixIsTheEnginesRest) {
   for (const auto& c : cases) EXPECT_EQ(splitCountryPrefix(c.name).rest, c.rest) << c.name;
 }
 
+// Wherever the edge scan answers it leaves what the engine's replacement leaves.
+TEST(LineupPatternScans, EdgeSeparatorScanStripsWhatTheEngineStrips) {
+  const std::vector<std::string> pieces = {" ", "\t", "\v",     "\n",     "\r",     "|", ":", "-",
+                                           "•", "·",  "\u00a0", "\u2028", "\u0085", "a", "Z", "ü",
+                                           "_", "/",  "x-y",    "\xff",   "7",      "ş"};
+  std::mt19937_64 random(37);
+  int answered = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const std::string text = randomText(random, pieces, 7);
+    const std::optional<std::string> stripped = patterns::strippedEdgeSeparators(text);
+    if (!stripped) continue;
+    ++answered;
+    ASSERT_EQ(*stripped, detail::replaceAll(patterns::edgeSeparators, text, ""))
+        << "[" << text << "]";
+  }
+  EXPECT_GT(answered, 5000);  // the scan does answer, so the agreement above means something
+  EXPECT_FALSE(patterns::strippedEdgeSeparators("a\u00a0").has_value());
+  EXPECT_FALSE(patterns::strippedEdgeSeparators("- a\xff").has_value());
+}
+
 }  // namespace
 }  // namespace velmora::LiveLineup
