@@ -191,8 +191,10 @@ std::string titleKey(std::string_view title) {
 
 }  // namespace
 
-std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
-  const std::string folded = foldText(item.title);
+std::optional<Identity> identity(std::string_view title, std::string_view id,
+                                 std::string_view artworkURL, std::int64_t releaseYear,
+                                 simdjson::dom::object stream) {
+  const std::string folded = foldText(title);
   const StreamFields fields(stream);
 
   std::vector<std::string> tags;
@@ -231,7 +233,7 @@ std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
       stripped = folded;
     }
   }
-  std::int64_t year = item.releaseYear;
+  std::int64_t year = releaseYear;
   std::string keySource;
   {
     const std::string_view end = text::trimmed(stripped);
@@ -241,10 +243,7 @@ std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
       captured = detail::trailingYear(stripped);
     }
     if (captured) {
-      if (year == 0) {
-        year = captured->year;
-        item.releaseYear = captured->year;
-      }
+      if (year == 0) year = captured->year;
       keySource = std::move(captured->rest);
     } else {
       keySource = std::move(stripped);
@@ -255,12 +254,21 @@ std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
   std::string fallback;
   if (year > 0 && !key.empty()) {
     fallback = "year:" + std::to_string(year) + ":" + key;
-  } else if (!item.artworkURL.empty() && !key.empty()) {
-    fallback = "poster:" + item.artworkURL + ":" + key;
+  } else if (!artworkURL.empty() && !key.empty()) {
+    fallback.append("poster:").append(artworkURL).append(":").append(key);
   } else {
-    fallback = "stream:" + item.id;
+    fallback.append("stream:").append(id);
   }
-  return Entry{std::move(item), std::move(tmdb), std::move(fallback), explicitTurkish};
+  return Identity{std::move(tmdb), std::move(fallback), explicitTurkish, year};
+}
+
+std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream) {
+  std::optional<Identity> found =
+      identity(item.title, item.id, item.artworkURL, item.releaseYear, stream);
+  if (!found) return std::nullopt;
+  item.releaseYear = found->releaseYear;
+  return Entry{std::move(item), std::move(found->tmdb), std::move(found->fallback),
+               found->explicitTurkish};
 }
 
 namespace detail {
@@ -352,17 +360,24 @@ class ViewTable {
     std::size_t capacity = 16;
     while (capacity < count * 2) capacity *= 2;
     mask_ = capacity - 1;
+    slots_.reserve(capacity);
+    adviseHugePages(slots_.data(), capacity * sizeof(std::uint32_t));
     slots_.assign(capacity, 0);
+    entries_.reserve(count);
+    adviseHugePages(entries_.data(), count * sizeof(Entry));
   }
 
-  Value* find(std::string_view key) {
-    const std::uint32_t slot = slots_[slotFor(key, std::hash<std::string_view>{}(key))];
+  // Starts loading the slot a key of this hash would take, ahead of its lookup.
+  void prefetch(std::size_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
+
+  // `hash` is the key's textHash.
+  Value* find(std::string_view key, std::size_t hash) {
+    const std::uint32_t slot = slots_[slotFor(key, hash)];
     return slot == 0 ? nullptr : &entries_[slot - 1].value;
   }
 
   // The value of `key`, stored as `value` first when absent; true when it was stored.
-  std::pair<Value*, bool> tryEmplace(std::string_view key, Value value) {
-    const std::size_t hash = std::hash<std::string_view>{}(key);
+  std::pair<Value*, bool> tryEmplace(std::string_view key, std::size_t hash, Value value) {
     std::uint32_t& slot = slots_[slotFor(key, hash)];
     if (slot != 0) return {&entries_[slot - 1].value, false};
     entries_.push_back(Entry{key, hash, std::move(value)});
@@ -392,113 +407,155 @@ class ViewTable {
   std::vector<Entry> entries_;
 };
 
-// The merge over the accepted entries in reply order; each entry's item is moved out.
-std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
+}  // namespace
+
+void applyMergedLists(CatalogItem& item, MergedLists lists) {
+  item.otherMovieCategories = lists.otherMovieCategories.empty()
+                                  ? std::nullopt
+                                  : std::optional(std::move(lists.otherMovieCategories));
+  item.movieAliases =
+      lists.movieAliases.empty() ? std::nullopt : std::optional(std::move(lists.movieAliases));
+}
+
+std::vector<Film> mergeListings(std::span<const Listing> listings) {
   // TMDB ids seen per fallback key: the first one, and whether another one differs from it.
   struct FallbackIDs {
     std::string_view first;
+    std::size_t firstHash = 0;
     bool several = false;
   };
-  ViewTable<FallbackIDs> idsByFallback(entries.size());
-  for (const Entry* entry : entries) {
-    const Entry& e = *entry;
-    if (e.tmdb.empty()) continue;
-    auto [slot, inserted] = idsByFallback.tryEmplace(e.fallback, FallbackIDs{e.tmdb});
-    if (!inserted && slot->first != e.tmdb) slot->several = true;
+  ViewTable<FallbackIDs> idsByFallback(listings.size());
+  for (const Listing& l : listings) {
+    if (l.tmdb.empty()) continue;
+    auto [slot, inserted] =
+        idsByFallback.tryEmplace(l.fallback, l.fallbackHash, FallbackIDs{l.tmdb, l.tmdbHash});
+    if (!inserted && slot->first != l.tmdb) slot->several = true;
   }
 
   // Group keys are "tmdb:" + id or a fallback key, which never begins with "tmdb:"; the two
-  // kinds are kept in two maps keyed by views into the entries, so no key text is built. The
-  // entries stay where they are until the end (a group points at its representative), so
-  // views of their ids stay valid and a listing that takes over a group is never moved twice.
-  struct Group {
-    Entry* representative;
-    bool explicitTurkish;
-    bool merged = false;  // the lists below replace the representative's own
-    std::vector<Category> categories;
-    std::map<std::string, std::string> aliases;
-  };
-  std::vector<Group> groupsInOrder;
-  ViewTable<std::size_t> positionByID(entries.size());
-  ViewTable<std::size_t> positionByTMDB(entries.size());
-  ViewTable<std::size_t> positionByFallback(entries.size());
-  groupsInOrder.reserve(entries.size());
+  // kinds are kept in two maps keyed by views into the listings, so no key text is built.
+  std::vector<Film> films;
+  films.reserve(listings.size());
+  adviseHugePages(films.data(), listings.size() * sizeof(Film));
+  std::vector<char> explicitTurkish;  // per film: some listing of it states Turkish audio
+  ViewTable<std::size_t> positionByID(listings.size());
+  ViewTable<std::size_t> positionByTMDB(listings.size());
+  ViewTable<std::size_t> positionByFallback(listings.size());
 
-  for (Entry* entry : entries) {
-    Entry& e = *entry;
-    std::string_view tmdb = e.tmdb;
-    if (tmdb.empty()) {
-      if (const FallbackIDs* found = idsByFallback.find(e.fallback); found && !found->several) {
-        tmdb = found->first;
+  // The tables are probed at random: the slots of a listing a few places ahead are loaded while
+  // this one is merged.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t index = 0; index < listings.size(); ++index) {
+    if (index + kAhead < listings.size()) {
+      const Listing& ahead = listings[index + kAhead];
+      positionByID.prefetch(ahead.idHash);
+      if (ahead.tmdb.empty()) {
+        idsByFallback.prefetch(ahead.fallbackHash);
+        positionByFallback.prefetch(ahead.fallbackHash);
+      } else {
+        positionByTMDB.prefetch(ahead.tmdbHash);
       }
     }
-    auto& groups = tmdb.empty() ? positionByFallback : positionByTMDB;
-    const std::string_view group = tmdb.empty() ? std::string_view(e.fallback) : tmdb;
-
-    std::optional<std::size_t> position;
-    if (const std::size_t* found = positionByID.find(e.item.id)) {
-      position = *found;
-    } else if (const std::size_t* byGroup = groups.find(group)) {
-      position = *byGroup;
+    const Listing& l = listings[index];
+    std::string_view tmdb = l.tmdb;
+    std::size_t tmdbHash = l.tmdbHash;
+    if (tmdb.empty()) {
+      const FallbackIDs* found = idsByFallback.find(l.fallback, l.fallbackHash);
+      if (found && !found->several) {
+        tmdb = found->first;
+        tmdbHash = found->firstHash;
+      }
     }
 
-    if (!position) {
-      const std::size_t at = groupsInOrder.size();
-      groups.tryEmplace(group, at);
-      positionByID.tryEmplace(e.item.id, at);
-      groupsInOrder.push_back(Group{&e, e.explicitTurkish, false, {}, {}});
-      continue;
+    // A known id joins its film; otherwise the group key does, or it starts a film. Each table
+    // is probed once: an absent key is stored right away with the position it is given.
+    const std::size_t next = films.size();
+    auto [byID, newID] = positionByID.tryEmplace(l.id, l.idHash, next);
+    if (newID) {
+      auto [byGroup, newGroup] =
+          tmdb.empty() ? positionByFallback.tryEmplace(l.fallback, l.fallbackHash, next)
+                       : positionByTMDB.tryEmplace(tmdb, tmdbHash, next);
+      if (newGroup) {
+        films.push_back(Film{index, nullptr});
+        explicitTurkish.push_back(l.explicitTurkish);
+        continue;
+      }
+      *byID = *byGroup;
     }
 
-    const std::size_t at = *position;
-    positionByID.tryEmplace(e.item.id, at);
-    Group& target = groupsInOrder[at];
-    CatalogItem& current = target.representative->item;
-    CatalogItem& incoming = e.item;
+    const std::size_t at = *byID;
+    Film& target = films[at];
+    const Listing& current = listings[target.representative];
+    const Listing& incoming = l;
 
     bool incomingWins = false;
     if (current.id == incoming.id) {
       incomingWins = false;
-    } else if (target.explicitTurkish != e.explicitTurkish) {
-      incomingWins = e.explicitTurkish;
+    } else if (static_cast<bool>(explicitTurkish[at]) != incoming.explicitTurkish) {
+      incomingWins = incoming.explicitTurkish;
     } else {
       incomingWins = detail::numericLess(incoming.id, current.id);
     }
 
     // The representative's lists carry over whichever listing wins.
     if (!target.merged) {
-      target.categories = std::move(current.otherMovieCategories).value_or(std::vector<Category>{});
-      target.aliases =
-          std::move(current.movieAliases).value_or(std::map<std::string, std::string>{});
-      target.merged = true;
+      target.merged = std::make_unique<MergedLists>();
+      if (current.otherMovieCategories) {
+        target.merged->otherMovieCategories = *current.otherMovieCategories;
+      }
+      if (current.movieAliases) target.merged->movieAliases = *current.movieAliases;
     }
-    std::vector<Category>& categories = target.categories;
-    std::map<std::string, std::string>& aliases = target.aliases;
-    const CatalogItem& primary = incomingWins ? incoming : current;
-    const CatalogItem& secondary = incomingWins ? current : incoming;
+    std::vector<Category>& categories = target.merged->otherMovieCategories;
+    std::map<std::string, std::string>& aliases = target.merged->movieAliases;
+    const Listing& primary = incomingWins ? incoming : current;
+    const Listing& secondary = incomingWins ? current : incoming;
 
     std::erase_if(categories, [&](const Category& c) { return c.id == primary.categoryID; });
     if (secondary.categoryID != primary.categoryID) {
       bool listed = false;
       for (const Category& c : categories) listed = listed || c.id == secondary.categoryID;
-      if (!listed) categories.push_back(Category{secondary.categoryID, secondary.categoryName});
+      if (!listed) {
+        categories.push_back(
+            Category{std::string(secondary.categoryID), std::string(secondary.categoryName)});
+      }
     }
-    if (secondary.id != primary.id) aliases[secondary.id] = secondary.extension;
-    if (incomingWins) aliases.erase(primary.id);
+    if (secondary.id != primary.id) {
+      aliases.insert_or_assign(std::string(secondary.id), std::string(secondary.extension));
+    }
+    if (incomingWins) aliases.erase(std::string(primary.id));
 
-    if (incomingWins) target.representative = &e;
-    target.explicitTurkish = target.explicitTurkish || e.explicitTurkish;
+    if (incomingWins) target.representative = index;
+    explicitTurkish[at] = explicitTurkish[at] || incoming.explicitTurkish;
   }
+  return films;
+}
 
+namespace {
+
+// The listings of entries, as views into them.
+std::vector<Listing> listingsOf(const std::vector<Entry*>& entries) {
+  std::vector<Listing> listings;
+  listings.reserve(entries.size());
+  for (const Entry* e : entries) {
+    const CatalogItem& item = e->item;
+    listings.push_back(Listing{item.id, e->tmdb, e->fallback, textHash(item.id), textHash(e->tmdb),
+                               textHash(e->fallback), e->explicitTurkish, item.categoryID,
+                               item.categoryName, item.extension,
+                               item.otherMovieCategories ? &*item.otherMovieCategories : nullptr,
+                               item.movieAliases ? &*item.movieAliases : nullptr});
+  }
+  return listings;
+}
+
+// The merge over the accepted entries in reply order; each representative's item is moved out.
+std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
+  std::vector<Film> films = mergeListings(listingsOf(entries));
   std::vector<CatalogItem> output;
-  output.reserve(groupsInOrder.size());
-  adviseHugePages(output.data(), groupsInOrder.size() * sizeof(CatalogItem));
-  for (Group& g : groupsInOrder) {
-    CatalogItem& item = output.emplace_back(std::move(g.representative->item));
-    if (!g.merged) continue;
-    item.otherMovieCategories =
-        g.categories.empty() ? std::nullopt : std::optional(std::move(g.categories));
-    item.movieAliases = g.aliases.empty() ? std::nullopt : std::optional(std::move(g.aliases));
+  output.reserve(films.size());
+  adviseHugePages(output.data(), films.size() * sizeof(CatalogItem));
+  for (Film& film : films) {
+    CatalogItem& item = output.emplace_back(std::move(entries[film.representative]->item));
+    if (film.merged) applyMergedLists(item, std::move(*film.merged));
   }
   return output;
 }

@@ -2,8 +2,13 @@
 
 #include <simdjson.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +36,60 @@ struct Entry {
 // The candidate of one film stream, or nothing when its language fields or its title show it
 // is not offered with Turkish audio. `stream` is the stream's raw object.
 std::optional<Entry> entry(CatalogItem item, simdjson::dom::object stream);
+
+// What `entry` decides about a stream from the item's title, id, artwork and release year.
+struct Identity {
+  std::string tmdb;
+  std::string fallback;
+  bool explicitTurkish = false;
+  std::int64_t releaseYear = 0;  // the item's own year, else the one that closes its title
+};
+std::optional<Identity> identity(std::string_view title, std::string_view id,
+                                 std::string_view artworkURL, std::int64_t releaseYear,
+                                 simdjson::dom::object stream);
+
+// The hash the merge keys its tables by.
+inline std::size_t textHash(std::string_view text) noexcept {
+  return std::hash<std::string_view>{}(text);
+}
+
+// One listing as the merge reads it: views into texts the caller keeps while merging, with
+// their `textHash`es made beforehand (a reader makes them on its worker threads). The lists
+// are the listing's own `otherMovieCategories` and `movieAliases`, if it has any.
+struct Listing {
+  std::string_view id;
+  std::string_view tmdb;
+  std::string_view fallback;
+  std::size_t idHash = 0;
+  std::size_t tmdbHash = 0;
+  std::size_t fallbackHash = 0;
+  bool explicitTurkish = false;
+  std::string_view categoryID;
+  std::string_view categoryName;
+  std::string_view extension;
+  const std::vector<Category>* otherMovieCategories = nullptr;
+  const std::map<std::string, std::string>* movieAliases = nullptr;
+};
+
+// The lists that replace a film's representative's own once other listings joined it; empty
+// ones stand for absent.
+struct MergedLists {
+  std::vector<Category> otherMovieCategories;
+  std::map<std::string, std::string> movieAliases;
+};
+
+// One film of the merge: the position of the listing that represents it, and its lists when
+// other listings joined it (most films have none, so they cost no allocation).
+struct Film {
+  std::size_t representative = 0;
+  std::unique_ptr<MergedLists> merged;
+};
+
+// Sets the lists of a film's item from the merge's.
+void applyMergedLists(CatalogItem& item, MergedLists lists);
+
+// The films of `listings` in the order each first appeared; `merge` is this over entries.
+std::vector<Film> mergeListings(std::span<const Listing> listings);
 
 // One item per film, in the order each film first appeared; duplicate listings become the
 // representative's `otherMovieCategories` and `movieAliases`.

@@ -19,6 +19,10 @@
 
 #include <locale.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/movies/turkish_movie_catalog.h"
@@ -517,9 +521,9 @@ std::string streamExtension(const JSONField& field, MediaKind kind) {
   return {};
 }
 
-// Reads one stream into `item`. False when the stream is dropped for a reason of its own.
-bool readStream(const Reading& r, object stream, CatalogItem& item, Candidate& candidate) {
-  const StreamFields f(stream, r.kind == MediaKind::series ? "series_id" : "stream_id");
+// Reads what decides whether a stream is kept into `item`: id, names, category and container.
+// False when the stream is dropped for a reason of its own.
+bool readHead(const Reading& r, const StreamFields& f, CatalogItem& item, Candidate& candidate) {
   std::string id = panelIdentifier(f.id);
   if (id.empty()) return false;
   std::string name = detail::panelDisplayText(f.name, 512);
@@ -549,13 +553,6 @@ bool readStream(const Reading& r, object stream, CatalogItem& item, Candidate& c
     categoryName = category->name;
   }
 
-  // A stream icon that is present decides the artwork, even when it is unusable.
-  std::string artwork =
-      detail::panelArtworkURL(f.streamIcon && !f.streamIcon->is_null() ? f.streamIcon : f.cover);
-  std::string description = detail::panelDisplayText(f.plot, 8192);
-  const bool titled = r.kind == MediaKind::movie || r.kind == MediaKind::series;
-  const std::int64_t releaseYear = titled ? CatalogReleaseYear::metadata(stream, name) : 0;
-
   // Field by field, as the constructor would set them (the name is never empty here, so it is
   // also the source title), without a temporary item to move from.
   item.id = std::move(id);
@@ -564,21 +561,48 @@ bool readStream(const Reading& r, object stream, CatalogItem& item, Candidate& c
   item.title = std::move(name);
   item.categoryID = std::move(categoryID);
   item.categoryName = std::move(categoryName);
-  item.artworkURL = std::move(artwork);
   item.extension = std::move(extension);
   item.scope.assign(r.scope);
   item.seriesID.clear();
   item.season = 0;
   item.episode = 0;
-  item.description = std::move(description);
-  item.releaseYear = releaseYear;
-  item.rating = titled ? parseRating(stream) : std::nullopt;
   item.otherMovieCategories.reset();
   item.movieAliases.reset();
   candidate.id = identifierNumber(item.id);
   candidate.entryCategory = entryCategory;
   candidate.streamCategory = index;
   candidate.keep = true;
+  return true;
+}
+
+// A stream icon that is present decides the artwork, even when it is unusable.
+std::string artworkOf(const StreamFields& f) {
+  return detail::panelArtworkURL(f.streamIcon && !f.streamIcon->is_null() ? f.streamIcon : f.cover);
+}
+
+bool isTitled(MediaKind kind) noexcept {
+  return kind == MediaKind::movie || kind == MediaKind::series;
+}
+
+// The rest of an item whose head was read: artwork, description, release year and rating.
+void readDetails(const Reading& r, object stream, const StreamFields& f, CatalogItem& item,
+                 std::int64_t releaseYear) {
+  item.artworkURL = artworkOf(f);
+  item.description = detail::panelDisplayText(f.plot, 8192);
+  item.releaseYear = releaseYear;
+  item.rating = isTitled(r.kind) ? parseRating(stream) : std::nullopt;
+}
+
+StreamFields fieldsOf(const Reading& r, object stream) {
+  return StreamFields(stream, r.kind == MediaKind::series ? "series_id" : "stream_id");
+}
+
+// Reads one stream into `item`. False when the stream is dropped for a reason of its own.
+bool readStream(const Reading& r, object stream, CatalogItem& item, Candidate& candidate) {
+  const StreamFields f = fieldsOf(r, stream);
+  if (!readHead(r, f, item, candidate)) return false;
+  const std::int64_t year = isTitled(r.kind) ? CatalogReleaseYear::metadata(stream, item.title) : 0;
+  readDetails(r, stream, f, item, year);
   return true;
 }
 
@@ -637,6 +661,140 @@ void readCategories(Reading& r, std::span<const object> categories, std::string_
     info.name = std::move(name);
     r.categories.push_back(std::move(info));
   }
+}
+
+// The built-in panel's films with every stream read in full before the merge: the plain road,
+// which the road below must agree with.
+template <typename Mark>
+std::vector<CatalogItem> filmsInFull(const Reading& r, std::span<const object> streams,
+                                     Mark&& markUsed) {
+  auto results = hugePageList<std::optional<TurkishMovieCatalog::Entry>>(streams.size());
+  std::vector<int> entryCategories(streams.size(), kUnknown);
+  forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
+    CatalogItem item;
+    for (std::size_t i = begin; i < end; ++i) {
+      Candidate candidate;
+      if (!readStream(r, streams[i], item, candidate)) continue;
+      const int index = candidate.streamCategory;
+      const bool foreignAdult =
+          index >= 0 && r.categories[static_cast<std::size_t>(index)].foreignAdult;
+      auto entry = TurkishMovieCatalog::entry(std::move(item), streams[i]);
+      if (!entry || (foreignAdult && !entry->explicitTurkish)) continue;
+      results[i] = std::move(entry);
+      entryCategories[i] = candidate.entryCategory;
+    }
+  });
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (results[i]) markUsed(entryCategories[i]);
+  }
+  return TurkishMovieCatalog::merge(results);
+}
+
+// A film stream that passed its checks, with what the merge reads of it.
+struct FilmCandidate {
+  std::string id;
+  std::string extension;
+  TurkishMovieCatalog::Identity identity;
+  int entryCategory = kUnknown;
+  std::size_t idHash = 0;
+  std::size_t tmdbHash = 0;
+  std::size_t fallbackHash = 0;
+};
+
+std::string_view entryCategoryID(const Reading& r, int entryCategory) {
+  if (entryCategory == kFlaggedAdult) return flaggedAdultCategoryID;
+  return r.categories[static_cast<std::size_t>(entryCategory)].id;
+}
+
+std::string_view entryCategoryName(const Reading& r, int entryCategory) {
+  if (entryCategory == kFlaggedAdult) return flaggedAdultCategoryTitle;
+  return r.categories[static_cast<std::size_t>(entryCategory)].name;
+}
+
+// The same films, reading before the merge only what it needs and building the item of each
+// film's representative alone, afterwards: most of the memory and time of the plain road goes
+// to items the merge then drops. Assumes reading a stream twice gives the same item (every
+// field is a function of the stream and the categories) and that a film stream's category is
+// a known one, so its id and name are the category's own.
+template <typename Mark>
+std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<const object> streams,
+                                                Mark&& markUsed) {
+  auto candidates = hugePageList<std::optional<FilmCandidate>>(streams.size());
+  forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
+    CatalogItem item;  // reused, so its texts keep their buffers from stream to stream
+    for (std::size_t i = begin; i < end; ++i) {
+      Candidate candidate;
+      const StreamFields f = fieldsOf(r, streams[i]);
+      if (!readHead(r, f, item, candidate)) continue;
+      const int index = candidate.streamCategory;
+      const bool foreignAdult =
+          index >= 0 && r.categories[static_cast<std::size_t>(index)].foreignAdult;
+      const std::int64_t year = CatalogReleaseYear::metadata(streams[i], item.title);
+      auto identity =
+          TurkishMovieCatalog::identity(item.title, item.id, artworkOf(f), year, streams[i]);
+      if (!identity || (foreignAdult && !identity->explicitTurkish)) continue;
+      FilmCandidate& c = candidates[i].emplace(
+          FilmCandidate{item.id, item.extension, std::move(*identity), candidate.entryCategory});
+      c.idHash = TurkishMovieCatalog::textHash(c.id);
+      c.tmdbHash = TurkishMovieCatalog::textHash(c.identity.tmdb);
+      c.fallbackHash = TurkishMovieCatalog::textHash(c.identity.fallback);
+    }
+  });
+
+  std::vector<TurkishMovieCatalog::Film> films;
+  // Per film: the stream of its representative and the year the candidate settled on.
+  std::vector<std::pair<std::size_t, std::int64_t>> sources;
+  {
+    std::size_t present = 0;
+    for (const std::optional<FilmCandidate>& c : candidates) present += c.has_value();
+    std::vector<TurkishMovieCatalog::Listing> listings;
+    std::vector<std::size_t> streamOf;
+    listings.reserve(present);
+    adviseHugePages(listings.data(), present * sizeof(TurkishMovieCatalog::Listing));
+    streamOf.reserve(present);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (!candidates[i]) continue;
+      const FilmCandidate& c = *candidates[i];
+      markUsed(c.entryCategory);
+      listings.push_back(TurkishMovieCatalog::Listing{
+          c.id, c.identity.tmdb, c.identity.fallback, c.idHash, c.tmdbHash, c.fallbackHash,
+          c.identity.explicitTurkish, entryCategoryID(r, c.entryCategory),
+          entryCategoryName(r, c.entryCategory), c.extension, nullptr, nullptr});
+      streamOf.push_back(i);
+    }
+    films = TurkishMovieCatalog::mergeListings(listings);
+    sources.reserve(films.size());
+    for (const TurkishMovieCatalog::Film& film : films) {
+      const std::size_t stream = streamOf[film.representative];
+      sources.emplace_back(stream, candidates[stream]->identity.releaseYear);
+    }
+  }
+  forEachChunk(candidates.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) candidates[i].reset();
+  });
+  candidates = {};
+#if defined(__GLIBC__)
+  // The candidates' texts were freed in the workers' arenas, which keep the pages; handing
+  // them back before the output is built keeps the reply's peak to the output's own size.
+  malloc_trim(0);
+#endif
+
+  auto items = hugePageList<CatalogItem>(films.size());
+  forEachChunk(films.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const object stream = streams[sources[k].first];
+      const StreamFields f = fieldsOf(r, stream);
+      Candidate candidate;
+      CatalogItem& item = items[k];
+      readHead(r, f, item, candidate);
+      readDetails(r, stream, f, item, sources[k].second);
+      if (TurkishMovieCatalog::Film& film = films[k]; film.merged) {
+        TurkishMovieCatalog::applyMergedLists(item, std::move(*film.merged));
+        film.merged.reset();
+      }
+    }
+  });
+  return items;
 }
 
 std::vector<Category> usedCategories(const Reading& r, const std::vector<bool>& used,
@@ -732,9 +890,11 @@ std::optional<ContentRating> parseRating(object object) {
   return std::nullopt;
 }
 
-Catalog parseStreams(MediaKind kind, std::span<const object> streams,
-                     std::span<const object> categories, std::string_view scope,
-                     std::string_view origin, bool includesAdult) {
+namespace {
+
+Catalog readStreams(MediaKind kind, std::span<const object> streams,
+                    std::span<const object> categories, std::string_view scope,
+                    std::string_view origin, bool includesAdult, bool inFull) {
   if (streams.size() > kMaximumCatalogEntries || categories.size() > kMaximumCatalogEntries) {
     throw VelmoraError(VelmoraError::limit);
   }
@@ -760,27 +920,8 @@ Catalog parseStreams(MediaKind kind, std::span<const object> streams,
   };
 
   if (r.turkishPath) {
-    auto results = hugePageList<std::optional<TurkishMovieCatalog::Entry>>(streams.size());
-    std::vector<int> entryCategories(streams.size(), kUnknown);
-    forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
-      CatalogItem item;
-      for (std::size_t i = begin; i < end; ++i) {
-        Candidate candidate;
-        if (!readStream(r, streams[i], item, candidate)) continue;
-        const int index = candidate.streamCategory;
-        const bool foreignAdult =
-            index >= 0 && r.categories[static_cast<std::size_t>(index)].foreignAdult;
-        auto entry = TurkishMovieCatalog::entry(std::move(item), streams[i]);
-        if (!entry || (foreignAdult && !entry->explicitTurkish)) continue;
-        results[i] = std::move(entry);
-        entryCategories[i] = candidate.entryCategory;
-      }
-    });
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      if (results[i]) markUsed(entryCategories[i]);
-    }
-    std::vector<CatalogItem> items = TurkishMovieCatalog::merge(results);
-    results = {};
+    std::vector<CatalogItem> items =
+        inFull ? filmsInFull(r, streams, markUsed) : filmsOfRepresentatives(r, streams, markUsed);
     return Catalog(kind, std::move(items), usedCategories(r, used, flaggedUsed));
   }
 
@@ -801,6 +942,20 @@ Catalog parseStreams(MediaKind kind, std::span<const object> streams,
   }
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
   return Catalog(kind, std::move(items), usedCategories(r, used, flaggedUsed));
+}
+
+}  // namespace
+
+Catalog parseStreams(MediaKind kind, std::span<const object> streams,
+                     std::span<const object> categories, std::string_view scope,
+                     std::string_view origin, bool includesAdult) {
+  return readStreams(kind, streams, categories, scope, origin, includesAdult, false);
+}
+
+Catalog detail::parseStreamsInFull(MediaKind kind, std::span<const object> streams,
+                                   std::span<const object> categories, std::string_view scope,
+                                   std::string_view origin, bool includesAdult) {
+  return readStreams(kind, streams, categories, scope, origin, includesAdult, true);
 }
 
 }  // namespace velmora

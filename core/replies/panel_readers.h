@@ -56,6 +56,11 @@ std::string movieCategoryKey(std::string_view name);
 std::optional<ContentRating> parseRating(simdjson::dom::object object);
 
 namespace detail {
+// parseStreams reading every built-in panel film stream in full before the merge; the results
+// are parseStreams' own.
+Catalog parseStreamsInFull(MediaKind kind, std::span<const simdjson::dom::object> streams,
+                           std::span<const simdjson::dom::object> categories,
+                           std::string_view scope, std::string_view origin, bool includesAdult);
 // displayText(value, maximum), taking a shortcut for texts that need no cleaning.
 std::string panelDisplayText(const std::optional<simdjson::dom::element>& value,
                              std::size_t maximum);
