@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/async/parallel_for.h"
 #include "core/text/unicode.h"
 
 namespace velmora::LiveLineup {
@@ -59,13 +60,20 @@ void AnalysisCache::objects(std::span<const std::string_view> keys,
 
 std::uint64_t AnalysisCache::adopt(std::span<const std::string_view> keys,
                                    std::span<std::shared_ptr<const Analysis>> analyses) {
+  const std::size_t n = std::min(keys.size(), analyses.size());
+  // The costs read every analysis's texts, which lie all over memory: read on all cores
+  // before the lock is taken.
+  std::vector<std::size_t> costs(n);
+  parallelFor(n, [&](std::size_t i) {
+    if (analyses[i]) costs[i] = cost(keys[i], *analyses[i]);
+  });
   std::lock_guard lock(mutex_);
-  reserveLocked(std::min(keys.size(), analyses.size()));
-  for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
+  reserveLocked(n);
+  for (std::size_t i = 0; i < n; ++i) {
     if (auto held = objectLocked(keys[i])) {
       analyses[i] = std::move(held);
     } else if (analyses[i]) {
-      setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
+      insertLocked(keys[i], analyses[i], costs[i]);
     }
   }
   return revision_;
@@ -73,11 +81,15 @@ std::uint64_t AnalysisCache::adopt(std::span<const std::string_view> keys,
 
 void AnalysisCache::store(std::span<const std::string_view> keys,
                           std::span<const std::shared_ptr<const Analysis>> analyses) {
+  const std::size_t n = std::min(keys.size(), analyses.size());
+  std::vector<std::size_t> costs(n);  // as in adopt
+  parallelFor(n, [&](std::size_t i) {
+    if (analyses[i]) costs[i] = cost(keys[i], *analyses[i]);
+  });
   std::lock_guard lock(mutex_);
-  reserveLocked(std::min(keys.size(), analyses.size()));
-  for (std::size_t i = 0; i < keys.size() && i < analyses.size(); ++i) {
-    if (!analyses[i]) continue;
-    setObjectLocked(keys[i], analyses[i], cost(keys[i], *analyses[i]));
+  reserveLocked(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (analyses[i]) setObjectLocked(keys[i], analyses[i], costs[i]);
   }
 }
 
@@ -168,6 +180,12 @@ void AnalysisCache::setObjectLocked(std::string_view key, std::shared_ptr<const 
     while (totalCost_ > costLimit_ && count_ > 1) evictOneLocked();
     return;
   }
+  insertLocked(key, std::move(analysis), entryCost);
+}
+
+void AnalysisCache::insertLocked(std::string_view key, std::shared_ptr<const Analysis> analysis,
+                                 std::size_t entryCost) {
+  if (entryCost > costLimit_ || countLimit_ == 0) return;
 
   const bool full = count_ + 1 > countLimit_ || totalCost_ + entryCost > costLimit_;
   if (full) {

@@ -93,6 +93,9 @@ class AnalysisCache {
   std::shared_ptr<const Analysis> objectLocked(std::string_view key);
   void setObjectLocked(std::string_view key, std::shared_ptr<const Analysis> analysis,
                        std::size_t entryCost);
+  // setObjectLocked for a key the cache does not hold.
+  void insertLocked(std::string_view key, std::shared_ptr<const Analysis> analysis,
+                    std::size_t entryCost);
 
   std::mutex mutex_;
   std::size_t countLimit_;
