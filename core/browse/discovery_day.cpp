@@ -1,6 +1,7 @@
 // The daily machinery of the discovery screens and their hero.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -193,19 +194,36 @@ std::vector<std::uint32_t> dailyPositions(const Refs& items, std::string_view se
     hasher.update(item->id);
     scored.push_back({hasher.finish(), static_cast<std::uint32_t>(i)});
   }
-  // The tie-break keys are only built for equal scores, which are rare.
-  std::stable_sort(scored.begin(), scored.end(), [&](const Scored& a, const Scored& b) {
-    if (a.score != b.score) return a.score < b.score;
+  // A stable sort by score alone, in three passes of 11 bits, then each run of equal scores
+  // (rare) sorted stably by the tie-break keys: together a stable sort by score and keys.
+  std::vector<Scored> buffer(scored.size());
+  for (unsigned shift : {0u, 11u, 22u}) {
+    std::array<std::uint32_t, 2049> starts{};
+    for (const Scored& entry : scored) ++starts[((entry.score >> shift) & 2047u) + 1];
+    for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    for (const Scored& entry : scored) buffer[starts[(entry.score >> shift) & 2047u]++] = entry;
+    scored.swap(buffer);
+  }
+  const auto tieBreak = [&](const Scored& a, const Scored& b) {
     const CatalogItem& itemA = *items[a.position];
     const CatalogItem& itemB = *items[b.position];
-    const std::string idA = idKey(itemA), idB = idKey(itemB);
-    if (canonicalLess(idA, idB)) return true;
-    if (canonicalLess(idB, idA)) return false;
+    // Equal scores mostly come from one id listed twice: equal bytes are equal id keys.
+    if (itemA.kind != itemB.kind || itemA.id != itemB.id) {
+      const std::string idA = idKey(itemA), idB = idKey(itemB);
+      if (canonicalLess(idA, idB)) return true;
+      if (canonicalLess(idB, idA)) return false;
+    }
     const std::string_view nameA = categoryNameView(itemA), nameB = categoryNameView(itemB);
     if (canonicalLess(nameA, nameB)) return true;
     if (canonicalLess(nameB, nameA)) return false;
     return titleKey(itemA) < titleKey(itemB);
-  });
+  };
+  for (auto run = scored.begin(); run != scored.end();) {
+    auto end = run + 1;
+    while (end != scored.end() && end->score == run->score) ++end;
+    if (end - run > 1) std::stable_sort(run, end, tieBreak);
+    run = end;
+  }
   std::vector<std::uint32_t> positions;
   positions.reserve(scored.size());
   for (const Scored& entry : scored) positions.push_back(entry.position);

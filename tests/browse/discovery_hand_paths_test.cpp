@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/browse/discovery.h"
@@ -68,11 +70,32 @@ TEST(DiscoveryTurkishLettersTest, KeysAgreeWithICUOnSeededTitles) {
   EXPECT_GT(byHand, 5000);  // the hand path was the one tested
 }
 
-// The rules written out plainly over the public steps: every group kept whole, keys in
+// The rules written out plainly: one comparison sort, every group kept whole, keys in
 // ordinary maps.
+std::vector<CatalogItem> plainDailyOrder(const std::vector<CatalogItem>& items,
+                                         const std::string& seed) {
+  std::vector<std::pair<std::uint32_t, CatalogItem>> scored;
+  for (const CatalogItem& item : items) {
+    scored.emplace_back(Discovery::dailyHash(seed + '\0' + Discovery::idKey(item)), item);
+  }
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const std::string idA = text::nfc(Discovery::idKey(a.second));
+    const std::string idB = text::nfc(Discovery::idKey(b.second));
+    if (idA != idB) return idA < idB;
+    const std::string nameA = text::nfc(Discovery::categoryName(a.second));
+    const std::string nameB = text::nfc(Discovery::categoryName(b.second));
+    if (nameA != nameB) return nameA < nameB;
+    return Discovery::titleKey(a.second) < Discovery::titleKey(b.second);
+  });
+  std::vector<CatalogItem> ordered;
+  for (auto& entry : scored) ordered.push_back(std::move(entry.second));
+  return ordered;
+}
+
 std::vector<CatalogItem> plainDailyMix(const std::vector<CatalogItem>& items,
                                        const std::string& seed) {
-  const std::vector<CatalogItem> ordered = Discovery::dailyOrder(items, seed);
+  const std::vector<CatalogItem> ordered = plainDailyOrder(items, seed);
   const Discovery::CategoryGroups groups = Discovery::categoryGroups(ordered);
   std::vector<std::string> names;
   for (const auto& [name, members] : groups) names.push_back(name);
@@ -162,6 +185,8 @@ TEST(DiscoveryDailyMixTest, AgreesWithThePlainRulesOnSeededCatalogues) {
     for (std::size_t count : {0u, 1u, 7u, 40u, 3000u}) {
       const std::vector<CatalogItem> items = seededCatalogue(seed, count);
       for (const std::string day : {"2026-03-01", "2026-03-02", "2027-11-30"}) {
+        ASSERT_EQ(Discovery::dailyOrder(items, day), plainDailyOrder(items, day))
+            << "seed " << seed << ", " << count << " items, " << day;
         ASSERT_EQ(Discovery::dailyMix(items, day), plainDailyMix(items, day))
             << "seed " << seed << ", " << count << " items, " << day;
         ASSERT_EQ(Discovery::uniqueMovies(items, day), plainUniqueMovies(items, day))
