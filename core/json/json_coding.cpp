@@ -38,7 +38,7 @@ class Fields {
   template <std::size_t N>
   Fields(element json, const std::array<std::string_view, N>& keys, std::string_view what)
       : keys_(keys.data(), N) {
-    static_assert(N <= kMaximumKeys);
+    static_assert(N <= kMaximumKeys && kMaximumKeys <= 32);
     simdjson::dom::object object;
     if (json.get_object().get(object) != simdjson::SUCCESS) {
       fail({}, std::string(what) + " must be an object");
@@ -53,6 +53,7 @@ class Fields {
            ++tried, i = i + 1 == count ? 0 : i + 1) {
         if (key == keys_[i]) {
           values_[i] = value;
+          found_ |= 1u << i;
           next = i + 1 == count ? 0 : i + 1;
           break;
         }
@@ -61,21 +62,25 @@ class Fields {
   }
 
   element required(std::size_t i) const {
-    if (!values_.at(i)) fail(keys_[i], "missing");
-    return *values_[i];
+    if (!found(i)) fail(keys_[i], "missing");
+    return values_[i];
   }
 
   // Absent and null are the same for an optional field.
   std::optional<element> optional(std::size_t i) const {
-    if (!values_.at(i) || values_[i]->is_null()) return std::nullopt;
+    if (!found(i) || values_[i].is_null()) return std::nullopt;
     return values_[i];
   }
 
   std::string_view key(std::size_t i) const { return keys_[i]; }
 
  private:
+  bool found(std::size_t i) const { return i < keys_.size() && ((found_ >> i) & 1u) != 0; }
+
   std::span<const std::string_view> keys_;
-  std::array<std::optional<element>, kMaximumKeys> values_;
+  // A bit per key found rather than optionals, so an item does not start by clearing them all.
+  std::uint32_t found_ = 0;
+  std::array<element, kMaximumKeys> values_;
 };
 
 std::string readString(element json, std::string_view key) {
