@@ -297,11 +297,28 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
     }
   }
 
-  // Group keys are folded text (already in NFC), so byte order is scalar order.
+  // Group keys are folded text (already in NFC), so byte order is scalar order. The sort
+  // compares the first eight bytes as one number (zero-padded, first byte highest) and the whole
+  // keys only on a tie; the keys are distinct, so that is their byte order.
+  struct Sorted {
+    std::uint64_t prefix;
+    std::uint32_t group;
+  };
+  std::vector<Sorted> sorted(groupKeys.size());
+  for (std::size_t g = 0; g < groupKeys.size(); ++g) {
+    std::uint64_t prefix = 0;
+    for (std::size_t b = 0; b < 8; ++b) {
+      const auto byte = b < groupKeys[g].size() ? static_cast<unsigned char>(groupKeys[g][b]) : 0u;
+      prefix = (prefix << 8) | byte;
+    }
+    sorted[g] = Sorted{prefix, static_cast<std::uint32_t>(g)};
+  }
+  std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return groupKeys[a.group] < groupKeys[b.group];
+  });
   std::vector<std::size_t> groupOrder(groupKeys.size());
-  for (std::size_t g = 0; g < groupKeys.size(); ++g) groupOrder[g] = g;
-  std::stable_sort(groupOrder.begin(), groupOrder.end(),
-                   [&](std::size_t a, std::size_t b) { return groupKeys[a] < groupKeys[b]; });
+  for (std::size_t k = 0; k < sorted.size(); ++k) groupOrder[k] = sorted[k].group;
 
   // Each group sorts and makes its canonical item on its own; the id map is then filled in
   // group-key order, so an id in two groups ends up mapped by the later one.
