@@ -154,7 +154,7 @@ inline constexpr std::string_view eventOnlyLoose =
     R"re((?i)(?:ma[çc]ta(?:\s+akt[iıİ]f)?|sadece\s+(?:[iıİ]st(?:anbul)?[.\s]*)?ma[çc](?:lar[ıi])?|ma[çc](?:lar)?\s*(?:zaman[ıi]|saat[iıİ]nde|g[üu]n[üu]|akt[iıİ]f)|yay[ıi]n\s*(?:zaman[ıi]|s[ıi]ras[ıi]nda)\s*(?:akt[iıİ]f|a[çc][ıi]k)?|event[\s_-]*only|live[\s_-]*events?[\s_-]*only|only\s+(?:during\s+)?events?|only\s+matches|matches\s+only))re";
 inline constexpr std::string_view technicalTag =
     R"re((?i)\b(?:full[\s_-]*hd|fhd|1080[pi]|720[pi]?|480[pi]?|576[pi]?|2160[pi]?|4k|uhd|hd|sd|raw|hevc|h[.\s_-]?26[45]|x26[45]|avc|mpeg[\s_-]*ts|m3u8|hls|(?:25|30|50|60|100|120)\s*(?:fps|hz)|\d+(?:[.,]\d+)?\s*(?:kbps|mbps|mbit))\b)re";
-// Read by hand on ASCII text: detail::replacedTechnicalTags (technical_tag_scan.h).
+// Read by hand on most texts: detail::replacedTechnicalTags (technical_tag_scan.h).
 inline constexpr std::string_view liveMarker =
     R"re((?i)\b7\s*[/x]\s*24(?:\s+canl[ıi])?\b|\b(?:canl[ıi]\s*yay[ıi]n|canl[ıi])\s*$)re";
 // Every `liveMarker` match holds "24" or "canl" (c, a, n and l have no case forms outside ASCII).

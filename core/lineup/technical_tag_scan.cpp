@@ -3,6 +3,8 @@
 #include "core/lineup/lineup_patterns.h"
 #include "core/text/icu_support.h"
 
+#include <unicode/uchar.h>
+
 namespace velmora::LiveLineup::detail {
 
 namespace {
@@ -18,9 +20,40 @@ constexpr bool isDigit(char c) {
 constexpr bool isSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
+// Every byte of a letter outside ASCII counts: only such letters reach the scan.
 constexpr bool isWord(char c) {
   const char l = lower(c);
-  return (l >= 'a' && l <= 'z') || isDigit(c) || c == '_';
+  return (l >= 'a' && l <= 'z') || isDigit(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// A letter outside ASCII that no part of the pattern can match and that \b reads as any other
+// word character: alphabetic, neither a combining character nor a format character (which \b
+// skips), and with no ASCII in its full case folding (as the Kelvin sign, the long s, "ß" and
+// the ligatures have).
+bool isInertLetter(UChar32 c) {
+  if (!u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) ||
+      u_charType(c) == U_FORMAT_CHAR) {
+    return false;
+  }
+  icu::UnicodeString folded(c);
+  folded.foldCase();
+  for (int32_t i = 0; i < folded.length(); ++i) {
+    if (folded.charAt(i) < 0x80) return false;
+  }
+  return true;
+}
+
+// Whether every character outside ASCII is an inert letter (ill-formed bytes read as U+FFFD,
+// which is not one).
+bool onlyInertLettersBeyondASCII(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (!isInertLetter(text::nextScalar(text, i))) return false;
+  }
+  return true;
 }
 // [\s_-]
 constexpr bool isJoiner(char c) {
@@ -121,7 +154,7 @@ class TagScan {
 
 std::optional<std::string> replacedTechnicalTags(std::string_view text) {
   if (patterns::technicalTag != kScannedTechnicalTag) return std::nullopt;
-  if (!text::isASCII(text)) return std::nullopt;
+  if (!text::isASCII(text) && !onlyInertLettersBeyondASCII(text)) return std::nullopt;
   const TagScan scan(text);
   std::string out;
   std::size_t copied = 0;

@@ -32,7 +32,8 @@ TEST(LineupPatternScans, TheTechnicalTagScanReadsThePatternAsItIs) {
       << "technicalTag changed: update replacedTechnicalTags to read the new form";
   EXPECT_TRUE(detail::replacedTechnicalTags("TRT 1 HD").has_value());
   EXPECT_FALSE(detail::replacedTechnicalTags("TRT 1 \u212A").has_value());  // Kelvin sign
-  EXPECT_FALSE(detail::replacedTechnicalTags("Habertürk HD").has_value());
+  EXPECT_EQ(detail::replacedTechnicalTags("Habertürk HD"), "Habertürk  ");
+  EXPECT_EQ(detail::replacedTechnicalTags("HDü"), "HDü");  // no boundary before the letter
 }
 
 TEST(LineupPatternScans, TechnicalTagScanReplacesWhatTheEngineReplaces) {
@@ -55,6 +56,35 @@ TEST(LineupPatternScans, TechnicalTagScanReplacesWhatTheEngineReplaces) {
     if (expected != text) ++changed;
   }
   EXPECT_GT(changed, 1000);  // the texts do hold tags, so the agreement above means something
+}
+
+// Letters outside ASCII are read as word characters that match nothing; any character the
+// pattern or \b could read otherwise (case foldings onto ASCII, combining and format characters,
+// other digits and blanks, ill-formed bytes) leaves the text to the engine.
+TEST(LineupPatternScans, TechnicalTagScanAgreesWithTheEngineBesideOtherLetters) {
+  const std::vector<std::string> pieces = {
+      "hd",     "HD",  "fhd",     "4k",     "720p", "x265", "h.264", "25 fps", "2 mbps",
+      "sd",     "raw", "full hd", "1080i",  "4",    "h",    "d",     "s",      "k",
+      "mb",     "ps",  " ",       "-",      "_",    "a",    "1",     "ü",      "ı",
+      "ç",      "Ç",   "ş",       "ğ",      "ö",    "é",    "Ａ",    "ᴴ",      "ж",
+      "ع",      "İ",   "ß",       "\u212A", "ſ",    "ﬀ",    "ǅ",     "\u0301", "\u00ad",
+      "\u200d", "٣",   "\u00a0",  "\u2028", "😀",    "€",    "\xff"};
+  std::mt19937_64 random(41);
+  int answered = 0;
+  int refused = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const std::string text = randomText(random, pieces, 7);
+    const std::optional<std::string> scanned = detail::replacedTechnicalTags(text);
+    if (!scanned) {
+      ++refused;
+      continue;
+    }
+    ++answered;
+    ASSERT_EQ(*scanned, detail::replaceAll(patterns::technicalTag, text, " "))
+        << "[" << text << "]";
+  }
+  EXPECT_GT(answered, 3000);  // both kinds of text occur, so the agreement above means something
+  EXPECT_GT(refused, 3000);
 }
 
 // Which registered patterns are plain spellings. A pattern edited out of that form goes back
