@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/lineup/character_class_scan.h"
 #include "core/lineup/country_prefix_scan.h"
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
@@ -31,6 +32,14 @@ std::string replaceIfPossible(bool possible, std::string_view pattern, const std
 std::string withoutTechnicalTags(const std::string& text) {
   if (std::optional<std::string> scanned = detail::replacedTechnicalTags(text)) return *scanned;
   return replaceAll(p::technicalTag, text, " ");
+}
+
+// A character-class pattern replaced by blanks: by code point where the scan can answer.
+std::string withoutOtherCharacters(std::string_view pattern, const std::string& text) {
+  if (std::optional<std::string> scanned = detail::replacedOutsideClass(pattern, text)) {
+    return *scanned;
+  }
+  return replaceAll(pattern, text, " ");
 }
 
 std::string trim(std::string_view text) {
@@ -62,9 +71,7 @@ std::optional<std::string> countryCode(std::string_view word) {
 
 // Letters, digits and blanks of the folded text, blanks collapsed.
 std::string normalisedCategoryText(std::string_view text) {
-  const std::string folded = foldedText(text);
-  return collapse(
-      replaceIfPossible(p::mayHoldOtherThan(folded, ""), p::notLetterDigitOrSpace, folded, " "));
+  return collapse(withoutOtherCharacters(p::notLetterDigitOrSpace, foldedText(text)));
 }
 
 // Removes the bracket groups whose text is only tags, from the last to the first.
@@ -245,8 +252,7 @@ Description describe(const CatalogItem& item) {
       keyText.erase(at, quote.size());
     }
   }
-  keyText =
-      collapse(replaceIfPossible(p::mayHoldOtherThan(keyText, "+"), p::keyTextStrip, keyText, " "));
+  keyText = collapse(withoutOtherCharacters(p::keyTextStrip, keyText));
 
   std::string languages;
   const std::string languageText = foldedText(result.name + " " + item.categoryName);

@@ -186,20 +186,7 @@ inline constexpr std::string_view sSportPrefix = R"re((?i)^s\s*sport\s*(?=\d|MAX
 inline constexpr std::string_view exxenNumber = R"re((?i)^exxen\s*(?:sport\s*)?(\d+))re";
 inline constexpr std::string_view sportWord = R"re(\b(?:spor|sport|sports)\b)re";
 inline constexpr std::string_view keyTextStrip = R"re([^\p{L}\p{N}+\s])re";
-// On ASCII text, \p{L} is the letters, \p{N} the digits and \s [\t\n\v\f\r ]: whether a
-// character outside `kept` and those is there. Any other text may hold one.
-inline bool mayHoldOtherThan(std::string_view text, std::string_view kept) {
-  if (!text::isASCII(text)) return true;
-  for (char c : text) {
-    const bool letterOrDigit =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!letterOrDigit && !(c == ' ' || (c >= '\t' && c <= '\r')) &&
-        kept.find(c) == std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
+// Both character-class patterns are read by code point: detail::replacedOutsideClass.
 
 // Language words, one pattern per tag: "\b(?:" + the table's alternatives + ")\b".
 inline constexpr std::string_view languageArabic = R"re(\b(?:arabic|arapca)\b)re";

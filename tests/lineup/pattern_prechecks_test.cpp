@@ -159,12 +159,6 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       {"bein", startsWith("b"), {patterns::beinSportPrefix}},
       {"s sport", startsWith("s"), {patterns::sSportPrefix}},
       {"exxen", startsWith("e"), {patterns::exxenNumber}},
-      {"letters, digits, blanks",
-       [](std::string_view text) { return patterns::mayHoldOtherThan(text, ""); },
-       {patterns::notLetterDigitOrSpace}},
-      {"letters, digits, plus, blanks",
-       [](std::string_view text) { return patterns::mayHoldOtherThan(text, "+"); },
-       {patterns::keyTextStrip}},
   };
   const std::vector<std::string> shared = {
       " ", "  ", "\t", "\n", "\v",   "\x01",   "\x7f", "\u0085", "\u00a0", "\u2028", "<",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lineup/character_class_scan.h"
 #include "core/lineup/country_prefix_scan.h"
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
@@ -267,6 +268,39 @@ TEST(LineupPatternScans, EdgeSeparatorScanStripsWhatTheEngineStrips) {
   EXPECT_GT(answered, 5000);  // the scan does answer, so the agreement above means something
   EXPECT_FALSE(patterns::strippedEdgeSeparators("a\u00a0").has_value());
   EXPECT_FALSE(patterns::strippedEdgeSeparators("- a\xff").has_value());
+}
+
+// The two character-class patterns keep the form the code-point scan reads.
+TEST(LineupPatternScans, TheseRegisteredPatternsAreReadByCodePoint) {
+  for (const patterns::NamedPattern& named : patterns::all) {
+    SCOPED_TRACE(std::string(named.name));
+    EXPECT_EQ(detail::replacedOutsideClass(named.text, "a").has_value(),
+              named.name == "notLetterDigitOrSpace" || named.name == "keyTextStrip");
+  }
+  for (std::string_view other : {R"([^\p{L}\p{N}&\s])", R"([^\p{L}\p{N}\s]+)", R"([^\p{L}\s])"}) {
+    EXPECT_FALSE(detail::replacedOutsideClass(other, "a").has_value()) << other;
+  }
+}
+
+TEST(LineupPatternScans, CodePointScanReplacesWhatTheEngineReplaces) {
+  const std::vector<std::string> pieces = {
+      "a", "Z",  "0",  "9",      "+",      "-",      ".",      "'",      "|",
+      " ", "\t", "\v", "\u0085", "\u00a0", "\u2028", "\u200b", "\u180e", "\ufeff",
+      "ı", "İ",  "ß",  "ü",      "٣",      "Ⅻ",      "½",      "\u0301", "ᴴ",
+      "😀", "€",  "・", "ж",      "\u00ad", "\x01",   "\x7f",   "\xff"};
+  std::mt19937_64 random(43);
+  int answered = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const std::string text = randomText(random, pieces, 7);
+    for (std::string_view pattern : {patterns::notLetterDigitOrSpace, patterns::keyTextStrip}) {
+      const std::optional<std::string> scanned = detail::replacedOutsideClass(pattern, text);
+      if (!scanned) continue;
+      ++answered;
+      ASSERT_EQ(*scanned, detail::replaceAll(pattern, text, " "))
+          << "[" << text << "] / " << pattern;
+    }
+  }
+  EXPECT_GT(answered, 20000);  // only ill-formed texts are left to the engine
 }
 
 }  // namespace
