@@ -714,8 +714,9 @@ std::string_view entryCategoryName(const Reading& r, int entryCategory) {
 // The same films, reading before the merge only what it needs and building the item of each
 // film's representative alone, afterwards: most of the memory and time of the plain road goes
 // to items the merge then drops. Assumes reading a stream twice gives the same item (every
-// field is a function of the stream and the categories) and that a film stream's category is
-// a known one, so its id and name are the category's own.
+// field is a function of the stream and the categories), that a film stream's category is a
+// known one, so its id and name are the category's own, and that the artwork keys a film only
+// when the stream's metadata gives no year (a year, from there or the title, comes first).
 template <typename Mark>
 std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<const object> streams,
                                                 Mark&& markUsed) {
@@ -730,8 +731,8 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
       const bool foreignAdult =
           index >= 0 && r.categories[static_cast<std::size_t>(index)].foreignAdult;
       const std::int64_t year = CatalogReleaseYear::metadata(streams[i], item.title);
-      auto identity =
-          TurkishMovieCatalog::identity(item.title, item.id, artworkOf(f), year, streams[i]);
+      const std::string artwork = year == 0 ? artworkOf(f) : std::string();
+      auto identity = TurkishMovieCatalog::identity(item.title, item.id, artwork, year, streams[i]);
       if (!identity || (foreignAdult && !identity->explicitTurkish)) continue;
       FilmCandidate& c = candidates[i].emplace(
           FilmCandidate{item.id, item.extension, std::move(*identity), candidate.entryCategory});
