@@ -447,8 +447,15 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
   };
   std::future<std::unique_ptr<ListKeys>> listKeys =
       std::async(items.size() >= 4096 ? std::launch::async : std::launch::deferred, makeKeys);
-  // So is the projection's copy of the items.
-  std::future<detail::Originals> originals = detail::startCopyingOriginals(items);
+  // So is the projection's copy of the items, when no earlier projection could serve instead
+  // (a copy nobody takes would still be waited for).
+  std::future<detail::Originals> originals;
+  bool earlierProjection = false;
+  {
+    std::lock_guard lock(detail::lastProjectionMutex);
+    earlierProjection = detail::lastProjection != nullptr;
+  }
+  if (!earlierProjection) originals = detail::startCopyingOriginals(items);
 
   std::shared_ptr<const detail::StoredMemo> stored;
   Date storedSavedAt = 0;
@@ -465,7 +472,7 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
   const std::vector<std::size_t>& distinct = list->distinct;
   const std::vector<std::size_t>& of = list->of;
   const std::size_t n = pass.kept.size();
-  pass.originals = &originals;
+  if (originals.valid()) pass.originals = &originals;
 
   // The analysis cache is what every line-up user reads (`info`, the directory, the shelves),
   // so the projection reads it too: a stored entry only fills in a key the cache lacks. The
