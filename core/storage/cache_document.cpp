@@ -102,9 +102,7 @@ CacheDocument CacheDocument::parse(JSONBytes input, std::size_t byteCap) {
   if (body.size() > byteCap) throw VelmoraError(VelmoraError::limit);
   constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
   if (body.starts_with(byteOrderMark)) body.remove_prefix(byteOrderMark.size());
-  // The strict pre-scan is left out: its depth bound is the parser's own here, and every other
-  // text it refuses (brackets unbalanced, a string left open) is not JSON, so the parse refuses
-  // the same texts in one pass over the bytes instead of two.
+  StrictJSON::validate(body, false);
 
   std::unique_ptr<Buffers> buffers;
   {
