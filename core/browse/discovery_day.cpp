@@ -19,10 +19,10 @@
 #include "core/async/parallel_for.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
-#include "core/browse/key_index.h"
 #include "core/browse/turkish_letters.h"
 #include "core/text/icu_support.h"
 #include "core/text/unicode.h"
+#include "core/text/view_table.h"
 
 namespace velmora::Discovery {
 
@@ -458,7 +458,7 @@ Refs uniqueMovies(const Refs& items, std::string_view seed) {
     titleHashes[i] = std::hash<std::string_view>{}(titles[i]);
     artwork[i] = !mixed[i]->artworkURL.empty();
   });
-  KeyIndex slotOfID(mixed.size()), slotOfTitle(mixed.size());
+  ViewTable<std::size_t> slotOfID(mixed.size()), slotOfTitle(mixed.size());
   std::vector<std::size_t> keptFrom;  // the position in `mixed` of each result's item
   for (std::size_t i = 0; i < mixed.size(); ++i) {
     std::size_t* byID = slotOfID.find(ids[i], idHashes[i]);
@@ -481,12 +481,12 @@ Refs uniqueMovies(const Refs& items, std::string_view seed) {
     if (byID) {
       *byID = slot;
     } else {
-      slotOfID.insert(ids[i], idHashes[i], slot);
+      slotOfID.tryEmplace(ids[i], idHashes[i], slot);
     }
     if (byTitle) {
       *byTitle = slot;
     } else {
-      slotOfTitle.insert(titles[i], titleHashes[i], slot);
+      slotOfTitle.tryEmplace(titles[i], titleHashes[i], slot);
     }
   }
   return result;

@@ -15,6 +15,7 @@
 #include "core/text/icu_support.h"
 #include "core/text/regex_cache.h"
 #include "core/text/unicode.h"
+#include "core/text/view_table.h"
 
 namespace velmora::TurkishMovieCatalog {
 namespace {
@@ -346,68 +347,6 @@ bool numericLess(std::string_view a, std::string_view b) noexcept {
 }
 
 }  // namespace detail
-
-namespace {
-
-// Open-addressed table from texts held elsewhere (views into the entries, which outlive it) to
-// small values: the keys sit in one list and the slots hold their positions, so the merge makes
-// a few allocations instead of a node per key as the node-based maps do on tens of thousands
-// of films. Never holds more than half its slots; a value pointer lasts until the next insert.
-template <class Value>
-class ViewTable {
- public:
-  explicit ViewTable(std::size_t count) {
-    std::size_t capacity = 16;
-    while (capacity < count * 2) capacity *= 2;
-    mask_ = capacity - 1;
-    slots_.reserve(capacity);
-    adviseHugePages(slots_.data(), capacity * sizeof(std::uint32_t));
-    slots_.assign(capacity, 0);
-    entries_.reserve(count);
-    adviseHugePages(entries_.data(), count * sizeof(Entry));
-  }
-
-  // Starts loading the slot a key of this hash would take, ahead of its lookup.
-  void prefetch(std::size_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
-
-  // `hash` is the key's textHash.
-  Value* find(std::string_view key, std::size_t hash) {
-    const std::uint32_t slot = slots_[slotFor(key, hash)];
-    return slot == 0 ? nullptr : &entries_[slot - 1].value;
-  }
-
-  // The value of `key`, stored as `value` first when absent; true when it was stored.
-  std::pair<Value*, bool> tryEmplace(std::string_view key, std::size_t hash, Value value) {
-    std::uint32_t& slot = slots_[slotFor(key, hash)];
-    if (slot != 0) return {&entries_[slot - 1].value, false};
-    entries_.push_back(Entry{key, hash, std::move(value)});
-    slot = static_cast<std::uint32_t>(entries_.size());
-    return {&entries_.back().value, true};
-  }
-
- private:
-  struct Entry {
-    std::string_view key;
-    std::size_t hash;
-    Value value;
-  };
-
-  // The slot holding `key`, or the free slot where it would go.
-  std::size_t slotFor(std::string_view key, std::size_t hash) const {
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const std::uint32_t slot = slots_[i];
-      if (slot == 0) return i;
-      const Entry& entry = entries_[slot - 1];
-      if (entry.hash == hash && entry.key == key) return i;
-    }
-  }
-
-  std::size_t mask_ = 0;
-  std::vector<std::uint32_t> slots_;  // position in entries_ plus one; 0 for a free slot
-  std::vector<Entry> entries_;
-};
-
-}  // namespace
 
 void applyMergedLists(CatalogItem& item, MergedLists lists) {
   item.otherMovieCategories = lists.otherMovieCategories.empty()
