@@ -26,12 +26,6 @@ TEST(LineupPatternPrechecks, BracketCheckAgreesWithTheBracketPattern) {
   }
 }
 
-}  // namespace
-}  // namespace velmora::LiveLineup
-
-namespace velmora::LiveLineup {
-namespace {
-
 // The hand scan of the bracket groups finds what the engine finds, wherever the engine has the
 // time to answer.
 TEST(LineupPatternPrechecks, BracketScanFindsWhatTheEngineFinds) {
@@ -59,21 +53,34 @@ TEST(LineupPatternPrechecks, BracketScanFindsWhatTheEngineFinds) {
   EXPECT_EQ(scanned[0].groupText, icu::UnicodeString(u"HD"));
 }
 
-}  // namespace
-}  // namespace velmora::LiveLineup
+// A cheap check beside its patterns: it may only refuse a text none of them can match.
+struct PreCheck {
+  const char* what;
+  std::function<bool(std::string_view)> mayHold;
+  std::vector<std::string_view> patterns;
+};
 
-namespace velmora::LiveLineup {
-namespace {
+// Draws 20,000 texts with `draw` and holds `check` to its patterns on each one it refuses; it
+// must refuse over a thousand, so the agreement means something.
+template <class Draw>
+void expectNeverRefusesAMatch(const PreCheck& check, Draw draw) {
+  SCOPED_TRACE(check.what);
+  int refused = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const std::string text = draw();
+    if (check.mayHold(text)) continue;
+    ++refused;
+    for (std::string_view pattern : check.patterns) {
+      ASSERT_FALSE(regexSearch(text, pattern)) << "[" << text << "] / " << pattern;
+    }
+  }
+  EXPECT_GT(refused, 1000);
+}
 
 // Each pre-check may only refuse a text its pattern cannot match. The pieces hold the patterns'
 // own words, their pieces and the characters that case-fold onto ASCII letters.
 TEST(LineupPatternPrechecks, NeedleChecksNeverRefuseAMatch) {
-  struct Check {
-    const char* what;
-    bool (*mayHold)(std::string_view);
-    std::vector<std::string_view> patterns;
-  };
-  const std::vector<Check> checks = {
+  const std::vector<PreCheck> checks = {
       {"24",
        patterns::mayHoldTwentyFour,
        {patterns::qualityGluedTo724, patterns::sevenTwentyFourGluedToLive,
@@ -86,28 +93,15 @@ TEST(LineupPatternPrechecks, NeedleChecksNeverRefuseAMatch) {
       "ts",   "m3u",   "8",  "hls", "fps",  "Hz",  "kbps", "mbit", "24",    "7",      "/",
       "canl", "CANLI", "ı",  "İ",   " ",    "-",   "a",    "25",   "yayın", "\u00a0", "TRT"};
   std::mt19937_64 random(13);
-  for (const Check& check : checks) {
-    SCOPED_TRACE(check.what);
-    int refused = 0;
-    for (int n = 0; n < 20000; ++n) {
+  for (const PreCheck& check : checks) {
+    expectNeverRefusesAMatch(check, [&] {
       std::string text;
       const std::size_t length = 1 + random() % 7;
       for (std::size_t i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
-      if (check.mayHold(text)) continue;
-      ++refused;
-      for (std::string_view pattern : check.patterns) {
-        ASSERT_FALSE(regexSearch(text, pattern)) << text << " / " << pattern;
-      }
-    }
-    EXPECT_GT(refused, 1000);  // the check does refuse, so the agreement above means something
+      return text;
+    });
   }
 }
-
-}  // namespace
-}  // namespace velmora::LiveLineup
-
-namespace velmora::LiveLineup {
-namespace {
 
 // The words of a pattern (its runs of ASCII letters and digits), in lower and upper case: texts
 // made of them reach every alternative, also one that is added to the pattern later.
@@ -132,16 +126,11 @@ std::vector<std::string> wordsOf(std::string_view pattern) {
 // Each cheap check may only refuse a text its pattern cannot match. Texts are made of the
 // pattern's own words and the characters its classes, anchors and case folding turn on.
 TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
-  struct Check {
-    const char* what;
-    std::function<bool(std::string_view)> mayHold;
-    std::vector<std::string_view> patterns;
-  };
   const auto startsWith = [](std::string_view letters) {
     return
         [letters](std::string_view text) { return patterns::mayStartWithoutCase(text, letters); };
   };
-  const std::vector<Check> checks = {
+  const std::vector<PreCheck> checks = {
       {"line break or control",
        patterns::mayHoldLineBreakOrControl,
        {patterns::lineBreakOrControl}},
@@ -166,27 +155,20 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       "+", "a",  "Z",  "0",  "7/24", "\u212A", "ſ",    "ﬀ",      "ı",      "İ",      "ç",
       "Ç", "ü",  "ş",  "é",  "😀",    "\xff",   "Ş",    "ma",     "c",      "ç",      "4"};
   std::mt19937_64 random(23);
-  for (const Check& check : checks) {
-    SCOPED_TRACE(check.what);
+  for (const PreCheck& check : checks) {
     std::vector<std::string> pieces = shared;
     for (std::string_view pattern : check.patterns) {
       for (std::string& word : wordsOf(pattern)) pieces.push_back(std::move(word));
     }
-    int refused = 0;
-    for (int n = 0; n < 20000; ++n) {
+    expectNeverRefusesAMatch(check, [&] {
       std::string text;
       const std::size_t length = random() % 7;
       for (std::size_t i = 0; i < length; ++i) {
         text += pieces[random() % pieces.size()];
         if (random() % 3 == 0) text += " ";
       }
-      if (check.mayHold(text)) continue;
-      ++refused;
-      for (std::string_view pattern : check.patterns) {
-        ASSERT_FALSE(regexSearch(text, pattern)) << "[" << text << "] / " << pattern;
-      }
-    }
-    EXPECT_GT(refused, 1000);  // the check does refuse, so the agreement above means something
+      return text;
+    });
   }
 }
 
