@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <utility>
 
 #include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
@@ -118,6 +119,7 @@ struct Member {
   const CatalogItem* item;
   const Description* details;
   const Analysis* analysis;
+  std::uint32_t kept;  // index in the pass's kept items
 };
 
 bool preferred(const Member& a, const Member& b) {
@@ -269,6 +271,21 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
     dropped[i] = d.name.empty() || d.groupKey.ends_with('|') || excludedName(d.name);
     if (!dropped[i]) groupHash[i] = keyHash(d.groupKey);
   });
+  // The id map's keys are every id that joins a group, known once `dropped` is: they are
+  // inserted in list order beside the grouping, and only the values wait for the sorted groups.
+  // An id in several items is one entry, which the value pass below assigns in group order.
+  using IDKeys = std::pair<LiveProjection::IDMap, std::vector<std::string*>>;
+  auto keyIDs = [&] {
+    IDKeys keyed;
+    keyed.first.reserve(pass.kept.size());
+    keyed.second.assign(pass.kept.size(), nullptr);
+    for (std::size_t i = 0; i < pass.kept.size(); ++i) {
+      if (!dropped[i]) keyed.second[i] = &keyed.first.try_emplace(pass.kept[i]->id).first->second;
+    }
+    return keyed;
+  };
+  std::future<IDKeys> idKeys =
+      std::async(pass.kept.size() >= 4096 ? std::launch::async : std::launch::deferred, keyIDs);
   KeyIndex groupIndex(pass.kept.size() / 2);
   for (std::size_t i = 0; i < pass.kept.size(); ++i) {
     if (dropped[i]) continue;
@@ -293,7 +310,8 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
     for (std::size_t i = 0; i < pass.kept.size(); ++i) {
       if (groupOf[i] == KeyIndex::kNone) continue;
       const Analysis* analysis = pass.analyses[i].get();
-      members[fill[groupOf[i]]++] = Member{pass.kept[i], &analysis->details, analysis};
+      members[fill[groupOf[i]]++] =
+          Member{pass.kept[i], &analysis->details, analysis, static_cast<std::uint32_t>(i)};
     }
   }
 
@@ -346,16 +364,15 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
   // The id map reads only the sorted groups (a group's canonical id is its first member's), so
   // it is filled beside the order.
   auto mapIDs = [&] {
-    LiveProjection::IDMap canonicalByID;
-    canonicalByID.reserve(pass.kept.size());
+    IDKeys keyed = idKeys.get();
     for (std::size_t k = 0; k < groupOrder.size(); ++k) {
       const std::size_t g = groupOrder[k];
       const std::string& canonicalID = members[groupStart[g]].item->id;
       for (std::size_t m = groupStart[g]; m < groupStart[g + 1]; ++m) {
-        canonicalByID.insert_or_assign(members[m].item->id, canonicalID);
+        *keyed.second[members[m].kept] = canonicalID;
       }
     }
-    return canonicalByID;
+    return std::move(keyed.first);
   };
   std::future<LiveProjection::IDMap> canonicalByID =
       std::async(pass.kept.size() >= 4096 ? std::launch::async : std::launch::deferred, mapIDs);
