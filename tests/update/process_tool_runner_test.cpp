@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "core/update/process_tool_runner.h"
 
@@ -91,6 +92,15 @@ TEST(ProcessToolRunner, Watchdog) {
     EXPECT_GE(took, 300ms) << "stopped before its time";
     EXPECT_LT(took, 30s) << "the watchdog did not stop it";
   }
+}
+
+// The verification runs off the user-interface thread, on a thread with no event loop.
+TEST(ProcessToolRunner, RunsOnAThreadWithoutAnEventLoop) {
+  ToolRun run;
+  std::thread worker([&] { run = shell("printf worker; exit 4"); });
+  worker.join();
+  EXPECT_EQ(run.exitStatus, 4);
+  EXPECT_EQ(run.output, "worker");
 }
 
 TEST(ProcessToolRunner, MissingToolIsALaunchError) {
