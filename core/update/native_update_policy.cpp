@@ -36,18 +36,18 @@ std::optional<std::vector<int>> NativeUpdatePolicy::versionComponents(std::strin
   if (!regexMatchesWhole(version, kVersionPattern)) return std::nullopt;
   std::vector<int> components;
   int value = 0;
-  bool inPiece = false;
+  bool inComponent = false;
   for (const char c : version) {
     if (c == '.') {
-      if (inPiece) components.push_back(value);
+      if (inComponent) components.push_back(value);
       value = 0;
-      inPiece = false;
+      inComponent = false;
     } else {
       value = value * 10 + (c - '0');  // at most six digits: no overflow
-      inPiece = true;
+      inComponent = true;
     }
   }
-  if (inPiece) components.push_back(value);
+  if (inComponent) components.push_back(value);
   return components;
 }
 
