@@ -47,9 +47,8 @@ void checkEmbedRule(std::string_view url) {
 
 void checkPortalRule(std::string_view url) {
   if (!MembershipSummary::validPortal(url)) return;
-  FUZZ_CHECK(url.starts_with("https://billing.stripe.com/"));
-  const std::size_t end = url.find_first_of("?#");
-  FUZZ_CHECK(url.substr(0, end).find('@') == std::string_view::npos);
+  // The authority is the bare host: no user, password or port ("@" may stand in the path).
+  FUZZ_CHECK(url.starts_with("https://billing.stripe.com/p/"));
 }
 
 void checkCatalog(simdjson::dom::object reply) {
