@@ -29,6 +29,7 @@
 #include "app/state/email_action.h"
 #include "app/state/service_links.h"
 #include "app/state/shared_items.h"
+#include "app/state/stripe_purchase_store.h"
 #include "core/async/shared_task.h"
 #include "core/browse/channel_directory.h"
 #include "core/model/account.h"
@@ -105,6 +106,9 @@ class AppStore final : public QObject {
   Q_PROPERTY(QString catalogRevision READ catalogRevisionText NOTIFY catalogRevisionChanged)
   Q_PROPERTY(QString playbackRevision READ playbackRevisionText NOTIFY playbackChanged)
   Q_PROPERTY(bool hasDetails READ hasDetails NOTIFY detailsChanged)
+
+  // The packages sheet's store, made on first use and kept for the store's life.
+  Q_PROPERTY(velmora::StripePurchaseStore* purchases READ purchases CONSTANT)
 
   Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
   Q_PROPERTY(QString contactPage READ contactPage CONSTANT)
@@ -292,6 +296,9 @@ class AppStore final : public QObject {
   // True when the choice was applied.
   QCoro::Task<bool> chooseWelcome(bool monthly);
   Q_INVOKABLE void openPackages();
+  // Made on first use over the repository's billing calls; a purchase that turns active
+  // refreshes the session, a billing call that finds the session ended signs out.
+  StripePurchaseStore* purchases();
 
   // --- Quitting -------------------------------------------------------------------------------
   // What the player reports at quit: its current position, with the tokens it read then.
@@ -558,6 +565,8 @@ class AppStore final : public QObject {
   bool didStart_ = false;
   bool signingOut_ = false;
   std::optional<std::string> loadedScope_;
+
+  std::unique_ptr<StripePurchaseStore> purchases_;
 };
 
 }  // namespace velmora
