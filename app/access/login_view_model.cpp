@@ -12,7 +12,7 @@ LoginViewModel::LoginViewModel(QObject* parent) : QObject(parent) {}
 QString LoginViewModel::title(const HeaderState& state) {
   const bool registering = state.mode == EmailAccessMode::register_;
   if (state.needsAccountReload) return QStringLiteral("Hesabını yükle");
-  if (state.challengeMaskedEmail) {
+  if (state.challenge) {
     return registering ? QStringLiteral("E-postanı doğrula") : QStringLiteral("Giriş kodunu gir");
   }
   if (registering || state.registrationToken) return QStringLiteral("Hesap oluştur");
@@ -23,8 +23,8 @@ QString LoginViewModel::subtitle(const HeaderState& state) {
   if (state.needsAccountReload) {
     return QStringLiteral("Oturumun açık. Hesap bilgilerini yeniden yükleyebilirsin.");
   }
-  if (state.challengeMaskedEmail) {
-    return *state.challengeMaskedEmail +
+  if (state.challenge) {
+    return state.maskedEmail +
            QStringLiteral(" adresine gönderilen 6 haneli kodu gir.");
   }
   if (state.registrationToken) {
@@ -100,7 +100,8 @@ LoginViewModel::HeaderState LoginViewModel::headerState() const {
   if (!store_) return state;
   state.needsAccountReload = store_->needsAccountReload();
   if (const auto& challenge = store_->emailChallenge()) {
-    state.challengeMaskedEmail = QString::fromStdString(challenge->maskedEmail);
+    state.challenge = true;
+    state.maskedEmail = QString::fromStdString(challenge->maskedEmail);
   }
   state.registrationToken = store_->emailRegistrationToken().has_value();
   return state;

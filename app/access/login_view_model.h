@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,7 +32,8 @@ class LoginViewModel : public QObject {
   // What the header depends on.
   struct HeaderState {
     bool needsAccountReload = false;
-    std::optional<QString> challengeMaskedEmail;  // present while a code waits
+    bool challenge = false;  // a sent code waits
+    QString maskedEmail;     // the address the code went to
     bool registrationToken = false;
     EmailAccessMode mode = EmailAccessMode::password;
   };
