@@ -20,32 +20,13 @@ PrimaryActionButton {
         Row {
             anchors.centerIn: parent
             spacing: 9
-            BusyIndicator {
-                id: spinner
+            AccessSpinner {
                 objectName: "progress_" + control.text
                 visible: control.working
-                running: control.working
+                color: label.color
                 width: 16
                 height: 16
                 anchors.verticalCenter: parent.verticalCenter
-                contentItem: Item {
-                    RotationAnimator on rotation {
-                        running: spinner.running
-                        from: 0; to: 360; duration: 900; loops: Animation.Infinite
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: width / 2
-                        color: "transparent"
-                        border.width: 2
-                        border.color: Qt.rgba(1, 1, 1, 0.28)
-                    }
-                    Rectangle {
-                        width: 5; height: 5; radius: 2.5
-                        x: parent.width / 2 - 2.5; y: -0.5
-                        color: "white"
-                    }
-                }
             }
             Text {
                 id: label

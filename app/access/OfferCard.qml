@@ -183,10 +183,9 @@ Item {
                     id: label
                     anchors.centerIn: parent
                     spacing: 12
-                    BusyIndicator {
+                    AccessSpinner {
                         objectName: "progress_" + card.buttonTitle
                         visible: card.sending
-                        running: card.sending
                         width: card.buttonFontSize
                         height: card.buttonFontSize
                         anchors.verticalCenter: parent.verticalCenter
