@@ -174,8 +174,9 @@ Item {
                     const base = card.monthly ? Style.Palette.accentStrong : Style.Palette.raised
                     return button.down ? Qt.lighter(base, 1.15) : base
                 }
-                border.width: card.monthly ? 0 : 1
-                border.color: Qt.rgba(1, 1, 1, 0.25)
+                border.width: button.visualFocus ? 2 : card.monthly ? 0 : 1
+                border.color: button.visualFocus ? Qt.rgba(249 / 255, 246 / 255, 243 / 255, 0.8)
+                                                 : Qt.rgba(1, 1, 1, 0.25)
                 opacity: button.enabled || card.sending ? 1 : 0.6
             }
             contentItem: Item {

@@ -45,7 +45,7 @@ TEST(WelcomeViewModelRules, SizesFollowTheWindow) {
   EXPECT_EQ(WelcomeViewModel::layout(1280, 695).cardInset, 35);
 }
 
-class WelcomeChoiceTest : public AccessModelTest {
+class WelcomeScreenChoiceTest : public AccessModelTest {
  protected:
   void SetUp() override {
     AccessModelTest::SetUp();
@@ -71,7 +71,7 @@ class WelcomeChoiceTest : public AccessModelTest {
   bool refuse_ = false;
 };
 
-TEST_F(WelcomeChoiceTest, TrialIsSentOnceAndNeverOpensThePackages) {
+TEST_F(WelcomeScreenChoiceTest, TrialIsSentOnceAndNeverOpensThePackages) {
   repository_->holds.hold("chooseWelcome");
   welcome_.choose(false);
   EXPECT_EQ(welcome_.submittingName(), "trial");
@@ -85,7 +85,7 @@ TEST_F(WelcomeChoiceTest, TrialIsSentOnceAndNeverOpensThePackages) {
   EXPECT_FALSE(store_->showPackages());
 }
 
-TEST_F(WelcomeChoiceTest, AcceptedDiscountOpensThePackagesAfterTheChoiceEnds) {
+TEST_F(WelcomeScreenChoiceTest, AcceptedDiscountOpensThePackagesAfterTheChoiceEnds) {
   bool submittingWhenOpened = true;
   QObject::connect(store_.get(), &AppStore::showPackagesChanged,
                    [&] { submittingWhenOpened = welcome_.submitting().has_value(); });
@@ -96,7 +96,7 @@ TEST_F(WelcomeChoiceTest, AcceptedDiscountOpensThePackagesAfterTheChoiceEnds) {
   EXPECT_FALSE(store_->showWelcome());
 }
 
-TEST_F(WelcomeChoiceTest, RefusedDiscountShowsTheErrorAndCanBeChosenAgain) {
+TEST_F(WelcomeScreenChoiceTest, RefusedDiscountShowsTheErrorAndCanBeChosenAgain) {
   refuse_ = true;
   welcome_.choose(true);
   settle();

@@ -99,7 +99,7 @@ class AccessScreensTest : public MainWindowTest {
 
   // The root view's 1280x800 below the menu bar, kept as NAME.png in the build tree.
   QImage shot(const QString& name) {
-    const QImage whole = grab(nullptr, name);
+    const QImage whole = grab(nullptr);
     const QImage screen = whole.copy(frame(item("rootView")));
     QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
     screen.save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/") + name + ".png");
@@ -107,6 +107,12 @@ class AccessScreensTest : public MainWindowTest {
   }
 
   // A code sent now: another may be asked for in 42 seconds.
+  // The whole window, menu bar included, kept in the build tree.
+  void saveWhole(const QString& name) {
+    QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
+    grab(nullptr).save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/") + name + ".png");
+  }
+
   static EmailChallenge challenge() {
     const Date now = dateFromUnixSeconds(double(QDateTime::currentSecsSinceEpoch()));
     return EmailChallenge{"0b8f6a1e-3d4c-4f5a-9b6c-7d8e9f0a1b2c", "secret", "d***@example.com",
@@ -259,6 +265,14 @@ TEST_F(AccessScreensTest, RegistrationWalksItsInputsAndLocksTheVerifiedAddress) 
   EXPECT_EQ(formValue("firstName"), "Deniz");
   EXPECT_EQ(formValue("email"), "deniz@example.com");
   EXPECT_EQ(focusedInput(), "Ad");
+
+  // Tab follows the form from top to bottom.
+  for (const char* next : {"Soyad", "E-posta adresi", "Şifre (isteğe bağlı)", "E-postamı doğrula",
+                           "Giriş yap"}) {
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedInput(), next);
+    if (std::string(next) == "E-postamı doğrula") shot("registration-keyboard-focus");
+  }
 }
 
 TEST_F(AccessScreensTest, CodeForAnAddressWithoutAccountTurnsIntoTheRegistration) {
@@ -326,6 +340,26 @@ TEST_F(AccessScreensTest, AccountReloadPanelReplacesTheFormAndKeepsTheErrorLine)
   settle();
   EXPECT_FALSE(store().needsAccountReload());
   EXPECT_NE(item("emailAccessForm"), nullptr);
+}
+
+TEST_F(AccessScreensTest, SmallestWindowKeepsBothScreensWhole) {
+  window_->setWidth(window_->minimumWidth());
+  window_->setHeight(window_->minimumHeight());
+  settle();
+  // 900 points: what the form leaves (450) is less than the picture's share (477).
+  EXPECT_NEAR(item("accessArtwork")->width(), 450, 0.01);
+  QQuickItem* column = item("loginColumn");
+  EXPECT_GE(frame(column).left(), frame(item("accessArtwork")).right() + 32);
+  EXPECT_LE(frame(column).right(), window_->width() - 32);
+  saveWhole("sign-in-smallest");
+
+  store().signedIn(welcomeSession(), 0);
+  settle();
+  ASSERT_NE(item("routeView_welcome"), nullptr);
+  // 620 points high: cards of 334.8 with the smaller inset, inside the window.
+  EXPECT_NEAR(control("trialCard")->height(), 620 * 0.54, 0.01);
+  EXPECT_LE(frame(control("discountCard")).right(), window_->width() - 28);
+  saveWhole("welcome-smallest");
 }
 
 TEST_F(AccessScreensTest, WelcomeOfferSendsOneChoiceAndShowsItsError) {
