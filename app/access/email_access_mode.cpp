@@ -4,12 +4,9 @@ namespace velmora {
 
 QString rawValue(EmailAccessMode mode) {
   switch (mode) {
-    case EmailAccessMode::code:
-      return QStringLiteral("code");
-    case EmailAccessMode::password:
-      return QStringLiteral("password");
-    case EmailAccessMode::register_:
-      break;
+    case EmailAccessMode::code: return QStringLiteral("code");
+    case EmailAccessMode::password: return QStringLiteral("password");
+    case EmailAccessMode::register_: break;
   }
   return QStringLiteral("register");
 }

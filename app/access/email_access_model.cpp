@@ -119,12 +119,9 @@ EmailAccessModel::Step EmailAccessModel::step() const {
 
 QString EmailAccessModel::stepName() const {
   switch (step()) {
-    case Step::signIn:
-      return QStringLiteral("signIn");
-    case Step::registration:
-      return QStringLiteral("registration");
-    case Step::code:
-      break;
+    case Step::signIn: return QStringLiteral("signIn");
+    case Step::registration: return QStringLiteral("registration");
+    case Step::code: break;
   }
   return QStringLiteral("code");
 }
@@ -379,20 +376,15 @@ void EmailAccessModel::submit() {
   }
   // The registration step: Return walks the inputs, then sends.
   switch (focus_) {
-    case Field::first:
-      setFocus(Field::last);
-      return;
+    case Field::first: setFocus(Field::last); return;
     case Field::last:
       // The verified address cannot be edited, so it is skipped.
       setFocus(token ? Field::password : Field::email);
       return;
-    case Field::email:
-      setFocus(Field::password);
-      return;
+    case Field::email: setFocus(Field::password); return;
     case Field::password:
     case Field::code:
-    case Field::none:
-      break;
+    case Field::none: break;
   }
   if (!registrationIsValid()) return;
   if (token) {

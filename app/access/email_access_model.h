@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QtQml/qqmlregistration.h>
 
 #include "app/access/email_access_mode.h"
 #include "core/async/clock.h"

@@ -24,8 +24,7 @@ QString LoginViewModel::subtitle(const HeaderState& state) {
     return QStringLiteral("Oturumun açık. Hesap bilgilerini yeniden yükleyebilirsin.");
   }
   if (state.challenge) {
-    return state.maskedEmail +
-           QStringLiteral(" adresine gönderilen 6 haneli kodu gir.");
+    return state.maskedEmail + QStringLiteral(" adresine gönderilen 6 haneli kodu gir.");
   }
   if (state.registrationToken) {
     return QStringLiteral("E-postan doğrulandı. Bilgilerini kontrol edip hesabını oluştur.");
@@ -35,8 +34,7 @@ QString LoginViewModel::subtitle(const HeaderState& state) {
       return QStringLiteral("E-posta adresine tek kullanımlık bir doğrulama kodu göndereceğiz.");
     case EmailAccessMode::password:
       return QStringLiteral("Velmora hesabının e-posta adresini ve şifresini gir.");
-    case EmailAccessMode::register_:
-      break;
+    case EmailAccessMode::register_: break;
   }
   return QStringLiteral("Bilgilerini gir, ardından e-posta adresini doğrula.");
 }

@@ -74,8 +74,8 @@ void WelcomeViewModel::choose(bool monthly) {
   static_cast<void>(send(QPointer<WelcomeViewModel>(this), store_, monthly));
 }
 
-QCoro::Task<void> WelcomeViewModel::send(QPointer<WelcomeViewModel> self,
-                                         QPointer<AppStore> store, bool monthly) {
+QCoro::Task<void> WelcomeViewModel::send(QPointer<WelcomeViewModel> self, QPointer<AppStore> store,
+                                         bool monthly) {
   bool accepted = false;
   if (store) {
     auto call = store->chooseWelcome(monthly);

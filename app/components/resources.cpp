@@ -30,8 +30,7 @@ QUrl Resources::accessArtwork() {
 }
 
 QUrl Resources::welcomeArtwork() {
-  static const QUrl url =
-      readableImage(QStringLiteral("welcome-theater"), QStringLiteral("jpg"));
+  static const QUrl url = readableImage(QStringLiteral("welcome-theater"), QStringLiteral("jpg"));
   return url;
 }
 

@@ -46,8 +46,9 @@ void AppSettings::openLicences() {
     failure = QStringLiteral("Lisans metni bu kurulumda bulunamadı.");
   } else if (!openURL_(url)) {
     // With no application for text files the person can still open the file by hand.
-    failure = QStringLiteral("Lisans metni açılamadı: bu bilgisayarda metin dosyalarını açan bir "
-                             "uygulama yok. Dosya: ") +
+    failure = QStringLiteral(
+                  "Lisans metni açılamadı: bu bilgisayarda metin dosyalarını açan bir "
+                  "uygulama yok. Dosya: ") +
               url.toLocalFile();
   }
   if (failure == openFailure_) return;

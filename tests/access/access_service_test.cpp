@@ -76,7 +76,11 @@ class AccessServiceTest : public ::testing::Test {
     form_.submit();
   }
 
-  bool inMainView() const { return store_->hasSession() && !store_->showWelcome(); }
+  // Signed in, past the welcome offer, with the catalogues the main view shows loaded.
+  bool inMainView() const {
+    return store_->hasSession() && !store_->showWelcome() && !store_->loadingCatalogs() &&
+           !store_->catalogs().empty();
+  }
 
   fake::FakeService fake_;
   fake::ServiceModel* model_ = nullptr;
@@ -93,8 +97,7 @@ TEST_F(AccessServiceTest, CodeSignInReachesTheMainView) {
   form_.switchMode(EmailAccessMode::code);
   form_.setEmail("Demo@Example.com");
   enterSentCode("demo@example.com");
-  ASSERT_TRUE(waitUntil([&] { return store_->hasSession(); })) << store_->error().value_or("");
-  EXPECT_TRUE(inMainView());
+  ASSERT_TRUE(waitUntil([&] { return inMainView(); })) << store_->error().value_or("");
   EXPECT_EQ(store_->accountID(), account_);
   EXPECT_EQ(store_->route(), AppRoute::home);
   EXPECT_FALSE(store_->emailChallenge());
@@ -112,8 +115,7 @@ TEST_F(AccessServiceTest, PasswordSignInWithAWrongPasswordShowsTheRefusalThenSig
 
   form_.setPassword("demo-password");
   form_.submit();
-  ASSERT_TRUE(waitUntil([&] { return store_->hasSession(); })) << store_->error().value_or("");
-  EXPECT_TRUE(inMainView());
+  ASSERT_TRUE(waitUntil([&] { return inMainView(); })) << store_->error().value_or("");
   EXPECT_FALSE(store_->error());
 }
 
@@ -135,7 +137,7 @@ TEST_F(AccessServiceTest, RegistrationReachesTheWelcomeOfferAndAChoiceTheMainVie
   welcome.setStore(store_.get());
   welcome.choose(true);
   ASSERT_TRUE(waitUntil([&] { return !welcome.submitting(); }));
-  EXPECT_TRUE(inMainView()) << store_->error().value_or("");
+  ASSERT_TRUE(waitUntil([&] { return inMainView(); })) << store_->error().value_or("");
   EXPECT_EQ(model_->welcomeChoices(registered->id), QStringList{"monthly"});
   // The discount goes on to the packages.
   EXPECT_TRUE(store_->showPackages());
@@ -155,6 +157,8 @@ TEST_F(AccessServiceTest, CodeForANewAddressTurnsIntoTheRegistrationWithTheAddre
   ASSERT_TRUE(waitUntil([&] { return store_->hasSession(); })) << store_->error().value_or("");
   EXPECT_TRUE(store_->showWelcome());
   EXPECT_TRUE(model_->accountByEmail("yeni@example.com").has_value());
+  // The catalogues load behind the offer.
+  ASSERT_TRUE(waitUntil([&] { return !store_->catalogs().empty() && !store_->loadingCatalogs(); }));
 }
 
 }  // namespace

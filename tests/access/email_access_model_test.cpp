@@ -69,9 +69,11 @@ TEST_F(AccessModelTest, CodeInputKeepsOnlyTheFirstSixAsciiDigits) {
       {"123 456-789", "123456"},  // nine digits pasted with a space and a hyphen
       {" 12 34 ", "1234"},
       {QString::fromUtf8("\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6"), ""},  // ١٢٣٤٥٦
-      {QString::fromUtf8("1 2\xD9\xA3 4-5 6 7 8"), "124567"},                    // with ٣
-      {QString::fromUtf8("\xEF\xBC\x91\xEF\xBC\x92"), ""},                        // full width
-      {QString::fromUtf8("1\xCC\x81" "23"), "23"},  // a digit with a combining accent
+      {QString::fromUtf8("1 2\xD9\xA3 4-5 6 7 8"), "124567"},                       // with ٣
+      {QString::fromUtf8("\xEF\xBC\x91\xEF\xBC\x92"), ""},                          // full width
+      {QString::fromUtf8("1\xCC\x81"
+                         "23"),
+       "23"},  // a digit with a combining accent
       {"a1b2c3", "123"},
   };
   for (const Case& c : cases) {
@@ -158,16 +160,16 @@ TEST_F(AccessModelTest, ReturnInTheSignInStepsByMode) {
        nullptr, false},
       {"address moves on even with a password", EmailAccessMode::password, "a@b.c", "pw",
        Field::email, Field::password, nullptr, false},
-      {"empty password", EmailAccessMode::password, "a@b.c", "", Field::password,
-       Field::password, nullptr, false},
+      {"empty password", EmailAccessMode::password, "a@b.c", "", Field::password, Field::password,
+       nullptr, false},
       {"blank address", EmailAccessMode::password, " ", "pw", Field::password, Field::password,
        nullptr, false},
       {"signs in", EmailAccessMode::password, "a@b.c", "pw", Field::password, Field::password,
        "login", false},
       {"code from anywhere", EmailAccessMode::code, "a@b.c", "", Field::none, Field::none,
        "requestEmailCode", false},
-      {"code without address", EmailAccessMode::code, "  ", "", Field::none, Field::email,
-       nullptr, true},
+      {"code without address", EmailAccessMode::code, "  ", "", Field::none, Field::email, nullptr,
+       true},
   };
   for (const Case& c : cases) {
     repository_->calls.clear();

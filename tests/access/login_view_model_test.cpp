@@ -63,11 +63,11 @@ TEST(LoginViewModelRules, PictureTakesTheSmallerOfWhatTheFormLeavesAndItsShare) 
     double artwork;
   };
   const std::vector<Case> cases = {
-      {450, kPassword, 0},         {450, kRegister, 0},
-      {300, kCode, 0},             // never negative
-      {763, kPassword, 313},       {763, kRegister, 763 * 0.41},
-      {957, kPassword, 507},       {957, kRegister, 957 * 0.41},
-      {1000, kPassword, 530},      {1000, kRegister, 410},
+      {450, kPassword, 0},    {450, kRegister, 0},
+      {300, kCode, 0},  // never negative
+      {763, kPassword, 313},  {763, kRegister, 763 * 0.41},
+      {957, kPassword, 507},  {957, kRegister, 957 * 0.41},
+      {1000, kPassword, 530}, {1000, kRegister, 410},
       {1280, kCode, 678.4},
   };
   for (const Case& c : cases) {

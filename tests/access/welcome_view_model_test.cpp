@@ -17,8 +17,9 @@ TEST(WelcomeViewModelRules, SizesFollowTheWindow) {
   };
   const std::vector<Case> cases = {
       // The everyday window: insets of 40.96, a column of 1198.08, cards of 432.
-      {1280, 800, {40.96, 1198.08, 432, 35, 431.4592, 750.6208, 227.6352, 67.09248, 28, 20.736,
-                   60.48}},
+      {1280,
+       800,
+       {40.96, 1198.08, 432, 35, 431.4592, 750.6208, 227.6352, 67.09248, 28, 20.736, 60.48}},
       // Small: the inset stays at 28 and the cards at 300, with the smaller inner inset.
       {800, 500, {28, 744, 300, 24, 265.72, 462.28, 141.36, 41.664, 17.856, 14.4, 42}},
       // Very large: every size reaches its cap.

@@ -267,8 +267,8 @@ TEST_F(AccessScreensTest, RegistrationWalksItsInputsAndLocksTheVerifiedAddress) 
   EXPECT_EQ(focusedInput(), "Ad");
 
   // Tab follows the form from top to bottom.
-  for (const char* next : {"Soyad", "E-posta adresi", "Şifre (isteğe bağlı)", "E-postamı doğrula",
-                           "Giriş yap"}) {
+  for (const char* next :
+       {"Soyad", "E-posta adresi", "Şifre (isteğe bağlı)", "E-postamı doğrula", "Giriş yap"}) {
     key(Qt::Key_Tab);
     EXPECT_EQ(focusedInput(), next);
     if (std::string(next) == "E-postamı doğrula") shot("registration-keyboard-focus");
@@ -313,7 +313,9 @@ TEST_F(AccessScreensTest, CodeForAnAddressWithoutAccountTurnsIntoTheRegistration
 }
 
 TEST_F(AccessScreensTest, AccountReloadPanelReplacesTheFormAndKeepsTheErrorLine) {
-  repo().onLogin = []() -> SessionState { throw EmailLoginError(EmailLoginError::retainedSession); };
+  repo().onLogin = []() -> SessionState {
+    throw EmailLoginError(EmailLoginError::retainedSession);
+  };
   type("demo@example.com");
   key(Qt::Key_Return);
   type("demo-password");
@@ -375,9 +377,7 @@ TEST_F(AccessScreensTest, WelcomeOfferSendsOneChoiceAndShowsItsError) {
   shot("welcome");
 
   repo().holds.hold("chooseWelcome");
-  repo().onChooseWelcome = [](bool) -> SessionState {
-    throw VelmoraError(VelmoraError::network);
-  };
+  repo().onChooseWelcome = [](bool) -> SessionState { throw VelmoraError(VelmoraError::network); };
   click(control("Denemeyi başlat"));
   EXPECT_TRUE(item("progress_Denemeyi başlat")->isVisible());
   EXPECT_FALSE(control("Paketleri gör")->isEnabled());
