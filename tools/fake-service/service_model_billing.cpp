@@ -20,16 +20,13 @@ namespace {
 using model_json::bodyOf;
 using model_json::errorReply;
 using model_json::jsonReply;
+using model_json::parsed;
 using model_json::text;
 using model_json::textMember;
 using nlohmann::json;
 
 constexpr QStringView kBilling = u"/me/billing/stripe/";
 constexpr QStringView kCheckouts = u"/me/billing/stripe/checkouts/";
-
-json parsed(const QByteArray& bytes) {
-  return json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-}
 
 bool isOpen(const QString& status) {
   return status != u"active" && status != u"expired" && status != u"failed";
