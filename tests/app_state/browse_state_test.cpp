@@ -100,8 +100,9 @@ TEST(ItemFilterTest, SelectorCountryAndQuery) {
       {"", "c7", "", {"m1", "m2"}},                   // other categories too
       {"", "", "tr", {"3", "5"}},                     // non-live items never pass a country
       {"ışık", "", "", {"m1"}},                       // Turkish i and case
-      {"isik yili", "", "", {"m1"}},                  // without the accents
-      {"kayip", "", "", {"m3"}},                      // through the source title
+      {"ısık yılı", "", "", {"m1"}},                  // without the accents
+      {"isik yili", "", "", {}},  // Turkish rules: ı is a letter of its own, not an accented i
+      {"sehir", "", "", {"m3"}},  // through the source title
       {"trt 1", "@kind/live", "", {"5"}},             // live keys match across word gaps
       {"trt1", "", "", {"5"}},
       {"!!", "@kind/live", "", {}},  // punctuation alone matches no channel
