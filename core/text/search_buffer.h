@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,11 @@ class SearchBuffer {
     std::size_t record = 0;
     std::size_t from = 0;
     while (from < all.size()) {
-      const std::size_t hit = all.find(needle, from);
-      if (hit == std::string_view::npos) return;
+      // glibc's memmem (two-way, vectorised) rather than a first-byte scan.
+      const void* found = memmem(all.data() + from, all.size() - from, needle.data(),
+                                 needle.size());
+      if (found == nullptr) return;
+      const std::size_t hit = static_cast<std::size_t>(static_cast<const char*>(found) - all.data());
       while (record < count && starts_[record + 1] <= hit) ++record;
       if (record >= count) return;
       if (!visit(record)) return;
