@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <memory>
-#include <mutex>
 #include <numeric>
 #include <unordered_map>
 
@@ -15,6 +13,7 @@
 
 #include "core/text/folding.h"
 #include "core/text/icu_support.h"
+#include "core/text/turkish_collator.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -95,26 +94,6 @@ std::string capitalisedWords(std::string_view text) {
     wordStart = false;
   }
   return out;
-}
-
-// The Turkish collator with digit runs compared by value; one clone per thread, since
-// collators are not safe to share.
-icu::Collator* rowCollator() {
-  static const std::unique_ptr<icu::Collator> prototype = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(
-        icu::Collator::createInstance(icu::Locale("tr"), status));
-    if (U_FAILURE(status)) return std::unique_ptr<icu::Collator>();
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return collator;
-  }();
-  static std::mutex cloneMutex;
-  thread_local std::unique_ptr<icu::Collator> mine;
-  if (!mine && prototype) {
-    std::lock_guard lock(cloneMutex);
-    mine.reset(prototype->clone());
-  }
-  return mine.get();
 }
 
 std::string sortKey(icu::Collator* collator, std::string_view title) {
@@ -215,7 +194,8 @@ CategoryRows categoryRows(const std::vector<CatalogItem>& items) {
     if (id.empty()) continue;
     rows.push_back({std::string(id), categoryRowTitle(slot.name ? *slot.name : ""), slot.count});
   }
-  icu::Collator* collator = rowCollator();
+  // Finder-like order: digit runs by value, case and accents only break ties.
+  icu::Collator* collator = text::turkishNumericCollator(icu::Collator::TERTIARY);
   std::vector<std::string> keys;
   keys.reserve(rows.size());
   for (const CategoryRow& row : rows) keys.push_back(sortKey(collator, row.title));

@@ -15,9 +15,7 @@ namespace {
 using testing::makeKindItem;
 
 std::vector<std::string> ids(const std::vector<CatalogItem>& items) {
-  std::vector<std::string> out;
-  for (const CatalogItem& item : items) out.push_back(item.id);
-  return out;
+  return testing::itemIDs(items);
 }
 
 std::vector<CatalogItem> films() {
