@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +17,13 @@ class SearchBuffer {
  public:
   // Starts the next record; the addText calls that follow fill it (a record may hold several
   // texts, searched separately: a match never spans two of them).
-  void beginRecord() {
-    starts_.push_back(static_cast<std::uint32_t>(buffer_.size()));
-  }
+  void beginRecord() { starts_.push_back(offset()); }
   void addText(std::string_view text) {
     buffer_.append(text);
     buffer_.push_back('\0');
   }
   // Seals the last record; call once after the last one.
-  void finish() {
-    starts_.push_back(static_cast<std::uint32_t>(buffer_.size()));
-  }
+  void finish() { starts_.push_back(offset()); }
 
   std::size_t size() const noexcept { return starts_.empty() ? 0 : starts_.size() - 1; }
   std::size_t bytes() const noexcept { return buffer_.size(); }
@@ -61,6 +58,12 @@ class SearchBuffer {
   }
 
  private:
+  // Offsets are 32-bit: a catalogue's texts stay far below 4 GiB, and more is refused.
+  std::uint32_t offset() const {
+    if (buffer_.size() > UINT32_MAX) throw std::length_error("search buffer over 4 GiB");
+    return static_cast<std::uint32_t>(buffer_.size());
+  }
+
   std::string buffer_;
   std::vector<std::uint32_t> starts_;  // size() + 1 offsets once finished
 };
