@@ -372,8 +372,9 @@ class AppStore final : public QObject {
   Q_INVOKABLE void playRow(QObject* model, int row);
   Q_INVOKABLE void inspectRow(QObject* model, int row);
   Q_INVOKABLE void toggleFavoriteRow(QObject* model, int row);
-  // Prepares the picker's rows for the route's items off this thread, unless they are ready
-  // for the route's current revision; a result for an older route or revision is dropped.
+  // Called when the picker opens: empties its search text and prepares its rows for the
+  // route's items off this thread, unless they are ready for the route's current revision; a
+  // result for an older route or revision is dropped.
   Q_INVOKABLE void prepareCategoryRows();
   Q_INVOKABLE void chooseCategoryRow(int row);
   // The page field's Return: goes to the typed page when it is one to go to; true then.

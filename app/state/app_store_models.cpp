@@ -212,10 +212,11 @@ void AppStore::toggleFavoriteRow(QObject* model, int row) {
 // --- Category picker -------------------------------------------------------------------------
 
 void AppStore::prepareCategoryRows() {
+  // A sheet that opens starts with an empty search field, even over rows made before.
+  categoryRows_->setQuery(QString());
   const std::pair key(route_, browseRevision());
   if (categoryRowsKey_ == key && categoryRows_->rows()) return;
   categoryRowsKey_ = key;
-  categoryRows_->setQuery(QString());
   categoryRows_->setPreparing();
   detachTask(prepareRows(QPointer<AppStore>(this), key.first, key.second, currentItemsSource()));
 }

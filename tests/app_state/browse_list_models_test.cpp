@@ -196,6 +196,10 @@ TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {
   EXPECT_TRUE(rows->data(rows->index(0, 0), CategoryRowListModel::CurrentRole).toBool());
   rows->setQuery("yok");
   EXPECT_TRUE(rows->nothingFound());
+  store_->prepareCategoryRows();  // opened again: the same rows, the search field empty
+  EXPECT_FALSE(rows->preparing());
+  EXPECT_EQ(rows->query(), "");
+  EXPECT_EQ(rows->rowCount(), 5);
 
   // The page field of the series grid (9 pages).
   store_->selectCategory("", "");
