@@ -47,6 +47,7 @@ ItemFilterTexts::ItemFilterTexts(const std::vector<CatalogItem>& items) {
   for (const CatalogItem& item : items) {
     buffer_.beginRecord();
     buffer_.addText(matchText(item));
+    (item.kind == MediaKind::live ? holdsLive_ : holdsOther_) = true;
   }
   buffer_.finish();
 }
@@ -98,15 +99,19 @@ std::vector<CatalogItem> filterItems(const std::vector<CatalogItem>& items,
   // The two needles find their candidates in one pass each; the selector and country tests
   // run on the candidates only.
   std::vector<std::size_t> films;
-  texts.buffer().forEachHolding(prepared.folded, [&](std::size_t i) {
-    if (items[i].kind != MediaKind::live) films.push_back(i);
-    return true;
-  });
+  if (texts.holdsOther()) {
+    texts.buffer().forEachHolding(prepared.folded, [&](std::size_t i) {
+      if (items[i].kind != MediaKind::live) films.push_back(i);
+      return true;
+    });
+  }
   std::vector<std::size_t> channels;
-  texts.buffer().forEachHolding(prepared.normalized, [&](std::size_t i) {
-    if (items[i].kind == MediaKind::live) channels.push_back(i);
-    return true;
-  });
+  if (texts.holdsLive()) {
+    texts.buffer().forEachHolding(prepared.normalized, [&](std::size_t i) {
+      if (items[i].kind == MediaKind::live) channels.push_back(i);
+      return true;
+    });
+  }
   std::vector<std::size_t> candidates;
   candidates.reserve(films.size() + channels.size());
   std::merge(films.begin(), films.end(), channels.begin(), channels.end(),

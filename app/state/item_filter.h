@@ -20,9 +20,15 @@ class ItemFilterTexts {
 
   std::size_t size() const noexcept { return buffer_.size(); }
   const SearchBuffer& buffer() const noexcept { return buffer_; }
+  // Whether any text is a live item's, or any other kind's: a query skips the pass that
+  // could find nothing.
+  bool holdsLive() const noexcept { return holdsLive_; }
+  bool holdsOther() const noexcept { return holdsOther_; }
 
  private:
   SearchBuffer buffer_;
+  bool holdsLive_ = false;
+  bool holdsOther_ = false;
 };
 
 // The items that match a category selector, a live country and a typed query, in input order.
