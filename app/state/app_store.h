@@ -111,10 +111,13 @@ class AppStore final : public QObject {
 
   // The browse lists, one model object each for the store's life; their rows follow the route,
   // the selection and the prepared content. `routeItems`: every item of the route; `pagedItems`
-  // the grid's page (search results, a category's items or the catalogue) on every route but
+  // the grid's page (search results, a category's items, the film or series catalogue, or on
+  // home and favourites the first 36 items while there is no hero or shelf) on every route but
   // live, where `liveRows` holds the channel page; `heroItems` and `shelves` the prepared
-  // presentation; `searchResults` the current in-category search's answer; `categoryRows` the
-  // picker's rows (see prepareCategoryRows()).
+  // presentation (without category or search; page 1 on films and series);
+  // `continueWatchingItems` the shelf of the home page without a search; `searchResults` the
+  // current in-category search's answer; `categoryRows` the picker's rows (see
+  // prepareCategoryRows()).
   Q_PROPERTY(velmora::CatalogItemListModel* routeItems READ routeItemsModel CONSTANT)
   Q_PROPERTY(velmora::CatalogItemListModel* pagedItems READ pagedItemsModel CONSTANT)
   Q_PROPERTY(velmora::CatalogItemListModel* liveRows READ liveRowsModel CONSTANT)

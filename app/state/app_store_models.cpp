@@ -101,7 +101,9 @@ void AppStore::updateListModels() {
   const std::vector<SharedItems> segments = segmentsOf(route_);
 
   routeItems_->setContent({segments, nullptr, 0, SIZE_MAX});
-  continueWatchingItems_->setContent(whole(continueList_));
+  // The continue-watching shelf belongs to the home page, and steps aside for a search.
+  continueWatchingItems_->setContent(route_ == AppRoute::home && !request ? whole(continueList_)
+                                                                          : Content{});
   categoryRows_->setCurrent(qtext(selection.category));
 
   // The search answer, only for the request on show.
@@ -119,7 +121,12 @@ void AppStore::updateListModels() {
       found->second.isCurrent(browseRevision(), selection.category)) {
     presentation = &found->second;
   }
-  const bool browsing = presentation && presentation->category.empty() && !request;
+  // Hero and shelves without a category or a search; on movies and series on page 1 only.
+  const bool kindRoute = route_ == AppRoute::movies || route_ == AppRoute::series;
+  const bool browsing = presentation && presentation->category.empty() && !request &&
+                        (!kindRoute || selection.page == 1);
+  const bool presents =
+      browsing && (!presentation->hero.empty() || !presentation->shelves.empty());
   heroItems_->setContent(browsing ? whole(SharedItems(presentation->hero.shared())) : Content{});
   shelves_->setShelves(browsing ? presentation->shelves : SharedList<Shelf>(),
                        route_ == AppRoute::favorites ? SIZE_MAX : kShelfItems);
@@ -144,10 +151,12 @@ void AppStore::updateListModels() {
   } else if (!selection.category.empty()) {
     state.pending = presentation == nullptr;
     if (presentation) grid.segments = {SharedItems(presentation->filtered.shared())};
-  } else if (route_ == AppRoute::movies || route_ == AppRoute::series) {
+  } else if (kindRoute) {
     grid.segments = segments;
   } else {
-    grid.segments = segments;
+    // Home and favourites show their first items in a plain grid only while there is no hero
+    // or shelf to show.
+    if (!presents) grid.segments = segments;
     grid.limit = kPlainGridItems;
     paged = false;
   }

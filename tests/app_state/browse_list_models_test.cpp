@@ -179,6 +179,33 @@ TEST_F(BrowseListModelsTest, ShelvesHeroCategoryAndSearch) {
   EXPECT_EQ(results->rowCount(), 0);
 }
 
+TEST_F(BrowseListModelsTest, WhatEachRouteShows) {
+  repository_->onRecentPlayback = [] {
+    return std::vector<CatalogItem>{demoCatalog(MediaKind::movie).items()[5]};
+  };
+  run(store_->refreshContinueWatching());
+  // Home with its presentation: hero, shelves and the continue-watching shelf, no plain grid.
+  ASSERT_TRUE(waitUntil([&] { return store_->shelvesModel()->rowCount() > 0; }));
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 1);
+  EXPECT_EQ(store_->pagedItemsModel()->rowCount(), 0);
+  // A search on home: the shelf steps aside.
+  searchFor("ışık");
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 0);
+  EXPECT_EQ(store_->shelvesModel()->rowCount(), 0);
+  store_->setQuery("");
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 1);
+
+  // Films on page 2: the grid alone, no hero or shelves, no continue-watching shelf.
+  store_->select(AppRoute::movies);
+  ASSERT_TRUE(waitUntil([&] { return store_->shelvesModel()->rowCount() > 0; }));
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 0);
+  store_->setPage(2);
+  EXPECT_EQ(store_->shelvesModel()->rowCount(), 0);
+  EXPECT_EQ(store_->heroItemsModel()->rowCount(), 0);
+  EXPECT_EQ(store_->pagedItemsModel()->rowCount(), 36);
+  EXPECT_EQ(text(store_->pagedItemsModel(), 0, "itemID"), "36");
+}
+
 TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {
   store_->select(AppRoute::series);
   CategoryRowListModel* rows = store_->categoryRowsModel();
