@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,7 +50,11 @@ class SearchBuffer {
                                  needle.size());
       if (found == nullptr) return;
       const std::size_t hit = static_cast<std::size_t>(static_cast<const char*>(found) - all.data());
-      while (record < count && starts_[record + 1] <= hit) ++record;
+      // The record holding the hit: the last one starting at or before it.
+      record = static_cast<std::size_t>(
+          std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(record),
+                           starts_.end() - 1, static_cast<std::uint32_t>(hit)) -
+          starts_.begin()) - 1;
       if (record >= count) return;
       if (!visit(record)) return;
       from = starts_[record + 1];
