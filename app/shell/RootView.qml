@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Velmora.Access
 import Velmora.App
 import Velmora.Components
+import Velmora.Payment
 import Velmora.Player
 import Velmora.Style as Style
 
@@ -92,10 +93,9 @@ Rectangle {
         onDismissed: AppStore.showSearch = false
     }
 
-    SheetPlaceholder {
+    PackagesSheet {
         objectName: "packagesSheet"
-        title: "Paketler"
-        icon: "heart"
+        store: AppStore.purchases
         shown: AppStore.showPackages
         onDismissed: AppStore.showPackages = false
     }

@@ -157,6 +157,7 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   Slot<StripePlanCatalog> onStripePlans;
   Slot<StripeCheckout> onStartStripeCheckout;
   Slot<StripePaymentStatus> onStripeCheckoutStatus;
+  Slot<StripePaymentStatus> onAbandonStripeCheckout;
 
   QCoro::Task<std::optional<SessionState>> restore(std::stop_token) override {
     co_return answer("restore", onRestore);
@@ -297,6 +298,9 @@ class FakeRepository : public VelmoraRepositoryProtocol {
     co_return answer("startStripeCheckout", onStartStripeCheckout);
   }
   using StripeBillingRepository::startStripeCheckout;
+  QCoro::Task<StripePaymentStatus> abandonStripeCheckout(UUID, std::stop_token) override {
+    co_return answer("abandonStripeCheckout", onAbandonStripeCheckout);
+  }
   QCoro::Task<StripePaymentStatus> stripeCheckoutStatus(UUID, std::stop_token) override {
     co_return answer("stripeCheckoutStatus", onStripeCheckoutStatus);
   }

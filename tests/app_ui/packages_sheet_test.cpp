@@ -1,0 +1,101 @@
+#include <QDir>
+
+#include "ui_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+SessionState signedIn() {
+  SessionState session;
+  session.account.id = "account-1";
+  session.account.packageTitle = "Temel";
+  session.account.canPlay = true;
+  session.sourceScope = "account-1:v1";
+  return session;
+}
+
+StripePlanCatalog catalogue(std::optional<StripePendingCheckout> pending) {
+  StripePlanCatalog catalog;
+  catalog.items = {
+      StripePlan{"bireysel", "Bireysel", 1, 1, 30, 14900, std::nullopt, "TRY"},
+      StripePlan{"aile", "Aile", 4, 1, 30, 24900, 999, "TRY"},
+      StripePlan{"aile-yillik", "Aile · Yıllık", 4, 12, 365, 249000, 249000, "TRY"},
+  };
+  catalog.pendingCheckout = std::move(pending);
+  return catalog;
+}
+
+class PackagesSheetTest : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    store().setShowPackages(false);
+    settle();
+    MainWindowTest::TearDown();
+  }
+
+  QObject* sheet() { return window_->findChild<QObject*>("packagesSheet"); }
+  // By the visual tree: list delegates have no object parent.
+  static QQuickItem* below(QQuickItem* root, const QString& name) {
+    if (root == nullptr) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems()) {
+      if (QQuickItem* found = below(child, name)) return found;
+    }
+    return nullptr;
+  }
+  QQuickItem* inSheet(const QString& name) {
+    return below(sheet()->property("contentItem").value<QQuickItem*>(), name);
+  }
+  void click(QQuickItem* button) {
+    ASSERT_NE(button, nullptr);
+    QMetaObject::invokeMethod(button, "clicked");
+    settle();
+  }
+  void shot(const QString& name) {
+    QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
+    grab(nullptr).save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/") + name + ".png");
+  }
+};
+
+TEST_F(PackagesSheetTest, ListsPlansAsksBeforeReplacingAndTurnsIntoTheCheckoutPanel) {
+  auto& repository = *objects().repository;
+  StripePendingCheckout pending{UUID::random(), "bireysel", std::nullopt,
+                                StripePaymentStatus::awaitingPayment};
+  repository.onStripePlans = [pending] { return catalogue(pending); };
+  const UUID checkout = UUID::random();
+  repository.onStartStripeCheckout = [checkout] {
+    return StripeCheckout{checkout, "https://api.velmora.test/me/billing/stripe/embed/" +
+                                        std::string(43, 'A')};
+  };
+  repository.onStripeCheckoutStatus = [] { return StripePaymentStatus::awaitingPayment; };
+  repository.onAbandonStripeCheckout = [] { return StripePaymentStatus::expired; };
+  store().apply(signedIn());
+  store().setShowPackages(true);
+  settle(150);
+
+  ASSERT_NE(sheet(), nullptr);
+  EXPECT_TRUE(sheet()->property("visible").toBool());
+  EXPECT_EQ(inSheet("sheetTitle")->property("text").toString(), "İzleme paketleri");
+  ASSERT_NE(inSheet("planRow_aile"), nullptr);
+  EXPECT_TRUE(inSheet("Önceki ödeme işlemini görüntüle")->isVisible());
+  shot("packages-sheet-plans");
+
+  // Another package while the open form awaits payment: asked first.
+  click(below(inSheet("planRow_aile"), "Seç"));
+  auto* alert = sheet()->findChild<QObject*>("replacementAlert");
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->property("visible").toBool());
+  shot("packages-sheet-replacement");
+  auto* alertContent = alert->property("contentItem").value<QQuickItem*>();
+  click(below(alertContent, "Paketi değiştir"));
+  settle(150);
+
+  EXPECT_EQ(inSheet("sheetTitle")->property("text").toString(), "Ödeme");
+  EXPECT_EQ(inSheet("checkoutHeadline")->property("text").toString(),
+            "Aile · İlk ödeme ₺9,99, sonra 30 günde bir ₺249,00");
+  EXPECT_TRUE(inSheet("Paketlere dön")->isVisible());
+  shot("packages-sheet-checkout");
+}
+
+}  // namespace
+}  // namespace velmora::testing
