@@ -15,6 +15,7 @@
 
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
+#include "app/payment_web/payment_browser_model.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
 
+  velmora::PaymentBrowserModel::prepareProcess();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Velmora Pro"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Pro"));
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   // Analytics before the store, which reports to it. Its events stay in a local log.
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
+  velmora::PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL);
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;

@@ -5,6 +5,7 @@ import Velmora.Access
 import Velmora.App
 import Velmora.Components
 import Velmora.Payment
+import Velmora.PaymentWeb
 import Velmora.Player
 import Velmora.Style as Style
 
@@ -96,6 +97,7 @@ Rectangle {
     PackagesSheet {
         objectName: "packagesSheet"
         store: AppStore.purchases
+        browser: Component { PaymentBrowser {} }
         shown: AppStore.showPackages
         onDismissed: AppStore.showPackages = false
     }

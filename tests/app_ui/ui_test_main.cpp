@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/components/resource_lookup.h"
+#include "app/payment_web/payment_browser_model.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
+  velmora::PaymentBrowserModel::prepareProcess();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationVersion(QStringLiteral("0.1.0"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
