@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "app/billing/payment_page_stack.h"
+#include "app/payment_web/payment_browser_model.h"
+#include "app/shell/application_objects.h"
+#include "app/shell/qml_plugins.h"
+#include "tools/fake-service/fake_http_server.h"
+
+namespace velmora {
+namespace {
+
+using fake::FakeHttpServer;
+using fake::ScriptedReply;
+
+ScriptedReply html(const QByteArray& body, int status = 200) {
+  ScriptedReply reply = ScriptedReply::statusOnly(status);
+  reply.headers.clear();
+  reply.headers.emplaceBack("Content-Type", "text/html; charset=utf-8");
+  reply.body = "<!doctype html><html><body style='background:#fff'>" + body + "</body></html>";
+  return reply;
+}
+
+QString embedPath(char token) {
+  return QStringLiteral("/me/billing/stripe/embed/") + QString(43, QLatin1Char(token));
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+FakeHttpServer& server() {
+  static FakeHttpServer* shared = [] {
+    auto* made = new FakeHttpServer(FakeHttpServer::Scheme::https);
+    made->start();
+    return made;
+  }();
+  return *shared;
+}
+
+class PaymentBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server().clearRoutes();
+    server().clearRequests();
+    PaymentBrowserModel::configure(server().baseUrl().toString().toStdString(), server().port());
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    prepareEngine(*engine_);
+    QQmlComponent component(engine_.get());
+    component.setData(
+        "import QtQuick\nimport Velmora.PaymentWeb\n"
+        "Window { width: 800; height: 600; visible: true\n"
+        "  property alias browser: b\n"
+        "  property int retries: 0\n"
+        "  PaymentBrowser { id: b; anchors.fill: parent; onRetryRequested: retries++ } }",
+        QUrl());
+    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_NE(window_, nullptr) << component.errorString().toStdString();
+    browser_ = window_->property("browser").value<QQuickItem*>();
+    stack_ = browser_->property("stack").value<PaymentPageStack*>();
+    ASSERT_NE(stack_, nullptr);
+  }
+  void TearDown() override {
+    window_.reset();
+    engine_.reset();
+    QCoreApplication::processEvents();
+  }
+
+  void open(char token) {
+    browser_->setProperty("url", server().url(embedPath(token).toLatin1()));
+  }
+  bool requested(const QString& path) { return !server().requestsTo(path).isEmpty(); }
+  void shot(const QString& name) {
+    QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
+    window_->grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/") + name + ".png");
+  }
+
+  std::unique_ptr<QQmlApplicationEngine> engine_;
+  std::unique_ptr<QQuickWindow> window_;
+  QQuickItem* browser_ = nullptr;
+  PaymentPageStack* stack_ = nullptr;
+};
+
+const QString kFailure = QStringLiteral("Ödeme sayfası yüklenemedi.");
+
+TEST_F(PaymentBrowserTest, EmbedPageLoadsAndOpensAWindowWhoseHostShowsInTheToolbar) {
+  server().setReply("GET", embedPath('A'),
+                    html("<h1>Ödeme</h1><script>setTimeout(() => window.open('" +
+                         server().url("/bank").toString().toLatin1() + "'), 300)</script>"));
+  server().setReply("GET", "/bank", html("<h1>Banka doğrulaması</h1>"));
+  open('A');
+  ASSERT_TRUE(waitFor([&] { return requested(embedPath('A')); }));
+  ASSERT_TRUE(waitFor([&] { return stack_->pages().size() == 2; }))
+      << stack_->notice().toStdString();
+  ASSERT_TRUE(waitFor([&] { return requested("/bank"); }));
+  EXPECT_TRUE(waitFor([&] { return stack_->notice() == "Ödeme doğrulaması · 127.0.0.1"; }))
+      << stack_->notice().toStdString();
+  EXPECT_TRUE(stack_->backVisible());
+  shot("payment-browser-window");
+  stack_->closeActivePopup();
+  EXPECT_EQ(stack_->pages().size(), 1u);
+  EXPECT_FALSE(stack_->toolbarVisible());
+}
+
+TEST_F(PaymentBrowserTest, MainFrameLeavingTheCheckoutIsBlocked) {
+  server().setReply("GET", embedPath('B'),
+                    html("<script>location.href='" +
+                         server().url("/elsewhere").toString().toLatin1() + "'</script>"));
+  open('B');
+  ASSERT_TRUE(waitFor([&] { return stack_->notice() == kFailure; }))
+      << stack_->notice().toStdString();
+  EXPECT_FALSE(requested("/elsewhere"));
+  EXPECT_TRUE(stack_->retryVisible());
+}
+
+TEST_F(PaymentBrowserTest, ReturnPageIsLoadedBare) {
+  server().setReply("GET", embedPath('C'),
+                    html("<script>location.href='" +
+                         server().url("/me/billing/stripe/return?session_id=cs_1#x").toString().toLatin1() +
+                         "'</script>"));
+  server().setReply("GET", "/me/billing/stripe/return", html("<p>Tamam</p>"));
+  open('C');
+  ASSERT_TRUE(waitFor([&] { return requested("/me/billing/stripe/return"); }));
+  for (const auto& request : server().requestsTo("/me/billing/stripe/return")) {
+    EXPECT_TRUE(request.target == "/me/billing/stripe/return") << request.target.toStdString();
+  }
+  EXPECT_FALSE(stack_->toolbarVisible()) << stack_->notice().toStdString();
+}
+
+TEST_F(PaymentBrowserTest, NotFoundShowsTheNoticeAndRetryAsksTheOwner) {
+  open('D');  // nothing scripted: 404
+  ASSERT_TRUE(waitFor([&] { return stack_->notice() == kFailure; }))
+      << stack_->notice().toStdString();
+  ASSERT_TRUE(stack_->retryVisible());
+  shot("payment-browser-not-found");
+  stack_->retryCheckout();
+  EXPECT_EQ(window_->property("retries").toInt(), 1);
+  // The owner's fresh URL loads in a fresh page.
+  server().setReply("GET", embedPath('E'), html("<h1>Ödeme</h1>"));
+  open('E');
+  ASSERT_TRUE(waitFor([&] { return requested(embedPath('E')); }));
+  EXPECT_FALSE(stack_->toolbarVisible());
+}
+
+TEST_F(PaymentBrowserTest, AttachmentIsRefused) {
+  ScriptedReply attachment = ScriptedReply::ofSize(2048);
+  attachment.headers.emplaceBack("Content-Disposition", "Attachment; filename=fatura.pdf");
+  server().setReply("GET", embedPath('F'), attachment);
+  open('F');
+  ASSERT_TRUE(waitFor([&] { return stack_->notice() == kFailure; }))
+      << stack_->notice().toStdString();
+}
+
+TEST_F(PaymentBrowserTest, PermissionRequestsAreDenied) {
+  server().setReply(
+      "GET", embedPath('G'),
+      html("<script>navigator.permissions && 0;"
+           "navigator.geolocation.getCurrentPosition("
+           "  () => fetch('/result?geo=granted'), e => fetch('/result?geo=denied'));"
+           "</script>"));
+  server().setReply("GET", "/result", html(""));
+  open('G');
+  ASSERT_TRUE(waitFor([&] { return requested("/result"); }));
+  EXPECT_EQ(server().requestsTo("/result").constFirst().rawQuery.toStdString(), "geo=denied");
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // A private home: Chromium reads its trusted authorities from the NSS database there.
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toLocal8Bit());
+  const QString db = home.path() + "/.pki/nssdb";
+  QDir().mkpath(db);
+  const QString pem = home.path() + "/ca.pem";
+  velmora::fake::TestCertificateAuthority::shared()->writeCaPem(pem);
+  const auto certutil = [](const QStringList& arguments) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(VELMORA_CERTUTIL), arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+  };
+  if (!certutil({"-N", "-d", "sql:" + db, "--empty-password"}) ||
+      !certutil({"-A", "-d", "sql:" + db, "-n", "velmora-test", "-t", "C,,", "-i", pem})) {
+    std::fprintf(stderr, "certutil failed\n");
+    return 1;
+  }
+  velmora::PaymentBrowserModel::prepareProcess();
+  QGuiApplication app(argc, argv);
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  return RUN_ALL_TESTS();
+}
