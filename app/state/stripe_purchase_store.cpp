@@ -68,7 +68,8 @@ StripePurchaseStore::StripePurchaseStore(std::shared_ptr<StripeBillingRepository
       repository_(std::move(repository)),
       onActive_(std::move(onActive)),
       onSessionEnded_(std::move(onSessionEnded)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      planItems_(new StripePlanListModel(this)) {}
 
 // The poll holds the store weakly: it notices at its next step and ends.
 StripePurchaseStore::~StripePurchaseStore() {
@@ -80,6 +81,7 @@ StripePurchaseStore::~StripePurchaseStore() {
 void StripePurchaseStore::setPlans(std::vector<StripePlan> plans) {
   if (plans_ == plans) return;
   plans_ = std::move(plans);
+  planItems_->setPlans(plans_);
   Q_EMIT plansChanged();
 }
 

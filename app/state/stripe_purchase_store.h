@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "app/state/stripe_plan_list_model.h"
 #include "core/async/clock.h"
 #include "core/async/shared_task.h"
 #include "core/billing/stripe_values.h"
@@ -35,6 +36,8 @@ namespace velmora {
 class StripePurchaseStore final : public QObject {
   Q_OBJECT
 
+  // The catalogue's packages, one row each (the model object stays for the store's life).
+  Q_PROPERTY(velmora::StripePlanListModel* planItems READ planItems CONSTANT)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
   Q_PROPERTY(bool hasPending READ hasPending NOTIFY pendingChanged)
   // Lower-case UUID text; empty when no checkout is followed.
@@ -60,6 +63,7 @@ class StripePurchaseStore final : public QObject {
 
   // --- Published state -----------------------------------------------------------------------
   const std::vector<StripePlan>& plans() const noexcept { return plans_; }
+  StripePlanListModel* planItems() const noexcept { return planItems_; }
   const std::optional<StripePendingCheckout>& pending() const noexcept { return pending_; }
   bool loading() const noexcept { return loading_; }
   const std::optional<UUID>& checkoutID() const noexcept { return checkoutID_; }
@@ -154,6 +158,7 @@ class StripePurchaseStore final : public QObject {
   const Callback onActive_;
   const Callback onSessionEnded_;
   const std::shared_ptr<Clock> clock_;
+  StripePlanListModel* const planItems_;  // a child
 
   std::vector<StripePlan> plans_;
   std::optional<StripePendingCheckout> pending_;

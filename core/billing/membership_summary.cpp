@@ -20,7 +20,8 @@ bool hasSecret(std::string_view query) {
     const std::size_t amp = query.find('&');
     const std::string_view item = query.substr(0, amp);
     const std::size_t equals = item.find('=');
-    if (equals != std::string_view::npos && billing_url::decoded(item.substr(0, equals)) == "secret" &&
+    if (equals != std::string_view::npos &&
+        billing_url::decoded(item.substr(0, equals)) == "secret" &&
         !billing_url::decoded(item.substr(equals + 1)).empty()) {
       return true;
     }

@@ -17,7 +17,7 @@ struct MembershipSummary {
   struct Period {
     std::string slug;
     bool renews = false;
-    std::optional<double> endsAt;  // seconds since 1970-01-01 00:00 UTC
+    std::optional<double> endsAt;            // seconds since 1970-01-01 00:00 UTC
     std::optional<std::int64_t> nextAmount;  // minor units of `currency`
     std::optional<std::string> currency;
 

@@ -26,10 +26,14 @@ bool StripeCheckout::isValidEmbedURL(std::string_view url, std::string_view apiB
   if (!regexMatchesWhole(parts->path, "^/me/billing/stripe/embed/[A-Za-z0-9_-]{43}$")) {
     return false;
   }
-  // Qt must read the same address, since the embedded browser loads it through Qt.
+  // Qt must read the same address, since the embedded browser loads it through Qt. Qt names
+  // an IPv6 literal without its brackets.
+  std::string_view qtHost = apiHost;
+  if (qtHost.starts_with('[') && qtHost.ends_with(']'))
+    qtHost = qtHost.substr(1, qtHost.size() - 2);
   const QUrl parsed(qtText(url), QUrl::StrictMode);
   return parsed.isValid() && parsed.scheme() == QLatin1String("https") &&
-         parsed.host(QUrl::FullyEncoded) == qtText(apiHost) &&
+         parsed.host(QUrl::FullyEncoded) == qtText(qtHost) &&
          (parsed.port() == -1 || parsed.port() == 443) && parsed.userInfo().isEmpty() &&
          !parsed.hasQuery() && !parsed.hasFragment() &&
          parsed.path(QUrl::FullyEncoded) == qtText(parts->path);

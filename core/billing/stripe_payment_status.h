@@ -21,10 +21,14 @@ enum class StripePaymentStatus {
 };
 
 inline constexpr std::array<StripePaymentStatus, 8> allStripePaymentStatuses = {
-    StripePaymentStatus::awaitingPayment,      StripePaymentStatus::processing,
-    StripePaymentStatus::active,               StripePaymentStatus::paidActivating,
-    StripePaymentStatus::paidActivationReview, StripePaymentStatus::reviewRequired,
-    StripePaymentStatus::expired,              StripePaymentStatus::failed,
+    StripePaymentStatus::awaitingPayment,
+    StripePaymentStatus::processing,
+    StripePaymentStatus::active,
+    StripePaymentStatus::paidActivating,
+    StripePaymentStatus::paidActivationReview,
+    StripePaymentStatus::reviewRequired,
+    StripePaymentStatus::expired,
+    StripePaymentStatus::failed,
 };
 
 constexpr std::string_view rawValue(StripePaymentStatus status) noexcept {

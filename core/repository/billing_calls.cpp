@@ -23,10 +23,9 @@ QCoro::Task<StripePlanCatalog> stripePlans(RepositoryActor& actor, std::stop_tok
   co_return parseStripePlanCatalog(reply.object);
 }
 
-QCoro::Task<StripeCheckout> startStripeCheckout(RepositoryActor& actor, std::string packageSlug,
-                                                UUID idempotencyKey,
-                                                std::optional<std::int64_t> expectedFirstChargeMinor,
-                                                std::stop_token stop) {
+QCoro::Task<StripeCheckout> startStripeCheckout(
+    RepositoryActor& actor, std::string packageSlug, UUID idempotencyKey,
+    std::optional<std::int64_t> expectedFirstChargeMinor, std::stop_token stop) {
   if (!isPackageSlug(packageSlug)) throw StripeBillingError(StripeBillingError::invalidResponse);
   nlohmann::json body = {{"packageSlug", std::move(packageSlug)}};
   if (expectedFirstChargeMinor) body["expectedFirstChargeMinor"] = *expectedFirstChargeMinor;
@@ -90,8 +89,7 @@ QCoro::Task<StripeCheckout> VelmoraRepository::startStripeCheckout(std::string p
 QCoro::Task<StripeCheckout> VelmoraRepository::startStripeCheckout(
     std::string packageSlug, UUID idempotencyKey,
     std::optional<std::int64_t> expectedFirstChargeMinor, std::stop_token stop) {
-  auto call = [this, packageSlug = std::move(packageSlug), idempotencyKey,
-               expectedFirstChargeMinor,
+  auto call = [this, packageSlug = std::move(packageSlug), idempotencyKey, expectedFirstChargeMinor,
                stop = std::move(stop)]() mutable -> QCoro::Task<StripeCheckout> {
     co_return co_await billing_calls::startStripeCheckout(
         *actor_, std::move(packageSlug), idempotencyKey, expectedFirstChargeMinor, stop);
@@ -100,7 +98,7 @@ QCoro::Task<StripeCheckout> VelmoraRepository::startStripeCheckout(
 }
 
 QCoro::Task<StripePaymentStatus> VelmoraRepository::abandonStripeCheckout(UUID id,
-                                                                         std::stop_token stop) {
+                                                                          std::stop_token stop) {
   auto call = [this, id, stop = std::move(stop)]() -> QCoro::Task<StripePaymentStatus> {
     co_return co_await billing_calls::abandonStripeCheckout(*actor_, id, stop);
   };
@@ -108,7 +106,7 @@ QCoro::Task<StripePaymentStatus> VelmoraRepository::abandonStripeCheckout(UUID i
 }
 
 QCoro::Task<StripePaymentStatus> VelmoraRepository::stripeCheckoutStatus(UUID id,
-                                                                        std::stop_token stop) {
+                                                                         std::stop_token stop) {
   auto call = [this, id, stop = std::move(stop)]() -> QCoro::Task<StripePaymentStatus> {
     co_return co_await billing_calls::stripeCheckoutStatus(*actor_, id, stop);
   };

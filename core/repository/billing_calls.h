@@ -22,10 +22,9 @@ namespace billing_calls {
 QCoro::Task<StripePlanCatalog> stripePlans(RepositoryActor& actor, std::stop_token stop);
 // A slug that is not a package slug fails with invalidResponse before anything is sent.
 // "expectedFirstChargeMinor" goes out only with a value, unchanged.
-QCoro::Task<StripeCheckout> startStripeCheckout(RepositoryActor& actor, std::string packageSlug,
-                                                UUID idempotencyKey,
-                                                std::optional<std::int64_t> expectedFirstChargeMinor,
-                                                std::stop_token stop);
+QCoro::Task<StripeCheckout> startStripeCheckout(
+    RepositoryActor& actor, std::string packageSlug, UUID idempotencyKey,
+    std::optional<std::int64_t> expectedFirstChargeMinor, std::stop_token stop);
 QCoro::Task<StripePaymentStatus> abandonStripeCheckout(RepositoryActor& actor, UUID id,
                                                        std::stop_token stop);
 QCoro::Task<StripePaymentStatus> stripeCheckoutStatus(RepositoryActor& actor, UUID id,

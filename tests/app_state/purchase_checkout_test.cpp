@@ -28,6 +28,29 @@ TEST_F(PurchaseCheckoutTest, ACatalogueLoadFailsWithTheRefusalsText) {
   EXPECT_EQ(billing_->count("plans"), 2u);
 }
 
+TEST_F(PurchaseCheckoutTest, ThePackagesAsRows) {
+  StripePlanListModel* rows = store_->planItems();
+  loadCatalog({monthly_, yearly_});
+  ASSERT_EQ(rows->rowCount(), 2);
+  EXPECT_EQ(rows->property("count").toInt(), 2);
+  const auto roles = rows->roleNames();
+  const auto role = [&](const QByteArray& name) { return roles.key(name, -1); };
+  const auto cell = [&](int row, const QByteArray& name) {
+    return rows->data(rows->index(row), role(name));
+  };
+  EXPECT_EQ(cell(0, "slug").toString(), "aylik");
+  EXPECT_EQ(cell(0, "title").toString(), "Paket aylik");
+  EXPECT_EQ(cell(0, "amountMinor").toLongLong(), 19900);
+  EXPECT_EQ(cell(0, "firstChargeMinor").toLongLong(), 9900);
+  EXPECT_EQ(cell(0, "currency").toString(), "TRY");
+  EXPECT_EQ(cell(1, "billingDays").toLongLong(), 30);
+  EXPECT_FALSE(cell(1, "firstChargeMinor").isValid());
+
+  store_->reset();
+  EXPECT_EQ(store_->planItems(), rows);
+  EXPECT_EQ(rows->rowCount(), 0);
+}
+
 TEST_F(PurchaseCheckoutTest, ReplacementConfirmation) {
   struct Case {
     const char* name;

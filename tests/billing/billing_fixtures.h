@@ -31,9 +31,8 @@ inline StripePlan samplePlan(std::string slug = "aylik-1") {
 }
 
 inline nlohmann::json planJSON(const std::string& slug = "aylik-1") {
-  return {{"slug", slug},      {"title", "Aylık Paket"}, {"users", 1},
-          {"durationMonths", 1}, {"billingDays", 30},      {"amountMinor", 19900},
-          {"currency", "TRY"}};
+  return {{"slug", slug},      {"title", "Aylık Paket"}, {"users", 1},       {"durationMonths", 1},
+          {"billingDays", 30}, {"amountMinor", 19900},   {"currency", "TRY"}};
 }
 
 }  // namespace velmora::testing

@@ -76,45 +76,63 @@ TEST(PlanCatalogReaderTest, RefusesEveryMisshapenReply) {
       {"first charge as text", [](json& r) { r["items"][0]["firstChargeMinor"] = "5"; }, true},
       {"first charge 0", [](json& r) { r["items"][0]["firstChargeMinor"] = 0; }, true},
       {"currency lower case", [](json& r) { r["items"][0]["currency"] = "try"; }, true},
-      {"key in another case", [](json& r) {
+      {"key in another case",
+       [](json& r) {
          r["items"][0]["Slug"] = r["items"][0]["slug"];
          r["items"][0].erase("slug");
-       }, true},
+       },
+       true},
       {"duplicate slugs", [](json& r) { r["items"].push_back(planJSON()); }, true},
-      {"101 plans", [](json& r) {
+      {"101 plans",
+       [](json& r) {
          r["items"] = json::array();
          for (int i = 0; i <= 100; ++i) r["items"].push_back(planJSON("p" + std::to_string(i)));
-       }, true},
-      {"100 plans", [](json& r) {
+       },
+       true},
+      {"100 plans",
+       [](json& r) {
          r["items"] = json::array();
          for (int i = 0; i < 100; ++i) r["items"].push_back(planJSON("p" + std::to_string(i)));
-       }, false},
+       },
+       false},
       {"pending checkout", [](json& r) { r["pendingCheckout"] = pendingJSON(); }, false},
-      {"pending checkout with any status", [](json& r) {
+      {"pending checkout with any status",
+       [](json& r) {
          r["pendingCheckout"] = pendingJSON();
          r["pendingCheckout"]["status"] = "expired";
-       }, false},
-      {"pending slug with upper case", [](json& r) {
+       },
+       false},
+      {"pending slug with upper case",
+       [](json& r) {
          r["pendingCheckout"] = pendingJSON();
          r["pendingCheckout"]["packageSlug"] = "Aylik";
-       }, true},
-      {"pending slug of no plan", [](json& r) {
+       },
+       true},
+      {"pending slug of no plan",
+       [](json& r) {
          r["pendingCheckout"] = pendingJSON();
          r["pendingCheckout"]["packageSlug"] = "baska";
-       }, false},
-      {"pending unknown status", [](json& r) {
+       },
+       false},
+      {"pending unknown status",
+       [](json& r) {
          r["pendingCheckout"] = pendingJSON();
          r["pendingCheckout"]["status"] = "Active";
-       }, true},
-      {"pending malformed id", [](json& r) {
+       },
+       true},
+      {"pending malformed id",
+       [](json& r) {
          r["pendingCheckout"] = pendingJSON();
          r["pendingCheckout"]["checkoutId"] = "{6f1c2b9e-3d4a-4b5c-8e7f-0a1b2c3d4e5f}";
-       }, true},
+       },
+       true},
       {"pending an array", [](json& r) { r["pendingCheckout"] = json::array(); }, true},
-      {"pending without status", [](json& r) {
+      {"pending without status",
+       [](json& r) {
          r["pendingCheckout"] = pendingJSON();
          r["pendingCheckout"].erase("status");
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     json reply = {{"items", {planJSON()}}};
@@ -142,8 +160,7 @@ TEST(PaymentStatusReaderTest, StatusAndActivationState) {
       {{{"status", "processing"}, {"activationState", "paid_activating"}}, S::paidActivating},
       {{{"status", "processing"}, {"activationState", "paid_activation_review"}},
        S::paidActivationReview},
-      {{{"status", "review_required"}, {"activationState", "paid_activating"}},
-       S::paidActivating},
+      {{{"status", "review_required"}, {"activationState", "paid_activating"}}, S::paidActivating},
       {{{"status", "review_required"}, {"activationState", "paid_activation_review"}},
        S::paidActivationReview},
       {{{"status", "review_required"}, {"activationState", "active"}}, S::reviewRequired},
@@ -169,7 +186,8 @@ TEST(PaymentStatusReaderTest, StatusAndActivationState) {
   };
   for (const Case& c : cases) {
     std::optional<StripePaymentStatus> got;
-    const bool refused = refusedAsInvalid([&] { got = parsePaymentStatusReply(billingReply(c.reply).object); });
+    const bool refused =
+        refusedAsInvalid([&] { got = parsePaymentStatusReply(billingReply(c.reply).object); });
     if (!c.expected) {
       EXPECT_TRUE(refused) << c.reply.dump();
     } else {
@@ -194,8 +212,11 @@ TEST(PaymentStatusTest, RawValuesRoundTripAndFinalStatuses) {
 TEST(MembershipSummaryReaderTest, ReadsAndRefuses) {
   const json full = {{"hasCustomer", true},
                      {"subscriptions",
-                      {{{"slug", "aylik"}, {"renews", true}, {"endsAt", 1767225600.5},
-                        {"nextAmount", -5}, {"currency", "usd"}},
+                      {{{"slug", "aylik"},
+                        {"renews", true},
+                        {"endsAt", 1767225600.5},
+                        {"nextAmount", -5},
+                        {"currency", "usd"}},
                        {{"slug", ""}, {"renews", false}, {"endsAt", nullptr}}}}};
   const MembershipSummary summary = parseMembershipSummary(billingReply(full).object);
   EXPECT_TRUE(summary.hasCustomer);
@@ -216,10 +237,12 @@ TEST(MembershipSummaryReaderTest, ReadsAndRefuses) {
       {{"hasCustomer", true}, {"subscriptions", {1}}},
       {{"hasCustomer", true}, {"subscriptions", {{{"renews", true}}}}},
       {{"hasCustomer", true}, {"subscriptions", {{{"slug", "a"}, {"renews", "yes"}}}}},
-      {{"hasCustomer", true}, {"subscriptions", {{{"slug", "a"}, {"renews", true}, {"endsAt", "1"}}}}},
+      {{"hasCustomer", true},
+       {"subscriptions", {{{"slug", "a"}, {"renews", true}, {"endsAt", "1"}}}}},
       {{"hasCustomer", true},
        {"subscriptions", {{{"slug", "a"}, {"renews", true}, {"nextAmount", 1.5}}}}},
-      {{"hasCustomer", true}, {"subscriptions", {{{"slug", "a"}, {"renews", true}, {"currency", 1}}}}},
+      {{"hasCustomer", true},
+       {"subscriptions", {{{"slug", "a"}, {"renews", true}, {"currency", 1}}}}},
   };
   for (const json& reply : refused) {
     EXPECT_TRUE(refusedAsInvalid([&] { parseMembershipSummary(billingReply(reply).object); }))
@@ -243,12 +266,13 @@ TEST(CheckoutReplyReaderTest, IdAndEmbedURL) {
       {{"checkoutId", kCheckoutID}, {"embedUrl", 5}},
       {{"checkoutId", kCheckoutID}, {"embedUrl", "not a url"}},
       {{"checkoutId", kCheckoutID}, {"embedUrl", embed + "?x=1"}},
-      {{"checkoutId", kCheckoutID}, {"embedUrl", "https://evil.example/me/billing/stripe/embed/" +
-                                                     std::string(43, 'k')}},
+      {{"checkoutId", kCheckoutID},
+       {"embedUrl", "https://evil.example/me/billing/stripe/embed/" + std::string(43, 'k')}},
   };
   for (const json& reply : refused) {
-    EXPECT_TRUE(refusedAsInvalid([&] { parseStripeCheckoutReply(billingReply(reply).object, base); }))
-        << reply.dump();
+    EXPECT_TRUE(refusedAsInvalid([&] {
+      parseStripeCheckoutReply(billingReply(reply).object, base);
+    })) << reply.dump();
   }
 }
 

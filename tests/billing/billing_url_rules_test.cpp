@@ -58,6 +58,9 @@ TEST(EmbedURLRuleTest, TheHostComesFromTheBaseURL) {
   EXPECT_TRUE(StripeCheckout::isValidEmbedURL(url, "https://127.0.0.1:8443"));
   EXPECT_FALSE(StripeCheckout::isValidEmbedURL(url, "https://127.0.0.2"));
   EXPECT_FALSE(StripeCheckout::isValidEmbedURL(url, ""));
+  const std::string v6 = "https://[::1]/me/billing/stripe/embed/" + kToken;
+  EXPECT_TRUE(StripeCheckout::isValidEmbedURL(v6, "https://[::1]:8443"));
+  EXPECT_FALSE(StripeCheckout::isValidEmbedURL(v6, "https://[::2]"));
 }
 
 TEST(PortalURLRuleTest, SessionPathsOnThePortalHost) {

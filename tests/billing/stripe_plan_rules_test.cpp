@@ -72,12 +72,17 @@ TEST(StripePlanRuleTest, EveryFieldRule) {
       {"title with a final line break", [](StripePlan& p) { p.title = "Aylık Paket\n"; }, false},
       {"title with a bell", [](StripePlan& p) { p.title = "\aAylık"; }, false},
       {"title with U+0085", [](StripePlan& p) { p.title = "Aylık\xC2\x85"; }, false},
-      {"title with a zero-width space (Cf)",
-       [](StripePlan& p) { p.title = "Ay\xE2\x80\x8Blık"; }, false},
+      {"title with a zero-width space (Cf)", [](StripePlan& p) { p.title = "Ay\xE2\x80\x8Blık"; },
+       false},
       {"title with a byte-order mark (Cf)",
-       [](StripePlan& p) { p.title = "\xEF\xBB\xBF" "Aylık"; }, false},
-      {"title with a right-to-left mark (Cf)",
-       [](StripePlan& p) { p.title = "Aylık\xE2\x80\x8F"; }, false},
+       [](StripePlan& p) {
+         p.title =
+             "\xEF\xBB\xBF"
+             "Aylık";
+       },
+       false},
+      {"title with a right-to-left mark (Cf)", [](StripePlan& p) { p.title = "Aylık\xE2\x80\x8F"; },
+       false},
       {"zero users", [](StripePlan& p) { p.users = 0; }, false},
       {"zero months", [](StripePlan& p) { p.durationMonths = 0; }, false},
       {"negative billing days", [](StripePlan& p) { p.billingDays = -30; }, false},

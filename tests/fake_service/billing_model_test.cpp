@@ -41,8 +41,7 @@ class BillingModelTest : public ::testing::Test {
     return fetch(manager, request, method, body);
   }
   Fetched start(const QByteArray& key, const QByteArray& slug = "aylik-1") {
-    return call("POST", "/me/billing/stripe/checkout", R"({"packageSlug":")" + slug + R"("})",
-                key);
+    return call("POST", "/me/billing/stripe/checkout", R"({"packageSlug":")" + slug + R"("})", key);
   }
   static QJsonObject objectOf(const Fetched& fetched) {
     return QJsonDocument::fromJson(fetched.body).object();
@@ -107,7 +106,8 @@ TEST_F(BillingModelTest, PortalNeedsACustomer) {
   model().setMembership(account.id, {true, "[]"});
   const Fetched portal = call("POST", "/me/billing/stripe/management");
   ASSERT_EQ(portal.status, 200);
-  EXPECT_TRUE(objectOf(portal)["url"].toString().startsWith("https://billing.stripe.com/p/session/"));
+  EXPECT_TRUE(
+      objectOf(portal)["url"].toString().startsWith("https://billing.stripe.com/p/session/"));
   EXPECT_EQ(model().portalSessions(account.id).size(), 1);
 }
 

@@ -24,8 +24,8 @@ const QString kCheckoutPath = "/me/billing/stripe/checkout";
 const QString kManagementPath = "/me/billing/stripe/management";
 
 json planJSON(const std::string& slug, int amount, std::optional<int> firstCharge = {}) {
-  json plan = {{"slug", slug},      {"title", "Paket " + slug}, {"users", 1},
-               {"durationMonths", 1}, {"billingDays", 30},      {"amountMinor", amount},
+  json plan = {{"slug", slug},        {"title", "Paket " + slug}, {"users", 1},
+               {"durationMonths", 1}, {"billingDays", 30},        {"amountMinor", amount},
                {"currency", "TRY"}};
   if (firstCharge) plan["firstChargeMinor"] = *firstCharge;
   return plan;
@@ -51,7 +51,8 @@ class BillingOperationsTest : public testing::SignInTest {
   }
 
   std::optional<StripeBillingError> checkoutError(const std::string& slug = "aylik") {
-    return finish(repository_->startStripeCheckout(slug, UUID::random())).errorAs<StripeBillingError>();
+    return finish(repository_->startStripeCheckout(slug, UUID::random()))
+        .errorAs<StripeBillingError>();
   }
 };
 
@@ -102,7 +103,8 @@ TEST_F(BillingOperationsTest, CheckoutBodiesKeysAndTheEmbedPage) {
   for (const Case c : {Case{0, false}, Case{-5, false}, Case{9900, true}}) {
     const UUID last = *UUID::parse(model_->checkouts(account_).last().id.toStdString());
     ASSERT_TRUE(finish(repository_->abandonStripeCheckout(last)).value);
-    const auto started = finish(repository_->startStripeCheckout("aylik", UUID::random(), c.expected));
+    const auto started =
+        finish(repository_->startStripeCheckout("aylik", UUID::random(), c.expected));
     EXPECT_EQ(json::parse(fake_.api().requestsTo(kCheckoutPath).last().body.toStdString()),
               (json{{"packageSlug", "aylik"}, {"expectedFirstChargeMinor", c.expected}}));
     if (c.opened) {
@@ -126,8 +128,8 @@ TEST_F(BillingOperationsTest, StatusAndAbandonUseTheLowerCaseId) {
   const StripeCheckout checkout = startCheckout("aylik", UUID::random());
   const std::string upper = checkout.id.upperString();
   const UUID id = *UUID::parse(upper);
-  const QString statusPath = QString::fromStdString("/me/billing/stripe/checkouts/" +
-                                                    checkout.id.lowerString());
+  const QString statusPath =
+      QString::fromStdString("/me/billing/stripe/checkouts/" + checkout.id.lowerString());
   const QString record = QString::fromStdString(checkout.id.lowerString());
 
   struct Case {
@@ -146,7 +148,8 @@ TEST_F(BillingOperationsTest, StatusAndAbandonUseTheLowerCaseId) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(model_->setCheckoutStatus(account_, record, c.status, c.activation));
-    EXPECT_EQ(finish(repository_->stripeCheckoutStatus(id)).value, c.expected) << c.status.toStdString();
+    EXPECT_EQ(finish(repository_->stripeCheckoutStatus(id)).value, c.expected)
+        << c.status.toStdString();
   }
   EXPECT_EQ(std::size_t(fake_.api().requestsTo(statusPath).size()), std::size(cases));
   EXPECT_EQ(fake_.api().requestsTo(statusPath).last().method, "GET");
@@ -178,15 +181,18 @@ TEST_F(BillingOperationsTest, EveryRefusalOfABillingPathMapsToABillingError) {
       {"409 with id and slug", conflictBody("yillik"),
        StripeBillingError::openCheckout(open, "yillik")},
       {"409 with a bad slug", conflictBody("Yillik"), StripeBillingError::openCheckout(open, {})},
-      {"409 with a slug that is no text", conflictBody(5), StripeBillingError::openCheckout(open, {})},
+      {"409 with a slug that is no text", conflictBody(5),
+       StripeBillingError::openCheckout(open, {})},
       {"409 without slug", conflictBody(nullptr), StripeBillingError::openCheckout(open, {})},
       {"409 of another error",
-       fake::ScriptedReply::json(R"({"error":"price_changed","checkoutId":"6f1c2b9e-3d4a-4b5c-8e7f-0a1b2c3d4e5f"})", 409),
+       fake::ScriptedReply::json(
+           R"({"error":"price_changed","checkoutId":"6f1c2b9e-3d4a-4b5c-8e7f-0a1b2c3d4e5f"})", 409),
        StripeBillingError::conflict},
       {"409 with a malformed id",
        fake::ScriptedReply::json(R"({"error":"checkout_conflict","checkoutId":"6f1c2b9e"})", 409),
        StripeBillingError::conflict},
-      {"409 that is not JSON", fake::ScriptedReply::json("<html>", 409), StripeBillingError::conflict},
+      {"409 that is not JSON", fake::ScriptedReply::json("<html>", 409),
+       StripeBillingError::conflict},
       {"403", fake::ScriptedReply::json(R"({})", 403), StripeBillingError::unavailable},
       {"404", fake::ScriptedReply::json(R"({})", 404), StripeBillingError::unavailable},
       {"500", fake::ScriptedReply::statusOnly(500), StripeBillingError::unavailable},
@@ -269,7 +275,10 @@ TEST_F(BillingOperationsTest, MembershipSummaryAndPortal) {
   ASSERT_TRUE(none.value);
   EXPECT_EQ(*none.value, MembershipSummary{});
 
-  model_->setMembership(account_, {true, R"([{"slug":"aylik","renews":true,"endsAt":1767225600,"nextAmount":19900,"currency":"TRY"}])"});
+  model_->setMembership(
+      account_,
+      {true,
+       R"([{"slug":"aylik","renews":true,"endsAt":1767225600,"nextAmount":19900,"currency":"TRY"}])"});
   const auto summary = finish(repository_->membershipSummary());
   ASSERT_TRUE(summary.value);
   EXPECT_TRUE(summary.value->hasCustomer);
@@ -292,7 +301,8 @@ TEST_F(BillingOperationsTest, SignedOutCallsSendNothing) {
   ASSERT_TRUE(finish(repository_->logout()).value);
   fake_.api().clearRequests();
   const UUID id = UUID::random();
-  EXPECT_EQ(finish(repository_->stripePlans()).errorAs<VelmoraError>(), VelmoraError::authentication);
+  EXPECT_EQ(finish(repository_->stripePlans()).errorAs<VelmoraError>(),
+            VelmoraError::authentication);
   EXPECT_EQ(finish(repository_->startStripeCheckout("aylik", id)).errorAs<VelmoraError>(),
             VelmoraError::authentication);
   EXPECT_EQ(finish(repository_->stripeCheckoutStatus(id)).errorAs<VelmoraError>(),

@@ -183,8 +183,8 @@ ScriptedReply ServiceModel::abandonCheckout(const Call& call, BillingCheckoutRec
 // "GET /me/billing/stripe/management": {"hasCustomer", "subscriptions"}.
 ScriptedReply ServiceModel::membershipReply(const Call& call) {
   const MembershipRecord& membership = call.account.membership;
-  return jsonReply(
-      {{"hasCustomer", membership.hasCustomer}, {"subscriptions", parsed(membership.subscriptions)}});
+  return jsonReply({{"hasCustomer", membership.hasCustomer},
+                    {"subscriptions", parsed(membership.subscriptions)}});
 }
 
 // "POST /me/billing/stripe/management": {"url"} of a fresh customer-portal session; only for
