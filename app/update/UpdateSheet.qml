@@ -17,7 +17,8 @@ Popup {
     modal: true
     dim: true
     anchors.centerIn: Overlay.overlay
-    padding: 0
+    // The hairline border stays visible around the view.
+    padding: 1
     closePolicy: Popup.CloseOnEscape
     onClosed: dismissed()
 

@@ -16,6 +16,7 @@ Rectangle {
     implicitWidth: 470
     implicitHeight: Math.max(315, column.implicitHeight + 56)
     color: Style.Palette.background
+    radius: 13
 
     readonly property UpdateSheetModel model: sheetModel
 
@@ -156,7 +157,6 @@ Rectangle {
                         textFormat: Text.PlainText
                         color: Style.Palette.secondaryText
                         font.pixelSize: 12
-                        font.features: { "tnum": 1 }
                     }
                 }
                 ProgressBar {
