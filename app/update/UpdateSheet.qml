@@ -19,6 +19,8 @@ Popup {
     anchors.centerIn: Overlay.overlay
     // The hairline border stays visible around the view.
     padding: 1
+    // Escape reaches a popup only while it holds the focus.
+    focus: true
     closePolicy: Popup.CloseOnEscape
     onClosed: dismissed()
 

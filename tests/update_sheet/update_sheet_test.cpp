@@ -169,8 +169,8 @@ TEST_F(UpdateSheetTest, TheBlocksAndButtonsFollowTheUpdater) {
   EXPECT_EQ(item(QStringLiteral("offerTitle"))->property("text").toString(),
             QStringLiteral("Velmora Pro 2.4.0"));
   EXPECT_FALSE(shows(QStringLiteral("downloadProgress")));
-  const std::vector<std::pair<std::string, bool>> offered = {
-      {update_texts::checkAgain, false}, {update_texts::downloadUpdate, true}};
+  const std::vector<std::pair<std::string, bool>> offered = {{update_texts::checkAgain, false},
+                                                             {update_texts::downloadUpdate, true}};
   EXPECT_EQ(actionButtons(), offered);
   shoot(QStringLiteral("update-sheet-offered"));
 
@@ -232,9 +232,8 @@ TEST_F(UpdateSheetTest, ClosingMidDownloadStopsItAndReopeningChecksAgain) {
   EXPECT_TRUE(fake::waitUntil([&] { return downloadFolders().empty(); }));
   const auto transfers = host_.requestsTo(QString::fromStdString(imagePath()));
   ASSERT_EQ(transfers.size(), 1);
-  EXPECT_TRUE(fake::waitUntil([&] {
-    return host_.requestsTo(QString::fromStdString(imagePath())).at(0).clientAborted;
-  }));
+  EXPECT_TRUE(fake::waitUntil(
+      [&] { return host_.requestsTo(QString::fromStdString(imagePath())).at(0).clientAborted; }));
 
   // A new presentation: a new updater that checks at once.
   sheet->setProperty("shown", true);
