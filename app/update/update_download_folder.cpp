@@ -60,6 +60,11 @@ fs::path UpdateDownloadFolder::updatesDirectory(const fs::path& cachesDirectory)
 }
 
 UpdateDownloadFolder::UpdateDownloadFolder(const fs::path& cachesDirectory) {
+  // Without a caches folder the download fails: a relative path would land wherever the
+  // process happens to run.
+  if (cachesDirectory.empty() || !cachesDirectory.is_absolute()) {
+    throw std::system_error(ENOENT, std::generic_category(), "no caches folder");
+  }
   const fs::path updates = updatesDirectory(cachesDirectory);
   removeEarlierDownloads(updates);
   const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();

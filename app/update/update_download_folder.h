@@ -11,7 +11,8 @@ namespace velmora {
 // it exists no later download removes it.
 class UpdateDownloadFolder {
  public:
-  // Creates the folder; throws std::system_error when it cannot. Every earlier folder under
+  // Creates the folder; throws std::system_error when it cannot or when `cachesDirectory` is
+  // empty or relative. Every earlier folder under
   // Updates/ that no download of this process is using is removed first (errors ignored).
   explicit UpdateDownloadFolder(const std::filesystem::path& cachesDirectory);
   ~UpdateDownloadFolder();

@@ -120,6 +120,7 @@ TEST_F(DownloadTest, EveryFailureRemovesTheFolderAndKeepsTheOffer) {
          t.replaceImageReply(reply);
        },
        false},
+      {"no caches folder", [](DownloadTest& t) { t.platform_->caches.clear(); }, false},
       {"verification refused", [](DownloadTest& t) { t.verifier_->refuse = true; }, true},
       {"system refuses to open", [](DownloadTest& t) { t.platform_->refuseOpen = true; }, true,
        true},
@@ -131,6 +132,7 @@ TEST_F(DownloadTest, EveryFailureRemovesTheFolderAndKeepsTheOffer) {
     verifier_->images.clear();
     verifier_->refuse = false;
     platform_->refuseOpen = false;
+    platform_->caches = caches_.path().toStdString();
     const auto updater = offered(image);
     c.script(*this);
     downloadAndWait(*updater);
