@@ -92,11 +92,6 @@ double curlDownload(const QString& url, const QString& caFile, const QString& fi
   return seconds;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +149,7 @@ int main(int argc, char** argv) {
   host.stop();
 
   velmora::bench::printFigure(
-      {"update-download", median(ours) * 1e3, "ms"},
-      velmora::bench::Figure{"curl-download", median(baseline) * 1e3, "ms"});
+      {"update-download", velmora::bench::median(ours) * 1e3, "ms"},
+      velmora::bench::Figure{"curl-download", velmora::bench::median(baseline) * 1e3, "ms"});
   return 0;
 }

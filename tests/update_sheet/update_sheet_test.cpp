@@ -118,14 +118,6 @@ class UpdateSheetTest : public UpdaterTest {
     return found;
   }
 
-  void serveSlowImage(const QByteArray& image) {
-    fake::ScriptedReply slow;
-    slow.body = image;
-    slow.trickleChunk = 90'000;
-    slow.trickleInterval = std::chrono::milliseconds(200);
-    host_.setReply("GET", QString::fromStdString(imagePath()), slow);
-  }
-
   QQmlEngine engine_;
   std::unique_ptr<QQuickWindow> window_;
 };

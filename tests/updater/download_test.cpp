@@ -61,68 +61,42 @@ TEST_F(DownloadTest, AVerifiedImageIsOpenedAndItsFolderStays) {
 
 TEST_F(DownloadTest, EveryFailureRemovesTheFolderAndKeepsTheOffer) {
   const QByteArray image = imageBytes(100'000);
+  QByteArray flipped = image;
+  flipped[5000] = static_cast<char>(flipped[5000] ^ 1);
+  const auto body = [](QByteArray bytes, bool chunked = false) {
+    ScriptedReply reply;
+    reply.body = std::move(bytes);
+    reply.chunked = chunked;
+    return reply;
+  };
+  ScriptedReply serverError = body(image);
+  serverError.status = 500;
+  ScriptedReply cut = body(image.first(50'000));
+  cut.declaredLength = image.size();
+  cut.ending = ScriptedReply::Ending::close;
+
   using Script = std::function<void(DownloadTest&)>;
   struct Case {
     const char* name;
+    std::optional<ScriptedReply> reply;  // in place of the image's own
     Script script;
-    bool verifierCalled;
+    bool verifierCalled = false;
     bool passedEveryCheck = false;
   };
   const std::vector<Case> cases = {
-      {"wrong hash",
-       [&](DownloadTest& t) {
-         QByteArray other = image;
-         other[5000] = static_cast<char>(other[5000] ^ 1);
-         ScriptedReply reply;
-         reply.body = other;
-         t.replaceImageReply(reply);
-       },
-       false},
-      {"redirect", [](DownloadTest& t) { t.replaceImageReply(ScriptedReply::redirect("/x.dmg")); },
-       false},
-      {"server error",
-       [&](DownloadTest& t) {
-         ScriptedReply reply;
-         reply.status = 500;
-         reply.body = image;
-         t.replaceImageReply(reply);
-       },
-       false},
-      {"declared one byte longer than announced",
-       [&](DownloadTest& t) {
-         ScriptedReply reply;
-         reply.body = image + "x";
-         t.replaceImageReply(reply);
-       },
-       false},
-      {"undeclared body one byte longer than announced",
-       [&](DownloadTest& t) {
-         ScriptedReply reply;
-         reply.body = image + "x";
-         reply.chunked = true;
-         t.replaceImageReply(reply);
-       },
-       false},
-      {"body one byte shorter than announced",
-       [&](DownloadTest& t) {
-         ScriptedReply reply;
-         reply.body = image.first(image.size() - 1);
-         reply.chunked = true;
-         t.replaceImageReply(reply);
-       },
-       false},
-      {"connection lost mid-body",
-       [&](DownloadTest& t) {
-         ScriptedReply reply;
-         reply.body = image.first(50'000);
-         reply.declaredLength = image.size();
-         reply.ending = ScriptedReply::Ending::close;
-         t.replaceImageReply(reply);
-       },
-       false},
-      {"no caches folder", [](DownloadTest& t) { t.platform_->caches.clear(); }, false},
-      {"verification refused", [](DownloadTest& t) { t.verifier_->refuse = true; }, true},
-      {"system refuses to open", [](DownloadTest& t) { t.platform_->refuseOpen = true; }, true,
+      {"wrong hash", body(flipped), {}},
+      {"redirect", ScriptedReply::redirect("/x.dmg"), {}},
+      {"server error", serverError, {}},
+      {"declared one byte longer than announced", body(image + "x"), {}},
+      {"undeclared body one byte longer than announced", body(image + "x", true), {}},
+      {"body one byte shorter than announced", body(image.first(image.size() - 1), true), {}},
+      {"connection lost mid-body", cut, {}},
+      {"no caches folder", {}, [](DownloadTest& t) { t.platform_->caches.clear(); }},
+      {"verification refused", {}, [](DownloadTest& t) { t.verifier_->refuse = true; }, true},
+      {"system refuses to open",
+       {},
+       [](DownloadTest& t) { t.platform_->refuseOpen = true; },
+       true,
        true},
   };
 
@@ -134,7 +108,8 @@ TEST_F(DownloadTest, EveryFailureRemovesTheFolderAndKeepsTheOffer) {
     platform_->refuseOpen = false;
     platform_->caches = caches_.path().toStdString();
     const auto updater = offered(image);
-    c.script(*this);
+    if (c.reply) replaceImageReply(*c.reply);
+    if (c.script) c.script(*this);
     downloadAndWait(*updater);
     EXPECT_EQ(updater->message().toStdString(), update_texts::downloadFailed);
     EXPECT_FALSE(updater->downloading());
@@ -180,11 +155,7 @@ TEST_F(DownloadTest, MessageWhileTheVerificationRuns) {
 TEST_F(DownloadTest, ACancelledTransferRemovesItsFolder) {
   const QByteArray image = imageBytes(400'000);
   const auto updater = offered(image);
-  ScriptedReply slow;
-  slow.body = image;
-  slow.trickleChunk = 70'000;
-  slow.trickleInterval = std::chrono::milliseconds(150);
-  replaceImageReply(slow);
+  serveSlowImage(image);
   updater->download();
   ASSERT_TRUE(fake::waitUntil([&] { return updater->progress() > 0; }));
   EXPECT_EQ(downloadFolders().size(), 1u);
@@ -216,11 +187,7 @@ TEST_F(DownloadTest, ACancelDuringTheVerificationEndsAsCancelled) {
 TEST_F(DownloadTest, AnUpdaterThatGoesAwayMidTransferLeavesNoFolder) {
   const QByteArray image = imageBytes(400'000);
   auto updater = offered(image);
-  ScriptedReply slow;
-  slow.body = image;
-  slow.trickleChunk = 70'000;
-  slow.trickleInterval = std::chrono::milliseconds(150);
-  replaceImageReply(slow);
+  serveSlowImage(image);
   updater->download();
   ASSERT_TRUE(fake::waitUntil([&] { return updater->progress() > 0; }));
   updater.reset();

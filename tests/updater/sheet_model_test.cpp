@@ -55,11 +55,7 @@ TEST_F(SheetModelTest, ShowingChecksAndTheRowFollows) {
 TEST_F(SheetModelTest, HidingStopsTheDownloadAndItsFolderGoes) {
   const QByteArray image = imageBytes(400'000);
   serveUpdate(image);
-  fake::ScriptedReply slow;
-  slow.body = image;
-  slow.trickleChunk = 70'000;
-  slow.trickleInterval = std::chrono::milliseconds(150);
-  host_.setReply("GET", QString::fromStdString(imagePath()), slow);
+  serveSlowImage(image);
   UpdateSheetModel model(environment());
   model.shown();
   ASSERT_TRUE(waitForTaskEnd(model.updater()));

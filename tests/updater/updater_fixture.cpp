@@ -73,6 +73,14 @@ void UpdaterTest::serveUpdate(const QByteArray& image, ManifestFields fields) {
   host_.setReply("GET", QString::fromStdString(imagePath(fields.version)), reply);
 }
 
+void UpdaterTest::serveSlowImage(const QByteArray& image) {
+  fake::ScriptedReply slow;
+  slow.body = image;
+  slow.trickleChunk = 90'000;
+  slow.trickleInterval = std::chrono::milliseconds(200);
+  host_.setReply("GET", QString::fromStdString(imagePath()), slow);
+}
+
 MacUpdaterEnvironment UpdaterTest::environment() {
   MacUpdaterEnvironment environment;
   environment.webBaseURL = webBaseURL();

@@ -73,6 +73,8 @@ class UpdaterTest : public ::testing::Test {
   QByteArray manifest(const ManifestFields& fields) const;
   // Serves a manifest for `image` and the image itself under the path the manifest names.
   void serveUpdate(const QByteArray& image, ManifestFields fields = {});
+  // Serves the image of version 2.4.0 slowly, so a test can act while it arrives.
+  void serveSlowImage(const QByteArray& image);
 
   // A new updater on the host, the scripted platform and verifier and the recording policy.
   std::unique_ptr<MacUpdater> makeUpdater();
