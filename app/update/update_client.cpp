@@ -23,6 +23,9 @@ namespace {
 // Pieces handed to the sink at most this large, so one burst of data never becomes one copy
 // of everything Qt has buffered.
 constexpr qint64 kPieceBytes = 1 << 20;
+// What Qt may hold of a body that has arrived but is not read yet; the socket waits beyond it,
+// so a busy UI thread never lets an image pile up in memory.
+constexpr qint64 kReadBufferBytes = 4 << 20;
 
 // One GET in flight. Lives in the awaiting coroutine's frame; every connection is made with
 // `context` as receiver, so none outlives it.
@@ -152,6 +155,7 @@ QCoro::Task<void> UpdateClient::get(QUrl url, HeadCheck head, BodySink sink, std
   t->head = std::move(head);
   t->sink = std::move(sink);
   QNetworkReply* reply = manager_.get(request);
+  reply->setReadBufferSize(kReadBufferBytes);
   t->reply = reply;
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &t->context, [t] { t->onHead(); });
   QObject::connect(reply, &QNetworkReply::readyRead, &t->context, [t] { t->onBody(); });

@@ -40,7 +40,8 @@ class UpdateClient {
   // One GET of `url`. Resolves once the whole body went through `sink`. Throws what `head` or
   // `sink` threw, CancellationError when `stop` is requested or the client goes away first,
   // and VelmoraError(network) for a transport failure, a missing status or an invalidated
-  // client. Resumes on the calling thread, never inside one of its own calls.
+  // client. Resumes on the calling thread, never inside one of its own calls. Call it, and
+  // request `stop`, on the client's own thread.
   QCoro::Task<void> get(QUrl url, HeadCheck head, BodySink sink, std::stop_token stop);
 
   void invalidate();

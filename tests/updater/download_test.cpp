@@ -124,6 +124,26 @@ TEST_F(DownloadTest, EveryFailureRemovesTheFolderAndKeepsTheOffer) {
   }
 }
 
+TEST_F(DownloadTest, ABodyLongerThanAnnouncedIsCutOffThere) {
+  const QByteArray image = imageBytes(100'000);
+  const auto updater = offered(image);
+  ScriptedReply endless;
+  endless.body = image + imageBytes(8 << 20);
+  endless.chunked = true;
+  endless.trickleChunk = 256 * 1024;
+  endless.trickleInterval = std::chrono::milliseconds(20);
+  replaceImageReply(endless);
+  downloadAndWait(*updater);
+  EXPECT_EQ(updater->message().toStdString(), update_texts::downloadFailed);
+  const auto transfers = host_.requestsTo(QString::fromStdString(imagePath()));
+  ASSERT_EQ(transfers.size(), 1);
+  ASSERT_TRUE(host_.waitForReplyEnd(transfers[0].sequence));
+  const auto transfer = host_.requestsTo(QString::fromStdString(imagePath())).at(0);
+  EXPECT_TRUE(transfer.clientAborted);
+  EXPECT_LT(transfer.bodyBytesSent, endless.body.size() / 2);
+  EXPECT_TRUE(verifier_->images.empty());
+}
+
 TEST_F(DownloadTest, AnImageOfOneByteDownloads) {
   const auto updater = offered(QByteArray("V"));
   downloadAndWait(*updater);
