@@ -126,6 +126,8 @@ Rectangle {
                     id: notesText
                     objectName: "notes"
                     width: notesScroll.availableWidth
+                    // Room for the scroll bar, so no line runs under it.
+                    rightPadding: 14
                     text: sheetModel.notes
                     textFormat: TextEdit.PlainText
                     readOnly: true

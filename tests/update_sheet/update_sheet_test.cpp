@@ -131,6 +131,8 @@ TEST_F(UpdateSheetTest, TheBlocksAndButtonsFollowTheUpdater) {
       "Altyazı seçimi her dizi için hatırlanıyor.\n"
       "Uzun film adları kartlarda tam görünüyor.\n"
       "Ağ kesildiğinde yayın kendiliğinden yeniden bağlanıyor.\n"
+      "Favoriler listesi artık profil başına tutuluyor.\n"
+      "Arama sonuçları yazarken daha hızlı geliyor.\n"
       "Küçük hatalar giderildi.";
   serveUpdate(image, fields);
   fake::ScriptedReply slowManifest = fake::ScriptedReply::json(manifest([&] {
@@ -157,7 +159,9 @@ TEST_F(UpdateSheetTest, TheBlocksAndButtonsFollowTheUpdater) {
   EXPECT_FALSE(shows(QStringLiteral("checkingRow")));
   EXPECT_TRUE(shows(QStringLiteral("offerBlock")));
   EXPECT_TRUE(shows(QStringLiteral("notesScroll")));
-  EXPECT_LE(item(QStringLiteral("notesScroll"))->height(), 110.0);
+  // Nine lines of notes scroll inside 110 points.
+  EXPECT_DOUBLE_EQ(item(QStringLiteral("notesScroll"))->height(), 110.0);
+  EXPECT_GT(item(QStringLiteral("notes"))->height(), 110.0);
   EXPECT_EQ(item(QStringLiteral("offerTitle"))->property("text").toString(),
             QStringLiteral("Velmora Pro 2.4.0"));
   EXPECT_FALSE(shows(QStringLiteral("downloadProgress")));
