@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velmora.Access
 import Velmora.Components
 import Velmora.Update
 import Velmora.Style as Style
@@ -64,31 +65,11 @@ Rectangle {
             objectName: "checkingRow"
             visible: sheetModel.checking
             spacing: 12
-            BusyIndicator {
-                implicitWidth: 20
-                implicitHeight: 20
-                padding: 0
-                running: parent.visible
-                contentItem: Item {
-                    RotationAnimator on rotation {
-                        from: 0; to: 360; duration: 900
-                        loops: Animation.Infinite
-                        running: sheetModel.checking
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: width / 2
-                        color: "transparent"
-                        border.width: 2
-                        border.color: Style.Palette.raised
-                    }
-                    Rectangle {
-                        width: 6; height: 6; radius: 3
-                        x: parent.width / 2 - 3
-                        y: -1
-                        color: Style.Palette.accent
-                    }
-                }
+            AccessSpinner {
+                implicitWidth: 18
+                implicitHeight: 18
+                color: Style.Palette.accent
+                running: sheetModel.checking
             }
             Text {
                 text: sheetModel.checkingText
@@ -205,7 +186,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 15
 
-            UpdateLinkButton {
+            AccessLinkButton {
                 text: sheetModel.closeText
                 onClicked: view.closeRequested()
             }

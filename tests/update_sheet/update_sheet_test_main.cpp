@@ -9,6 +9,7 @@
 
 Q_IMPORT_QML_PLUGIN(Velmora_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_AccessPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_UpdatePlugin)
 
 // The sheet renders offscreen on the software scene graph, so pictures do not depend on a GPU.
