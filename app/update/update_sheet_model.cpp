@@ -46,7 +46,8 @@ QVariant UpdateSheetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
   const UpdateSheetButton& button = buttons_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case labelRole: return QString::fromUtf8(button.label);
+    case labelRole:
+      return QString::fromUtf8(button.label.data(), static_cast<qsizetype>(button.label.size()));
     case prominentRole: return button.prominent;
     case actionRole:
       return button.action == UpdateSheetButton::Action::check ? QStringLiteral("check")

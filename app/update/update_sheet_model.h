@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/update/mac_updater_environment.h"
@@ -15,7 +16,7 @@ class MacUpdater;
 // One button of the update sheet's button row.
 struct UpdateSheetButton {
   enum class Action { check, download };
-  const char* label;  // UTF-8, also the control's objectName
+  std::string_view label;  // UTF-8, also the control's objectName; compared by its text
   Action action;
   bool prominent;
   friend bool operator==(const UpdateSheetButton&, const UpdateSheetButton&) = default;
