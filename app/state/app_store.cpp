@@ -59,6 +59,7 @@ AppStore::AppStore(std::shared_ptr<VelmoraRepositoryProtocol> repository,
           detach(sendMetric(repository, kind, startup, engine, stall));
         });
   }
+  connectListModels();
   if (auto* application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, this,
             [this] { saveProgressBeforeQuit(kQuitSaveSeconds); });
