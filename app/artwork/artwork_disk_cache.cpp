@@ -17,10 +17,12 @@ namespace velmora {
 
 namespace {
 
-// "VLMART01", the stored moment (a little-endian double), the address length (4 bytes,
-// little-endian), the address, then the file's bytes.
+// "VLMART01", the stored moment (a little-endian double), the address length and the body
+// length (4 bytes each, little-endian), the address, then the file's bytes. Entries are
+// written without flushing to disk (a cache need not survive a power loss), so a short file is
+// possible and is recognised by its lengths.
 constexpr std::string_view kMagic = "VLMART01";
-constexpr std::size_t kHeaderBytes = kMagic.size() + 8 + 4;
+constexpr std::size_t kHeaderBytes = kMagic.size() + 8 + 4 + 4;
 constexpr std::string_view kSuffix = ".art";
 
 std::string nameOf(const std::string& address) {
@@ -72,7 +74,12 @@ bool ArtworkDiskCache::open() {
   if (!listing) return false;
   std::vector<DirectoryEntry> entries;
   for (const DirectoryEntry& entry : *listing) {
-    if (entry.isRegularFile && isEntryName(entry.name)) entries.push_back(entry);
+    if (entry.isRegularFile && isEntryName(entry.name)) {
+      entries.push_back(entry);
+    } else if (entry.isRegularFile && entry.name.starts_with('.') &&
+               entry.name.find(".art.tmp-") != std::string::npos) {
+      removeFile(directory_ / entry.name);  // left by a write that never finished
+    }
   }
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
     return a.modificationTimeNanoseconds < b.modificationTimeNanoseconds;
@@ -102,6 +109,11 @@ std::optional<ArtworkDiskCache::Entry> ArtworkDiskCache::entry(const std::string
   const char* header = content->data() + kMagic.size();
   const double saved = readLittleEndian<double>(header);
   const auto length = readLittleEndian<std::uint32_t>(header + 8);
+  const auto body = readLittleEndian<std::uint32_t>(header + 12);
+  if (content->size() != kHeaderBytes + std::size_t(length) + body) {
+    forget(name);
+    return std::nullopt;
+  }
   if (length != address.size() ||
       std::string_view(*content).substr(kHeaderBytes, length) != address) {
     return std::nullopt;  // another address with the same digest: leave it be
@@ -122,10 +134,11 @@ void ArtworkDiskCache::store(const std::string& address, const QByteArray& bytes
   content += kMagic;
   appendLittleEndian(content, saved);
   appendLittleEndian(content, std::uint32_t(address.size()));
+  appendLittleEndian(content, std::uint32_t(bytes.size()));
   content += address;
   content.append(bytes.constData(), std::size_t(bytes.size()));
   const std::string name = nameOf(address);
-  if (!writeFileAtomically(pathOf(name), content)) return;
+  if (!writeFileAtomically(pathOf(name), content, WriteDurability::unsynced)) return;
   if (const auto found = items_.find(name); found != items_.end()) {
     total_ -= found->second->size;
     order_.erase(found->second);

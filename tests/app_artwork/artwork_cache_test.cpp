@@ -177,6 +177,19 @@ TEST_F(ArtworkCacheTest, DiskEntriesAreFreshForSevenDays) {
   }
 }
 
+TEST_F(ArtworkCacheTest, AShortEntryIsDroppedAndDownloadedAgain) {
+  server.setReply("GET", "/torn.jpg", image(jpeg(60, 90)));
+  EXPECT_FALSE(load(url("/torn.jpg")).isNull());
+  const std::vector<DirectoryEntry> entries = *listDirectory(diskFolder());
+  ASSERT_EQ(entries.size(), 1u);
+  // What a power loss can leave of a write that was never flushed.
+  std::filesystem::resize_file(diskFolder() / entries.front().name, entries.front().size - 100);
+  auto later = makeCache();
+  EXPECT_FALSE(result(later->loadImage(url("/torn.jpg"), ArtworkVariant::poster)).isNull());
+  EXPECT_EQ(requestsTo("/torn.jpg"), 2);
+  EXPECT_EQ(entryFiles(diskFolder()), 1u);
+}
+
 TEST_F(ArtworkCacheTest, TheFolderIsPrivateAndTheFilesTooAndNoCookiesTravel) {
   server.setReply("GET", "/d.jpg", [] {
     ScriptedReply reply = image(jpeg(60, 90));
