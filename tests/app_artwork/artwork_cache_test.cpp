@@ -266,11 +266,7 @@ TEST_F(ArtworkCacheTest, SilentAndEndlessDownloadsAreCutShort) {
       {"steady within the whole bound", "/trickle.jpg", 10s, true},
   };
   for (const auto& c : cases) {
-    ArtworkCacheSettings settings;
-    settings.directory = diskFolder() / c.name;
-    settings.extraCACertificatesPEM = server.authority().caPem().toStdString();
-    settings.wallClock = clock;
-    settings.uptimeClock = clock;
+    ArtworkCacheSettings settings = trustingSettings(server, diskFolder() / c.name, clock);
     settings.idleTimeout = 500ms;
     settings.wholeTimeout = c.whole;
     ArtworkCache bounded(settings);
@@ -280,11 +276,7 @@ TEST_F(ArtworkCacheTest, SilentAndEndlessDownloadsAreCutShort) {
 }
 
 TEST_F(ArtworkCacheTest, TheDiskStaysWithinItsCapacity) {
-  ArtworkCacheSettings settings;
-  settings.directory = diskFolder();
-  settings.extraCACertificatesPEM = server.authority().caPem().toStdString();
-  settings.wallClock = clock;
-  settings.uptimeClock = clock;
+  ArtworkCacheSettings settings = trustingSettings(server, diskFolder(), clock);
   settings.diskCapacity = 3 * 300'000;
   ArtworkCache small(settings);
   server.setReply(RouteMatch::startingWith("GET", "/big/"), image(paddedPng(250'000)));
