@@ -101,5 +101,31 @@ TEST_F(PlayerHostTest, PositionReportsAndClosingReachTheStore) {
   settle();
 }
 
+// The window closes while a film plays, and the quit follows before the event loop turns again:
+// the last position is saved once, at the quit.
+TEST_F(PlayerHostTest, QuittingRightAfterTheWindowClosesSavesTheLastPositionOnce) {
+  store->setPlayback(request("1", "acc:1", 1e9));
+  PlayerScreenState* screen = host.screen();
+  ASSERT_NE(screen, nullptr);
+  screen->appear(nullptr);
+  testing::FakeEngine& engine = *engines.back();
+  for (double seconds = 30; seconds < 34; seconds += 0.5) {
+    engine.next = testing::playingAt(seconds);
+    clock->advance(0.5);
+    settle();
+  }
+  ASSERT_EQ(repository->savedProgress.size(), 1u);  // the first sample with a length
+  const double last = screen->controller().position();
+  ASSERT_GT(last, repository->savedProgress[0].seconds);
+
+  screen->controller().close();  // what the window's closing does
+  EXPECT_TRUE(store->saveProgressBeforeQuit(5));
+  ASSERT_EQ(repository->savedProgress.size(), 2u);
+  EXPECT_EQ(repository->savedProgress[1].seconds, last);
+  EXPECT_EQ(repository->savedProgress[1].duration, 100);
+  settle();
+  EXPECT_EQ(repository->savedProgress.size(), 2u);  // the queued report stood down
+}
+
 }  // namespace
 }  // namespace velmora
