@@ -114,7 +114,9 @@ void PlayerHost::pushInputs() {
   const CatalogItem& item = screen_->playback().item;
   screen_->setFavorite(store_->isFavorite(item));
   screen_->setEpisodes(store_->activeEpisodes());
-  screen_->setLiveChannels(store_->liveItems());
+  const auto live = store_->catalogs().find(MediaKind::live);
+  screen_->setLiveChannels(live != store_->catalogs().end() ? SharedItems(live->second)
+                                                            : SharedItems());
   const auto found = store_->programmes().find(item.key());
   screen_->setProgrammes(found != store_->programmes().end() ? found->second
                                                              : std::vector<Programme>{});
