@@ -61,7 +61,8 @@ void VideoItem::setSink(std::shared_ptr<VideoFrameSink> sink) {
   if (notifier_) notifier_->item = nullptr;
   sink_ = std::move(sink);
   notifier_.reset();
-  picture_ = QImage();
+  pictures_[0] = QImage();
+  pictures_[1] = QImage();
   serial_ = 0;
   pictureChanged_ = true;
   if (sink_) {
@@ -101,21 +102,30 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
       serial_ = frame.serial;
       pictureChanged_ = true;
       if (frame.pixels.empty() || frame.width == 0 || frame.height == 0) {
-        picture_ = QImage();
+        pictures_[0] = QImage();
+        pictures_[1] = QImage();
         return;
       }
-      if (picture_.width() != int(frame.width) || picture_.height() != int(frame.height)) {
-        picture_ = QImage(int(frame.width), int(frame.height), QImage::Format_RGB32);
+      const QSize size(int(frame.width), int(frame.height));
+      if (pictures_[0].size() != size) {
+        pictures_[0] = QImage(size, QImage::Format_RGB32);
+        pictures_[1] = QImage(size, QImage::Format_RGB32);
       }
-      for (std::uint32_t row = 0; row < frame.height; ++row) {
-        std::memcpy(picture_.scanLine(int(row)),
-                    frame.pixels.data() + std::size_t(row) * frame.pitch,
-                    std::size_t(frame.width) * 4);
+      QImage& next = pictures_[1 - shown_];
+      if (next.bytesPerLine() == qsizetype(frame.pitch)) {
+        std::memcpy(next.bits(), frame.pixels.data(), std::size_t(frame.pitch) * frame.height);
+      } else {
+        for (std::uint32_t row = 0; row < frame.height; ++row) {
+          std::memcpy(next.scanLine(int(row)), frame.pixels.data() + std::size_t(row) * frame.pitch,
+                      std::size_t(frame.width) * 4);
+        }
       }
+      shown_ = 1 - shown_;
     });
   }
+  const QImage& picture = pictures_[shown_];
   auto* image = static_cast<QSGImageNode*>(background->firstChild());
-  if (picture_.isNull()) {
+  if (picture.isNull()) {
     if (image) {
       background->removeChildNode(image);
       delete image;
@@ -130,11 +140,12 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     image->setFiltering(QSGTexture::Linear);
   }
   if (pictureChanged_ || fresh) {
-    image->setTexture(view->createTextureFromImage(picture_));
+    // Replacing the texture frees the picture the old one shared, for the next picture.
+    image->setTexture(view->createTextureFromImage(picture));
     pictureChanged_ = false;
   }
   image->setRect(
-      letterbox(boundingRect(), QSizeF(picture_.size()), sink_ ? sink_->effectiveAspect() : 0));
+      letterbox(boundingRect(), QSizeF(picture.size()), sink_ ? sink_->effectiveAspect() : 0));
   // Attached only once it has a texture: the software renderer cannot draw an empty one.
   if (fresh) background->appendChildNode(image);
   return background;

@@ -44,7 +44,11 @@ class VideoItem : public QQuickItem {
   QPointer<QObject> controller_;
   std::shared_ptr<VideoFrameSink> sink_;
   std::shared_ptr<Notifier> notifier_;
-  QImage picture_;  // the last picture read from the sink
+  // Two pictures of the current size, taking turns: the texture shown shares the pixels of one
+  // (a texture made from an image of the same format copies nothing), the next picture is
+  // written into the other, which nothing shares, so no picture allocates or detaches.
+  QImage pictures_[2];
+  int shown_ = 0;  // the index of the picture the texture shows
   std::uint64_t serial_ = 0;
   bool pictureChanged_ = false;
 };

@@ -105,6 +105,21 @@ TEST_F(VideoItemTest, DrawsThePictureLetterboxedOnBlackAndFollowsTheChosenAspect
   EXPECT_TRUE(eventually([&] { return at(320, 120) == 0x000000u; }));
 }
 
+// Pictures of one size take turns in the item's two buffers: each grab shows the newest one,
+// never the one before, and a new size starts over.
+TEST_F(VideoItemTest, EachNewPictureIsTheOneDrawnAcrossSizes) {
+  auto sink = std::make_shared<VideoFrameSink>();
+  item->setSink(sink);
+  const std::uint32_t colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff};
+  for (const std::uint32_t width : {320u, 640u}) {
+    for (const std::uint32_t colour : colours) {
+      SCOPED_TRACE(colour);
+      fill(*sink, width, 240, colour);
+      EXPECT_TRUE(eventually([&] { return at(320, 120) == colour; }, std::chrono::seconds(5)));
+    }
+  }
+}
+
 TEST_F(VideoItemTest, DrawsTheEnginesDecodedClip) {
   fake::StreamServer server;
   ASSERT_TRUE(server.start());
