@@ -7,11 +7,11 @@ Window {
     objectName: "settingsWindow"
     title: "Ayarlar"
     width: 450
-    height: 365
+    height: 396
     minimumWidth: 450
     maximumWidth: 450
-    minimumHeight: 365
-    maximumHeight: 365
+    minimumHeight: 396
+    maximumHeight: 396
     color: "#100f11"
 
     SettingsView {
