@@ -5,14 +5,11 @@
 #include "app/player/player_environment.h"
 #include "app/player/player_screen_logic.h"
 #include "app/state/app_store.h"
+#include "core/async/detached.h"
 
 namespace velmora {
 
 namespace {
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
 
 // A plain function (not a capturing lambda) so the coroutine owns everything it uses.
 QCoro::Task<std::optional<PlaybackRequest>> recover(QPointer<AppStore> store,

@@ -213,6 +213,21 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
     }
   }
 
+  // Stops the engine and clears the sticky flags for a fresh start. False, with the engine error
+  // recorded, when the engine did not confirm the stop.
+  bool stopAndClear() {
+    if (!stopAndWait()) {
+      setFlag(&Core::didError);
+      return false;
+    }
+    std::lock_guard lock(eventLock);
+    didEnd = false;
+    didError = false;
+    didStop = false;
+    buffering = false;
+    return true;
+  }
+
   void detachMedia() {
     if (player) libvlc_media_player_set_media(player, nullptr);
     relayed.reset();
@@ -252,17 +267,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
       std::lock_guard lock(currentMutex);
       current() = weak_from_this();
     }
-    if (!stopAndWait()) {
-      setFlag(&Core::didError);
-      return;
-    }
-    {
-      std::lock_guard lock(eventLock);
-      didEnd = false;
-      didError = false;
-      didStop = false;
-      buffering = false;
-    }
+    if (!stopAndClear()) return;
     live = isLive;
     pauseIntent = paused;
     resume = std::isfinite(resumeAt) && resumeAt >= 0 ? resumeAt : 0;
@@ -372,16 +377,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
   void togglePlayback(bool restart) {
     if (closed || !player) return;
     if (restart) {
-      if (!stopAndWait()) {
-        setFlag(&Core::didError);
-        return;
-      }
-      {
-        std::lock_guard lock(eventLock);
-        didEnd = false;
-        didError = false;
-        didStop = false;
-      }
+      if (!stopAndClear()) return;
       libvlc_media_player_set_time(player, 0);
       resume = 0;
       pauseIntent = false;

@@ -8,6 +8,7 @@
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
 #include "app/state/user_message.h"
+#include "core/async/detached.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -16,10 +17,6 @@ namespace {
 
 constexpr double kGuideFreshSeconds = 300;  // after a guide with entries
 constexpr double kGuideRetrySeconds = 60;   // after an empty guide or a failure
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
 #include "app/state/user_message.h"
+#include "core/async/detached.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -19,10 +20,6 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view kMonthlyOfferID = "welcome-monthly-50-v1";
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
 
 // Favouring an episode favours its series.
 std::string favoriteWriteKey(const CatalogItem& item) {

@@ -10,17 +10,10 @@
 #include "app/state/error_cases.h"
 #include "app/state/store_logging.h"
 #include "app/state/user_message.h"
+#include "core/async/detached.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
-
-namespace {
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
-
-}  // namespace
 
 void AppStore::setActiveEpisodes(std::vector<CatalogItem> episodes) {
   if (activeEpisodes_ == episodes) return;
