@@ -98,30 +98,22 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   background->setRect(boundingRect());
 
   if (sink_) {
-    sink_->readIfNewer(serial_, [this](const VideoFrameSink::Frame& frame) {
+    const int next = 1 - shown_;
+    VideoFrameSink::Frame frame;
+    if (sink_->takeIfNewer(serial_, frame, buffers_[next])) {
       serial_ = frame.serial;
       pictureChanged_ = true;
       if (frame.pixels.empty() || frame.width == 0 || frame.height == 0) {
-        pictures_[0] = QImage();
-        pictures_[1] = QImage();
-        return;
-      }
-      const QSize size(int(frame.width), int(frame.height));
-      if (pictures_[0].size() != size) {
-        pictures_[0] = QImage(size, QImage::Format_RGB32);
-        pictures_[1] = QImage(size, QImage::Format_RGB32);
-      }
-      QImage& next = pictures_[1 - shown_];
-      if (next.bytesPerLine() == qsizetype(frame.pitch)) {
-        std::memcpy(next.bits(), frame.pixels.data(), std::size_t(frame.pitch) * frame.height);
+        pictures_[0] = pictures_[1] = QImage();
+        buffers_[0].clear();
+        buffers_[1].clear();
       } else {
-        for (std::uint32_t row = 0; row < frame.height; ++row) {
-          std::memcpy(next.scanLine(int(row)), frame.pixels.data() + std::size_t(row) * frame.pitch,
-                      std::size_t(frame.width) * 4);
-        }
+        buffers_[next] = std::move(frame.pixels);
+        pictures_[next] = QImage(buffers_[next].data(), int(frame.width), int(frame.height),
+                                 qsizetype(frame.pitch), QImage::Format_RGB32);
+        shown_ = next;
       }
-      shown_ = 1 - shown_;
-    });
+    }
   }
   const QImage& picture = pictures_[shown_];
   auto* image = static_cast<QSGImageNode*>(background->firstChild());

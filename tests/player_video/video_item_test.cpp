@@ -68,6 +68,29 @@ class VideoItemTest : public ::testing::Test {
   VideoItem* item = nullptr;
 };
 
+// The item takes each picture's pixels instead of copying them, and gives back the buffer it
+// no longer draws, which the engine decodes into after the next picture.
+TEST(VideoFrameSinkTake, HandsThePixelsOverAndRecyclesTheSpare) {
+  VideoFrameSink sink;
+  fill(sink, 4, 2, 0x00ff0000);
+  EXPECT_EQ(sink.pixelAt(1, 1), 0x00ff0000u);
+  std::vector<std::uint8_t> spare(32, 0);
+  const std::uint8_t* spareBytes = spare.data();
+  VideoFrameSink::Frame taken;
+  ASSERT_TRUE(sink.takeIfNewer(0, taken, spare));
+  EXPECT_EQ(taken.width, 4u);
+  EXPECT_EQ(taken.height, 2u);
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, taken.pixels.data() + taken.pitch + 4, 4);
+  EXPECT_EQ(pixel, 0x00ff0000u);
+  EXPECT_TRUE(spare.empty());
+  EXPECT_EQ(sink.pixelAt(1, 1), 0u);  // the picture left with its pixels
+  EXPECT_FALSE(sink.takeIfNewer(taken.serial, taken, spare));
+
+  sink.present();  // the picture decoded meanwhile
+  EXPECT_EQ(sink.lockBuffer(), spareBytes);
+}
+
 TEST(VideoItemLetterbox, FitsThePictureInsideTheBounds) {
   struct Case {
     QRectF bounds;
