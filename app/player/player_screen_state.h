@@ -117,6 +117,7 @@ class PlayerScreenState final : public QObject {
   // The store's own list of the line-up, compared by identity: a line-up of 50,000 channels is
   // never copied or compared item by item on the user interface's thread.
   void setLiveChannels(SharedItems channels);
+  const SharedItems& liveChannels() const { return liveChannels_; }
   void setProgrammes(std::vector<Programme> programmes);
 
   PlaybackController& controller() const { return *controller_; }

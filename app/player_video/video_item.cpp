@@ -9,7 +9,6 @@
 #include <QtQml>
 
 #include <atomic>
-#include <cstring>
 
 #include "app/player_core/playback_controller.h"
 

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,13 @@ class PlayerHostTest : public ::testing::Test {
   }
 
   static void settle() { testing::VirtualPlayback::settle(); }
+  // Store work that hops through worker threads: the event loop runs until `done`, 10 s at most.
+  static void waitFor(const std::function<bool()>& done) {
+    for (int round = 0; round < 2000 && !done(); ++round) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(5);
+    }
+  }
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000);
   std::shared_ptr<testing::FakeRepository> repository = std::make_shared<testing::FakeRepository>();
@@ -98,6 +106,42 @@ TEST_F(PlayerHostTest, PositionReportsAndClosingReachTheStore) {
   screen->closePlayer();
   EXPECT_FALSE(store->playback().has_value());
   EXPECT_EQ(host.screen(), nullptr);
+  settle();
+}
+
+// The screen holds the store's own line-up, never a copy, and follows a new one.
+TEST_F(PlayerHostTest, TheScreenSharesTheStoresLineUp) {
+  std::vector<CatalogItem> channels;
+  for (const char* id : {"1", "2", "3"}) {
+    channels.emplace_back(id, MediaKind::live, "Kanal", "c", "", "", "ts", "acc:1", "", 0, 0, "",
+                          "", 0);
+  }
+  SessionState session;
+  session.account.id = "acc";
+  session.account.canPlay = true;
+  session.sourceScope = "acc:1";
+  repository->onRestore = [session] { return std::optional(session); };
+  repository->onLibrary = [] { return PersonalLibrary{}; };
+  repository->onCatalog = [&channels](MediaKind kind, bool) {
+    return kind == MediaKind::live ? Catalog(kind, channels) : Catalog(kind);
+  };
+  store->start();
+  waitFor([&] { return store->liveItems().size() == 3; });
+  ASSERT_EQ(store->liveItems().size(), 3u);
+
+  store->setPlayback(
+      PlaybackRequest(channels[1], "http://panel/live/2.ts", 5000, 0, std::nullopt, "acc:1"));
+  ASSERT_NE(host.screen(), nullptr);
+  EXPECT_EQ(&host.screen()->liveChannels().items(), &store->liveItems());
+  EXPECT_TRUE(host.screen()->channelSwitchEnabled());
+
+  channels.resize(1);
+  store->reloadCatalogs();
+  waitFor([&] { return store->liveItems().size() == 1; });
+  ASSERT_EQ(store->liveItems().size(), 1u);
+  EXPECT_EQ(&host.screen()->liveChannels().items(), &store->liveItems());
+  EXPECT_FALSE(host.screen()->channelSwitchEnabled());
+  store->setPlayback(std::nullopt);
   settle();
 }
 
