@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -67,8 +68,16 @@ int main(int argc, char** argv) {
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
-  environment.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  // A link that nothing on the machine can open (no browser) says so, with its address.
+  QPointer<velmora::AppStore> noticeStore;
+  environment.openURL = [&noticeStore](const QUrl& url) {
+    if (QDesktopServices::openUrl(url) || !noticeStore) return;
+    noticeStore->setNotice(
+        "Bağlantı açılamadı: bu bilgisayarda bir web tarayıcısı bulunamadı. Adres: " +
+        url.toString().toStdString());
+  };
   velmora::AppStore store(repository, std::move(environment));
+  noticeStore = &store;
   velmora::AppSettings settings(defaults);
   velmora::registerApplicationObjects(&store, &settings);
 

@@ -68,8 +68,9 @@ ApplicationWindow {
             }
             AppMenuSeparator {}
             Action {
+                objectName: "quitAction"
                 text: "Çık"
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: window.close()
             }
         }

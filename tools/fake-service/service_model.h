@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,17 @@ class ServiceModel {
   std::optional<EmailChallengeRecord> lastEmailChallenge(const QString& email) const;
   /// "expiresInSeconds" and "resendAfterSeconds" of challenges sent from now on (600 and 60).
   void setEmailChallengeTimes(qint64 expiresIn, qint64 resendAfter);
+  /// What an account made by registration starts with: by default an account that may play,
+  /// without a panel grant or a welcome offer.
+  struct RegistrationDefaults {
+    AccountStatus status;
+    std::optional<ProviderGrant> grant;
+    WelcomeOfferState welcome;
+  };
+  void setRegistrationDefaults(RegistrationDefaults defaults);
+  /// Hears the address and the code of every code sent, on the server's thread (the demo run
+  /// prints them, as no mail leaves the machine).
+  void setCodeListener(std::function<void(const QString& email, const QString& code)> listener);
   /// The next `count` POSTs to `path` are refused with `status` and {"reason": reason}.
   void refuseNext(const QString& path, int status, const QString& reason, int count = 1);
 
@@ -283,6 +295,8 @@ class ServiceModel {
   std::map<QString, QString> registrationTokens_;  ///< token -> address
   qint64 challengeLifetime_ = 600;
   qint64 resendAfter_ = 60;
+  RegistrationDefaults registrationDefaults_;
+  std::function<void(const QString&, const QString&)> codeListener_;
   std::vector<PairingRecord> pairings_;
   QString pairingPage_ = QStringLiteral("https://velmora.tv/cihaz");
   int pairingInterval_ = 5;
