@@ -56,7 +56,9 @@ std::optional<QByteArray> rewrite(const QByteArray& playlist, const QUrl& base,
                                   const std::function<QByteArray(const QUrl&)>& relayed) {
   QByteArray result;
   result.reserve(playlist.size() * 2);
-  const QList<QByteArray> lines = playlist.split('\n');
+  const QByteArray text =
+      playlist.startsWith(kByteOrderMark) ? playlist.mid(3) : playlist;  // never an address
+  const QList<QByteArray> lines = text.split('\n');
   for (qsizetype index = 0; index < lines.size(); ++index) {
     QByteArray line = lines[index];
     if (line.endsWith('\r')) line.chop(1);

@@ -189,6 +189,8 @@ TEST(HLSPlaylistRewrite, EveryAddressIsRelayedOrThePlaylistRefused) {
       {"#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,URI=\"ftp://x/a.m3u8\"\n", std::nullopt},
       {"#EXTM3U\n#EXT-X-MAP:URI=\"init.mp4\n", std::nullopt},
       {"#EXTM3U\n#EXTINF:6,\nscreen://\n", std::nullopt},
+      {"\xEF\xBB\xBF#EXTM3U\n#EXTINF:6,\nseg1.ts",
+       "#EXTM3U\n#EXTINF:6,\nR0<http://panel.example/live/u/p/seg1.ts>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.playlist.toStdString());
