@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <velmora/build_settings.h>
+
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
 #include "app/settings/app_settings.h"
@@ -20,6 +22,7 @@
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
 #include "app/state/application_analytics.h"
+#include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
 #include "core/repository/velmora_repository.h"
 
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Velmora Pro"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Pro"));
-  QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  QGuiApplication::setApplicationVersion(QString::fromUtf8(velmora::build::version));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   velmora::applyApplicationFont();
@@ -65,6 +68,9 @@ int main(int argc, char** argv) {
   // Analytics before the store, which reports to it. Its events stay in a local log.
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
+  // Updaters check the same web origin the rest of the application uses.
+  velmora::MacUpdaterEnvironment::install(
+      velmora::MacUpdaterEnvironment::production(configuration.endpoints));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-// A cookie jar that neither sends nor keeps a cookie, for every network manager of ours.
+// A cookie jar that neither sends nor keeps a cookie.
 class RefusingCookieJar : public QNetworkCookieJar {
  public:
   using QNetworkCookieJar::QNetworkCookieJar;
