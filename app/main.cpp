@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/artwork/artwork_cache.h"
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
 #include "app/settings/app_settings.h"
@@ -58,6 +59,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
   }
+
+  // One artwork cache for the process, trusting what the service's client trusts (the demo
+  // run's loopback CA); the views find it as the shared one.
+  velmora::ArtworkCacheSettings artworkSettings;
+  artworkSettings.extraCACertificatesPEM = configuration.endpoints.extraCACertificatesPEM;
+  velmora::ArtworkCache artwork(std::move(artworkSettings));
+  velmora::ArtworkCache::setShared(&artwork);
 
   // One user defaults object for the process: the repository and the settings window share it,
   // so neither overwrites the other's keys.
