@@ -93,7 +93,7 @@ AbstractButton {
                 visible: opacity > 0
                 Behavior on opacity {
                     enabled: !BrowseMotion.reduceMotion
-                    NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+                    NumberAnimation { duration: BrowseMotion.highlightDuration; easing.type: Easing.OutQuad }
                 }
                 Rectangle {
                     anchors.centerIn: parent
