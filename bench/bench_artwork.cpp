@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -24,6 +23,7 @@
 #include "app/artwork/artwork_decoder.h"
 #include "app/artwork/artwork_disk_cache.h"
 #include "bench/support/report.h"
+#include "bench/support/resident_memory.h"
 #include "core/async/wall_clock.h"
 
 namespace {
@@ -153,15 +153,6 @@ void bareLookup(benchmark::State& state) {
   }
 }
 
-long residentKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
-
 // 2,000 distinct posters from the disk cache through decoding into memory, 40 at a time as a
 // scrolling grid asks for them; the growth of resident memory in MiB.
 double posterGrowthMiB() {
@@ -179,13 +170,13 @@ double posterGrowthMiB() {
   velmora::ArtworkCache cache(settings);
   // Warm-up at the logo size: threads, decoder plugin and disk index exist before the baseline.
   for (int i = 0; i < 8; ++i) cache.loadImage(url(i), ArtworkVariant::logo).waitForFinished();
-  const long before = residentKiB();
+  const long before = velmora::bench::residentKiB();
   for (int start = 0; start < 2'000; start += 40) {
     std::vector<QFuture<QImage>> batch;
     for (int i = start; i < start + 40; ++i) batch.push_back(cache.loadImage(url(i), ArtworkVariant::poster));
     for (auto& load : batch) load.waitForFinished();
   }
-  const long after = residentKiB();
+  const long after = velmora::bench::residentKiB();
   std::fprintf(stderr, "memory cost held %lld bytes, poster file %lld bytes\n",
                static_cast<long long>(cache.memory().totalCost()),
                static_cast<long long>(poster.size()));

@@ -13,8 +13,8 @@ inline constexpr qint64 kMaxArtworkPixels = 40'000'000;
 
 // Bytes of an image file in, a thumbnail out: decoded straight to at most the variant's raw
 // value on its longest side (never enlarged), with the file's orientation applied, ready to
-// draw (premultiplied). A null image for anything that is not a whole PNG, JPEG, WebP, GIF or
-// BMP within the size limit. Safe from any thread; never throws.
+// draw (premultiplied). A null image for anything that is not a whole PNG, JPEG, WebP or BMP
+// within the size limit. Safe from any thread; never throws.
 QImage decodeArtwork(const QByteArray& bytes, ArtworkVariant variant);
 // The same with another pixel limit.
 QImage decodeArtwork(const QByteArray& bytes, ArtworkVariant variant, qint64 maxPixels);

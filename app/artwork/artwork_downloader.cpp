@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/artwork/artwork_variant.h"
+#include "core/transport/private_request.h"
 #include "core/transport/refusing_cookie_jar.h"
 
 namespace velmora {
@@ -23,13 +24,7 @@ class ArtworkDownloader::Transfer : public QObject {
 
   void request(const QUrl& url) {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    makePrivate(request);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     request.setTransferTimeout(int(owner_->settings_.idleTimeout.count()));
     request.setSslConfiguration(owner_->settings_.ssl);

@@ -14,6 +14,18 @@
 
 namespace velmora {
 
+// A cache on `directory` that trusts `server` and reads `clock` for both of its clocks.
+inline ArtworkCacheSettings trustingSettings(const fake::FakeHttpServer& server,
+                                             std::filesystem::path directory,
+                                             std::shared_ptr<Clock> clock) {
+  ArtworkCacheSettings settings;
+  settings.directory = std::move(directory);
+  settings.extraCACertificatesPEM = server.authority().caPem().toStdString();
+  settings.wallClock = clock;
+  settings.uptimeClock = std::move(clock);
+  return settings;
+}
+
 // A loopback HTTPS server that the cache trusts, a manual clock for both of its clocks and a
 // temporary folder for its disk cache.
 class ArtworkCacheFixture : public ::testing::Test {
@@ -31,12 +43,7 @@ class ArtworkCacheFixture : public ::testing::Test {
 
   // A new cache on the same folder and clock: an empty memory in front of the same disk.
   std::unique_ptr<ArtworkCache> makeCache() {
-    ArtworkCacheSettings settings;
-    settings.directory = diskFolder();
-    settings.extraCACertificatesPEM = server.authority().caPem().toStdString();
-    settings.wallClock = clock;
-    settings.uptimeClock = clock;
-    return std::make_unique<ArtworkCache>(settings);
+    return std::make_unique<ArtworkCache>(trustingSettings(server, diskFolder(), clock));
   }
 
   ArtworkCache& cache() {

@@ -246,12 +246,37 @@ TEST_F(ArtworkCacheTest, AtMostSixConnectionsToOneHost) {
   EXPECT_EQ(server.requestCount(), 10);
 }
 
+TEST_F(ArtworkCacheTest, SilentAndEndlessDownloadsAreCutShort) {
+  const QByteArray bytes = jpeg(60, 90);
+  ScriptedReply silent = image(bytes);
+  silent.delay = 3s;  // nothing at all for longer than the idle time-out
+  ScriptedReply trickle = image(bytes);
+  trickle.trickleChunk = bytes.size() / 8 + 1;  // a piece every 150 ms: never idle for long
+  trickle.trickleInterval = 150ms;
+  server.setReply("GET", "/silent.jpg", silent);
+  server.setReply("GET", "/trickle.jpg", trickle);
+  const struct {
+    const char* name;
+    const char* path;
+    std::chrono::milliseconds whole;
+    bool arrives;
+  } cases[] = {
+      {"idle past the time-out", "/silent.jpg", 10s, false},
+      {"steady but past the whole bound", "/trickle.jpg", 600ms, false},
+      {"steady within the whole bound", "/trickle.jpg", 10s, true},
+  };
+  for (const auto& c : cases) {
+    ArtworkCacheSettings settings = trustingSettings(server, diskFolder() / c.name, clock);
+    settings.idleTimeout = 500ms;
+    settings.wholeTimeout = c.whole;
+    ArtworkCache bounded(settings);
+    EXPECT_EQ(!result(bounded.loadImage(url(c.path), ArtworkVariant::logo)).isNull(), c.arrives)
+        << c.name;
+  }
+}
+
 TEST_F(ArtworkCacheTest, TheDiskStaysWithinItsCapacity) {
-  ArtworkCacheSettings settings;
-  settings.directory = diskFolder();
-  settings.extraCACertificatesPEM = server.authority().caPem().toStdString();
-  settings.wallClock = clock;
-  settings.uptimeClock = clock;
+  ArtworkCacheSettings settings = trustingSettings(server, diskFolder(), clock);
   settings.diskCapacity = 3 * 300'000;
   ArtworkCache small(settings);
   server.setReply(RouteMatch::startingWith("GET", "/big/"), image(paddedPng(250'000)));

@@ -74,10 +74,17 @@ TEST(ArtworkDecoderTest, RefusesWhatIsNotAWholeImage) {
       {"text", "<html>not found</html>"},
       {"truncated JPEG", whole.left(whole.size() / 2)},
       {"JPEG cut before its end marker", whole.chopped(2)},
+      {"truncated PNG", png(300, 200).chopped(20)},
+      {"PNG chunk longer than the file", [] {
+         QByteArray bytes = png(30, 20);
+         bytes.insert(33, QByteArray("\x00\x7f\xff\xfftEXtabc", 11));  // after IHDR
+         return bytes;
+       }()},
       {"huge declared PNG", pngHeaderOnly(100'000, 100'000)},
       {"over the pixel limit", pngHeaderOnly(8'000, 5'001)},
       {"zero width", pngHeaderOnly(0, 10)},
       {"format kept out", encoded(transparentGif, "tiff")},
+      {"GIF kept out", encoded(transparentGif, "gif")},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(decodeArtwork(c.bytes, ArtworkVariant::poster).isNull()) << c.name;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/artwork/artwork_cache.h"
+#include "app_artwork/artwork_cache_fixture.h"
 #include "app/shell/application_objects.h"
 #include "core/async/manual_clock.h"
 #include "tools/fake-service/fake_http_server.h"
@@ -53,12 +54,8 @@ class ArtworkViewTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(server.start());
-    ArtworkCacheSettings settings;
-    settings.directory = folder.path().toStdString();
-    settings.extraCACertificatesPEM = server.authority().caPem().toStdString();
-    settings.wallClock = clock;
-    settings.uptimeClock = clock;
-    cache = std::make_unique<ArtworkCache>(settings);
+    cache = std::make_unique<ArtworkCache>(
+        trustingSettings(server, folder.path().toStdString(), clock));
     ArtworkCache::setShared(cache.get());
     prepareEngine(engine);
     window.resize(400, 400);

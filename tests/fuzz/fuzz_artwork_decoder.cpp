@@ -4,6 +4,7 @@
 // decoding and the allocation limit stays set).
 #include <QByteArray>
 #include <QImage>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +12,12 @@
 
 #include "app/artwork/artwork_decoder.h"
 #include "fuzz_support.h"
+
+// libpng's warnings about broken files would fill the log and slow every run down.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
