@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     grant.password = data.password;
     model.setProviderGrant(account, grant);
     model.setWelcomeOffer(account, velmora::fake::WelcomeOfferState::pending());
+    model.setBillingPlans(velmora::fake::demoBillingPlans());
+    model.setMembership(
+        account,
+        {true, R"([{"slug":"aylik-1","renews":true,"nextAmount":19900,"currency":"TRY"}])"});
     // A new address registers into an account like the demo one, welcome offer included.
     velmora::fake::ServiceModel::RegistrationDefaults registration;
     registration.grant = grant;
