@@ -35,6 +35,15 @@ std::unique_ptr<icu::DateFormat> formatFor(const char* skeleton, const icu::Loca
   return format;
 }
 
+std::string formatted(const icu::DateFormat* format, Date date) {
+  std::string out;
+  if (format == nullptr || !std::isfinite(date)) return out;
+  icu::UnicodeString text;
+  format->format(icuDate(date), text);
+  text::appendUTF8(out, text);
+  return out;
+}
+
 }  // namespace
 
 ProgrammeClock::ProgrammeClock(std::string_view zoneID) {
@@ -55,23 +64,9 @@ ProgrammeClock::ProgrammeClock(std::string_view zoneID) {
 
 ProgrammeClock::~ProgrammeClock() = default;
 
-std::string ProgrammeClock::timeText(Date date) const {
-  std::string out;
-  if (time_ == nullptr || !std::isfinite(date)) return out;
-  icu::UnicodeString text;
-  time_->format(icuDate(date), text);
-  text::appendUTF8(out, text);
-  return out;
-}
+std::string ProgrammeClock::timeText(Date date) const { return formatted(time_.get(), date); }
 
-std::string ProgrammeClock::dateText(Date date) const {
-  std::string out;
-  if (date_ == nullptr || !std::isfinite(date)) return out;
-  icu::UnicodeString text;
-  date_->format(icuDate(date), text);
-  text::appendUTF8(out, text);
-  return out;
-}
+std::string ProgrammeClock::dateText(Date date) const { return formatted(date_.get(), date); }
 
 bool ProgrammeClock::sameDay(Date a, Date b) const {
   if (calendar_ == nullptr || !std::isfinite(a) || !std::isfinite(b)) return true;
