@@ -93,7 +93,6 @@ Item {
         Text {
             objectName: "heroTitle"
             width: parent.width
-            height: Math.min(implicitHeight, 3 * fontInfo.pixelSize * 1.12)
             text: state.title
             textFormat: Text.PlainText
             color: Style.Palette.text

@@ -3,12 +3,18 @@
 namespace velmora {
 
 namespace {
-bool isLive(const QString& kind) { return kind == QLatin1String("live"); }
+bool isLive(const QString& kind) {
+  return kind == QLatin1String("live");
+}
 }  // namespace
 
-double BrowseFormat::posterWidth(const QString& kind) const { return isLive(kind) ? 174 : 142; }
+double BrowseFormat::posterWidth(const QString& kind) const {
+  return isLive(kind) ? 174 : 142;
+}
 
-double BrowseFormat::artworkAspect(const QString& kind) const { return isLive(kind) ? 1.8 : 0.7; }
+double BrowseFormat::artworkAspect(const QString& kind) const {
+  return isLive(kind) ? 1.8 : 0.7;
+}
 
 QString BrowseFormat::favoriteText(bool favorite) const {
   return favorite ? QStringLiteral("Favorilerden çıkar") : QStringLiteral("Favorilere ekle");

@@ -40,11 +40,13 @@ void HeroViewModel::setWidth(double width) {
   Q_EMIT layoutChanged();
 }
 
-int HeroViewModel::count() const { return items_ != nullptr ? items_->rowCount() : 0; }
+int HeroViewModel::count() const {
+  return items_ != nullptr ? items_->rowCount() : 0;
+}
 
 QString HeroViewModel::pageText() const {
-  return QString::fromStdString(HeroPager::pageText(static_cast<std::size_t>(selected_),
-                                                    static_cast<std::size_t>(count())));
+  return QString::fromStdString(
+      HeroPager::pageText(static_cast<std::size_t>(selected_), static_cast<std::size_t>(count())));
 }
 
 QString HeroViewModel::pageAccessibleName() const {
@@ -79,8 +81,8 @@ void HeroViewModel::listChanged() {
 }
 
 void HeroViewModel::step(int by) {
-  const std::optional<std::size_t> next = HeroPager::step(static_cast<std::size_t>(selected_), by,
-                                                          static_cast<std::size_t>(count()));
+  const std::optional<std::size_t> next =
+      HeroPager::step(static_cast<std::size_t>(selected_), by, static_cast<std::size_t>(count()));
   if (!next) return;
   select(static_cast<int>(*next));
 }

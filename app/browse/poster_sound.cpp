@@ -26,7 +26,9 @@ PosterSound& PosterSound::shared() {
   return *installed;
 }
 
-void PosterSound::installShared(PosterSound* sound) { installed = sound; }
+void PosterSound::installShared(PosterSound* sound) {
+  installed = sound;
+}
 
 PosterSound* PosterSound::create(QQmlEngine*, QJSEngine*) {
   PosterSound* sound = &shared();

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "app/browse/sound_sink.h"
 #include "core/browse/poster_sound_gate.h"

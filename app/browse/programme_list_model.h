@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 
 #include "core/async/clock.h"
 #include "core/browse/programme_schedule.h"

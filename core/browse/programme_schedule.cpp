@@ -16,7 +16,9 @@ namespace velmora {
 namespace {
 
 // ICU counts milliseconds since 1970.
-UDate icuDate(Date date) { return unixSecondsFromDate(date) * 1000.0; }
+UDate icuDate(Date date) {
+  return unixSecondsFromDate(date) * 1000.0;
+}
 
 std::unique_ptr<icu::DateFormat> formatFor(const char* skeleton, const icu::Locale& locale,
                                            const icu::TimeZone& zone) {
@@ -64,9 +66,13 @@ ProgrammeClock::ProgrammeClock(std::string_view zoneID) {
 
 ProgrammeClock::~ProgrammeClock() = default;
 
-std::string ProgrammeClock::timeText(Date date) const { return formatted(time_.get(), date); }
+std::string ProgrammeClock::timeText(Date date) const {
+  return formatted(time_.get(), date);
+}
 
-std::string ProgrammeClock::dateText(Date date) const { return formatted(date_.get(), date); }
+std::string ProgrammeClock::dateText(Date date) const {
+  return formatted(date_.get(), date);
+}
 
 bool ProgrammeClock::sameDay(Date a, Date b) const {
   if (calendar_ == nullptr || !std::isfinite(a) || !std::isfinite(b)) return true;

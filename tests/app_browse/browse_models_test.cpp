@@ -87,8 +87,8 @@ TEST_F(HeroViewModelTest, PagesWrapAroundWithTheirTextsAndOneSoundEach) {
     EXPECT_EQ(hero.title(), step.title);
     EXPECT_EQ(hero.description(), hero.selected() == 0 ? "Uzun" : "");
     EXPECT_EQ(sink->plays, ++expectedPlays) << step.page;
-    EXPECT_EQ(sound->lastKey(), QString("acc:1") + QString::fromStdString(
-                                    items.itemAt(hero.selected())->key()));
+    EXPECT_EQ(sound->lastKey(),
+              QString("acc:1") + QString::fromStdString(items.itemAt(hero.selected())->key()));
   }
 }
 
@@ -119,8 +119,10 @@ TEST_F(HeroViewModelTest, NarrowBelowSevenHundredSixtyWide) {
     bool wide;
     double title, padding, fraction;
   };
-  const std::vector<Case> cases = {{759, false, 34, 23, 0.52}, {759.5, false, 34, 23, 0.52},
-                                   {760, true, 46, 32, 0.61}, {1400, true, 46, 32, 0.61}};
+  const std::vector<Case> cases = {{759, false, 34, 23, 0.52},
+                                   {759.5, false, 34, 23, 0.52},
+                                   {760, true, 46, 32, 0.61},
+                                   {1400, true, 46, 32, 0.61}};
   QSignalSpy layout(&hero, &HeroViewModel::layoutChanged);
   for (const Case& c : cases) {
     hero.setWidth(c.width);
@@ -138,8 +140,8 @@ TEST(BrowseFormatTest, CardSizesMenuEntriesAndEpisodeTexts) {
     const char* kind;
     double width, aspect;
   };
-  for (const Kind& k : std::vector<Kind>{{"live", 174, 1.8}, {"movie", 142, 0.7},
-                                         {"series", 142, 0.7}, {"episode", 142, 0.7}}) {
+  for (const Kind& k : std::vector<Kind>{
+           {"live", 174, 1.8}, {"movie", 142, 0.7}, {"series", 142, 0.7}, {"episode", 142, 0.7}}) {
     EXPECT_EQ(format.posterWidth(k.kind), k.width) << k.kind;
     EXPECT_DOUBLE_EQ(format.artworkAspect(k.kind), k.aspect) << k.kind;
   }
@@ -205,8 +207,8 @@ TEST_F(ProgrammeListModelTest, TheMarkMovesOnWithinThirtySecondsWithoutNewData) 
 
 TEST_F(ProgrammeListModelTest, StartAndEndInstantsAndOverlaps) {
   guide.setProgrammes({
-      {"Biten", kEvening - 600, kEvening},      // ends now: not on air
-      {"Başlayan", kEvening, kEvening + 600},   // starts now: on air
+      {"Biten", kEvening - 600, kEvening},         // ends now: not on air
+      {"Başlayan", kEvening, kEvening + 600},      // starts now: on air
       {"Üst üste", kEvening - 60, kEvening + 60},  // overlapping: on air too
   });
   EXPECT_EQ(liveMarks(), (std::vector<bool>{false, true, true}));

@@ -89,7 +89,9 @@ class BrowseComponentsTest : public MainWindowTest {
           anchors.fill: parent
           %1
         }
-      })").arg(body).toUtf8(),
+      })")
+                          .arg(body)
+                          .toUtf8(),
                       QUrl(QStringLiteral("qrc:/tests/browse_gallery.qml")));
     QObject* made = component.createWithInitialProperties(properties);
     EXPECT_NE(made, nullptr) << component.errorString().toStdString();
@@ -124,7 +126,9 @@ class BrowseComponentsTest : public MainWindowTest {
   void save(const char* name) {
     grab(window_).save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
   }
-  static bool shown(QQuickItem* item) { return item != nullptr && item->isVisible() && item->opacity() > 0; }
+  static bool shown(QQuickItem* item) {
+    return item != nullptr && item->isVisible() && item->opacity() > 0;
+  }
 };
 
 TEST_F(BrowseComponentsTest, PosterCardsHoverFocusBadgeAndSizes) {
@@ -143,7 +147,10 @@ TEST_F(BrowseComponentsTest, PosterCardsHoverFocusBadgeAndSizes) {
                      artworkURL: "%2"; metadataLine: "Canlı TV"; soundKey: "demo:1live::3" }
         PosterCard { objectName: "nameTile"; title: "TRT Belgesel"; kind: "live"
                      metadataLine: "Canlı TV"; soundKey: "demo:1live::4" }
-      })").arg(poster, logo), QSize(720, 340)), nullptr);
+      })")
+                     .arg(poster, logo),
+                 QSize(720, 340)),
+            nullptr);
 
   QQuickItem* film = find("film");
   QQuickItem* channel = find("channel");
@@ -194,7 +201,9 @@ TEST_F(BrowseComponentsTest, ItemMenusListTheThreeActions) {
         PosterCard { objectName: "favourite"; title: "Sevilen"; favorite: true; soundKey: "m2" }
         ChannelRow { objectName: "channel"; width: 400; title: "Haber Kanalı"; favorite: true
                      lineupLine: "Haber  ·  Türkiye"; soundKey: "l1" }
-      })"), QSize(480, 720)), nullptr);
+      })"),
+                 QSize(480, 720)),
+            nullptr);
 
   struct Case {
     const char* owner;
@@ -249,12 +258,16 @@ TEST_F(BrowseComponentsTest, ChannelRowsHighlightAndAskTheSoundOnHoverAndFocus) 
                      lineupLine: "Tümü  ·  Diğer"; favorite: true; soundKey: "s:live::2" }
         ChannelRow { objectName: "third"; width: parent.width; title: "Belgesel Dünyası"
                      lineupLine: "Belgesel  ·  Almanya"; soundKey: "s:live::3" }
-      })").arg(logo), QSize(508, 260)), nullptr);
+      })")
+                     .arg(logo),
+                 QSize(508, 260)),
+            nullptr);
 
   QQuickItem* plain = find("plain");
   EXPECT_TRUE(shown(findIn(plain, "logoPlaceholder")));
   EXPECT_FALSE(shown(findIn(find("logo"), "logoPlaceholder")));
-  QQuickItem* heart = findIn(plain, "Yerel Haber Televizyonu Uzun Adıyla İki Satıra Sığan favorilerden çıkar");
+  QQuickItem* heart =
+      findIn(plain, "Yerel Haber Televizyonu Uzun Adıyla İki Satıra Sığan favorilerden çıkar");
   ASSERT_NE(heart, nullptr);
   EXPECT_EQ(findIn(heart, "favoriteSymbol")->property("tone").toString(), "accent");
   EXPECT_EQ(heart->width(), 30);
@@ -277,15 +290,17 @@ TEST_F(BrowseComponentsTest, ChannelRowsHighlightAndAskTheSoundOnHoverAndFocus) 
 TEST_F(BrowseComponentsTest, HeroPagesAndLayouts) {
   DemoArtwork& art = artwork();
   std::vector<CatalogItem> list;
-  const char* titles[] = {"Sessiz Liman", "Kuzey Rüzgârı", "Son Tren"};
+  const char* titles[] = {"Sessiz Liman",
+                          "Kuzey Rüzgârının Estiği Son Sonbahar Gecesinde Kaybolanlar", "Son Tren"};
   for (int i = 0; i < 3; ++i) {
-    CatalogItem made = demoItem(i == 1 ? MediaKind::series : MediaKind::movie, std::to_string(i + 1),
-                            titles[i]);
-    made.artworkURL = art.url("hero", static_cast<std::size_t>(i + 1), ArtworkVariant::feature)
-                          .toStdString();
+    CatalogItem made =
+        demoItem(i == 1 ? MediaKind::series : MediaKind::movie, std::to_string(i + 1), titles[i]);
+    made.artworkURL =
+        art.url("hero", static_cast<std::size_t>(i + 1), ArtworkVariant::feature).toStdString();
     if (i != 2) {
-      made.description = "Fırtınalı bir gecede küçük bir liman kasabasına sığınan yabancı, "
-                         "herkesin unutmak istediği bir sırrı yeniden gün yüzüne çıkarır.";
+      made.description =
+          "Fırtınalı bir gecede küçük bir liman kasabasına sığınan yabancı, "
+          "herkesin unutmak istediği bir sırrı yeniden gün yüzüne çıkarır.";
     }
     list.push_back(made);
   }
@@ -337,19 +352,20 @@ TEST_F(BrowseComponentsTest, AShelfShowsAtMostEighteenCards) {
   DemoArtwork& art = artwork();
   std::vector<CatalogItem> films;
   for (int i = 0; i < 25; ++i) {
-    CatalogItem made = demoItem(MediaKind::movie, std::to_string(i), "Film " + std::to_string(i + 1));
-    made.artworkURL = art.url("poster", static_cast<std::size_t>(i), ArtworkVariant::poster)
-                          .toStdString();
+    CatalogItem made =
+        demoItem(MediaKind::movie, std::to_string(i), "Film " + std::to_string(i + 1));
+    made.artworkURL =
+        art.url("poster", static_cast<std::size_t>(i), ArtworkVariant::poster).toStdString();
     films.push_back(made);
   }
   ShelfListModel shelves;
-  shelves.setShelves(SharedList<Shelf>(std::vector<Shelf>{Shelf{"popular", "Popüler filmler", films}}),
-                     18);
-  ASSERT_NE(open(QStringLiteral(R"(
+  shelves.setShelves(
+      SharedList<Shelf>(std::vector<Shelf>{Shelf{"popular", "Popüler filmler", films}}), 18);
+  ASSERT_NE(
+      open(QStringLiteral(R"(
       ContentShelf { x: 24; y: 20; width: 860; title: "Popüler filmler"; items: window.shelfItems })"),
-                 QSize(908, 360),
-                 {{"shelfItems", QVariant::fromValue<QObject*>(shelves.itemsAt(0))}}),
-            nullptr);
+           QSize(908, 360), {{"shelfItems", QVariant::fromValue<QObject*>(shelves.itemsAt(0))}}),
+      nullptr);
   QQuickItem* row = find("shelfRow");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->property("count").toInt(), 18);
@@ -378,7 +394,10 @@ TEST_F(BrowseComponentsTest, EpisodeRowsInTheirForms) {
           EpisodeRow { objectName: "next"; width: parent.width; compact: true
                        title: "Sıradaki"; season: 2; episode: 6; artworkURL: "%1" }
         }
-      })").arg(still), QSize(880, 300)), nullptr);
+      })")
+                     .arg(still),
+                 QSize(880, 300)),
+            nullptr);
 
   EXPECT_FALSE(shown(findIn(find("bare"), "episodeThumbnail")));
   EXPECT_TRUE(shown(findIn(find("watched"), "watchedMark")));

@@ -5,10 +5,10 @@
 
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
-#include "app_ui/counting_sound_sink.h"
-#include "core/platform/user_defaults.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
+#include "app_ui/counting_sound_sink.h"
+#include "core/platform/user_defaults.h"
 
 // The screens render offscreen on the software scene graph, so pictures do not depend on a GPU.
 int main(int argc, char** argv) {

@@ -19,8 +19,8 @@ TEST(ProgrammeScheduleTest, OnAirFromTheStartIncludedToTheEndExcluded) {
     double offset;
     bool live;
   };
-  const std::vector<Case> cases = {
-      {-0.001, false}, {0, true}, {900, true}, {1799.999, true}, {1800, false}, {3600, false}};
+  const std::vector<Case> cases = {{-0.001, false},  {0, true},     {900, true},
+                                   {1799.999, true}, {1800, false}, {3600, false}};
   for (const Case& c : cases) EXPECT_EQ(isOnAir(news, kEvening + c.offset), c.live) << c.offset;
   const Programme empty{"Boş", kEvening, kEvening};  // ends as it starts: never on air
   EXPECT_FALSE(isOnAir(empty, kEvening));
@@ -47,8 +47,8 @@ TEST(ProgrammeScheduleTest, TheDateLineShowsOnlyForAnotherDay) {
   };
   const std::vector<Case> cases = {
       {0, "", ""},
-      {2.5 * 3600 - 1, "", ""},      // 23:59:59 in Istanbul
-      {2.5 * 3600, "11 Mar", ""},    // midnight in Istanbul, 21:00 UTC
+      {2.5 * 3600 - 1, "", ""},    // 23:59:59 in Istanbul
+      {2.5 * 3600, "11 Mar", ""},  // midnight in Istanbul, 21:00 UTC
       {5.5 * 3600, "11 Mar", "11 Mar"},
       {-21.5 * 3600, "", "9 Mar"},  // 00:00 in Istanbul, the day before in UTC
       {-21.5 * 3600 - 1, "9 Mar", "9 Mar"},
