@@ -79,6 +79,7 @@ Item {
         spacing: state.spacing
 
         Text {
+            id: caption
             objectName: "heroCaption"
             width: parent.width
             text: state.detailLine
@@ -90,9 +91,28 @@ Item {
             maximumLineCount: 1
             elide: Text.ElideRight
         }
+        // The title at its full size, measured: the shown title takes that height when the
+        // panel has room for it, and shrinks (down to 0.75) into the room there is otherwise.
         Text {
-            objectName: "heroTitle"
+            id: naturalTitle
+            visible: false
             width: parent.width
+            text: title.text
+            textFormat: Text.PlainText
+            font: title.font
+            lineHeight: title.lineHeight
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+        }
+        Text {
+            id: title
+            objectName: "heroTitle"
+            readonly property real room: hero.height - 2 * state.padding - caption.height
+                                         - actions.height
+                                         - (description.visible ? description.height + column.spacing : 0)
+                                         - 2 * column.spacing
+            width: parent.width
+            height: Math.min(naturalTitle.implicitHeight, room)
             text: state.title
             textFormat: Text.PlainText
             color: Style.Palette.text
@@ -103,12 +123,14 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
-            fontSizeMode: Text.HorizontalFit
+            fontSizeMode: Text.Fit
             minimumPixelSize: Math.round(state.titleSize * 0.75)
+            verticalAlignment: Text.AlignBottom
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
         Text {
+            id: description
             objectName: "heroDescription"
             visible: state.description !== ""
             width: parent.width
@@ -124,6 +146,7 @@ Item {
             elide: Text.ElideRight
         }
         Row {
+            id: actions
             spacing: 14
             topPadding: 5
             PrimaryActionButton {

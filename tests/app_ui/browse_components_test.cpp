@@ -331,7 +331,7 @@ TEST_F(BrowseComponentsTest, HeroPagesAndLayouts) {
     EXPECT_EQ(find("heroPageText")->property("text").toString(), wide ? "3 / 3" : "2 / 3");
     EXPECT_EQ(shown(find("heroDescription")), !wide);  // the third has none
     EXPECT_EQ(posterSoundPlays() - before, 1);
-    if (wide) save("browse-hero-wide-last");
+    save(wide ? "browse-hero-wide-last" : "browse-hero-narrow-next");
     window_->close();
     delete window_;
     window_ = nullptr;
