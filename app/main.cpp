@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <velmora/build_settings.h>
+
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/effect_sound_sink.h"
 #include "app/browse/poster_sound.h"
@@ -23,6 +25,7 @@
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
 #include "app/state/application_analytics.h"
+#include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
 #include "core/repository/velmora_repository.h"
 
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Velmora Pro"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Pro"));
-  QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  QGuiApplication::setApplicationVersion(QString::fromUtf8(velmora::build::version));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   velmora::applyApplicationFont();
@@ -75,6 +78,9 @@ int main(int argc, char** argv) {
   // Analytics before the store, which reports to it. Its events stay in a local log.
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
+  // Updaters check the same web origin the rest of the application uses.
+  velmora::MacUpdaterEnvironment::install(
+      velmora::MacUpdaterEnvironment::production(configuration.endpoints));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;

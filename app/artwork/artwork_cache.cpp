@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <vector>
@@ -59,8 +60,10 @@ class ArtworkCache::Worker : public QObject {
                                         settings.idleTimeout, settings.wholeTimeout},
             this) {
     // Decoding is CPU work beside the main thread's; a small pool keeps it from crowding out
-    // the rest of the application.
-    decoders_.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    // the rest of the application, and every decoding thread keeps an allocator arena of its
+    // own filled with the last full-size decode, so more threads cost resident memory. Four
+    // decode a few thousand posters a second.
+    decoders_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
   }
 
   ~Worker() override { decoders_.waitForDone(); }

@@ -19,7 +19,8 @@ Item {
     property int variant: 512
     readonly property bool hasImage: picture.hasImage
 
-    clip: true
+    // No clip: the picture is placed inside the frame (a filling one by its source rectangle),
+    // so grids of many views keep batching.
     Accessible.ignored: true
 
     Rectangle {

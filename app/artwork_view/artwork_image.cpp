@@ -10,8 +10,6 @@ namespace velmora {
 
 ArtworkImage::ArtworkImage(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents, true);
-  // The surrounding view is labelled by its container; the picture itself is decoration.
-  setActiveFocusOnTab(false);
 }
 
 ArtworkImage::~ArtworkImage() = default;

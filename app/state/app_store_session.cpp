@@ -287,6 +287,7 @@ QCoro::Task<void> AppStore::signOut() {
   const auto repository = repository_;
 
   setShowPackages(false);
+  purchases()->reset();
   setSigningIn(true);
   abandonStartup();
   setNeedsAccountReload(false);

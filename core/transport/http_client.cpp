@@ -6,8 +6,6 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-// Neither sends nor keeps a cookie.
+// A cookie jar that neither sends nor keeps a cookie.
 class RefusingCookieJar : public QNetworkCookieJar {
  public:
   using QNetworkCookieJar::QNetworkCookieJar;

@@ -15,6 +15,7 @@
 #include "app_artwork/artwork_cache_fixture.h"
 #include "app/shell/application_objects.h"
 #include "core/async/manual_clock.h"
+#include "tools/fake-service/demo_artwork.h"
 #include "tools/fake-service/fake_http_server.h"
 
 namespace velmora {
@@ -204,6 +205,36 @@ TEST_F(ArtworkViewTest, FitShowsTheWholePictureOnWhiteAndFillCropsTheCentre) {
   EXPECT_TRUE(near(shot.pixelColor(315, 175), QColor(0, 128, 128)));
   // Nothing is drawn outside the frame.
   EXPECT_TRUE(near(shot.pixelColor(330, 90), Qt::black));
+}
+
+// The demo run's own pictures in the three size classes, as the browsing screens will show them.
+TEST_F(ArtworkViewTest, TheDemoArtworkShowsInEachSizeClass) {
+  fake::installDemoArtwork(server, QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
+  const auto address = [&](const char* kind, std::size_t seed) {
+    return QString::fromStdString(fake::demoArtworkURL(server, kind, seed));
+  };
+  window.resize(760, 300);
+  window.setColor(QColor(16, 15, 17));
+  std::vector<QQuickItem*> shown;
+  for (int i = 0; i < 3; ++i) {
+    shown.push_back(view(address("poster", std::size_t(i)), false, {20.0 + i * 130, 20, 120, 180}));
+  }
+  for (int i = 0; i < 2; ++i) {
+    QQuickItem* logo = view(address("logo", std::size_t(i)), true, {420.0 + i * 90, 20, 80, 80});
+    logo->setProperty("variant", 192);
+    logo->setProperty("icon", "tv");
+    shown.push_back(logo);
+  }
+  QQuickItem* hero = view(address("hero", 1), false, {420, 120, 320, 160});
+  hero->setProperty("variant", 1400);
+  shown.push_back(hero);
+  shown.push_back(view(QString(), false, {20, 210, 120, 80}));  // no artwork: placeholder
+  ASSERT_TRUE(fake::waitUntil([&] {
+    return std::all_of(shown.begin(), shown.end() - 1, [](QQuickItem* item) { return hasImage(item); });
+  }));
+  const QImage shot = grab();
+  save(shot, "artwork-demo");
+  EXPECT_TRUE(near(shot.pixelColor(425, 25), Qt::white));  // a logo fits on white
 }
 
 }  // namespace
