@@ -16,6 +16,8 @@
 #include <velmora/build_settings.h>
 
 #include "app/artwork/artwork_cache.h"
+#include "app/browse/effect_sound_sink.h"
+#include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
 #include "app/settings/app_settings.h"
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
   velmora::AppStore store(repository, std::move(environment));
   noticeStore = &store;
   velmora::AppSettings settings(defaults);
+  // The poster sound reads the same defaults before each play, so the settings window's switch
+  // holds at once.
+  velmora::PosterSound posterSound(defaults, velmora::EffectSoundSink::posterMove());
+  velmora::PosterSound::installShared(&posterSound);
   velmora::registerApplicationObjects(&store, &settings);
 
   QQmlApplicationEngine engine;
