@@ -13,6 +13,11 @@
 #include <cstdio>
 #include <memory>
 
+#include <velmora/build_settings.h>
+
+#include "app/artwork/artwork_cache.h"
+#include "app/browse/effect_sound_sink.h"
+#include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
 #include "app/payment_web/payment_browser_model.h"
@@ -21,6 +26,7 @@
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
 #include "app/state/application_analytics.h"
+#include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
 #include "core/repository/velmora_repository.h"
 
@@ -46,7 +52,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Velmora Pro"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Pro"));
-  QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  QGuiApplication::setApplicationVersion(QString::fromUtf8(velmora::build::version));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   velmora::applyApplicationFont();
@@ -61,6 +67,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // One artwork cache for the process, trusting what the service's client trusts (the demo
+  // run's loopback CA); the views find it as the shared one.
+  velmora::ArtworkCacheSettings artworkSettings;
+  artworkSettings.extraCACertificatesPEM = configuration.endpoints.extraCACertificatesPEM;
+  velmora::ArtworkCache artwork(std::move(artworkSettings));
+  velmora::ArtworkCache::setShared(&artwork);
+
   // One user defaults object for the process: the repository and the settings window share it,
   // so neither overwrites the other's keys.
   const std::shared_ptr<velmora::UserDefaults> defaults = configuration.defaults;
@@ -68,6 +81,9 @@ int main(int argc, char** argv) {
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
   velmora::PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL);
+  // Updaters check the same web origin the rest of the application uses.
+  velmora::MacUpdaterEnvironment::install(
+      velmora::MacUpdaterEnvironment::production(configuration.endpoints));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
@@ -82,6 +98,10 @@ int main(int argc, char** argv) {
   velmora::AppStore store(repository, std::move(environment));
   noticeStore = &store;
   velmora::AppSettings settings(defaults);
+  // The poster sound reads the same defaults before each play, so the settings window's switch
+  // holds at once.
+  velmora::PosterSound posterSound(defaults, velmora::EffectSoundSink::posterMove());
+  velmora::PosterSound::installShared(&posterSound);
   velmora::registerApplicationObjects(&store, &settings);
 
   QQmlApplicationEngine engine;

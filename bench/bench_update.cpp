@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,11 +64,6 @@ double verify(const fs::path& path, const velmora::NativeUpdateDescriptor& descr
   return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -104,8 +99,8 @@ int main() {
   }
   fs::remove_all(folder);
 
-  velmora::bench::printFigure({"update-verify-sha256", median(ours) * 1e3, "ms"},
-                              velmora::bench::Figure{"openssl-dgst-sha256",
-                                                     median(baseline) * 1e3, "ms"});
+  velmora::bench::printFigure(
+      {"update-verify-sha256", velmora::bench::median(ours) * 1e3, "ms"},
+      velmora::bench::Figure{"openssl-dgst-sha256", velmora::bench::median(baseline) * 1e3, "ms"});
   return 0;
 }

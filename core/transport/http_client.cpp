@@ -6,8 +6,6 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
@@ -26,6 +24,8 @@
 #include "core/async/thread_context.h"
 #include "core/model/velmora_error.h"
 #include "core/transport/http_request_builder.h"
+#include "core/transport/private_request.h"
+#include "core/transport/refusing_cookie_jar.h"
 
 namespace velmora {
 
@@ -37,16 +37,6 @@ const QLoggingCategory& networkLog() {
   static const QLoggingCategory category(name.c_str());
   return category;
 }
-
-// Neither sends nor keeps a cookie.
-class RefusingCookieJar : public QNetworkCookieJar {
- public:
-  using QNetworkCookieJar::QNetworkCookieJar;
-  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-  bool insertCookie(const QNetworkCookie&) override { return false; }
-  bool updateCookie(const QNetworkCookie&) override { return false; }
-};
 
 // Errors QNetworkReply derives from an HTTP status: the response itself arrived, so it is a
 // result for the caller, not a transport failure.
@@ -169,13 +159,7 @@ class HTTPClient::Impl {
 
   void launch(Exchange& exchange) {
     QNetworkRequest request = exchange.prepared.request;
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    makePrivate(request);
     // The cap below applies to the decoded bytes; Qt's own ratio check would turn a large but
     // legitimate compressed reply into a transport error.
     request.setDecompressedSafetyCheckThreshold(-1);

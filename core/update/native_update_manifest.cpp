@@ -21,8 +21,8 @@ namespace velmora {
 namespace {
 
 constexpr std::array<std::string_view, 9> kManifestKeys = {
-    "bundleIdentifier", "versionName", "buildNumber", "minSystemVersion", "architectures",
-    "dmgUrl",           "sha256",      "sizeBytes",   "notes"};
+    "bundleIdentifier", "versionName", "buildNumber", "minSystemVersion", "architectures", "dmgUrl",
+    "sha256",           "sizeBytes",   "notes"};
 constexpr std::string_view kDigestPattern = "^[a-f0-9]{64}$";
 // C0 controls other than the line feed, delete and the C1 controls.
 constexpr std::string_view kNotesControlPattern = R"([\x00-\x09\x0b-\x1f\x7f-\x9f])";
@@ -65,10 +65,10 @@ std::vector<std::string> requireArchitectures(const JSONField& value) {
   return names;
 }
 
-std::string requireImageURL(const JSONField& value, std::string_view versionName) {
-  const std::string expected = Endpoints::fromBuildSettings().webBaseURL +
-                               "/downloads/Velmora-Pro-" + std::string(versionName) +
-                               "-macos-universal.dmg";
+std::string requireImageURL(const JSONField& value, std::string_view versionName,
+                            std::string_view webBaseURL) {
+  const std::string expected = std::string(webBaseURL) + "/downloads/Velmora-Pro-" +
+                               std::string(versionName) + "-macos-universal.dmg";
   if (!text::canonicallyEqual(requireString(value), expected)) refuse();
   const QUrl url(QString::fromStdString(expected), QUrl::StrictMode);
   if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty()) refuse();
@@ -95,6 +95,11 @@ std::string requireNotes(const JSONField& value) {
 }  // namespace
 
 NativeUpdateDescriptor NativeUpdatePolicy::parse(std::string_view manifest) {
+  return parse(manifest, Endpoints::fromBuildSettings().webBaseURL);
+}
+
+NativeUpdateDescriptor NativeUpdatePolicy::parse(std::string_view manifest,
+                                                 std::string_view webBaseURL) {
   if (manifest.size() > maximumManifestBytes) throw VelmoraError(VelmoraError::limit);
   StrictJSON::validate(manifest, true);
   const JSONDocument document = JSONDocument::parse(manifest, maximumManifestBytes);
@@ -117,7 +122,7 @@ NativeUpdateDescriptor NativeUpdatePolicy::parse(std::string_view manifest) {
   descriptor.minSystemVersion = requireVersion(field(object, "minSystemVersion"));
   descriptor.buildNumber = requireWholeNumber(field(object, "buildNumber"), maximumBuildNumber);
   descriptor.architectures = requireArchitectures(field(object, "architectures"));
-  descriptor.dmgURL = requireImageURL(field(object, "dmgUrl"), descriptor.versionName);
+  descriptor.dmgURL = requireImageURL(field(object, "dmgUrl"), descriptor.versionName, webBaseURL);
   descriptor.sha256 = requireDigest(field(object, "sha256"));
   descriptor.sizeBytes = requireWholeNumber(field(object, "sizeBytes"), maximumDownloadBytes);
   descriptor.notes = requireNotes(field(object, "notes"));

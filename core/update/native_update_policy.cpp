@@ -21,9 +21,12 @@ constexpr std::string_view kVersionPattern =
 }  // namespace
 
 const std::string& NativeUpdatePolicy::manifestURL() {
-  static const std::string url =
-      Endpoints::fromBuildSettings().webBaseURL + "/downloads/velmora-macos-update.json";
+  static const std::string url = manifestURL(Endpoints::fromBuildSettings().webBaseURL);
   return url;
+}
+
+std::string NativeUpdatePolicy::manifestURL(std::string_view webBaseURL) {
+  return std::string(webBaseURL) + "/downloads/velmora-macos-update.json";
 }
 
 const std::string& NativeUpdatePolicy::downloadPageURL() {
@@ -75,12 +78,21 @@ NativeUpdateDescriptor NativeUpdatePolicy::validate(
 NativeUpdateDescriptor NativeUpdatePolicy::validate(
     std::string_view manifest, std::string_view currentVersion, std::int64_t currentBuild,
     const std::optional<std::string>& currentSystemVersion, const UpdatePlatform& platform) {
-  NativeUpdateDescriptor descriptor = parse(manifest);
+  return validate(manifest, currentVersion, currentBuild, currentSystemVersion, platform,
+                  Endpoints::fromBuildSettings().webBaseURL);
+}
+
+NativeUpdateDescriptor NativeUpdatePolicy::validate(
+    std::string_view manifest, std::string_view currentVersion, std::int64_t currentBuild,
+    const std::optional<std::string>& currentSystemVersion, const UpdatePlatform& platform,
+    std::string_view webBaseURL) {
+  NativeUpdateDescriptor descriptor = parse(manifest, webBaseURL);
 
   const auto offered = compareVersions(descriptor.versionName, currentVersion);
-  const bool newer = offered && (*offered == std::strong_ordering::greater ||
-                                 (*offered == std::strong_ordering::equal &&
-                                  currentBuild < descriptor.buildNumber));
+  const bool newer =
+      offered &&
+      (*offered == std::strong_ordering::greater ||
+       (*offered == std::strong_ordering::equal && currentBuild < descriptor.buildNumber));
   if (!newer) throw VelmoraError(VelmoraError::updateUnavailable);
 
   const std::optional<std::string> systemVersion =

@@ -24,6 +24,8 @@ struct NativeUpdatePolicy {
 
   // "https://<web host>/downloads/velmora-macos-update.json".
   static const std::string& manifestURL();
+  // The same for another web origin ("https://host[:port]"), as the demo run and tests use.
+  static std::string manifestURL(std::string_view webBaseURL);
   // "https://<web host>/indir", the public download page.
   static const std::string& downloadPageURL();
 
@@ -47,19 +49,24 @@ struct NativeUpdatePolicy {
   // The manifest's nine keys, each checked: more than 16 KiB is `limit`, every other fault
   // `invalidData`.
   static NativeUpdateDescriptor parse(std::string_view manifest);
+  // The image must lie on `webBaseURL` instead of the compiled web host.
+  static NativeUpdateDescriptor parse(std::string_view manifest, std::string_view webBaseURL);
 
   // The descriptor when the manifest offers an update for this installation; an update that is
   // not newer or not for this system is `updateUnavailable`. Without `currentSystemVersion` the
   // platform's version is used; a platform without one has no compatible update.
-  static NativeUpdateDescriptor validate(std::string_view manifest,
-                                         std::string_view currentVersion,
+  static NativeUpdateDescriptor validate(std::string_view manifest, std::string_view currentVersion,
                                          std::int64_t currentBuild,
                                          const std::optional<std::string>& currentSystemVersion);
-  static NativeUpdateDescriptor validate(std::string_view manifest,
-                                         std::string_view currentVersion,
+  static NativeUpdateDescriptor validate(std::string_view manifest, std::string_view currentVersion,
                                          std::int64_t currentBuild,
                                          const std::optional<std::string>& currentSystemVersion,
                                          const UpdatePlatform& platform);
+  static NativeUpdateDescriptor validate(std::string_view manifest, std::string_view currentVersion,
+                                         std::int64_t currentBuild,
+                                         const std::optional<std::string>& currentSystemVersion,
+                                         const UpdatePlatform& platform,
+                                         std::string_view webBaseURL);
 
   // The downloaded image must be a regular file (not a link) of exactly `sizeBytes` bytes
   // whose SHA-256 is `sha256`: `invalidData` otherwise, `limit` when it reads longer than its
