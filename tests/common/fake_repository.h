@@ -298,7 +298,11 @@ class FakeRepository : public VelmoraRepositoryProtocol {
     co_return answer("startStripeCheckout", onStartStripeCheckout);
   }
   using StripeBillingRepository::startStripeCheckout;
-  QCoro::Task<StripePaymentStatus> abandonStripeCheckout(UUID, std::stop_token) override {
+  // Unset: the interface's own default (unavailable).
+  QCoro::Task<StripePaymentStatus> abandonStripeCheckout(UUID id, std::stop_token stop) override {
+    if (!onAbandonStripeCheckout) {
+      co_return co_await StripeBillingRepository::abandonStripeCheckout(id, stop);
+    }
     co_return answer("abandonStripeCheckout", onAbandonStripeCheckout);
   }
   QCoro::Task<StripePaymentStatus> stripeCheckoutStatus(UUID, std::stop_token) override {
