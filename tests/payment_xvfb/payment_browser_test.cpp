@@ -87,6 +87,10 @@ class PaymentBrowserTest : public ::testing::Test {
   }
   bool requested(const QString& path) { return !server().requestsTo(path).isEmpty(); }
   void shot(const QString& name) {
+    // Let the page paint first.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
     window_->grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/") + name + ".png");
   }
