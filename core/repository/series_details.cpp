@@ -37,16 +37,14 @@ bool isAcceptableStoredDetail(const SeriesDetail& detail, const std::string& ser
   return true;
 }
 
-// Keeps at most 24 details, dropping the earliest saved first; `kept` (just stored) stays.
-void trimDetails(std::unordered_map<std::string, CacheHit<SeriesDetail>>& details,
-                 const std::string& kept) {
+// Keeps at most 24 details, dropping the earliest saved first, whichever that is: a detail
+// taken over from disk that is older than every held one goes again at once (it was still
+// served), rather than pushing out a fresher one.
+void trimDetails(std::unordered_map<std::string, CacheHit<SeriesDetail>>& details) {
   while (details.size() > kDetailsHeld) {
-    auto earliest = details.end();
+    auto earliest = details.begin();
     for (auto it = details.begin(); it != details.end(); ++it) {
-      if (it->first == kept) continue;
-      if (earliest == details.end() || it->second.savedAt < earliest->second.savedAt) {
-        earliest = it;
-      }
+      if (it->second.savedAt < earliest->second.savedAt) earliest = it;
     }
     details.erase(earliest);
   }
@@ -101,7 +99,7 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   if (hit) {
     s.details[id] = *hit;
-    trimDetails(s.details, id);
+    trimDetails(s.details);
     if (!hit->stale) {
       SeriesDetail copy = hit->value;
       co_return copy;
@@ -119,7 +117,7 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   const Date savedAt = configuration_.wallClock->now();
   s.details[id] = CacheHit<SeriesDetail>{detail, savedAt, false};
-  trimDetails(s.details, id);
+  trimDetails(s.details);
   s.cache.write(detail, scope, key, session.expiresAt, savedAt);
   co_return detail;
 }
