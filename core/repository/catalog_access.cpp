@@ -86,7 +86,6 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
   const std::string scope = session.accountID + ":" + session.sourceVersion;
-  const std::weak_ptr<const bool> alive = alive_;
 
   if (!force) {
     // Memory tier.
@@ -113,7 +112,6 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
       return hit;
     };
     std::optional<CacheHit<Catalog>> hit = co_await runOnWorker(std::move(read));
-    if (alive.expired()) throw CancellationError();
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     if (hit) {
       const auto held = s.catalogs.find(kind);
@@ -140,11 +138,9 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
       try {
         fetched = co_await task.wait(stop);
       } catch (...) {
-        if (alive.expired()) throw CancellationError();
         explainFailedLoad(std::current_exception(), task.isCancellationRequested(), authGeneration,
                           sourceGeneration, scope, stop);
       }
-      if (alive.expired()) throw CancellationError();
       ensureCurrent(authGeneration, sourceGeneration, scope, stop);
       ProviderSession current = *s.provider;
       co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
@@ -170,12 +166,10 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
     std::exception_ptr flightFailure;
     try {
       fetched = co_await task.wait(stop);
-      if (alive.expired()) throw CancellationError();
       ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     } catch (...) {
       flightFailure = std::current_exception();
     }
-    if (alive.expired()) throw CancellationError();
     forget();
     if (flightFailure) {
       explainFailedLoad(flightFailure, task.isCancellationRequested(), authGeneration,
@@ -186,7 +180,6 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
   } catch (...) {
     failure = std::current_exception();
   }
-  if (alive.expired()) std::rethrow_exception(failure);
   // The provider session went while the account stayed: the panel access lapsed. A cancelled
   // caller hears of its cancellation only.
   if (!isCancellation(failure) && s.authGeneration == authGeneration && s.session && !s.provider) {

@@ -162,7 +162,6 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
                                                    std::uint64_t authGeneration,
                                                    std::uint64_t sourceGeneration,
                                                    std::stop_token stop) {
-  const std::weak_ptr<const bool> alive = alive_;
   const std::string scope = session.accountID + ":" + session.sourceVersion;
   std::optional<Catalog> catalog;
   if (kind == MediaKind::movie && session.origin == builtInPanelOrigin()) {
@@ -187,7 +186,6 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-    if (alive.expired()) throw CancellationError();
     if (failure) std::rethrow_exception(failure);
 
     auto read = [kind, streams = std::move(streams), categories = std::move(categories), scope,
@@ -197,7 +195,6 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
       return parseStreams(kind, streamList.objects, categoryList.objects, scope, origin, adult);
     };
     catalog = co_await runOnWorker(std::move(read));
-    if (alive.expired()) throw CancellationError();
   }
 
   State& s = *state_;
@@ -212,21 +209,18 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
                 key = catalogCacheKey(kind), expiresAt = s.provider->expiresAt,
                 savedAt] { cache.write(value, cacheScope, key, expiresAt, savedAt); };
   co_await runOnWorker(std::move(write));
-  if (alive.expired()) throw CancellationError();
   Catalog result = std::move(*catalog);
   co_return result;
 }
 
 QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSession session,
                                                                       std::stop_token stop) {
-  const std::weak_ptr<const bool> alive = alive_;
   const QByteArray categoryBody =
       co_await panelRequest(session, "get_vod_categories", std::nullopt, stop);
   auto choose = [categoryBody, origin = session.origin, adult = session.includesAdult] {
     return acceptedMovieCategories(categoryBody, origin, adult);
   };
   const std::vector<std::string> accepted = co_await runOnWorker(std::move(choose));
-  if (alive.expired()) throw CancellationError();
 
   // The per-category requests: never more than three at a time, the next one starting as soon
   // as a reply is in; the first failure (or the size limit) stops the others, which are awaited.
@@ -250,7 +244,6 @@ QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSe
     while (running > 0) {
       auto next = replies->next();
       CategoryReplies::Reply reply = co_await next;
-      if (alive.expired()) throw CancellationError();
       --running;
       if (failure) continue;  // draining the stopped requests
       if (reply.error) {
@@ -273,7 +266,6 @@ QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSe
     return joinCategoryStreamBodies(accepted, bodies, categoryBody, session);
   };
   Catalog catalog = co_await runOnWorker(std::move(join));
-  if (alive.expired()) throw CancellationError();
   co_return catalog;
 }
 

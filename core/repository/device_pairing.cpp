@@ -60,9 +60,9 @@ QCoro::Task<HTTPResult> pairingRequest(HTTPClient& client, std::string url, nloh
   }
 }
 
-// The acknowledgement schedule. It holds the actor weakly: a step finds it gone and is skipped.
-QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::weak_ptr<const bool> alive,
-                                        std::shared_ptr<Clock> clock, std::stop_token stop) {
+// The acknowledgement schedule.
+QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::shared_ptr<Clock> clock,
+                                        std::stop_token stop) {
   for (const double delay : kAcknowledgementDelays) {
     if (delay > 0) {
       try {
@@ -72,23 +72,19 @@ QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::weak_ptr<co
       }
     }
     if (stop.stop_requested()) co_return;
-    if (alive.expired()) continue;
     co_await actor->acknowledgeDeviceLogin();
   }
 }
 
-// Tells the service to drop a pairing; the outcome does not matter. Holds the actor weakly.
-QCoro::Task<void> cancelOnServer(RepositoryActor* actor, std::weak_ptr<const bool> alive, UUID key,
-                                 DeviceLoginAttempt attempt, std::string url,
-                                 std::stop_token stop) {
-  if (alive.expired()) co_return;
+// Tells the service to drop a pairing; the outcome does not matter.
+QCoro::Task<void> cancelOnServer(RepositoryActor* actor, UUID key, DeviceLoginAttempt attempt,
+                                 std::string url, std::stop_token stop) {
   try {
     nlohmann::json body = proofBody(attempt);
     co_await pairingRequest(*actor->mutableState().client, std::move(url), std::move(body), stop);
   } catch (...) {
     // Nothing to do: the pairing expires at the service on its own.
   }
-  if (alive.expired()) co_return;
   actor->mutableState().pairingCleanup.erase(key);
 }
 
@@ -289,12 +285,10 @@ QCoro::Task<void> RepositoryActor::acknowledgeDeviceLogin() {
   State& s = *state_;
   if (!s.pairing || !s.pairing->adopted || !s.session) co_return;
   const DeviceLoginAttempt attempt = *s.pairing;
-  const std::weak_ptr<const bool> alive = alive_;
   try {
     nlohmann::json body = proofBody(attempt);
     const HTTPResult result =
         co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/ack", std::move(body), {});
-    if (alive.expired()) co_return;
     if (result.status != 200) co_return;
     const JSONObjectReply reply = jsonObject(result.data);
     if (jsonString(field(reply.object, "status")) == "complete" && s.pairing &&
@@ -309,9 +303,8 @@ QCoro::Task<void> RepositoryActor::acknowledgeDeviceLogin() {
 void RepositoryActor::scheduleDeviceLoginAcknowledgement() {
   State& s = *state_;
   s.pairingAcknowledgement.cancel();
-  auto schedule = [this, alive = std::weak_ptr<const bool>(alive_),
-                   clock = configuration_.pairingClock](std::stop_token stop) {
-    return acknowledgeOnSchedule(this, alive, clock, std::move(stop));
+  auto schedule = [this, clock = configuration_.pairingClock](std::stop_token stop) {
+    return acknowledgeOnSchedule(this, clock, std::move(stop));
   };
   s.pairingAcknowledgement = SharedTask<void>::start(std::move(schedule));
 }
@@ -332,9 +325,9 @@ QCoro::Task<void> RepositoryActor::cancelDeviceLogin() {
 void RepositoryActor::abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt) {
   State& s = *state_;
   const UUID key = UUID::random();
-  auto cancel = [this, alive = std::weak_ptr<const bool>(alive_), key, attempt,
+  auto cancel = [this, key, attempt,
                  url = apiBaseURL() + "/auth/device/cancel"](std::stop_token stop) {
-    return cancelOnServer(this, alive, key, attempt, url, std::move(stop));
+    return cancelOnServer(this, key, attempt, url, std::move(stop));
   };
   s.pairingCleanup.emplace(key, SharedTask<void>::start(std::move(cancel)));
 }

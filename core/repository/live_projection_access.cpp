@@ -39,7 +39,6 @@ QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, Provid
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
   const std::string scope = session.accountID + ":" + session.sourceVersion;
-  const std::weak_ptr<const bool> alive = alive_;
 
   while (true) {
     if (!s.provider) repository::stale();
@@ -78,7 +77,6 @@ QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, Provid
     }
 
     LiveProjection projection = co_await task.wait(stop);
-    if (alive.expired()) throw CancellationError();
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     if (s.liveRawRevision == revision && s.provider->policyRevision == policy &&
         s.provider->excludedLiveIDs == excluded) {

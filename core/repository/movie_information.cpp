@@ -47,7 +47,6 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   const std::uint64_t sourceGeneration = s.sourceGeneration;
   const std::string scope = session.accountID + ":" + session.sourceVersion;
   const std::string key = "movie-info-v1-" + film.id;
-  const std::weak_ptr<const bool> alive = alive_;
 
   // Disk: only a fresh entry of this film of this source. (The cache refuses a save time in
   // the future, so a clock that stepped back makes no entry fresh for ever.)
@@ -61,7 +60,6 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   const QByteArray body = co_await panelRequest(session, "get_vod_info", film.id, stop);
   auto complete = [film, body] { return completedFilm(film, body); };
   CatalogItem completed = co_await runOnWorker(std::move(complete));
-  if (alive.expired()) throw CancellationError();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   s.cache.write(completed, scope, key, session.expiresAt, configuration_.wallClock->now());
   co_return completed;

@@ -65,13 +65,9 @@ RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
                                      ProgressStore(configuration_.progressFile))) {}
 
 RepositoryActor::~RepositoryActor() {
-  alive_.reset();  // background pairing tasks that resume from now on find the actor gone
-  State& s = *state_;
-  s.pairingAcknowledgement.cancel();
-  for (const auto& [id, cleanup] : s.pairingCleanup) cleanup.cancel();
-  // The client first, while every other field is still alive: aborting its exchanges may resume
-  // operations that still read the state.
-  s.client.reset();
+  // Runs after the executor's loop has ended (VelmoraRepository): nothing it wakes can run. The
+  // client still goes first, while every other field is alive, as its exchanges are aborted.
+  state_->client.reset();
 }
 
 void RepositoryActor::assertOnExecutor() const {

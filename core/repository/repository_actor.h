@@ -49,7 +49,9 @@ namespace velmora {
 // The repository's state and operations. It lives on the repository executor and everything
 // here runs there, one event at a time: code between two co_awaits is atomic with respect to
 // every other operation, and every generation token is re-checked after each suspension. The
-// user interface never calls it directly; VelmoraRepository crosses to it.
+// user interface never calls it directly; VelmoraRepository crosses to it. It is destroyed
+// only after the executor's loop has ended, so an operation resumed at all finds it alive:
+// no task checks for that itself.
 class RepositoryActor {
  public:
   // Builds the owned parts; call on the executor thread (the HTTP client belongs to it).
@@ -194,7 +196,6 @@ class RepositoryActor {
                            std::uint64_t sourceGeneration, std::string scope,
                            BackgroundReload reload);
   struct BackgroundRun {
-    std::weak_ptr<const bool> alive;
     std::string key;
     UUID id;
     std::uint64_t authGeneration = 0;
@@ -318,8 +319,6 @@ class RepositoryActor {
   RepositoryConfiguration configuration_;
   QThread* home_;  // the executor thread, where the actor was built
   std::unique_ptr<State> state_;
-  // Expires when the actor goes: the pairing's background tasks hold it weakly.
-  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // The fields of the repository. Those from `provider` on describe one provider source:

@@ -59,7 +59,6 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
   const std::string scope = session.accountID + ":" + session.sourceVersion;
-  const std::weak_ptr<const bool> alive = alive_;
   personalReferenceObject(item, scope);
 
   // The series as the current catalogue lists it, even when its details are held.
@@ -95,7 +94,6 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
     return hit;
   };
   std::optional<CacheHit<SeriesDetail>> hit = co_await runOnWorker(std::move(read));
-  if (alive.expired()) throw CancellationError();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   if (hit) {
     s.details[id] = *hit;
@@ -113,7 +111,6 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
     return parseSeriesInfo(reply.object, series);
   };
   SeriesDetail detail = co_await runOnWorker(std::move(parse));
-  if (alive.expired()) throw CancellationError();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   const Date savedAt = configuration_.wallClock->now();
   s.details[id] = CacheHit<SeriesDetail>{detail, savedAt, false};

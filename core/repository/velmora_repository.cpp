@@ -34,8 +34,12 @@ VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
 }
 
 VelmoraRepository::~VelmoraRepository() {
-  QMetaObject::invokeMethod(
-      executor_.context(), [this] { actor_.reset(); }, Qt::BlockingQueuedConnection);
+  // The one lifetime rule of every repository task: the actor goes only after the executor's
+  // loop has ended for good, on the executor's thread. Whatever would resume an operation from
+  // then on (an aborted exchange, a worker's result, a stop request, a pairing timer) queues an
+  // event that is never delivered, so no task ever meets freed state; tasks still suspended
+  // are dropped unfinished.
+  executor_.stop([this] { actor_.reset(); });
 }
 
 // ---- Session ----

@@ -16,7 +16,8 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
  public:
   explicit VelmoraRepository(RepositoryConfiguration configuration =
                                  RepositoryConfiguration::application());
-  // Destroy it from another thread than the executor's; operations still running are dropped.
+  // Destroy it from another thread than the executor's; operations still running are dropped
+  // and never resumed (their callers neither).
   ~VelmoraRepository() override;
 
   // For tests: run code on the actor's thread, e.g.

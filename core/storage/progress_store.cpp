@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 #include <cmath>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "core/json/json_readers.h"

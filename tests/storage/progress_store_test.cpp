@@ -236,9 +236,8 @@ TEST_F(ProgressStoreTest, UnusableFilesReadAsEmptyAndAreKeptAsideByTheNextRecord
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->first, ProgressStore::recordKey(film_));
     // Whatever the unusable file held is still there, byte for byte.
-    EXPECT_EQ(setAsideContents(file()),
-              c.wholeFileUnusable ? std::vector<std::string>{c.content}
-                                  : std::vector<std::string>{});
+    EXPECT_EQ(setAsideContents(file()), c.wholeFileUnusable ? std::vector<std::string>{c.content}
+                                                            : std::vector<std::string>{});
   }
   removeSetAside(file());
 
