@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -107,8 +108,11 @@ QCoro::Task<DeviceLoginPresentation> RepositoryActor::startDeviceLogin(std::stop
   const std::uint64_t generation = s.authGeneration;
   s.pairingEpoch = epoch;
 
+  const std::string installation = co_await installationID();
+  throwIfCancelled(stop);
+  if (s.pairingEpoch != epoch || s.session || s.authGeneration != generation) stale();
   nlohmann::json body = {
-      {"platform", "macos"}, {"deviceName", "Velmora macOS"}, {"installationId", installationID()}};
+      {"platform", "macos"}, {"deviceName", "Velmora macOS"}, {"installationId", installation}};
   const HTTPResult result = co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/start",
                                                     std::move(body), stop);
   if (result.status == 429) throw VelmoraError(VelmoraError::limit);
@@ -243,18 +247,10 @@ QCoro::Task<DeviceLoginStatus> RepositoryActor::pollDeviceLogin(std::stop_token 
     }
 
     // The service issued these tokens once: without a secret store they live in memory only,
-    // as a sign-in's do, rather than being thrown away.
-    try {
-      const std::lock_guard lock(keychainLock());
-      s.vault->saveSession(stored);
-    } catch (const VelmoraError& error) {
-      if (error != VelmoraError::keychain && error != VelmoraError::keychainPermission) throw;
-      qCWarning(vaultLog) << "paired session kept in memory only, vault error" << error.position();
-      s.canPersistSession = false;
-    }
-    // The viewer last chosen for this account, never one left from an earlier account.
-    s.viewerID = savedViewer(stored.accountID);
-    s.session = stored;
+    // as a sign-in's do, rather than being thrown away. No session is held here, so the viewer
+    // is the one last chosen for this account, never one left from an earlier account.
+    std::function<bool()> wanted = stillCurrent;
+    co_await adoptSession(stored, std::move(wanted));
     s.pairing->polling = false;
     s.pairing->adopted = true;
     s.pairedSessionAdopted = true;

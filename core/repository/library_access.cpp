@@ -91,9 +91,14 @@ QCoro::Task<PersonalLibrary> RepositoryActor::library(bool force, std::stop_toke
     out.watchedEpisodeKeys.insert(s.watched.begin(), s.watched.end());
     return out;
   };
-  if (s.libraryScope != scope && restoreLibrarySnapshot(provider) && !force) {
-    refreshLibraryInBackground(authGeneration, sourceGeneration, scope);
-    co_return held();
+  if (s.libraryScope != scope) {
+    const bool restored = co_await restoreLibrarySnapshot(provider);
+    if (s.viewerRevision != viewerRevision) stale();
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+    if (restored && !force) {
+      refreshLibraryInBackground(authGeneration, sourceGeneration, scope);
+      co_return held();
+    }
   }
 
   co_await loadLibrary(provider, force, stop);
@@ -103,8 +108,9 @@ QCoro::Task<PersonalLibrary> RepositoryActor::library(bool force, std::stop_toke
   if (s.viewerRevision != viewerRevision) stale();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   s.resolvedFavorites = std::move(favorites);
-  persistLibrarySnapshot(provider);
-  co_return held();
+  PersonalLibrary out = held();
+  co_await persistLibrarySnapshot(provider);
+  co_return out;
 }
 
 QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(

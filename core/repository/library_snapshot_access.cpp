@@ -42,7 +42,7 @@ std::string RepositoryActor::librarySnapshotScope(const ProviderSession& provide
                       (provider.includesAdult ? "/paid-content-v1" : "/general-content-v2"));
 }
 
-void RepositoryActor::persistLibrarySnapshot(const ProviderSession& provider) {
+QCoro::Task<void> RepositoryActor::persistLibrarySnapshot(ProviderSession provider) {
   const State& s = *state_;
   LibrarySnapshot snapshot;
   snapshot.references = s.references;
@@ -51,23 +51,37 @@ void RepositoryActor::persistLibrarySnapshot(const ProviderSession& provider) {
     if (!s.watchedWrites.contains(key)) snapshot.watched.insert(key);
   }
   snapshot.resolved = s.resolvedFavorites;
-  s.cache.write(snapshot, librarySnapshotScope(provider), kLibrarySnapshotKey, provider.expiresAt,
-                s.librarySavedAt);
+  auto write = [cache = s.cache, snapshot = std::move(snapshot),
+                cacheScope = librarySnapshotScope(provider), expiresAt = provider.expiresAt,
+                savedAt = s.librarySavedAt] {
+    cache.write(snapshot, cacheScope, kLibrarySnapshotKey, expiresAt, savedAt);
+  };
+  co_await runOnWorker(std::move(write));
 }
 
-bool RepositoryActor::restoreLibrarySnapshot(const ProviderSession& provider) {
+QCoro::Task<bool> RepositoryActor::restoreLibrarySnapshot(ProviderSession provider) {
   State& s = *state_;
-  std::optional<CacheHit<LibrarySnapshot>> hit =
-      s.cache.read<LibrarySnapshot>(librarySnapshotScope(provider), kLibrarySnapshotKey,
-                                    provider.expiresAt, configuration_.wallClock->now());
-  if (!hit || !isConsistent(hit->value, provider)) return false;
+  const std::uint64_t viewerRevision = s.viewerRevision;
+  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+  auto read = [cache = s.cache, cacheScope = librarySnapshotScope(provider),
+               expiresAt = provider.expiresAt, now = configuration_.wallClock->now()] {
+    return cache.read<LibrarySnapshot>(cacheScope, kLibrarySnapshotKey, expiresAt, now);
+  };
+  std::optional<CacheHit<LibrarySnapshot>> hit = co_await runOnWorker(std::move(read));
+  if (s.viewerRevision != viewerRevision || s.authGeneration != authGeneration ||
+      s.sourceGeneration != sourceGeneration || s.libraryScope == scope) {
+    co_return false;
+  }
+  if (!hit || !isConsistent(hit->value, provider)) co_return false;
   s.references = std::move(hit->value.references);
   s.watched = std::move(hit->value.watched);
   s.resolvedFavorites = std::move(hit->value.resolved);
-  s.libraryScope = provider.accountID + ":" + provider.sourceVersion;
+  s.libraryScope = scope;
   // The freshness rule counts from when the snapshot's content was loaded, not from now.
   s.librarySavedAt = hit->savedAt;
-  return true;
+  co_return true;
 }
 
 }  // namespace velmora

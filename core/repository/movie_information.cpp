@@ -50,9 +50,13 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
 
   // Disk: only a fresh entry of this film of this source. (The cache refuses a save time in
   // the future, so a clock that stepped back makes no entry fresh for ever.)
-  const std::optional<CacheHit<CatalogItem>> hit =
-      s.cache.read<CatalogItem>(scope, key, session.expiresAt, configuration_.wallClock->now());
+  auto read = [cache = s.cache, scope, key, expiresAt = session.expiresAt,
+               now = configuration_.wallClock->now()] {
+    return cache.read<CatalogItem>(scope, key, expiresAt, now);
+  };
+  const std::optional<CacheHit<CatalogItem>> hit = co_await runOnWorker(std::move(read));
   if (hit && !hit->stale && hit->value.scope == scope && hit->value.id == film.id) {
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     CatalogItem copy = hit->value;
     co_return copy;
   }
@@ -61,7 +65,11 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   auto complete = [film, body] { return completedFilm(film, body); };
   CatalogItem completed = co_await runOnWorker(std::move(complete));
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-  s.cache.write(completed, scope, key, session.expiresAt, configuration_.wallClock->now());
+  auto write = [cache = s.cache, completed, scope, key, expiresAt = session.expiresAt,
+                savedAt = configuration_.wallClock->now()] {
+    cache.write(completed, scope, key, expiresAt, savedAt);
+  };
+  co_await runOnWorker(std::move(write));
   co_return completed;
 }
 

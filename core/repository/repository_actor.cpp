@@ -47,6 +47,12 @@ QCoro::Task<StoredSession> requestTokenRefresh(HTTPClient& client, std::string u
   co_return refreshed;
 }
 
+std::unique_ptr<QThreadPool> oneThreadPool() {
+  auto pool = std::make_unique<QThreadPool>();
+  pool->setMaxThreadCount(1);
+  return pool;
+}
+
 }  // namespace
 
 RepositoryActor::State::State(std::unique_ptr<HTTPClient> client_,
@@ -60,6 +66,7 @@ RepositoryActor::State::State(std::unique_ptr<HTTPClient> client_,
 RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
     : configuration_(std::move(configuration)),
       home_(QThread::currentThread()),
+      vaultThread_(oneThreadPool()),
       state_(std::make_unique<State>(std::make_unique<HTTPClient>(configuration_.http),
                                      configuration_.vault, MetadataCache(configuration_.cacheRoot),
                                      ProgressStore(configuration_.progressFile))) {}
@@ -226,7 +233,7 @@ QCoro::Task<StoredSession> RepositoryActor::runTokenRefresh(std::uint64_t genera
     // leave the service's rotated tokens unadopted (the old refresh token is spent).
     if (s.authGeneration != generation || !s.session) stale();
     if (s.session->refreshToken != started.refreshToken) stale();
-    adoptSession(refreshed);
+    co_await adoptSession(refreshed);
     s.refreshTask = {};
     co_return refreshed;
   } catch (...) {
@@ -273,31 +280,43 @@ QCoro::Task<void> RepositoryActor::logout() {
   s.pairingAcknowledgement.cancel();
   s.pairingAcknowledgement = {};
   endSignIn();
-  {
-    const std::lock_guard lock(keychainLock());
-    s.vault->clear();
-  }
   s.canPersistSession = true;
+  auto clear = [](SessionVault& vault) { vault.clear(); };
+  co_await onVault(std::move(clear));
 }
 
-void RepositoryActor::adoptSession(const StoredSession& session) {
-  assertOnExecutor();
+QCoro::Task<void> RepositoryActor::persistSession(StoredSession session) {
   State& s = *state_;
-  if (s.canPersistSession) {
-    try {
-      const std::lock_guard lock(keychainLock());
-      s.vault->saveSession(session);
-    } catch (const VelmoraError& error) {
-      if (error != VelmoraError::keychain && error != VelmoraError::keychainPermission) throw;
-      // The session lives in memory only from now on.
-      qCWarning(vaultLog) << "session kept in memory only, vault error" << error.position();
-      s.canPersistSession = false;
-    }
+  if (!s.canPersistSession) co_return;
+  auto save = [session = std::move(session)](SessionVault& vault) { vault.saveSession(session); };
+  try {
+    co_await onVault(std::move(save));
+  } catch (const VelmoraError& error) {
+    if (error != VelmoraError::keychain && error != VelmoraError::keychainPermission) throw;
+    // The session lives in memory only from now on.
+    qCWarning(vaultLog) << "session kept in memory only, vault error" << error.position();
+    s.canPersistSession = false;
   }
+}
+
+void RepositoryActor::installSession(const StoredSession& session) {
+  State& s = *state_;
   if (!s.session || s.session->accountID != session.accountID) {
     s.viewerID = savedViewer(session.accountID);
   }
   s.session = session;
+}
+
+QCoro::Task<void> RepositoryActor::adoptSession(StoredSession session,
+                                                std::function<bool()> stillWanted) {
+  assertOnExecutor();
+  State& s = *state_;
+  const std::uint64_t generation = s.authGeneration;
+  const std::optional<StoredSession> held = s.session;
+  co_await persistSession(session);
+  if (s.authGeneration != generation || s.session != held) stale();
+  if (stillWanted && !stillWanted()) stale();
+  installSession(session);
 }
 
 std::optional<UUID> RepositoryActor::savedViewer(std::string_view accountID) const {
@@ -313,12 +332,10 @@ QCoro::Task<std::optional<SessionState>> RepositoryActor::restore(std::stop_toke
   const UUID attempt = UUID::random();
   s.restoreAttempt = attempt;
 
-  // The secret store blocks on D-Bus: read it on a worker, holding only the vault.
   // (Named first: GCC 12 releases a temporary lambda's captures twice inside co_await.)
-  auto read = [vault = s.vault]() -> std::optional<StoredSession> {
-    const std::lock_guard lock(keychainLock());
+  auto read = [](SessionVault& vault) -> std::optional<StoredSession> {
     try {
-      return vault->loadSession();
+      return vault.loadSession();
     } catch (const VelmoraError& error) {
       if (error == VelmoraError::keychain || error == VelmoraError::keychainPermission) {
         return std::nullopt;
@@ -326,7 +343,7 @@ QCoro::Task<std::optional<SessionState>> RepositoryActor::restore(std::stop_toke
       throw;
     }
   };
-  std::optional<StoredSession> loaded = co_await runOnWorker(std::move(read));
+  std::optional<StoredSession> loaded = co_await onVault(std::move(read));
   throwIfCancelled(stop);
   if (s.restoreAttempt != attempt) stale();
   if (!loaded) co_return std::nullopt;

@@ -115,7 +115,10 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   const Date savedAt = configuration_.wallClock->now();
   s.details[id] = CacheHit<SeriesDetail>{detail, savedAt, false};
   trimDetails(s.details);
-  s.cache.write(detail, scope, key, session.expiresAt, savedAt);
+  auto write = [cache = s.cache, detail, scope, key, expiresAt = session.expiresAt, savedAt] {
+    cache.write(detail, scope, key, expiresAt, savedAt);
+  };
+  co_await runOnWorker(std::move(write));
   co_return detail;
 }
 

@@ -67,7 +67,7 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
     }
     s.watchedWrites.erase(held);
     settle();
-    persistLibrarySnapshot(*s.provider);
+    co_await persistLibrarySnapshot(*s.provider);
     co_return;
   } catch (...) {
     // Every failure ends here and is not reported; only an optimistic mark is undone.
@@ -84,7 +84,7 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
   s.watched.erase(pending->key);
   ++s.libraryRevision;
   s.librarySavedAt = configuration_.wallClock->now();
-  persistLibrarySnapshot(*s.provider);
+  co_await persistLibrarySnapshot(*s.provider);
 }
 
 }  // namespace velmora
