@@ -16,6 +16,7 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
 #include "core/repository/catalog_cache_scope.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -85,7 +86,7 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
   const ProviderSession session = co_await providerSession(false, stop);
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
 
   if (!force) {
     // Memory tier.

@@ -21,6 +21,7 @@
 #include "core/replies/panel_readers.h"
 #include "core/replies/service_readers.h"
 #include "core/repository/catalog_cache_scope.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/text/unicode.h"
 
@@ -152,7 +153,7 @@ Catalog joinCategoryStreamBodies(const std::vector<std::string>& accepted,
   }
   const JSONArrayReply categories = jsonArray(categoryBody, kMaximumCatalogEntries);
   return parseStreams(MediaKind::movie, joined, categories.objects,
-                      session.accountID + ":" + session.sourceVersion, session.origin,
+                      sourceScopeOf(session), session.origin,
                       session.includesAdult);
 }
 
@@ -162,7 +163,7 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
                                                    std::uint64_t authGeneration,
                                                    std::uint64_t sourceGeneration,
                                                    std::stop_token stop) {
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
   std::optional<Catalog> catalog;
   if (kind == MediaKind::movie && session.origin == builtInPanelOrigin()) {
     catalog = co_await loadDefaultPanelMovieCategories(session, stop);

@@ -7,6 +7,7 @@
 
 #include "core/model/velmora_error.h"
 #include "core/replies/stream_urls.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -21,7 +22,7 @@ namespace {
 
 QCoro::Task<CatalogItem> RepositoryActor::resolvedItem(CatalogItem item, std::stop_token stop) {
   const ProviderSession session = co_await providerSession(false, stop);
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
   // Only the check: an item of another source or with malformed identifiers goes no further.
   personalReferenceObject(item, scope);
 

@@ -8,6 +8,7 @@
 #include "core/replies/stream_urls.h"
 #include "core/repository/favorite_resolution.h"
 #include "core/repository/personal_references.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr double kLibraryReuseSeconds = 60;
 const std::string kLibraryFlight = "library";
-
-std::string sourceScopeOf(const ProviderSession& provider) {
-  return provider.accountID + ":" + provider.sourceVersion;
-}
 
 // The series an episode belongs to, as favourites and the service name it.
 CatalogItem seriesOf(const CatalogItem& episode) {

@@ -6,6 +6,7 @@
 #include "core/json/json_readers.h"
 #include "core/repository/library_snapshot.h"
 #include "core/repository/personal_references.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -27,7 +28,7 @@ bool isConsistent(const LibrarySnapshot& snapshot, const ProviderSession& provid
                isPanelIdentifierText(r.id) && r.seriesID.empty();
       });
   if (!referencesHold) return false;
-  const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+  const std::string scope = sourceScopeOf(provider);
   return std::all_of(
       snapshot.resolved.begin(), snapshot.resolved.end(), [&](const CatalogItem& item) {
         return item.scope == scope && item.kind != MediaKind::episode &&
@@ -38,7 +39,7 @@ bool isConsistent(const LibrarySnapshot& snapshot, const ProviderSession& provid
 }  // namespace
 
 std::string RepositoryActor::librarySnapshotScope(const ProviderSession& provider) const {
-  return viewerScoped(provider.accountID + ":" + provider.sourceVersion +
+  return viewerScoped(sourceScopeOf(provider) +
                       (provider.includesAdult ? "/paid-content-v1" : "/general-content-v2"));
 }
 
@@ -64,7 +65,7 @@ QCoro::Task<bool> RepositoryActor::restoreLibrarySnapshot(ProviderSession provid
   const std::uint64_t viewerRevision = s.viewerRevision;
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+  const std::string scope = sourceScopeOf(provider);
   auto read = [cache = s.cache, cacheScope = librarySnapshotScope(provider),
                expiresAt = provider.expiresAt, now = configuration_.wallClock->now()] {
     return cache.read<LibrarySnapshot>(cacheScope, kLibrarySnapshotKey, expiresAt, now);

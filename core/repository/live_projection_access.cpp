@@ -11,6 +11,7 @@
 #include "core/async/cancellation_error.h"
 #include "core/async/worker.h"
 #include "core/lineup/live_lineup.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 
@@ -38,7 +39,7 @@ QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, Provid
   State& s = *state_;
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
 
   while (true) {
     if (!s.provider) repository::stale();

@@ -10,6 +10,7 @@
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -45,7 +46,7 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   const ProviderSession session = co_await providerSession(false, stop);
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
   const std::string key = "movie-info-v1-" + film.id;
 
   // Disk: only a fresh entry of this film of this source. (The cache refuses a save time in

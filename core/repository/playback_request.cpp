@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/replies/stream_urls.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 
@@ -56,7 +57,7 @@ QCoro::Task<PlaybackRequest> RepositoryActor::playback(CatalogItem item, std::st
   }
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+  const std::string scope = sourceScopeOf(provider);
   personalReferenceObject(item, scope);  // an item of another source fails before any load
 
   CatalogItem current;

@@ -7,6 +7,7 @@
 #include "core/json/json_readers.h"
 #include "core/repository/continue_watching.h"
 #include "core/repository/remote_positions_reply.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 
@@ -20,10 +21,6 @@ constexpr double kRemoteReadTimeout = 2;
 constexpr double kPauseAfterMerge = 45;
 constexpr double kPauseAfterFailure = 10;
 constexpr std::size_t kPendingUploadsPerPass = 30;
-
-std::string sourceScopeOf(const ProviderSession& provider) {
-  return provider.accountID + ":" + provider.sourceVersion;
-}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 #include <QThread>
@@ -153,7 +154,7 @@ ProgressStore RepositoryActor::viewerProgressStore() const {
 std::string RepositoryActor::sourceScope() const {
   const auto& provider = state_->provider;
   if (!provider) return {};
-  return provider->accountID + ":" + provider->sourceVersion;
+  return sourceScopeOf(*provider);
 }
 
 // ---- Authorized service requests ----

@@ -13,6 +13,7 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/series_readers.h"
 #include "core/replies/stream_urls.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -58,7 +59,7 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   const ProviderSession session = co_await providerSession(false, stop);
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
   personalReferenceObject(item, scope);
 
   // The series as the current catalogue lists it, even when its details are held.
