@@ -15,6 +15,7 @@
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/catalog_cache_scope.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
@@ -104,15 +105,13 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
     }
 
     // Disk tier: the decode and the re-check of every item run on a worker.
-    auto read = [cache = s.cache, cacheScope = catalogCacheScope(session),
-                 key = catalogCacheKey(kind), expiresAt = session.expiresAt,
-                 now = configuration_.wallClock->now(), kind,
-                 scope]() -> std::optional<CacheHit<Catalog>> {
-      std::optional<CacheHit<Catalog>> hit = cache.read<Catalog>(cacheScope, key, expiresAt, now);
-      if (hit && !isAcceptableStoredCatalog(hit->value, kind, scope)) hit.reset();
-      return hit;
+    auto accepts = [kind, scope](const Catalog& stored) {
+      return isAcceptableStoredCatalog(stored, kind, scope);
     };
-    std::optional<CacheHit<Catalog>> hit = co_await runOnWorker(std::move(read));
+    auto reading = readCacheOnWorker<Catalog>(s.cache, catalogCacheScope(session),
+                                              catalogCacheKey(kind), session.expiresAt,
+                                              configuration_.wallClock->now(), std::move(accepts));
+    std::optional<CacheHit<Catalog>> hit = co_await std::move(reading);
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     if (hit) {
       const auto held = s.catalogs.find(kind);

@@ -20,6 +20,7 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
 #include "core/replies/service_readers.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/catalog_cache_scope.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
@@ -152,9 +153,8 @@ Catalog joinCategoryStreamBodies(const std::vector<std::string>& accepted,
     replies.push_back(std::move(reply));
   }
   const JSONArrayReply categories = jsonArray(categoryBody, kMaximumCatalogEntries);
-  return parseStreams(MediaKind::movie, joined, categories.objects,
-                      sourceScopeOf(session), session.origin,
-                      session.includesAdult);
+  return parseStreams(MediaKind::movie, joined, categories.objects, sourceScopeOf(session),
+                      session.origin, session.includesAdult);
 }
 
 }  // namespace
@@ -206,10 +206,9 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
 
   // Encoding a large catalogue takes a while: off the executor, awaited so that envelopes of
   // one key are written in the order of their loads.
-  auto write = [cache = s.cache, value = *catalog, cacheScope = catalogCacheScope(session),
-                key = catalogCacheKey(kind), expiresAt = s.provider->expiresAt,
-                savedAt] { cache.write(value, cacheScope, key, expiresAt, savedAt); };
-  co_await runOnWorker(std::move(write));
+  auto storing = writeCacheOnWorker(s.cache, *catalog, catalogCacheScope(session),
+                                    catalogCacheKey(kind), s.provider->expiresAt, savedAt);
+  co_await std::move(storing);
   Catalog result = std::move(*catalog);
   co_return result;
 }

@@ -9,6 +9,7 @@
 #include "core/replies/stream_urls.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/series_lookup.h"
 
 namespace velmora {
 
@@ -28,10 +29,7 @@ QCoro::Task<CatalogItem> RepositoryActor::resolvedItem(CatalogItem item, std::st
 
   if (item.kind == MediaKind::episode) {
     // The lookup names the series only; its details decide what the episode is now.
-    CatalogItem series;
-    series.id = item.seriesID;
-    series.kind = MediaKind::series;
-    series.scope = scope;
+    CatalogItem series = seriesLookupItem(item.seriesID, scope);
     const SeriesDetail detail = co_await seriesDetail(std::move(series), stop);
     for (const Season& season : detail.seasons) {
       for (const CatalogItem& episode : season.episodes) {

@@ -11,6 +11,7 @@
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
+#include "core/repository/series_lookup.h"
 
 namespace velmora {
 
@@ -23,11 +24,7 @@ const std::string kLibraryFlight = "library";
 
 // The series an episode belongs to, as favourites and the service name it.
 CatalogItem seriesOf(const CatalogItem& episode) {
-  CatalogItem series;
-  series.id = episode.seriesID;
-  series.kind = MediaKind::series;
-  series.scope = episode.scope;
-  return series;
+  return seriesLookupItem(episode.seriesID, episode.scope);
 }
 
 bool confirmed(const JSONObjectReply& reply) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/json/json_readers.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/library_snapshot.h"
 #include "core/repository/personal_references.h"
 #include "core/repository/provider_source.h"
@@ -52,12 +53,9 @@ QCoro::Task<void> RepositoryActor::persistLibrarySnapshot(ProviderSession provid
     if (!s.watchedWrites.contains(key)) snapshot.watched.insert(key);
   }
   snapshot.resolved = s.resolvedFavorites;
-  auto write = [cache = s.cache, snapshot = std::move(snapshot),
-                cacheScope = librarySnapshotScope(provider), expiresAt = provider.expiresAt,
-                savedAt = s.librarySavedAt] {
-    cache.write(snapshot, cacheScope, kLibrarySnapshotKey, expiresAt, savedAt);
-  };
-  co_await runOnWorker(std::move(write));
+  auto storing = writeCacheOnWorker(s.cache, std::move(snapshot), librarySnapshotScope(provider),
+                                    kLibrarySnapshotKey, provider.expiresAt, s.librarySavedAt);
+  co_await std::move(storing);
 }
 
 QCoro::Task<bool> RepositoryActor::restoreLibrarySnapshot(ProviderSession provider) {
@@ -66,16 +64,18 @@ QCoro::Task<bool> RepositoryActor::restoreLibrarySnapshot(ProviderSession provid
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
   const std::string scope = sourceScopeOf(provider);
-  auto read = [cache = s.cache, cacheScope = librarySnapshotScope(provider),
-               expiresAt = provider.expiresAt, now = configuration_.wallClock->now()] {
-    return cache.read<LibrarySnapshot>(cacheScope, kLibrarySnapshotKey, expiresAt, now);
+  auto accepts = [provider](const LibrarySnapshot& stored) {
+    return isConsistent(stored, provider);
   };
-  std::optional<CacheHit<LibrarySnapshot>> hit = co_await runOnWorker(std::move(read));
+  auto reading = readCacheOnWorker<LibrarySnapshot>(
+      s.cache, librarySnapshotScope(provider), kLibrarySnapshotKey, provider.expiresAt,
+      configuration_.wallClock->now(), std::move(accepts));
+  std::optional<CacheHit<LibrarySnapshot>> hit = co_await std::move(reading);
   if (s.viewerRevision != viewerRevision || s.authGeneration != authGeneration ||
       s.sourceGeneration != sourceGeneration || s.libraryScope == scope) {
     co_return false;
   }
-  if (!hit || !isConsistent(hit->value, provider)) co_return false;
+  if (!hit) co_return false;
   s.references = std::move(hit->value.references);
   s.watched = std::move(hit->value.watched);
   s.resolvedFavorites = std::move(hit->value.resolved);

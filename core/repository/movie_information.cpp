@@ -10,6 +10,7 @@
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
@@ -51,12 +52,13 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
 
   // Disk: only a fresh entry of this film of this source. (The cache refuses a save time in
   // the future, so a clock that stepped back makes no entry fresh for ever.)
-  auto read = [cache = s.cache, scope, key, expiresAt = session.expiresAt,
-               now = configuration_.wallClock->now()] {
-    return cache.read<CatalogItem>(scope, key, expiresAt, now);
+  auto accepts = [scope, id = film.id](const CatalogItem& stored) {
+    return stored.scope == scope && stored.id == id;
   };
-  const std::optional<CacheHit<CatalogItem>> hit = co_await runOnWorker(std::move(read));
-  if (hit && !hit->stale && hit->value.scope == scope && hit->value.id == film.id) {
+  auto reading = readCacheOnWorker<CatalogItem>(
+      s.cache, scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
+  const std::optional<CacheHit<CatalogItem>> hit = co_await std::move(reading);
+  if (hit && !hit->stale) {
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     CatalogItem copy = hit->value;
     co_return copy;
@@ -66,11 +68,9 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   auto complete = [film, body] { return completedFilm(film, body); };
   CatalogItem completed = co_await runOnWorker(std::move(complete));
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-  auto write = [cache = s.cache, completed, scope, key, expiresAt = session.expiresAt,
-                savedAt = configuration_.wallClock->now()] {
-    cache.write(completed, scope, key, expiresAt, savedAt);
-  };
-  co_await runOnWorker(std::move(write));
+  auto storing = writeCacheOnWorker(s.cache, completed, scope, key, session.expiresAt,
+                                    configuration_.wallClock->now());
+  co_await std::move(storing);
   co_return completed;
 }
 

@@ -11,6 +11,7 @@
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
+#include "core/repository/series_lookup.h"
 
 namespace velmora {
 
@@ -71,10 +72,7 @@ QCoro::Task<PlaybackRequest> RepositoryActor::playback(CatalogItem item, std::st
       current = co_await resolvedItem(std::move(item), stop);
     } else {
       if (item.kind == MediaKind::episode) {
-        CatalogItem lookup;
-        lookup.id = item.seriesID;
-        lookup.kind = MediaKind::series;
-        lookup.scope = scope;
+        CatalogItem lookup = seriesLookupItem(item.seriesID, scope);
         const SeriesDetail detail = co_await seriesDetail(std::move(lookup), stop);
         episodes = detail.episodes();
         const auto found = std::find_if(episodes.begin(), episodes.end(),

@@ -6,8 +6,8 @@
 
 #include "core/json/json_readers.h"
 #include "core/repository/continue_watching.h"
-#include "core/repository/remote_positions_reply.h"
 #include "core/repository/provider_source.h"
+#include "core/repository/remote_positions_reply.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 

@@ -1,5 +1,5 @@
-#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/provider_source.h"
 
 #include <QThread>
 

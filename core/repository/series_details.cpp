@@ -13,6 +13,7 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/series_readers.h"
 #include "core/replies/stream_urls.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
@@ -87,14 +88,12 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   }
 
   // Disk.
-  auto read = [cache = s.cache, scope, key, id, expiresAt = session.expiresAt,
-               now = configuration_.wallClock->now()]() -> std::optional<CacheHit<SeriesDetail>> {
-    std::optional<CacheHit<SeriesDetail>> hit =
-        cache.read<SeriesDetail>(scope, key, expiresAt, now);
-    if (hit && !isAcceptableStoredDetail(hit->value, id, scope)) hit.reset();
-    return hit;
+  auto accepts = [id, scope](const SeriesDetail& stored) {
+    return isAcceptableStoredDetail(stored, id, scope);
   };
-  std::optional<CacheHit<SeriesDetail>> hit = co_await runOnWorker(std::move(read));
+  auto reading = readCacheOnWorker<SeriesDetail>(
+      s.cache, scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
+  std::optional<CacheHit<SeriesDetail>> hit = co_await std::move(reading);
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   if (hit) {
     s.details[id] = *hit;
@@ -116,10 +115,8 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   const Date savedAt = configuration_.wallClock->now();
   s.details[id] = CacheHit<SeriesDetail>{detail, savedAt, false};
   trimDetails(s.details);
-  auto write = [cache = s.cache, detail, scope, key, expiresAt = session.expiresAt, savedAt] {
-    cache.write(detail, scope, key, expiresAt, savedAt);
-  };
-  co_await runOnWorker(std::move(write));
+  auto storing = writeCacheOnWorker(s.cache, detail, scope, key, session.expiresAt, savedAt);
+  co_await std::move(storing);
   co_return detail;
 }
 
