@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/fake_service_world.h"
 #include "bench/support/report.h"
 #include "core/async/uptime_clock.h"
 #include "core/async/wall_clock.h"
@@ -46,83 +47,24 @@ using velmora::VelmoraRepository;
 using velmora::bench::Figure;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kPanelUser = "bench";
-constexpr const char* kPanelPassword = "bench-password";
 constexpr int kIterations = 20;
 constexpr double kBigEntryBytes = 19.5 * 1024 * 1024;  // just under the 20 MiB entry cap
 
-template <typename T>
-std::optional<T> awaitValue(QCoro::Task<T> task) {
-  auto guarded = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> {
-    try {
-      co_return co_await std::move(inner);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "failed: %s\n", e.what());
-      co_return std::nullopt;
-    }
-  };
-  return QCoro::waitFor(guarded(std::move(task)));
-}
+using velmora::bench::awaitValue;
 
 // The fake service with a small panel, one account that may play, a signed-in repository over
 // a home in a temporary directory, and the films of its catalogue.
-struct World {
-  velmora::fake::FakeService service;
-  std::unique_ptr<velmora::fake::PanelModel> panel;
-  fs::path root;
+struct World : velmora::bench::FakeServiceWorld {
   std::unique_ptr<VelmoraRepository> repository;
   std::vector<CatalogItem> films;
   std::string scope;
   Catalog big{MediaKind::live};
 
-  World() {
-    if (!service.start()) {
-      std::fprintf(stderr, "the fake service cannot listen\n");
-      std::exit(1);
-    }
-    velmora::fake::ServiceModel& model = service.installModel();
-    velmora::fake::PanelCatalogueSize size;
-    size.films = 4000;
-    panel = std::make_unique<velmora::fake::PanelModel>(
-        velmora::fake::PanelCatalogue::generate(size, 20240611));
-    panel->install(service.panel());
-    panel->acceptCredentials(kPanelUser, kPanelPassword);
-    velmora::installBuiltInPanelOrigin(service.panel().baseUrl().toString().toStdString());
-    const QString account = model.addAccount({"", "BENCH001"}).id;
-    velmora::fake::ProviderGrant grant;
-    grant.origin = service.panel().baseUrl().toString();
-    grant.username = kPanelUser;
-    grant.password = kPanelPassword;
-    model.setProviderGrant(account, grant);
-    std::string pattern = (fs::temp_directory_path() / "bench-repository-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    root = pattern;
-
-    velmora::RepositoryConfiguration c;
-    c.endpoints = velmora::Endpoints::fromBuildSettings();
-    c.endpoints.apiBaseURL = service.api().baseUrl().toString().toStdString();
-    c.http = velmora::HTTPClientSettings::forEndpoints(c.endpoints);
-    c.http.extraCACertificatesPEM = service.authority().caPem().toStdString();
-    c.defaults = std::make_shared<velmora::MemoryUserDefaults>();
-    c.vault =
-        std::make_shared<velmora::KeychainStore>(velmora::KeychainStore::Configuration::application(
-            c.defaults, std::make_shared<velmora::MemorySecretStore>()));
-    c.cacheRoot = root / "cache";
-    c.progressFile = root / "progress.json";
-    c.wallClock = std::make_shared<velmora::WallClock>();
-    c.pairingClock = std::make_shared<velmora::UptimeClock>();
-    const auto tokens = model.issueSession(account);
-    c.vault->saveSession(velmora::StoredSession{tokens.accessToken.toStdString(),
-                                                tokens.refreshToken.toStdString(),
-                                                account.toStdString(), "0001"});
-    repository = std::make_unique<VelmoraRepository>(std::move(c));
-    const auto restored = awaitValue(repository->restore());
+  World() : FakeServiceWorld(panelSize(), "bench-repository") {
+    repository = signedIn(newHome());
     const auto listed = awaitValue(repository->catalog(MediaKind::movie, false));
-    if (!restored || !*restored || !listed || listed->items().empty()) {
-      std::fprintf(stderr, "the repository did not sign in and list its films\n");
+    if (!listed || listed->items().empty()) {
+      std::fprintf(stderr, "the repository did not list its films\n");
       std::exit(1);
     }
     films = listed->items();
@@ -130,13 +72,17 @@ struct World {
     big = bigCatalog(films.front());
   }
 
-  ~World() {
-    repository.reset();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+  static velmora::fake::PanelCatalogueSize panelSize() {
+    velmora::fake::PanelCatalogueSize size;
+    size.films = 4000;
+    return size;
   }
 
+  ~World() { repository.reset(); }
+
   // Copies of one film under fresh ids, as many as make an entry just under the cap.
+  fs::path home() const { return root / "home-1"; }
+
   static Catalog bigCatalog(const CatalogItem& model) {
     const std::size_t itemBytes = velmora::encodeJSONText(model).size() + 1;
     const auto count = static_cast<std::size_t>(kBigEntryBytes / static_cast<double>(itemBytes));
@@ -148,7 +94,8 @@ struct World {
   // The film's stored information is removed, so asking again fetches and stores it.
   void forgetInformation(const CatalogItem& film) const {
     std::error_code ignored;
-    fs::remove(MetadataCache(root / "cache").entryPath(scope, "movie-info-v1-" + film.id), ignored);
+    fs::remove(MetadataCache(home() / "cache").entryPath(scope, "movie-info-v1-" + film.id),
+               ignored);
   }
 };
 
@@ -183,7 +130,7 @@ void busyCall(benchmark::State& state) {
   World& w = world();
   std::atomic<bool> done = false;
   std::thread writer([&] {
-    const MetadataCache cache(w.root / "cache");
+    const MetadataCache cache(w.home() / "cache");
     while (!done) {
       cache.write(w.big, w.scope, "catalog-bench-big", 1e12, 800'000'000);
     }
