@@ -5,12 +5,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <cstdio>
 #include <memory>
+
+#include <velmora/build_settings.h>
 
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
@@ -21,6 +24,7 @@
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
 #include "app/state/application_analytics.h"
+#include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
 #include "core/repository/velmora_repository.h"
 
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Velmora Pro"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Pro"));
-  QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  QGuiApplication::setApplicationVersion(QString::fromUtf8(velmora::build::version));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   velmora::applyApplicationFont();
@@ -69,11 +73,22 @@ int main(int argc, char** argv) {
   // Analytics before the store, which reports to it. Its events stay in a local log.
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
+  // Updaters check the same web origin the rest of the application uses.
+  velmora::MacUpdaterEnvironment::install(
+      velmora::MacUpdaterEnvironment::production(configuration.endpoints));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
-  environment.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  // A link that nothing on the machine can open (no browser) says so, with its address.
+  QPointer<velmora::AppStore> noticeStore;
+  environment.openURL = [&noticeStore](const QUrl& url) {
+    if (QDesktopServices::openUrl(url) || !noticeStore) return;
+    noticeStore->setNotice(
+        "Bağlantı açılamadı: bu bilgisayarda bir web tarayıcısı bulunamadı. Adres: " +
+        url.toString().toStdString());
+  };
   velmora::AppStore store(repository, std::move(environment));
+  noticeStore = &store;
   velmora::AppSettings settings(defaults);
   velmora::registerApplicationObjects(&store, &settings);
 

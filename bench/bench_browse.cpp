@@ -16,8 +16,8 @@
 #include "bench/support/report.h"
 #include "core/browse/channel_directory.h"
 #include "core/browse/discovery.h"
-#include "core/lineup/live_lineup.h"
 #include "core/json/json_readers.h"
+#include "core/lineup/live_lineup.h"
 #include "core/replies/panel_readers.h"
 
 namespace {

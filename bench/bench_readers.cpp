@@ -22,9 +22,9 @@
 #include "bench/support/report.h"
 #include "bench/support/simdjson_baseline.h"
 #include "core/json/json_readers.h"
+#include "core/platform/files.h"
 #include "core/replies/panel_readers.h"
 #include "core/replies/service_readers.h"
-#include "core/platform/files.h"
 
 namespace {
 

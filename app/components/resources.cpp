@@ -6,13 +6,31 @@
 
 namespace velmora {
 
+namespace {
+
+// The resource's URL when it is there and reads as an image.
+QUrl readableImage(const QString& name, const QString& extension) {
+  const QUrl found = resourceURL(name, extension);
+  if (found.isEmpty()) return QUrl();
+  QImageReader reader(found.toLocalFile());
+  return reader.canRead() ? found : QUrl();
+}
+
+}  // namespace
+
+// Each is looked for once; the answer holds for the process.
 QUrl Resources::logo() {
-  static const QUrl url = [] {
-    const QUrl found = resourceURL(QStringLiteral("velmora-logo"), QStringLiteral("png"));
-    if (found.isEmpty()) return QUrl();
-    QImageReader reader(found.toLocalFile());
-    return reader.canRead() ? found : QUrl();
-  }();
+  static const QUrl url = readableImage(QStringLiteral("velmora-logo"), QStringLiteral("png"));
+  return url;
+}
+
+QUrl Resources::accessArtwork() {
+  static const QUrl url = readableImage(QStringLiteral("access-cinema"), QStringLiteral("webp"));
+  return url;
+}
+
+QUrl Resources::welcomeArtwork() {
+  static const QUrl url = readableImage(QStringLiteral("welcome-theater"), QStringLiteral("jpg"));
   return url;
 }
 

@@ -13,12 +13,17 @@ class Resources : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QUrl logo READ logo CONSTANT)
+  // The pictures of the sign-in screen and the welcome offer; empty when missing or unreadable.
+  Q_PROPERTY(QUrl accessArtwork READ accessArtwork CONSTANT)
+  Q_PROPERTY(QUrl welcomeArtwork READ welcomeArtwork CONSTANT)
 
  public:
   using QObject::QObject;
 
   // Empty when the logo is missing or unreadable; that answer then holds for the process.
   static QUrl logo();
+  static QUrl accessArtwork();
+  static QUrl welcomeArtwork();
 
   Q_INVOKABLE QUrl url(const QString& name, const QString& extension) const;
   // Empty for an icon the build does not make.

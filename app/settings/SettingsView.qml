@@ -9,6 +9,8 @@ import Velmora.Style as Style
 Rectangle {
     id: root
     objectName: "settingsView"
+    // The room the licence message takes while it shows; the window grows by it.
+    readonly property real messageHeight: failureText.visible ? failureText.height + 12 : 0
     implicitWidth: 450
     implicitHeight: 365
     color: Style.Palette.background
@@ -92,6 +94,19 @@ Rectangle {
                     background: Item {}
                 }
             }
+        }
+
+        Text {
+            id: failureText
+            objectName: "licencesFailure"
+            Layout.leftMargin: 4
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: AppSettings.openFailure
+            textFormat: Text.PlainText
+            color: Style.Palette.accent
+            font.pixelSize: 11
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
 
         Text {

@@ -7,14 +7,21 @@ Window {
     objectName: "settingsWindow"
     title: "Ayarlar"
     width: 450
-    height: 365
+    height: 365 + view.messageHeight
     minimumWidth: 450
     maximumWidth: 450
-    minimumHeight: 365
-    maximumHeight: 365
+    minimumHeight: height
+    maximumHeight: height
     color: "#100f11"
 
     SettingsView {
+        id: view
         anchors.fill: parent
+    }
+
+    // A settings window closes like a dialog: Esc, or the desktop's close-window keys.
+    Shortcut {
+        sequences: ["Esc", StandardKey.Close]
+        onActivated: window.close()
     }
 }

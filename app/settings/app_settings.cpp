@@ -14,7 +14,7 @@ namespace velmora {
 
 AppSettings::AppSettings(std::shared_ptr<UserDefaults> defaults, URLOpener openURL, QObject* parent)
     : QObject(parent), defaults_(std::move(defaults)), openURL_(std::move(openURL)) {
-  if (!openURL_) openURL_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (!openURL_) openURL_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 bool AppSettings::posterSoundEnabled() const {
@@ -39,10 +39,21 @@ QString AppSettings::licenceCaption() const {
   return QStringLiteral("libVLC, LGPL 2.1 veya üzeri lisansıyla sunulur.");
 }
 
-void AppSettings::openLicences() const {
+void AppSettings::openLicences() {
   const QUrl url = resourceURL(QStringLiteral("libvlc-licence"), QStringLiteral("txt"));
-  if (url.isEmpty()) return;
-  openURL_(url);
+  QString failure;
+  if (url.isEmpty()) {
+    failure = QStringLiteral("Lisans metni bu kurulumda bulunamadı.");
+  } else if (!openURL_(url)) {
+    // With no application for text files the person can still open the file by hand.
+    failure = QStringLiteral(
+                  "Lisans metni açılamadı: bu bilgisayarda metin dosyalarını açan bir "
+                  "uygulama yok. Dosya: ") +
+              url.toLocalFile();
+  }
+  if (failure == openFailure_) return;
+  openFailure_ = failure;
+  Q_EMIT openFailureChanged();
 }
 
 }  // namespace velmora

@@ -21,11 +21,14 @@ class AppSettings : public QObject {
   Q_PROPERTY(QString version READ version CONSTANT)
   Q_PROPERTY(QString engine READ engine CONSTANT)
   Q_PROPERTY(QString licenceCaption READ licenceCaption CONSTANT)
+  // Why the licence text did not open; empty after it did.
+  Q_PROPERTY(QString openFailure READ openFailure NOTIFY openFailureChanged)
 
  public:
   static constexpr const char* kPosterSoundKey = "posterSoundEnabled";
 
-  using URLOpener = std::function<void(const QUrl&)>;
+  // True when the file was handed to an application.
+  using URLOpener = std::function<bool(const QUrl&)>;
 
   // `openURL` opens a file in the user's default application (the desktop's by default).
   explicit AppSettings(std::shared_ptr<UserDefaults> defaults, URLOpener openURL = {},
@@ -41,15 +44,19 @@ class AppSettings : public QObject {
   QString engine() const;
   QString licenceCaption() const;
 
-  // Opens the media engine's licence text; does nothing when the file is missing.
-  Q_INVOKABLE void openLicences() const;
+  // Opens the media engine's licence text; says so when the file is missing or nothing on the
+  // machine opens it.
+  Q_INVOKABLE void openLicences();
+  QString openFailure() const { return openFailure_; }
 
  Q_SIGNALS:
   void posterSoundEnabledChanged();
+  void openFailureChanged();
 
  private:
   std::shared_ptr<UserDefaults> defaults_;
   URLOpener openURL_;
+  QString openFailure_;
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora.App
 import Velmora.Settings
+import Velmora.Update
 import Velmora.Style as Style
 
 // The one main window: the root view under the menu bar. There is no command for a second
@@ -66,10 +67,16 @@ ApplicationWindow {
                 shortcut: "Ctrl+,"
                 onTriggered: window.showSettings()
             }
+            Action {
+                objectName: "checkForUpdatesAction"
+                text: "Güncellemeleri denetle…"
+                onTriggered: updateSheet.shown = true
+            }
             AppMenuSeparator {}
             Action {
+                objectName: "quitAction"
                 text: "Çık"
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: window.close()
             }
         }
@@ -150,6 +157,11 @@ ApplicationWindow {
 
     RootView {
         anchors.fill: parent
+    }
+
+    UpdateSheet {
+        id: updateSheet
+        onDismissed: shown = false
     }
 
     SettingsWindow {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velmora.Access
 import Velmora.App
 import Velmora.Components
 import Velmora.Player
@@ -30,33 +31,12 @@ Rectangle {
 
     Component {
         id: signIn
-        Rectangle {
-            objectName: "routeView_login"
-            color: Style.Palette.background
-            ColumnLayout {
-                anchors.centerIn: parent
-                spacing: 18
-                BrandLogo {
-                    objectName: "signInLogo"
-                    Layout.alignment: Qt.AlignHCenter
-                    logoWidth: 220
-                }
-                EmptyContent {
-                    Layout.alignment: Qt.AlignHCenter
-                    icon: "person.crop.circle"
-                    title: "Giriş yap"
-                }
-            }
-        }
+        LoginView {}
     }
 
     Component {
         id: welcome
-        RoutePlaceholder {
-            objectName: "routeView_welcome"
-            title: "Hoş geldin"
-            icon: "house"
-        }
+        WelcomeView {}
     }
 
     Component {

@@ -46,15 +46,20 @@ AppStore::AppStore(std::shared_ptr<VelmoraRepositoryProtocol> repository,
       fixtureMode_(fixtureMode) {
   if (!fixtureMode_) {
     // The player's timings reach the service through the repository, only while signed in.
+    // The process-wide facade outlives the store: held weakly, the repository (and its thread)
+    // still ends with the application rather than among the process's static objects.
     const QPointer<AppStore> self(this);
+    const std::weak_ptr<VelmoraRepositoryProtocol> weakRepository = repository_;
     environment_.analytics->setMetricBridge(
-        [self, repository = repository_](MediaKind kind, std::optional<std::int64_t> startup,
-                                         std::optional<std::int64_t> engine,
-                                         std::optional<std::int64_t> stall) {
-          if (!self || !self->session_) return;
+        [self, weakRepository](MediaKind kind, std::optional<std::int64_t> startup,
+                               std::optional<std::int64_t> engine,
+                               std::optional<std::int64_t> stall) {
+          const auto repository = weakRepository.lock();
+          if (!self || !self->session_ || !repository) return;
           detach(sendMetric(repository, kind, startup, engine, stall));
         });
   }
+  connectListModels();
   if (auto* application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, this,
             [this] { saveProgressBeforeQuit(kQuitSaveSeconds); });

@@ -25,10 +25,13 @@
 #include "app/state/app_route.h"
 #include "app/state/app_store_environment.h"
 #include "app/state/browse_selection.h"
+#include "app/state/catalog_item_list_model.h"
+#include "app/state/category_row_list_model.h"
 #include "app/state/category_search_index.h"
 #include "app/state/email_action.h"
 #include "app/state/service_links.h"
 #include "app/state/shared_items.h"
+#include "app/state/shelf_list_model.h"
 #include "core/async/shared_task.h"
 #include "core/browse/channel_directory.h"
 #include "core/model/account.h"
@@ -105,6 +108,32 @@ class AppStore final : public QObject {
   Q_PROPERTY(QString catalogRevision READ catalogRevisionText NOTIFY catalogRevisionChanged)
   Q_PROPERTY(QString playbackRevision READ playbackRevisionText NOTIFY playbackChanged)
   Q_PROPERTY(bool hasDetails READ hasDetails NOTIFY detailsChanged)
+
+  // The browse lists, one model object each for the store's life; their rows follow the route,
+  // the selection and the prepared content. `routeItems`: every item of the route; `pagedItems`
+  // the grid's page (search results, a category's items, the film or series catalogue, or on
+  // home and favourites the first 36 items while there is no hero or shelf) on every route but
+  // live, where `liveRows` holds the channel page; `heroItems` and `shelves` the prepared
+  // presentation (without category or search; page 1 on films and series);
+  // `continueWatchingItems` the shelf of the home page without a search; `searchResults` the
+  // current in-category search's answer; `categoryRows` the picker's rows (see
+  // prepareCategoryRows()).
+  Q_PROPERTY(velmora::CatalogItemListModel* routeItems READ routeItemsModel CONSTANT)
+  Q_PROPERTY(velmora::CatalogItemListModel* pagedItems READ pagedItemsModel CONSTANT)
+  Q_PROPERTY(velmora::CatalogItemListModel* liveRows READ liveRowsModel CONSTANT)
+  Q_PROPERTY(velmora::CatalogItemListModel* heroItems READ heroItemsModel CONSTANT)
+  Q_PROPERTY(velmora::ShelfListModel* shelves READ shelvesModel CONSTANT)
+  Q_PROPERTY(velmora::CatalogItemListModel* continueWatchingItems READ continueWatchingModel
+                 CONSTANT)
+  Q_PROPERTY(velmora::CatalogItemListModel* searchResults READ searchResultsModel CONSTANT)
+  Q_PROPERTY(velmora::CategoryRowListModel* categoryRows READ categoryRowsModel CONSTANT)
+  // The grid's pages (BrowsePage over its items), whether its items are still being prepared
+  // or searched, and the search's count text ("1.234 sonuç"; "" without results).
+  Q_PROPERTY(int pageNumber READ pageNumber NOTIFY gridChanged)
+  Q_PROPERTY(int pageCount READ pageCount NOTIFY gridChanged)
+  Q_PROPERTY(int gridTotal READ gridTotal NOTIFY gridChanged)
+  Q_PROPERTY(bool gridPending READ gridPending NOTIFY gridChanged)
+  Q_PROPERTY(QString resultCountText READ resultCountText NOTIFY gridChanged)
 
   Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
   Q_PROPERTY(QString contactPage READ contactPage CONSTANT)
@@ -341,6 +370,38 @@ class AppStore final : public QObject {
   Q_INVOKABLE QString trialCountdownText() const;
   Q_INVOKABLE qint64 trialRemainingSeconds() const;
 
+  // --- Browse lists (app_store_models.cpp) ---------------------------------------------------
+  // Acting on a row of one of the store's item models.
+  Q_INVOKABLE void playRow(QObject* model, int row);
+  Q_INVOKABLE void inspectRow(QObject* model, int row);
+  Q_INVOKABLE void toggleFavoriteRow(QObject* model, int row);
+  // Called when the picker opens: empties its search text and prepares its rows for the
+  // route's items off this thread, unless they are ready for the route's current revision; a
+  // result for an older route or revision is dropped.
+  Q_INVOKABLE void prepareCategoryRows();
+  Q_INVOKABLE void chooseCategoryRow(int row);
+  // The page field's Return: goes to the typed page when it is one to go to; true then.
+  Q_INVOKABLE bool submitPageJump(const QString& input);
+  // The scroll view's identity, its saved offset, and a save from the view built under `key`
+  // (ignored once the view was replaced); offsets above the top save 0.
+  Q_INVOKABLE QString scrollKey() const;
+  Q_INVOKABLE double savedScrollOffset() const;
+  Q_INVOKABLE bool saveScrollOffset(const QString& key, double y);
+
+  CatalogItemListModel* routeItemsModel() const noexcept { return routeItems_; }
+  CatalogItemListModel* pagedItemsModel() const noexcept { return pagedItems_; }
+  CatalogItemListModel* liveRowsModel() const noexcept { return liveRows_; }
+  CatalogItemListModel* heroItemsModel() const noexcept { return heroItems_; }
+  ShelfListModel* shelvesModel() const noexcept { return shelves_; }
+  CatalogItemListModel* continueWatchingModel() const noexcept { return continueWatchingItems_; }
+  CatalogItemListModel* searchResultsModel() const noexcept { return searchResults_; }
+  CategoryRowListModel* categoryRowsModel() const noexcept { return categoryRows_; }
+  int pageNumber() const noexcept { return grid_.pageNumber; }
+  int pageCount() const noexcept { return grid_.pageCount; }
+  int gridTotal() const noexcept { return grid_.total; }
+  bool gridPending() const noexcept { return grid_.pending; }
+  QString resultCountText() const { return grid_.resultCountText; }
+
   // QML property readers.
   QString routeName() const;
   QStringList routeNames() const;
@@ -391,6 +452,7 @@ class AppStore final : public QObject {
   void activeEpisodesChanged();
   void detailsChanged();
   void programmesChanged();
+  void gridChanged();
 
  private:
   // Setters that notify only on a change.
@@ -466,6 +528,16 @@ class AppStore final : public QObject {
   void updateBrowseTasks();
   void storeSelection(BrowseSelection selection);
 
+  // Browse lists (app_store_models.cpp): made and wired once by the constructor; every change
+  // of route, selection, content or library brings their rows up to date.
+  void connectListModels();
+  void updateListModels();
+  void updateFavoriteRoles();
+  std::vector<SharedItems> segmentsOf(AppRoute route) const;
+  const CatalogItem* rowItem(QObject* model, int row) const;
+  static QCoro::Task<void> prepareRows(QPointer<AppStore> self, AppRoute route, UUID revision,
+                                       ItemsSource source);
+
   // Playback, details and library bodies.
   static QCoro::Task<void> preparePlayback(QPointer<AppStore> self, CatalogItem item,
                                            UUID generation, UUID selection, double startedAt,
@@ -528,6 +600,32 @@ class AppStore final : public QObject {
   SharedTask<void> searchTask_;
   std::map<AppRoute, SharedTask<void>> aheadTasks_;
   std::optional<CategorySearchRequest> searchKey_;
+
+  // Browse list models (children of the store) and what they show.
+  CatalogItemListModel* routeItems_ = nullptr;
+  CatalogItemListModel* pagedItems_ = nullptr;
+  CatalogItemListModel* liveRows_ = nullptr;
+  CatalogItemListModel* heroItems_ = nullptr;
+  ShelfListModel* shelves_ = nullptr;
+  CatalogItemListModel* continueWatchingItems_ = nullptr;
+  CatalogItemListModel* searchResults_ = nullptr;
+  CategoryRowListModel* categoryRows_ = nullptr;
+  struct GridState {
+    int pageNumber = 1;
+    int pageCount = 0;
+    int total = 0;
+    bool pending = false;
+    QString resultCountText;
+    friend bool operator==(const GridState&, const GridState&) = default;
+  };
+  GridState grid_;
+  // Shared copies of the small lists the store keeps by value, renewed when they change.
+  SharedItems favoriteList_;
+  SharedItems continueList_;
+  // The live grid's channel positions, kept while country, category and catalogues stay.
+  std::optional<std::tuple<std::string, std::string, std::uint64_t>> livePositionsKey_;
+  std::shared_ptr<const std::vector<std::size_t>> livePositions_;
+  std::optional<std::pair<AppRoute, UUID>> categoryRowsKey_;
 
   // Playback and details.
   std::vector<CatalogItem> activeEpisodes_;

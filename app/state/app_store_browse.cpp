@@ -195,9 +195,8 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   const UUID revision = revisionOf(route);
   const std::string category = selectionOf(route).category;
   if (route == AppRoute::live || route == AppRoute::account) co_return;
-  if (const auto found = presentations_.find(route); found != presentations_.end() &&
-                                                     found->second.revision == revision &&
-                                                     found->second.category == category) {
+  if (const auto found = presentations_.find(route);
+      found != presentations_.end() && found->second.isCurrent(revision, category)) {
     co_return;  // up to date
   }
   const ItemsSource source = itemsSourceOf(route);

@@ -15,6 +15,11 @@ void BrowseSelection::setQuery(std::string text) {
   page = after.empty() ? pageBeforeSearch : 1;
 }
 
+bool BrowsePresentation::isCurrent(const UUID& routeRevision,
+                                   std::string_view selectedCategory) const {
+  return revision == routeRevision && category == selectedCategory;
+}
+
 bool operator==(const CategorySearchScope& a, const CategorySearchScope& b) {
   return a.route == b.route && a.revision == b.revision &&
          text::canonicallyEqual(a.category, b.category) &&

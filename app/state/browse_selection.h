@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/state/app_route.h"
+#include "app/state/shared_list.h"
 #include "core/model/catalog_item.h"
 #include "core/model/shelf.h"
 #include "core/model/uuid.h"
@@ -35,12 +37,17 @@ struct BrowseSelection {
 
 // The prepared content of one route, built for one browse revision and one category: the hero
 // and shelves without a category, the category's items with one.
+// Its lists are shared, so the store's list models show them without a copy.
 struct BrowsePresentation {
   UUID revision;
   std::string category;
-  std::vector<CatalogItem> hero;
-  std::vector<Shelf> shelves;
-  std::vector<CatalogItem> filtered;
+  SharedList<CatalogItem> hero;
+  SharedList<Shelf> shelves;
+  SharedList<CatalogItem> filtered;
+
+  // Whether it was built for the route's current revision and the selection's category: only
+  // then is it shown, and only otherwise is a new one built.
+  bool isCurrent(const UUID& routeRevision, std::string_view selectedCategory) const;
 };
 
 // Which items an in-category search runs over: equal scopes mean the same items (the revision
@@ -63,7 +70,7 @@ struct CategorySearchRequest {
 
 struct CategorySearchResults {
   CategorySearchRequest request;
-  std::vector<CatalogItem> items;
+  SharedList<CatalogItem> items;
 };
 
 }  // namespace velmora

@@ -12,38 +12,39 @@ void throwIfStopped(const std::stop_token& stop) {
   if (stop.stop_requested()) throw CancellationError();
 }
 
-CategorySearchIndex::Entry entryOf(std::size_t position, const CatalogItem& item) {
-  CategorySearchIndex::Entry entry;
-  entry.position = position;
-  entry.title = LiveLineup::search(item.title);
-  if (item.sourceTitle != item.title) entry.sourceTitle = LiveLineup::search(item.sourceTitle);
-  return entry;
+void addEntry(CategorySearchIndex::Keys& keys, std::size_t position, const CatalogItem& item) {
+  keys.buffer.beginRecord();
+  keys.buffer.addText(LiveLineup::search(item.title));
+  keys.buffer.addText(item.sourceTitle == item.title ? std::string()
+                                                     : LiveLineup::search(item.sourceTitle));
+  keys.positions.push_back(position);
 }
 
 }  // namespace
 
-std::shared_ptr<const std::vector<CategorySearchIndex::Entry>> CategorySearchIndex::build(
+std::shared_ptr<const CategorySearchIndex::Keys> CategorySearchIndex::build(
     const CategorySearchRequest& request, const std::vector<CatalogItem>& items,
     const std::vector<std::size_t>* positions, const std::stop_token& stop) {
-  auto entries = std::make_shared<std::vector<Entry>>();
+  auto keys = std::make_shared<Keys>();
+  keys->itemCount = items.size();
   if (positions != nullptr) {
-    // The positions already pick the country and category: every one is taken.
-    entries->reserve(positions->size());
+    // The positions already pick the country and category: every one is taken, but never one
+    // past the items.
+    keys->positions.reserve(positions->size());
     for (const std::size_t position : *positions) {
       throwIfStopped(stop);
-      if (position < items.size()) entries->push_back(entryOf(position, items[position]));
+      if (position < items.size()) addEntry(*keys, position, items[position]);
     }
   } else {
     const std::string& category = request.scope.category;
     for (std::size_t position = 0; position < items.size(); ++position) {
       throwIfStopped(stop);
       // The live selector form never reaches here: the live route passes positions.
-      if (matchesSelector(items[position], category)) {
-        entries->push_back(entryOf(position, items[position]));
-      }
+      if (matchesSelector(items[position], category)) addEntry(*keys, position, items[position]);
     }
   }
-  return entries;
+  keys->buffer.finish();
+  return keys;
 }
 
 std::vector<CatalogItem> CategorySearchIndex::search(const CategorySearchRequest& request,
@@ -54,28 +55,42 @@ std::vector<CatalogItem> CategorySearchIndex::search(const CategorySearchRequest
   if (key.empty()) return {};
 
   std::lock_guard lock(mutex_);
-  std::shared_ptr<const std::vector<Entry>> entries;
+  std::shared_ptr<const Keys> keys;
+  // An equal scope is meant to mean the same items; entries made for a list of another length
+  // are not trusted (a position could point past these items): the scope is built again.
   if (const auto found = indexes_.find(request.scope.route);
-      found != indexes_.end() && found->second.scope == request.scope) {
-    entries = found->second.entries;
+      found != indexes_.end() && found->second.scope == request.scope &&
+      found->second.keys->itemCount == items.size()) {
+    keys = found->second.keys;
   } else {
-    entries = build(request, items, positions, stop);
-    indexes_[request.scope.route] = {request.scope, entries};
+    keys = build(request, items, positions, stop);
+    indexes_[request.scope.route] = {request.scope, keys};
     ++builds_;
   }
 
   std::vector<CatalogItem> matches;
-  for (const Entry& entry : *entries) {
+  throwIfStopped(stop);
+  keys->buffer.forEachHolding(key, [&](std::size_t entry) {
     throwIfStopped(stop);
-    // An equal scope means the same items; a position past them cannot come from that rule,
-    // and is skipped rather than trusted.
-    if (entry.position >= items.size()) continue;
-    if (entry.title.find(key) != std::string::npos ||
-        (!entry.sourceTitle.empty() && entry.sourceTitle.find(key) != std::string::npos)) {
-      matches.push_back(items[entry.position]);
-    }
-  }
+    matches.push_back(items[keys->positions[entry]]);
+    return true;
+  });
   return matches;
+}
+
+std::vector<CategorySearchIndex::Entry> CategorySearchIndex::entries(AppRoute route) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Entry> out;
+  const auto found = indexes_.find(route);
+  if (found == indexes_.end()) return out;
+  const Keys& keys = *found->second.keys;
+  for (std::size_t i = 0; i < keys.positions.size(); ++i) {
+    const std::string_view record = keys.buffer.record(i);
+    const std::size_t split = record.find('\0');
+    out.push_back({keys.positions[i], std::string(record.substr(0, split)),
+                   std::string(record.substr(split + 1, record.size() - split - 2))});
+  }
+  return out;
 }
 
 std::size_t CategorySearchIndex::builds() const {

@@ -1,5 +1,6 @@
 #include "app/state/item_filter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/state/selector_text.h"
@@ -8,6 +9,48 @@
 #include "core/text/unicode.h"
 
 namespace velmora {
+
+namespace {
+
+struct PreparedQuery {
+  std::string folded;
+  std::string normalized;
+};
+
+// Once per call, never per item.
+PreparedQuery prepare(std::string_view query) {
+  PreparedQuery prepared{std::string(text::trimmed(turkishFold(query))), {}};
+  if (!prepared.folded.empty()) prepared.normalized = LiveLineup::search(query);
+  return prepared;
+}
+
+std::string joinedText(const CatalogItem& item) {
+  std::string joined;
+  joined.reserve(item.title.size() + 1 + item.sourceTitle.size());
+  return joined.append(item.title).append(" ").append(item.sourceTitle);
+}
+
+// The text an item's query test reads, folded.
+std::string matchText(const CatalogItem& item) {
+  const std::string joined = joinedText(item);
+  return item.kind == MediaKind::live ? LiveLineup::search(joined) : turkishFold(joined);
+}
+
+bool passesCountry(const CatalogItem& item, std::string_view country) {
+  return country.empty() || (item.kind == MediaKind::live &&
+                             text::canonicallyEqual(LiveLineup::info(item).countryID, country));
+}
+
+}  // namespace
+
+ItemFilterTexts::ItemFilterTexts(const std::vector<CatalogItem>& items) {
+  for (const CatalogItem& item : items) {
+    buffer_.beginRecord();
+    buffer_.addText(matchText(item));
+    (item.kind == MediaKind::live ? holdsLive_ : holdsOther_) = true;
+  }
+  buffer_.finish();
+}
 
 bool matchesSelector(const CatalogItem& item, std::string_view category) {
   if (category.empty()) return true;
@@ -22,33 +65,62 @@ bool matchesSelector(const CatalogItem& item, std::string_view category) {
   return item.belongsTo(category);
 }
 
+bool itemMatches(const CatalogItem& item, std::string_view category, std::string_view country,
+                 std::string_view foldedQuery, std::string_view normalizedQuery) {
+  if (!matchesSelector(item, category) || !passesCountry(item, country)) return false;
+  if (foldedQuery.empty()) return true;
+  const std::string_view needle = item.kind == MediaKind::live ? normalizedQuery : foldedQuery;
+  // An empty needle is never contained: a punctuation-only query finds no channel.
+  return !needle.empty() && matchText(item).find(needle) != std::string::npos;
+}
+
 std::vector<CatalogItem> filterItems(const std::vector<CatalogItem>& items, std::string_view query,
                                      std::string_view category, std::string_view country) {
-  // The query is folded once per call, never per item.
-  const std::string folded(text::trimmed(foldText(query)));
-  const std::string normalized = folded.empty() ? std::string() : LiveLineup::search(query);
-
+  const PreparedQuery prepared = prepare(query);
   std::vector<CatalogItem> out;
-  std::string joined;
   for (const CatalogItem& item : items) {
-    if (!matchesSelector(item, category)) continue;
-    const bool live = item.kind == MediaKind::live;
-    if (!country.empty() &&
-        !(live && text::canonicallyEqual(LiveLineup::info(item).countryID, country))) {
-      continue;
+    if (itemMatches(item, category, country, prepared.folded, prepared.normalized)) {
+      out.push_back(item);
     }
-    if (!folded.empty()) {
-      joined.assign(item.title).append(" ").append(item.sourceTitle);
-      if (live) {
-        if (normalized.empty() ||
-            LiveLineup::search(joined).find(normalized) == std::string::npos) {
-          continue;
-        }
-      } else if (foldText(joined).find(folded) == std::string::npos) {
-        continue;
-      }
+  }
+  return out;
+}
+
+std::vector<CatalogItem> filterItems(const std::vector<CatalogItem>& items,
+                                     const ItemFilterTexts& texts, std::string_view query,
+                                     std::string_view category, std::string_view country) {
+  const PreparedQuery prepared = prepare(query);
+  // Texts made for another list, or a needle the buffer's separators could fake, take the
+  // per-item road.
+  if (texts.size() != items.size() || prepared.folded.empty() ||
+      prepared.folded.find('\0') != std::string::npos) {
+    return filterItems(items, query, category, country);
+  }
+  // The two needles find their candidates in one pass each; the selector and country tests
+  // run on the candidates only.
+  std::vector<std::size_t> films;
+  if (texts.holdsOther()) {
+    texts.buffer().forEachHolding(prepared.folded, [&](std::size_t i) {
+      if (items[i].kind != MediaKind::live) films.push_back(i);
+      return true;
+    });
+  }
+  std::vector<std::size_t> channels;
+  if (texts.holdsLive()) {
+    texts.buffer().forEachHolding(prepared.normalized, [&](std::size_t i) {
+      if (items[i].kind == MediaKind::live) channels.push_back(i);
+      return true;
+    });
+  }
+  std::vector<std::size_t> candidates;
+  candidates.reserve(films.size() + channels.size());
+  std::merge(films.begin(), films.end(), channels.begin(), channels.end(),
+             std::back_inserter(candidates));
+  std::vector<CatalogItem> out;
+  for (const std::size_t i : candidates) {
+    if (matchesSelector(items[i], category) && passesCountry(items[i], country)) {
+      out.push_back(items[i]);
     }
-    out.push_back(item);
   }
   return out;
 }

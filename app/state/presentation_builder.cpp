@@ -45,13 +45,15 @@ BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogIt
     return presentation;
   }
   if (route == AppRoute::favorites) {
+    std::vector<Shelf> shelves;
     for (const FavoriteShelf& row : kFavoriteShelves) {
       Shelf shelf{std::string(row.id), std::string(row.title), {}};
       for (const CatalogItem& item : items) {
         if (item.kind == row.kind) shelf.items.push_back(item);
       }
-      if (!shelf.items.empty()) presentation.shelves.push_back(std::move(shelf));
+      if (!shelf.items.empty()) shelves.push_back(std::move(shelf));
     }
+    presentation.shelves = std::move(shelves);
     return presentation;
   }
   Discovery::Presentation discovery = Discovery::presentation(kindOfRoute(route), items, day);

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The figures a benchmark program prints, one line each on stdout:
 //   NAME: VALUE UNIT
@@ -21,6 +22,9 @@ std::string formatFigure(const Figure& figure, const std::optional<Figure>& base
 
 // Prints the line to stdout and flushes it.
 void printFigure(const Figure& figure, const std::optional<Figure>& baseline = {});
+
+// The middle value of timed runs (the upper middle of an even count); `values` not empty.
+double median(std::vector<double> values);
 
 // The median real time of one iteration, in seconds, of each registered Google Benchmark,
 // keyed by its name.

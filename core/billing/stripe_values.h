@@ -1,14 +1,7 @@
 #pragma once
 
-#include <string>
-
-namespace velmora {
-
-// Results of the billing operations. The repository only passes them through; their fields and
-// readers come with the billing screens, which are not built yet.
-struct StripePlanCatalog {};
-struct StripeCheckout {};
-struct StripePaymentStatus {};
-struct MembershipSummary {};
-
-}  // namespace velmora
+// The values of the billing operations, in one include for the repository's interface.
+#include "core/billing/membership_summary.h"
+#include "core/billing/stripe_checkout.h"
+#include "core/billing/stripe_payment_status.h"
+#include "core/billing/stripe_plan.h"

@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 
 #include "core/text/icu_support.h"
+#include "core/text/turkish_collator.h"
 
 namespace velmora::LiveLineup::detail {
 
@@ -18,24 +19,9 @@ namespace {
 constexpr UChar32 kCombiningDotAbove = 0x0307;
 constexpr UChar32 kCapitalDottedI = 0x0130;
 
-// The Turkish collator: primary strength (case aside), digit runs by value. Collators are not
-// safe to share between threads: each thread keeps its own clone.
+// The Turkish collator: primary strength (case aside), digit runs by value, one per thread.
 icu::Collator* turkishCollator() {
-  static const icu::Collator* const prototype = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Collator* collator = icu::Collator::createInstance(icu::Locale("tr"), status);
-    if (U_FAILURE(status) || !collator) return static_cast<icu::Collator*>(nullptr);
-    collator->setStrength(icu::Collator::PRIMARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return collator;
-  }();
-  static std::mutex cloneMutex;
-  thread_local std::unique_ptr<icu::Collator> mine;
-  if (!mine && prototype) {
-    std::lock_guard lock(cloneMutex);
-    mine.reset(prototype->clone());
-  }
-  return mine.get();
+  return text::turkishNumericCollator(icu::Collator::PRIMARY);
 }
 
 bool isNonSpacingMark(UChar32 c) {

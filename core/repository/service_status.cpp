@@ -4,19 +4,15 @@
 #include <string>
 
 #include "core/billing/stripe_billing_error.h"
+#include "core/billing/stripe_plan.h"
 #include "core/model/account_edit_error.h"
 #include "core/model/email_login_error.h"
 #include "core/model/uuid.h"
 #include "core/model/velmora_error.h"
-#include "core/text/regex_cache.h"
 
 namespace velmora {
 
 namespace {
-
-bool isPackageSlug(std::string_view text) {
-  return regexMatchesWhole(text, "^[a-z0-9][a-z0-9_-]{0,95}$");
-}
 
 // A 409 of a billing path names the checkout that is already open, when it can.
 StripeBillingError billingConflict(JSONBytes body) {

@@ -2,26 +2,9 @@
 
 #include <QMetaObject>
 
-#include <coroutine>
 #include <utility>
 
-#include "core/model/velmora_error.h"
-#include "core/platform/logging.h"
-
 namespace velmora {
-
-namespace {
-
-// A call whose work is not built yet: it says so in the log and fails as a lost connection
-// would, so the screens show their usual retry message.
-template <typename T>
-QCoro::Task<T> notAvailable(const char* call) {
-  qCCritical(repositoryLog) << call << "is not available yet";
-  throw VelmoraError(VelmoraError::network);
-  co_await std::suspend_never{};  // a coroutine, so the error reaches the awaiting caller
-}
-
-}  // namespace
 
 VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
   // The actor and its HTTP client belong to the executor's thread: build them there.
@@ -172,21 +155,6 @@ QCoro::Task<void> VelmoraRepository::selectViewer(std::optional<UUID> viewer,
     actor_->selectViewer(viewer, accountID);
   };
   co_await executor_.run(std::move(call));
-}
-
-// ---- Calls that the sign-in, account, catalogue, library and billing work fills in ----
-
-QCoro::Task<StripePlanCatalog> VelmoraRepository::stripePlans(std::stop_token) {
-  return notAvailable<StripePlanCatalog>("stripePlans");
-}
-
-QCoro::Task<StripeCheckout> VelmoraRepository::startStripeCheckout(std::string, UUID,
-                                                                   std::stop_token) {
-  return notAvailable<StripeCheckout>("startStripeCheckout");
-}
-
-QCoro::Task<StripePaymentStatus> VelmoraRepository::stripeCheckoutStatus(UUID, std::stop_token) {
-  return notAvailable<StripePaymentStatus>("stripeCheckoutStatus");
 }
 
 // ---- Personal library, playback and progress ----

@@ -25,11 +25,17 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
   const RepositoryExecutor& executor() const noexcept { return executor_; }
   RepositoryActor& actor() noexcept { return *actor_; }
 
-  // Billing.
+  // Billing (billing_calls.cpp).
+  QCoro::Task<MembershipSummary> membershipSummary(std::stop_token stop = {}) override;
+  QCoro::Task<std::string> membershipPortal(std::stop_token stop = {}) override;
   QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token stop = {}) override;
   QCoro::Task<StripeCheckout> startStripeCheckout(std::string packageSlug, UUID idempotencyKey,
                                                   std::stop_token stop = {}) override;
-  using StripeBillingRepository::startStripeCheckout;
+  QCoro::Task<StripeCheckout> startStripeCheckout(
+      std::string packageSlug, UUID idempotencyKey,
+      std::optional<std::int64_t> expectedFirstChargeMinor, std::stop_token stop = {}) override;
+  QCoro::Task<StripePaymentStatus> abandonStripeCheckout(UUID id,
+                                                         std::stop_token stop = {}) override;
   QCoro::Task<StripePaymentStatus> stripeCheckoutStatus(UUID id,
                                                         std::stop_token stop = {}) override;
 

@@ -123,7 +123,46 @@ std::string foldedKeyUnicode(std::string_view utf8) {
   return out;
 }
 
+std::string turkishFoldUnicode(std::string_view utf8) {
+  static const icu::Locale turkish("tr");
+  FoldBuffers& buffers = foldBuffers();
+  text::assignUTF8(buffers.scratch, utf8);
+  buffers.scratch.toLower(turkish);
+  UErrorCode status = U_ZERO_ERROR;
+  normalizers().nfd->normalize(buffers.scratch, buffers.text, status);
+  if (U_FAILURE(status)) throw std::runtime_error("ICU normalisation");
+  std::string out;
+  out.reserve(utf8.size());
+  const icu::UnicodeString& decomposed = buffers.text;
+  for (int32_t i = 0; i < decomposed.length();) {
+    const UChar32 c = decomposed.char32At(i);
+    i += U16_LENGTH(c);
+    if (u_charType(c) != U_NON_SPACING_MARK) text::appendScalar(out, c);
+  }
+  return out;
+}
+
 }  // namespace detail
+
+std::string turkishFold(std::string_view utf8) {
+  if (!text::isASCII(utf8)) return detail::turkishFoldUnicode(utf8);
+  // ASCII has no marks and decomposes to itself; only the capital I leaves ASCII ("ı").
+  std::string out;
+  out.reserve(utf8.size() + 2);
+  for (char c : utf8) {
+    if (c == 'I') {
+      out.append("\xC4\xB1");
+    } else {
+      out.push_back(asciiLower(c));
+    }
+  }
+  return out;
+}
+
+bool turkishFoldContains(std::string_view haystack, std::string_view foldedNeedle) {
+  if (foldedNeedle.empty()) return false;
+  return turkishFold(haystack).find(foldedNeedle) != std::string::npos;
+}
 
 std::string foldText(std::string_view utf8) {
   if (!text::isASCII(utf8)) return detail::foldTextUnicode(utf8);

@@ -6,8 +6,6 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
@@ -26,6 +24,7 @@
 #include "core/async/thread_context.h"
 #include "core/model/velmora_error.h"
 #include "core/transport/http_request_builder.h"
+#include "core/transport/refusing_cookie_jar.h"
 
 namespace velmora {
 
@@ -37,16 +36,6 @@ const QLoggingCategory& networkLog() {
   static const QLoggingCategory category(name.c_str());
   return category;
 }
-
-// Neither sends nor keeps a cookie.
-class RefusingCookieJar : public QNetworkCookieJar {
- public:
-  using QNetworkCookieJar::QNetworkCookieJar;
-  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-  bool insertCookie(const QNetworkCookie&) override { return false; }
-  bool updateCookie(const QNetworkCookie&) override { return false; }
-};
 
 // Errors QNetworkReply derives from an HTTP status: the response itself arrived, so it is a
 // result for the caller, not a transport failure.

@@ -103,6 +103,13 @@ inline CatalogItem makeEpisode(std::string id, std::string seriesID) {
   return item;
 }
 
+// The ids of a list of items, in order: what most list checks compare.
+inline std::vector<std::string> itemIDs(const std::vector<CatalogItem>& items) {
+  std::vector<std::string> out;
+  for (const CatalogItem& item : items) out.push_back(item.id);
+  return out;
+}
+
 inline Catalog makeCatalog(MediaKind kind, std::vector<std::string> ids) {
   std::vector<CatalogItem> items;
   for (auto& id : ids) items.push_back(makeKindItem(std::move(id), kind));

@@ -1,6 +1,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -284,6 +285,48 @@ TEST_F(RootViewTest, SettingsWindowRendersItsSectionsAndStoresTheSoundChoice) {
   QMetaObject::invokeMethod(view->findChild<QObject*>("licencesButton"), "clicked");
   ASSERT_EQ(objects().opened.size(), 1u);
   EXPECT_TRUE(objects().opened.front().toLocalFile().endsWith("/libvlc-licence.txt"));
+}
+
+TEST_F(RootViewTest, SettingsWindowClosesWithEscOrCtrlWAndSaysWhenTheLicencesCannotOpen) {
+  auto* settings = window_->findChild<QQuickWindow*>("settingsWindow");
+  ASSERT_NE(settings, nullptr);
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_W, Qt::ControlModifier}}) {
+    QMetaObject::invokeMethod(window_->findChild<QObject*>("settingsAction"), "trigger");
+    settle();
+    ASSERT_TRUE(settings->isVisible());
+    QKeyEvent press(QEvent::ShortcutOverride, key, modifiers);
+    QCoreApplication::sendEvent(settings, &press);
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(settings, &down);
+    settle();
+    EXPECT_FALSE(settings->isVisible()) << key;
+  }
+
+  QMetaObject::invokeMethod(window_->findChild<QObject*>("settingsAction"), "trigger");
+  settle();
+  QQuickItem* failure = settings->findChild<QQuickItem*>("licencesFailure");
+  ASSERT_NE(failure, nullptr);
+  EXPECT_FALSE(failure->isVisible());
+  objects().openSucceeds = false;
+  QMetaObject::invokeMethod(settings->findChild<QObject*>("licencesButton"), "clicked");
+  settle();
+  objects().openSucceeds = true;
+  EXPECT_TRUE(failure->isVisible());
+  EXPECT_TRUE(failure->property("text").toString().startsWith(u"Lisans metni açılamadı"));
+  EXPECT_TRUE(failure->property("text").toString().endsWith(u"/libvlc-licence.txt"));
+  grab(settings, "settings-window-licences-failed");
+  // Opening it afterwards clears the message.
+  QMetaObject::invokeMethod(settings->findChild<QObject*>("licencesButton"), "clicked");
+  settle();
+  EXPECT_FALSE(failure->isVisible());
+  settings->close();
+}
+
+TEST_F(RootViewTest, QuitCommandShowsItsShortcutAsText) {
+  QObject* quit = window_->findChild<QObject*>("quitAction");
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(quit->property("shortcut").toString(), "Ctrl+Q");
 }
 
 TEST(ResourceLookupTest, PrefersTheBundleFolderAndAnswersEmptyForMissingFiles) {

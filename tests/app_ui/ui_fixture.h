@@ -28,6 +28,7 @@ class MainWindowTest : public ::testing::Test {
     std::shared_ptr<FakeRepository> repository = std::make_shared<FakeRepository>();
     std::shared_ptr<MemoryUserDefaults> defaults = std::make_shared<MemoryUserDefaults>();
     std::vector<QUrl> opened;
+    bool openSucceeds = true;  // what the settings' opener answers
     std::unique_ptr<AppStore> store;
     std::unique_ptr<AppSettings> settings;
   };
@@ -42,7 +43,10 @@ class MainWindowTest : public ::testing::Test {
       environment.openURL = [made](const QUrl& url) { made->opened.push_back(url); };
       made->store = std::make_unique<AppStore>(made->repository, std::move(environment));
       made->settings = std::make_unique<AppSettings>(
-          made->defaults, [made](const QUrl& url) { made->opened.push_back(url); });
+          made->defaults, [made](const QUrl& url) {
+            made->opened.push_back(url);
+            return made->openSucceeds;
+          });
       registerApplicationObjects(made->store.get(), made->settings.get());
       return made;
     }();

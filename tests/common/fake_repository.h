@@ -172,7 +172,9 @@ class FakeRepository : public VelmoraRepositoryProtocol {
     calls.emplace_back("logout");
     co_return;
   }
+  // Label: empty.
   QCoro::Task<EmailChallenge> requestEmailCode(std::string, bool, std::stop_token) override {
+    co_await holds.wait("requestEmailCode", "");
     co_return answer("requestEmailCode", onRequestEmailCode);
   }
   QCoro::Task<EmailVerification> verifyEmailCode(EmailChallenge, std::string,

@@ -4,6 +4,7 @@
 #include "common/fake_repository.h"
 #include "core/billing/stripe_billing_error.h"
 #include "core/model/velmora_error.h"
+#include "core/repository/stripe_billing_repository.h"
 
 namespace velmora {
 namespace {
@@ -54,6 +55,41 @@ TEST(RepositoryInterfaceTest, ShortFormsAreTheUnforcedOnes) {
   };
   ASSERT_TRUE(finish(repository.catalog(MediaKind::live)).value);
   EXPECT_EQ(forced, false);
+}
+
+// A billing repository with only the three calls it must supply.
+class MinimalBilling final : public StripeBillingRepository {
+ public:
+  QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token) override {
+    co_return StripePlanCatalog::empty();
+  }
+  QCoro::Task<StripeCheckout> startStripeCheckout(std::string packageSlug, UUID idempotencyKey,
+                                                  std::stop_token) override {
+    started.emplace_back(std::move(packageSlug), idempotencyKey);
+    co_return StripeCheckout{idempotencyKey, "https://api.velmora.tv/x"};
+  }
+  using StripeBillingRepository::startStripeCheckout;
+  QCoro::Task<StripePaymentStatus> stripeCheckoutStatus(UUID, std::stop_token) override {
+    co_return StripePaymentStatus::processing;
+  }
+  std::vector<std::pair<std::string, UUID>> started;
+};
+
+TEST(RepositoryInterfaceTest, TheExpectedChargeFormFallsBackToThePlainOne) {
+  MinimalBilling billing;
+  StripeBillingRepository& repository = billing;
+  const UUID key = UUID::random();
+  const auto checkout = finish(repository.startStripeCheckout("aylik", key, std::int64_t{9900}));
+  ASSERT_TRUE(checkout.value);
+  EXPECT_EQ(checkout.value->id, key);
+  ASSERT_EQ(billing.started.size(), 1u);
+  EXPECT_EQ(billing.started[0], (std::pair<std::string, UUID>{"aylik", key}));
+  EXPECT_EQ(finish(repository.membershipSummary()).errorAs<StripeBillingError>(),
+            StripeBillingError::unavailable);
+  EXPECT_EQ(finish(repository.membershipPortal()).errorAs<StripeBillingError>(),
+            StripeBillingError::unavailable);
+  EXPECT_EQ(finish(repository.abandonStripeCheckout(key)).errorAs<StripeBillingError>(),
+            StripeBillingError::unavailable);
 }
 
 }  // namespace

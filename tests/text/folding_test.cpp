@@ -115,3 +115,47 @@ TEST(FoldingTest, AdultKeywords) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(TurkishFoldTest, TurkishCaseThenMarksDropped) {
+  struct Case {
+    const char* input;
+    const char* folded;
+  };
+  const std::vector<Case> cases = {
+      {"İ", "i"}, {"I", "ı"}, {"ı", "ı"}, {"i", "i"},  // the four i's, both cases
+      {"İSTANBUL", "istanbul"},
+      {"ILIK", "ılık"},
+      {"IŞIK Yılı", "ısık yılı"},
+      {"Şeker Çölü Ğ Ö Ü", "seker colu g o u"},
+      {"Café", "cafe"},
+      {"Cafe\xCC\x81", "cafe"},  // decomposed accent
+      {"Ñandú", "nandu"},
+      {"I\xCC\x87", "i"},  // I with a combining dot above, as "İ" decomposes
+      {"!?.", "!?."},       // punctuation stays
+      {"   ", "   "},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(turkishFold(c.input), c.folded) << c.input;
+}
+
+TEST(TurkishFoldTest, ASCIIShortcutAgreesWithUnicodePath) {
+  std::string all;
+  for (int c = 1; c < 128; ++c) all.push_back(static_cast<char>(c));
+  EXPECT_EQ(turkishFold(all), detail::turkishFoldUnicode(all));
+  for (const char* text : {"ISTANBUL", "Ii Iı", "TRT 1 HD", ""}) {
+    EXPECT_EQ(turkishFold(text), detail::turkishFoldUnicode(text)) << text;
+  }
+}
+
+TEST(TurkishFoldTest, ContainmentComparesCanonicalEquivalents) {
+  EXPECT_TRUE(turkishFoldContains("Kayıp Şehir", turkishFold("ŞEHİR")));
+  EXPECT_TRUE(turkishFoldContains("Se\xCC\xA7hir", turkishFold("şehir")));  // s + cedilla
+  EXPECT_FALSE(turkishFoldContains("Kayıp", turkishFold("kayip")));  // ı and i stay apart
+  EXPECT_FALSE(turkishFoldContains("anything", ""));                 // an empty needle
+}
+
+}  // namespace
+}  // namespace velmora

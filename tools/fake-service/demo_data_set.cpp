@@ -201,4 +201,20 @@ void DemoDataSet::install(FakeService& service) const {
   }
 }
 
+QByteArray demoBillingPlans() {
+  const auto plan = [](const char* slug, const char* title, int users, int months, int days,
+                       int amount) {
+    return json{{"slug", slug},        {"title", title},
+                {"users", users},      {"durationMonths", months},
+                {"billingDays", days}, {"amountMinor", amount},
+                {"currency", "TRY"}};
+  };
+  json monthly = plan("aylik-1", "Aylık Paket", 1, 1, 30, 19900);
+  monthly["firstChargeMinor"] = 9950;  // the welcome discount on the first payment
+  const json plans =
+      json::array({monthly, plan("uc-aylik-2", "3 Aylık Aile Paketi", 2, 3, 90, 54900),
+                   plan("yillik-4", "Yıllık Paket", 4, 12, 365, 199900)});
+  return QByteArray::fromStdString(plans.dump());
+}
+
 }  // namespace velmora::fake

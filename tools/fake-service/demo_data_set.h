@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace velmora::fake {
@@ -18,5 +19,9 @@ struct DemoDataSet {
   /// Scripts both servers of `service` (adds routes; existing ones stay behind them).
   void install(FakeService& service) const;
 };
+
+/// The packages the demo service offers ("items" of the package list), so the demo run can buy
+/// one.
+QByteArray demoBillingPlans();
 
 }  // namespace velmora::fake

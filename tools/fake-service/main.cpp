@@ -88,6 +88,20 @@ int main(int argc, char** argv) {
     grant.password = data.password;
     model.setProviderGrant(account, grant);
     model.setWelcomeOffer(account, velmora::fake::WelcomeOfferState::pending());
+    model.setBillingPlans(velmora::fake::demoBillingPlans());
+    model.setMembership(
+        account,
+        {true, R"([{"slug":"aylik-1","renews":true,"nextAmount":19900,"currency":"TRY"}])"});
+    // A new address registers into an account like the demo one, welcome offer included.
+    velmora::fake::ServiceModel::RegistrationDefaults registration;
+    registration.grant = grant;
+    registration.welcome = velmora::fake::WelcomeOfferState::pending();
+    model.setRegistrationDefaults(registration);
+    // No mail leaves the machine: each code is printed instead ("scripts/run" shows it).
+    model.setCodeListener([](const QString& email, const QString& code) {
+      std::printf("email-code=%s %s\n", qPrintable(email), qPrintable(code));
+      std::fflush(stdout);
+    });
 
     std::printf("api-port=%u\npanel-port=%u\n", unsigned(service.api().port()),
                 unsigned(service.panel().port()));

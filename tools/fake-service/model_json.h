@@ -32,10 +32,14 @@ inline ScriptedReply errorReply(int status, const char* code) {
   return jsonReply(json{{"error", code}}, status);
 }
 
+// JSON bytes of the model's own state or a request; unreadable bytes give a discarded value.
+inline json parsed(const QByteArray& bytes) {
+  return json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+}
+
 // A request's JSON object body; anything else reads as null.
 inline json bodyOf(const RecordedRequest& request) {
-  json body = json::parse(request.body.constData(), request.body.constData() + request.body.size(),
-                          nullptr, false);
+  json body = parsed(request.body);
   return body.is_object() ? body : json();
 }
 

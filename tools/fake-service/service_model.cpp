@@ -107,8 +107,9 @@ ScriptedReply ServiceModel::authorized(const RecordedRequest& request) {
     return request.path.startsWith(path) && request.path.size() > path.size() &&
            !QStringView(request.path).sliced(path.size()).contains(u'/');
   };
-  // The library paths, of the account and of each viewer, route themselves.
+  // The library and billing paths route themselves.
   if (auto library = answerLibrary(Call{request, account})) return *std::move(library);
+  if (auto billing = answerBilling(Call{request, account})) return *std::move(billing);
   bool knownPath = false;
   for (const AccountRoute& route : routes) {
     if (!matches(route.path)) continue;

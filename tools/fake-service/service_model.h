@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/fake-service/account_status.h"
+#include "tools/fake-service/billing_records.h"
 #include "tools/fake-service/fake_http_server.h"
 #include "tools/fake-service/scripted_reply.h"
 #include "tools/fake-service/sign_in_records.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +104,17 @@ class ServiceModel {
   std::optional<EmailChallengeRecord> lastEmailChallenge(const QString& email) const;
   /// "expiresInSeconds" and "resendAfterSeconds" of challenges sent from now on (600 and 60).
   void setEmailChallengeTimes(qint64 expiresIn, qint64 resendAfter);
+  /// What an account made by registration starts with: by default an account that may play,
+  /// without a panel grant or a welcome offer.
+  struct RegistrationDefaults {
+    AccountStatus status;
+    std::optional<ProviderGrant> grant;
+    WelcomeOfferState welcome;
+  };
+  void setRegistrationDefaults(RegistrationDefaults defaults);
+  /// Hears the address and the code of every code sent, on the server's thread (the demo run
+  /// prints them, as no mail leaves the machine).
+  void setCodeListener(std::function<void(const QString& email, const QString& code)> listener);
   /// The next `count` POSTs to `path` are refused with `status` and {"reason": reason}.
   void refuseNext(const QString& path, int status, const QString& reason, int count = 1);
 
@@ -149,6 +162,22 @@ class ServiceModel {
   QList<QByteArray> positionUploads(const QString& accountID, const QString& viewer = {});
   /// The bodies of "POST /me/playback-metrics", in order.
   QList<QByteArray> receivedMetrics(const QString& accountID);
+
+  // ---- Billing ("/me/billing/stripe/..."; unknown account: invalid_argument) ------------------
+  /// The "items" of the package list, a JSON array text served as given (default: none).
+  void setBillingPlans(const QByteArray& items);
+  /// The hosts of the addresses the model hands out: the embed pages on the API host (default
+  /// "127.0.0.1"), the customer-portal sessions on the portal host (default
+  /// "billing.stripe.com").
+  void setBillingHosts(const QString& apiHost, const QString& portalHost);
+  /// The account's checkouts, oldest first.
+  QList<BillingCheckoutRecord> checkouts(const QString& accountID) const;
+  /// What the status call of a checkout reports from now on. False for an unknown checkout.
+  bool setCheckoutStatus(const QString& accountID, const QString& checkoutID, const QString& status,
+                         std::optional<QString> activationState = std::nullopt);
+  void setMembership(const QString& accountID, MembershipRecord membership);
+  /// Portal sessions handed out to the account, in order (their addresses).
+  QStringList portalSessions(const QString& accountID) const;
 
   // ---- Clock (seconds; starts at 0 and moves only when the test says) ------------------------
   qint64 now() const;
@@ -211,6 +240,10 @@ class ServiceModel {
     // Personal library by viewer ("" for the account's own) and playback metrics.
     std::map<QString, Library> libraries;
     QList<QByteArray> metrics;
+    // Billing.
+    QList<BillingCheckoutRecord> checkouts;
+    MembershipRecord membership;
+    QStringList portalSessions;
   };
   struct Session {
     QString accountID;
@@ -274,6 +307,14 @@ class ServiceModel {
   // Personal library and metrics (service_model_library.cpp).
   std::optional<ScriptedReply> answerLibrary(const Call& call);
   ScriptedReply playbackMetric(const Call& call);
+  // Billing (service_model_billing.cpp).
+  std::optional<ScriptedReply> answerBilling(const Call& call);
+  ScriptedReply billingPlans(const Call& call);
+  ScriptedReply startCheckout(const Call& call);
+  ScriptedReply checkoutStatus(const Call& call, BillingCheckoutRecord& checkout);
+  ScriptedReply abandonCheckout(const Call& call, BillingCheckoutRecord& checkout);
+  ScriptedReply membershipReply(const Call& call);
+  ScriptedReply openPortalSession(const Call& call);
   Library& libraryOf(const QString& accountID, const QString& viewer);
   Account& knownAccount(const QString& accountID);
   const Account& knownAccount(const QString& accountID) const;
@@ -283,6 +324,8 @@ class ServiceModel {
   std::map<QString, QString> registrationTokens_;  ///< token -> address
   qint64 challengeLifetime_ = 600;
   qint64 resendAfter_ = 60;
+  RegistrationDefaults registrationDefaults_;
+  std::function<void(const QString&, const QString&)> codeListener_;
   std::vector<PairingRecord> pairings_;
   QString pairingPage_ = QStringLiteral("https://velmora.tv/cihaz");
   int pairingInterval_ = 5;
@@ -291,6 +334,9 @@ class ServiceModel {
   std::deque<Failure> failures_;
   std::map<std::pair<QByteArray, QString>, std::chrono::milliseconds> delays_;
   qint64 now_ = 0;
+  QByteArray billingPlans_ = "[]";
+  QString billingAPIHost_ = QStringLiteral("127.0.0.1");
+  QString portalHost_ = QStringLiteral("billing.stripe.com");
   qint64 accessTokenLifetime_ = 3600;
   int refreshCount_ = 0;
   int rotationCount_ = 0;

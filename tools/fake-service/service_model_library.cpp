@@ -20,15 +20,12 @@ namespace {
 using model_json::bodyOf;
 using model_json::errorReply;
 using model_json::jsonReply;
+using model_json::parsed;
 using model_json::text;
 using nlohmann::json;
 
 constexpr QStringView kAccountLibrary = u"/me/personal-library";
 constexpr QStringView kViewerProfiles = u"/me/viewer-profiles/";
-
-json parsed(const QByteArray& bytes) {
-  return json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-}
 
 QByteArray compact(const json& value) {
   return QByteArray::fromStdString(value.dump());

@@ -128,6 +128,7 @@ ScriptedReply ServiceModel::emailRequest(const RecordedRequest& request) {
   challenge.expiresAt = now_ + challengeLifetime_;
   challenge.resendAt = now_ + std::min(resendAfter_, challengeLifetime_);
   challenges_.push_back(challenge);
+  if (codeListener_) codeListener_(challenge.email, challenge.code);
   return jsonReply({{"delivery", "accepted"},
                     {"challengeId", text(challenge.id)},
                     {"challengeSecret", text(challenge.secret)},
@@ -189,6 +190,9 @@ ScriptedReply ServiceModel::emailCompleteRegistration(const RecordedRequest& req
   account.contact.email = registration->second;
   account.contact.canSetPassword = password.isEmpty();
   account.password = password;
+  account.status = registrationDefaults_.status;
+  account.grant = registrationDefaults_.grant;
+  account.welcome = registrationDefaults_.welcome;
   registrationTokens_.erase(registration);
   const Account& added = accounts_.emplace(account.id, std::move(account)).first->second;
   return ScriptedReply::json(signInReply(added, openSession(added.id)));
@@ -327,6 +331,17 @@ void ServiceModel::setEmailChallengeTimes(qint64 expiresIn, qint64 resendAfter) 
   const auto lock = lockState();
   challengeLifetime_ = expiresIn;
   resendAfter_ = resendAfter;
+}
+
+void ServiceModel::setRegistrationDefaults(RegistrationDefaults defaults) {
+  const auto lock = lockState();
+  registrationDefaults_ = std::move(defaults);
+}
+
+void ServiceModel::setCodeListener(
+    std::function<void(const QString& email, const QString& code)> listener) {
+  const auto lock = lockState();
+  codeListener_ = std::move(listener);
 }
 
 void ServiceModel::refuseNext(const QString& path, int status, const QString& reason, int count) {

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora.Components
+import Velmora.Style as Style
+
+// The primary button of the access forms: full width, prominent, with a spinner in front of
+// the title while its action runs. Its users disable it.
+PrimaryActionButton {
+    id: control
+    property bool working: false
+
+    objectName: text
+    prominent: true
+    implicitHeight: 44
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    // The keyboard focus shows as a light ring.
+    Rectangle {
+        parent: control.background
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Qt.rgba(249 / 255, 246 / 255, 243 / 255, 0.7)
+        visible: control.visualFocus
+    }
+
+    contentItem: Item {
+        implicitHeight: label.implicitHeight
+        Row {
+            anchors.centerIn: parent
+            spacing: 9
+            AccessSpinner {
+                objectName: "progress_" + control.text
+                visible: control.working
+                color: label.color
+                width: 16
+                height: 16
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                id: label
+                text: control.text
+                textFormat: Text.PlainText
+                font: control.font
+                color: !control.enabled ? Style.Palette.secondaryText : "white"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAbstractListModel>
+
+#include "app/state/catalog_item_list_model.h"
+#include "app/state/shared_list.h"
+#include "core/model/shelf.h"
+
+namespace velmora {
+
+// The shelves of a route as QML sees them: per row the shelf's id, its title and its items as
+// a CatalogItemListModel (at most `itemLimit` of them). The item models belong to this model
+// and are reused when the shelves change, so a view bound to one never sees it destroyed.
+class ShelfListModel final : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  enum Role { ShelfIDRole = Qt::UserRole + 1, TitleRole, ItemsRole, ItemCountRole };
+
+  explicit ShelfListModel(QObject* parent = nullptr);
+
+  // Resets the rows unless it is the same list with the same limit.
+  void setShelves(SharedList<Shelf> shelves, std::size_t itemLimit = SIZE_MAX);
+  void setFavoriteTest(std::function<bool(const CatalogItem&)> test);
+  void favoritesChanged();
+  CatalogItemListModel* itemsAt(int row) const;
+  int count() const noexcept { return static_cast<int>(shelves_.size()); }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  SharedList<Shelf> shelves_;
+  std::size_t itemLimit_ = SIZE_MAX;
+  std::vector<CatalogItemListModel*> items_;  // children, one per row at least
+  std::function<bool(const CatalogItem&)> favoriteTest_;
+};
+
+}  // namespace velmora

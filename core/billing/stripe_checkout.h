@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/model/uuid.h"
+
+namespace velmora {
+
+// A checkout as the service returns it when one is opened. The embed URL carries the
+// checkout's capability token: never log, store, show or report it.
+struct StripeCheckout {
+  UUID id;
+  std::string embedURL;
+
+  // The reply's own shape: "checkoutId" and "embedUrl".
+  struct Session {
+    UUID checkoutId;
+    std::string embedUrl;
+  };
+
+  // The page the embedded checkout may load: "https://" + the host of `apiBaseURL` (port
+  // absent or 443) + "/me/billing/stripe/embed/" + 43 characters of A-Z a-z 0-9 "_" "-",
+  // with no user, password, query or fragment.
+  static bool isValidEmbedURL(std::string_view url, std::string_view apiBaseURL);
+
+  friend bool operator==(const StripeCheckout&, const StripeCheckout&) = default;
+};
+
+}  // namespace velmora

@@ -1,0 +1,272 @@
+// The store's browse lists as list models, on catalogues of the demo run's size: Qt's model
+// tester watches every model while routes, categories, queries and pages change, the model
+// objects stay the same, and their rows show the store's lists.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <string>
+#include <vector>
+
+#include "app_state/operations_fixture.h"
+
+namespace velmora {
+namespace {
+
+using testing::makeKindItem;
+
+constexpr int kFilms = 900;
+constexpr int kSeries = 300;
+constexpr int kChannels = 1200;
+
+Catalog demoCatalog(MediaKind kind) {
+  const std::vector<std::string> countries = {"TR", "DE", "UK"};
+  const std::vector<std::string> genres = {"Ulusal", "Spor", "Haber", "Belgesel"};
+  const int count = kind == MediaKind::live ? kChannels : kind == MediaKind::movie ? kFilms
+                                                                                   : kSeries;
+  std::vector<CatalogItem> items;
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i);
+    const std::string& genre = genres[static_cast<std::size_t>(i) % genres.size()];
+    CatalogItem item;
+    if (kind == MediaKind::live) {
+      const std::string& country = countries[static_cast<std::size_t>(i) % countries.size()];
+      item = makeKindItem(number, kind, country + ": " + genre + " Kanal " + number + " HD",
+                          country + "-" + genre);
+      item.categoryName = country + ": " + genre;
+    } else {
+      item = makeKindItem(number, kind, "Işık Yolu " + number, genre);
+      item.categoryName = genre;
+      item.releaseYear = i % 3 == 0 ? 2026 : 1990 + i % 36;  // some of the featured year
+      item.artworkURL = "https://img.example/" + number + ".jpg";
+    }
+    items.push_back(std::move(item));
+  }
+  return Catalog(kind, std::move(items));
+}
+
+// Every message of the model tester fails the test that caused it.
+QStringList& testerMessages() {
+  static QStringList messages;
+  return messages;
+}
+
+void collectTesterMessages(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+  if (context.category != nullptr && QByteArray(context.category).startsWith("qt.modeltest")) {
+    testerMessages() << message;
+  } else if (type == QtFatalMsg) {
+    abort();
+  }
+}
+
+class BrowseListModelsTest : public testing::OperationsFixture {
+ protected:
+  void SetUp() override {
+    OperationsFixture::SetUp();
+    repository_->onCatalog = [](MediaKind kind, bool) { return demoCatalog(kind); };
+    testerMessages().clear();
+    previousHandler_ = qInstallMessageHandler(collectTesterMessages);
+    signIn();
+    for (QAbstractItemModel* model : models()) {
+      testers_.push_back(std::make_unique<QAbstractItemModelTester>(
+          model, QAbstractItemModelTester::FailureReportingMode::Warning));
+    }
+  }
+  void TearDown() override {
+    testers_.clear();
+    qInstallMessageHandler(previousHandler_);
+    EXPECT_TRUE(testerMessages().isEmpty()) << testerMessages().join("\n").toStdString();
+    OperationsFixture::TearDown();
+  }
+
+  std::vector<QAbstractItemModel*> models() const {
+    return {store_->routeItemsModel(),        store_->pagedItemsModel(),
+            store_->liveRowsModel(),          store_->heroItemsModel(),
+            store_->shelvesModel(),           store_->continueWatchingModel(),
+            store_->searchResultsModel(),     store_->categoryRowsModel()};
+  }
+
+  // Reads a model property the way QML does.
+  QAbstractItemModel* property(const char* name) const {
+    return qobject_cast<QAbstractItemModel*>(store_->property(name).value<QObject*>());
+  }
+
+  static QString text(QAbstractItemModel* model, int row, const char* role) {
+    const int key = model->roleNames().key(role, -1);
+    return model->data(model->index(row, 0), key).toString();
+  }
+
+  void searchFor(const std::string& query) {
+    store_->setQuery(query);
+    settle();
+    advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return !store_->gridPending(); }));
+  }
+
+  QtMessageHandler previousHandler_ = nullptr;
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
+};
+
+TEST_F(BrowseListModelsTest, ARouteChangeResetsTheRowsOfTheSameModels) {
+  const std::vector<QAbstractItemModel*> before = models();
+  EXPECT_EQ(property("routeItems"), store_->routeItemsModel());
+  EXPECT_EQ(property("pagedItems"), store_->pagedItemsModel());
+  EXPECT_EQ(property("categoryRows"), store_->categoryRowsModel());
+
+  CatalogItemListModel* routeItems = store_->routeItemsModel();
+  EXPECT_EQ(routeItems->rowCount(), kFilms + kSeries + kChannels);  // home: every kind
+  QSignalSpy resets(routeItems, &QAbstractItemModel::modelReset);
+
+  store_->select(AppRoute::movies);
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(routeItems->rowCount(), kFilms);
+  EXPECT_EQ(text(routeItems, 0, "title"), "Işık Yolu 0");
+  EXPECT_EQ(text(routeItems, 0, "key"), "movie::0");
+  EXPECT_EQ(text(routeItems, 0, "metadataLine"), "Film  ·  2026");
+  EXPECT_EQ(text(routeItems, 0, "detailLine"), "Film  ·  2026  ·  Ulusal");
+
+  // The movies grid pages 36 at a time.
+  CatalogItemListModel* grid = store_->pagedItemsModel();
+  EXPECT_EQ(store_->pageCount(), 25);
+  EXPECT_EQ(grid->rowCount(), 36);
+  store_->setPage(25);
+  EXPECT_EQ(grid->rowCount(), 0 + kFilms - 24 * 36);
+  EXPECT_EQ(text(grid, 0, "itemID"), QString::number(24 * 36));
+
+  store_->select(AppRoute::live);
+  EXPECT_EQ(resets.count(), 2);
+  EXPECT_EQ(routeItems->rowCount(), kChannels);
+  EXPECT_EQ(grid->rowCount(), 0);  // the live route lists channel rows instead
+  EXPECT_GT(store_->liveRowsModel()->rowCount(), 0);
+  EXPECT_TRUE(text(store_->liveRowsModel(), 0, "lineupLine").contains(u"  ·  "));
+
+  store_->select(AppRoute::series);
+  store_->select(AppRoute::favorites);
+  EXPECT_EQ(routeItems->rowCount(), 0);
+  EXPECT_EQ(models(), before);
+}
+
+TEST_F(BrowseListModelsTest, ShelvesHeroCategoryAndSearch) {
+  store_->select(AppRoute::movies);
+  ASSERT_TRUE(waitUntil([&] { return store_->shelvesModel()->rowCount() > 0; }));
+  ShelfListModel* shelves = store_->shelvesModel();
+  CatalogItemListModel* firstShelf = shelves->itemsAt(0);
+  ASSERT_NE(firstShelf, nullptr);
+  EXPECT_LE(firstShelf->rowCount(), 18);
+  EXPECT_GT(store_->heroItemsModel()->rowCount(), 0);
+  EXPECT_EQ(shelves->data(shelves->index(0, 0), ShelfListModel::ItemsRole).value<QObject*>(),
+            firstShelf);
+
+  // A category: the grid shows its items once prepared; hero and shelves step aside.
+  store_->selectCategory("Spor", "Spor");
+  ASSERT_TRUE(waitUntil([&] { return !store_->gridPending(); }));
+  EXPECT_EQ(store_->gridTotal(), kFilms / 4);
+  EXPECT_EQ(shelves->rowCount(), 0);
+  EXPECT_EQ(store_->heroItemsModel()->rowCount(), 0);
+  EXPECT_EQ(shelves->itemsAt(0), nullptr);
+
+  // A search over the category: results, their count text and a grid of them.
+  searchFor("ışık yolu 1");
+  CatalogItemListModel* results = store_->searchResultsModel();
+  EXPECT_GT(results->rowCount(), 0);
+  EXPECT_EQ(store_->gridTotal(), results->rowCount());
+  EXPECT_EQ(store_->resultCountText(),
+            QString::number(results->rowCount()) + QStringLiteral(" sonuç"));
+  for (int row = 0; row < results->rowCount(); ++row) {
+    EXPECT_EQ(text(results, row, "categoryID"), "Spor");
+  }
+  store_->setQuery("");
+  EXPECT_EQ(results->rowCount(), 0);
+}
+
+TEST_F(BrowseListModelsTest, WhatEachRouteShows) {
+  repository_->onRecentPlayback = [] {
+    return std::vector<CatalogItem>{demoCatalog(MediaKind::movie).items()[5]};
+  };
+  run(store_->refreshContinueWatching());
+  // Home with its presentation: hero, shelves and the continue-watching shelf, no plain grid.
+  ASSERT_TRUE(waitUntil([&] { return store_->shelvesModel()->rowCount() > 0; }));
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 1);
+  EXPECT_EQ(store_->pagedItemsModel()->rowCount(), 0);
+  // A search on home: the shelf steps aside.
+  searchFor("ışık");
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 0);
+  EXPECT_EQ(store_->shelvesModel()->rowCount(), 0);
+  store_->setQuery("");
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 1);
+
+  // Films on page 2: the grid alone, no hero or shelves, no continue-watching shelf.
+  store_->select(AppRoute::movies);
+  ASSERT_TRUE(waitUntil([&] { return store_->shelvesModel()->rowCount() > 0; }));
+  EXPECT_EQ(store_->continueWatchingModel()->rowCount(), 0);
+  store_->setPage(2);
+  EXPECT_EQ(store_->shelvesModel()->rowCount(), 0);
+  EXPECT_EQ(store_->heroItemsModel()->rowCount(), 0);
+  EXPECT_EQ(store_->pagedItemsModel()->rowCount(), 36);
+  EXPECT_EQ(text(store_->pagedItemsModel(), 0, "itemID"), "36");
+}
+
+TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {
+  store_->select(AppRoute::series);
+  CategoryRowListModel* rows = store_->categoryRowsModel();
+  store_->prepareCategoryRows();
+  EXPECT_TRUE(rows->preparing());
+  ASSERT_TRUE(waitUntil([&] { return !rows->preparing(); }));
+  ASSERT_EQ(rows->rowCount(), 5);  // "Tümü" and the four genres
+  EXPECT_EQ(rows->titleAt(0), "Tümü");
+  EXPECT_EQ(rows->data(rows->index(0, 0), CategoryRowListModel::CountRole).toLongLong(), kSeries);
+  EXPECT_TRUE(rows->data(rows->index(0, 0), CategoryRowListModel::CurrentRole).toBool());
+  rows->setQuery("BELGE");
+  ASSERT_EQ(rows->rowCount(), 1);
+  store_->chooseCategoryRow(0);
+  EXPECT_EQ(store_->browseSelection().category, "Belgesel");
+  EXPECT_TRUE(rows->data(rows->index(0, 0), CategoryRowListModel::CurrentRole).toBool());
+  rows->setQuery("yok");
+  EXPECT_TRUE(rows->nothingFound());
+  store_->prepareCategoryRows();  // opened again: the same rows, the search field empty
+  EXPECT_FALSE(rows->preparing());
+  EXPECT_EQ(rows->query(), "");
+  EXPECT_EQ(rows->rowCount(), 5);
+
+  // The page field of the series grid (9 pages).
+  store_->selectCategory("", "");
+  ASSERT_EQ(store_->pageCount(), 9);
+  EXPECT_FALSE(store_->submitPageJump("0"));
+  EXPECT_FALSE(store_->submitPageJump(" 3"));
+  EXPECT_TRUE(store_->submitPageJump("+3"));
+  EXPECT_EQ(store_->pageNumber(), 3);
+  EXPECT_FALSE(store_->submitPageJump("3"));
+  EXPECT_FALSE(store_->submitPageJump("10"));
+
+  // A favourite toggled through a row shows in the row's role.
+  repository_->onSetFavorite = [](const CatalogItem& item, bool favorited) {
+    return favorited ? PersonalLibrary{{item}, {}} : PersonalLibrary{};
+  };
+  CatalogItemListModel* grid = store_->pagedItemsModel();
+  const int favorite = grid->roleNames().key("favorite");
+  EXPECT_FALSE(grid->data(grid->index(0, 0), favorite).toBool());
+  QSignalSpy changed(grid, &QAbstractItemModel::dataChanged);
+  store_->toggleFavoriteRow(grid, 0);
+  ASSERT_TRUE(waitUntil([&] { return grid->data(grid->index(0, 0), favorite).toBool(); }));
+  EXPECT_GE(changed.count(), 1);
+}
+
+TEST_F(BrowseListModelsTest, AScrollSaveCountsOnlyForTheViewOnShow) {
+  store_->select(AppRoute::movies);
+  const QString key = store_->scrollKey();
+  EXPECT_TRUE(store_->saveScrollOffset(key, 420));
+  EXPECT_EQ(store_->savedScrollOffset(), 420);
+  EXPECT_TRUE(store_->saveScrollOffset(key, -30));  // elastic overscroll above the top
+  EXPECT_EQ(store_->savedScrollOffset(), 0);
+  store_->setPage(2);  // a new view: the old one's late report writes nothing
+  EXPECT_FALSE(store_->saveScrollOffset(key, 300));
+  EXPECT_EQ(store_->savedScrollOffset(), 0);
+  EXPECT_TRUE(store_->saveScrollOffset(store_->scrollKey(), 120));
+  store_->select(AppRoute::series);
+  EXPECT_EQ(store_->savedScrollOffset(), 0);
+  store_->select(AppRoute::movies);
+  EXPECT_EQ(store_->savedScrollOffset(), 120);
+}
+
+}  // namespace
+}  // namespace velmora
