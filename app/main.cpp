@@ -15,6 +15,9 @@
 
 #include <velmora/build_settings.h>
 
+#include "app/artwork/artwork_cache.h"
+#include "app/browse/effect_sound_sink.h"
+#include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
 #include "app/player/player_environment.h"
@@ -67,6 +70,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // One artwork cache for the process, trusting what the service's client trusts (the demo
+  // run's loopback CA); the views find it as the shared one.
+  velmora::ArtworkCacheSettings artworkSettings;
+  artworkSettings.extraCACertificatesPEM = configuration.endpoints.extraCACertificatesPEM;
+  velmora::ArtworkCache artwork(std::move(artworkSettings));
+  velmora::ArtworkCache::setShared(&artwork);
+
   // One user defaults object for the process: the repository and the settings window share it,
   // so neither overwrites the other's keys.
   const std::shared_ptr<velmora::UserDefaults> defaults = configuration.defaults;
@@ -90,6 +100,10 @@ int main(int argc, char** argv) {
   velmora::AppStore store(repository, std::move(environment));
   noticeStore = &store;
   velmora::AppSettings settings(defaults);
+  // The poster sound reads the same defaults before each play, so the settings window's switch
+  // holds at once.
+  velmora::PosterSound posterSound(defaults, velmora::EffectSoundSink::posterMove());
+  velmora::PosterSound::installShared(&posterSound);
   velmora::registerApplicationObjects(&store, &settings);
 
   QQmlApplicationEngine engine;

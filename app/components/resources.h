@@ -7,7 +7,7 @@
 namespace velmora {
 
 // QML's view of the resource files: the brand logo, read once per process, and the icons the
-// build renders in each tone ("text", "secondary", "accent").
+// build renders in each tone ("text", "secondary", "accent", "gray").
 class Resources : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -10,6 +10,8 @@ Rectangle {
     id: screen
     objectName: "playerScreen"
     required property var player
+    // The application's reduce-motion setting: the controls then show and hide without a fade.
+    property bool reduceMotion: false
     readonly property var controller: player.controller
     // The control that holds the keyboard focus, when it is one of the player's.
     readonly property Item focusItem: Window.activeFocusItem
@@ -72,7 +74,10 @@ Rectangle {
         anchors.fill: parent
         opacity: screen.player.controlsShown ? 1 : 0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
+        Behavior on opacity {
+            enabled: !screen.reduceMotion
+            NumberAnimation { duration: 160; easing.type: Easing.OutQuad }
+        }
 
         TopBar {
             objectName: "topBar"

@@ -5,14 +5,11 @@
 #include "app/player/player_environment.h"
 #include "app/player/player_screen_logic.h"
 #include "app/state/app_store.h"
+#include "core/async/detached.h"
 
 namespace velmora {
 
 namespace {
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
 
 // A plain function (not a capturing lambda) so the coroutine owns everything it uses.
 QCoro::Task<std::optional<PlaybackRequest>> recover(QPointer<AppStore> store,
@@ -60,9 +57,12 @@ void PlayerHost::setStore(AppStore* store) {
     // At quit the store saves the playing item's last position.
     QPointer<PlayerHost> self(this);
     s->setQuitPositionSource([self]() -> std::optional<AppStore::PositionReport> {
-      if (!self || !self->screen_ || !self->store_ || !self->sameViewer()) return std::nullopt;
+      if (!self) return std::nullopt;
+      // Taken here, the queued save of the same report does nothing.
+      std::optional<AppStore::PositionReport> queued = std::exchange(self->unsaved_->report, {});
+      if (!self->screen_ || !self->store_ || !self->sameViewer()) return queued;
       const PlaybackController& controller = self->screen_->controller();
-      if (controller.isClosed()) return std::nullopt;
+      if (controller.isClosed()) return queued;
       return AppStore::PositionReport{self->screen_->playback().item, controller.position(),
                                       controller.duration(), self->store_->viewerRevision(),
                                       self->store_->generation()};
@@ -111,7 +111,9 @@ void PlayerHost::pushInputs() {
   const CatalogItem& item = screen_->playback().item;
   screen_->setFavorite(store_->isFavorite(item));
   screen_->setEpisodes(store_->activeEpisodes());
-  screen_->setLiveChannels(store_->liveItems());
+  const auto live = store_->catalogs().find(MediaKind::live);
+  screen_->setLiveChannels(live != store_->catalogs().end() ? SharedItems(live->second)
+                                                            : SharedItems());
   const auto found = store_->programmes().find(item.key());
   screen_->setProgrammes(found != store_->programmes().end() ? found->second
                                                              : std::vector<Programme>{});
@@ -135,15 +137,20 @@ PlayerScreenCallbacks PlayerHost::callbacks(const CatalogItem& item) {
   // The reports run later, on the event loop, for the viewer the screen was built for.
   const std::optional<UUID> viewer = viewer_;
   auto sameViewer = [store, viewer] { return store && store->activeViewerID() == viewer; };
-  callbacks.onPosition = [store, item, sameViewer](double seconds, double duration) {
+  callbacks.onPosition = [store, item, sameViewer, unsaved = unsaved_](double seconds,
+                                                                       double duration) {
     if (!sameViewer()) return;
-    const UUID viewerRevision = store->viewerRevision();
-    const UUID generation = store->generation();
+    const std::uint64_t serial = ++unsaved->serial;
+    unsaved->report = AppStore::PositionReport{item, seconds, duration, store->viewerRevision(),
+                                               store->generation()};
     QMetaObject::invokeMethod(
         store.data(),
-        [store, item, seconds, duration, viewerRevision, generation] {
-          if (store)
-            detach(store->saveProgress(item, seconds, duration, viewerRevision, generation));
+        [store, unsaved, serial] {
+          // A newer report, or the quit-time save, has taken this one's place.
+          if (!store || unsaved->serial != serial || !unsaved->report) return;
+          AppStore::PositionReport report = *std::exchange(unsaved->report, {});
+          detach(store->saveProgress(std::move(report.item), report.seconds, report.duration,
+                                     report.viewerRevision, report.generation));
         },
         Qt::QueuedConnection);
   };

@@ -10,11 +10,10 @@
 #include <optional>
 
 #include "app/player/player_screen_state.h"
+#include "app/state/app_store.h"
 #include "core/model/uuid.h"
 
 namespace velmora {
-
-class AppStore;
 
 // The root view's side of the player: it builds one player screen per identity (the request's
 // scope and item) for the playback the store publishes, keeps its inputs current from the
@@ -55,8 +54,17 @@ class PlayerHost : public QObject {
   PlayerScreenCallbacks callbacks(const CatalogItem& item);
   bool sameViewer() const;
 
+  // The newest position report still queued for the store. Whichever comes first takes it:
+  // the queued save, or the quit-time save (when the window's close came just before the quit,
+  // the closed controller has nothing left to tell, and its report must not wait behind it).
+  struct UnsavedReport {
+    std::uint64_t serial = 0;
+    std::optional<AppStore::PositionReport> report;
+  };
+
   QPointer<AppStore> store_;
   ScreenFactory factory_;
+  const std::shared_ptr<UnsavedReport> unsaved_ = std::make_shared<UnsavedReport>();
   std::unique_ptr<PlayerScreenState> screen_;
   QString identity_;
   // The active viewer when the current screen was built; reports for another one are dropped.

@@ -116,8 +116,8 @@ void PlayerScreenState::setEpisodes(std::vector<CatalogItem> episodes) {
   Q_EMIT changed();
 }
 
-void PlayerScreenState::setLiveChannels(std::vector<CatalogItem> channels) {
-  if (liveChannels_ == channels) return;
+void PlayerScreenState::setLiveChannels(SharedItems channels) {
+  if (liveChannels_.isSameList(channels)) return;
   liveChannels_ = std::move(channels);
   Q_EMIT changed();
 }
@@ -177,9 +177,9 @@ void PlayerScreenState::toggleFavorite() {
 
 void PlayerScreenState::switchChannel(int delta) {
   const std::optional<std::size_t> target =
-      PlayerScreenLogic::switchChannelTarget(liveChannels_, playback_.item, delta);
+      PlayerScreenLogic::switchChannelTarget(liveChannels_.items(), playback_.item, delta);
   if (!target) return;
-  const CatalogItem channel = liveChannels_[*target];
+  const CatalogItem channel = liveChannels_.items()[*target];
   controller_->cancelAutoAdvance();
   select(channel);
 }

@@ -16,6 +16,7 @@
 #include "app/player/player_keys.h"
 #include "app/player/player_rows_model.h"
 #include "app/player_core/playback_controller.h"
+#include "app/state/shared_items.h"
 #include "core/model/catalog_item.h"
 #include "core/model/playback_request.h"
 #include "core/model/programme.h"
@@ -113,7 +114,10 @@ class PlayerScreenState final : public QObject {
   void setPlayback(PlaybackRequest request, UUID revision);
   void setFavorite(bool favorite);
   void setEpisodes(std::vector<CatalogItem> episodes);
-  void setLiveChannels(std::vector<CatalogItem> channels);
+  // The store's own list of the line-up, compared by identity: a line-up of 50,000 channels is
+  // never copied or compared item by item on the user interface's thread.
+  void setLiveChannels(SharedItems channels);
+  const SharedItems& liveChannels() const { return liveChannels_; }
   void setProgrammes(std::vector<Programme> programmes);
 
   PlaybackController& controller() const { return *controller_; }
@@ -235,7 +239,7 @@ class PlayerScreenState final : public QObject {
   PlayerScreenCallbacks callbacks_;
   bool favorite_ = false;
   std::vector<CatalogItem> episodeList_;
-  std::vector<CatalogItem> liveChannels_;
+  SharedItems liveChannels_;
   std::vector<Programme> programmeList_;
 
   bool audioPanel_ = false;

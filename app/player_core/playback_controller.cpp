@@ -16,8 +16,6 @@ namespace velmora {
 
 namespace {
 
-constexpr Date kDistantFuture = 63'113'904'000.0;  // 4001-01-01: "not yet" for deadlines
-
 PlaybackEnvironment completed(PlaybackEnvironment environment) {
   if (!environment.clock) environment.clock = std::make_shared<WallClock>();
   if (!environment.uptime) environment.uptime = std::make_shared<UptimeClock>();
@@ -32,9 +30,9 @@ PlaybackController::PlaybackController(PlaybackRequest request, PlaybackEnvironm
       environment_(completed(std::move(environment))),
       session_(engine ? std::move(engine) : std::make_shared<VLCSession>()),
       request_(std::move(request)),
-      lastActivity_(environment_.clock->now()),
+      lastActivity_(environment_.uptime->now()),
       recoveryPolicy_(request_.scope, request_.item.key(), request_.expiresAt),
-      watchdog_(environment_.clock->now(), 0, environment_.timings.startupTimeout,
+      watchdog_(environment_.uptime->now(), 0, environment_.timings.startupTimeout,
                 environment_.timings.stallTimeout) {}
 
 PlaybackController::~PlaybackController() {
@@ -62,7 +60,7 @@ void PlaybackController::start() {
   if (started_ || closed_) return;
   started_ = true;
   open(request_);
-  nextTick_ = now() + environment_.timings.tick;
+  nextTick_ = uptime() + environment_.timings.tick;
   scheduleTick();
   if (ApplicationActivity* activity = environment_.activity) {
     observers_.push_back(connect(activity, &ApplicationActivity::resignedActive, this,
@@ -72,16 +70,17 @@ void PlaybackController::start() {
   }
 }
 
-// The tick runs on the injected clock, so tests drive it with virtual time. The alarm fires on
-// whatever thread moves the clock; the work is posted to the controller's thread.
+// The tick runs on the injected uptime clock, so a change of the wall clock neither stops it
+// nor makes it catch up, and tests drive it with virtual time. The alarm fires on whatever
+// thread moves the clock; the work is posted to the controller's thread.
 void PlaybackController::scheduleTick() {
   QPointer<PlaybackController> self(this);
-  tickAlarm_ = environment_.clock->schedule(nextTick_, [self] {
+  tickAlarm_ = environment_.uptime->schedule(nextTick_, [self] {
     QMetaObject::invokeMethod(
         self.data(),
         [self] {
           if (!self || self->closed_) return;
-          const Date current = self->now();
+          const double current = self->uptime();
           // Ticks missed while the thread was busy are not replayed one by one.
           while (self->nextTick_ <= current) self->nextTick_ += self->environment_.timings.tick;
           self->tick();
@@ -154,10 +153,10 @@ void PlaybackController::load(PlaybackRequest request, bool recovery) {
   restoreAudio_ = recovery && preferredAudio_.has_value();
   restoreSubtitle_ = recovery && preferredSubtitle_.has_value();
   trackRestoreUntil_ = kDistantFuture;
-  watchdog_ = RecoveryWatchdog(now(), start, environment_.timings.startupTimeout,
+  watchdog_ = RecoveryWatchdog(uptime(), start, environment_.timings.startupTimeout,
                                environment_.timings.stallTimeout);
   if (!recovery) {
-    lastActivity_ = now();
+    lastActivity_ = uptime();
     setControlsVisible(true);
   }
   // An address that has already lapsed is not opened: the engine would only be refused.
@@ -211,7 +210,7 @@ void PlaybackController::tick() {
     }
   }
   if (playing_ && !countdown_ && interactionCount_ == 0 &&
-      current - lastActivity_ >= environment_.timings.controlsHide) {
+      uptime() - lastActivity_ >= environment_.timings.controlsHide) {
     setControlsVisible(false);
   }
   if (snapshotPending_ || error_ || recoveryTask_) return;
@@ -234,6 +233,7 @@ void PlaybackController::tick() {
 void PlaybackController::apply(const VLCPlaybackSnapshot& snapshot) {
   const EngineState state = snapshot.state;
   const Date current = now();
+  const double elapsed = uptime();
 
   if (!snapshot.resumePending && (engineFirstFrame_ || snapshot.hasFrame || position_ == 0) &&
       std::isfinite(snapshot.seconds) && snapshot.seconds >= 0) {
@@ -253,8 +253,8 @@ void PlaybackController::apply(const VLCPlaybackSnapshot& snapshot) {
     if (measurement_) measurement_->firstFrame(uptime * 1000.0, startup);
     engineFirstFrame_ = true;
     hasPresentedVideo_ = true;
-    trackRestoreUntil_ = current + environment_.timings.trackRestoreWindow;
-    watchdog_.firstFrame(current);
+    trackRestoreUntil_ = elapsed + environment_.timings.trackRestoreWindow;
+    watchdog_.firstFrame(elapsed);
     setOpening(false);
     session_->setAspectRatio(aspect_ == automaticAspect ? std::nullopt
                                                         : std::optional<std::string>(aspect_));
@@ -311,13 +311,13 @@ void PlaybackController::apply(const VLCPlaybackSnapshot& snapshot) {
 
   const double watched = std::isfinite(snapshot.seconds) ? snapshot.seconds : position_;
   const bool ready = state == EngineState::playing || state == EngineState::paused;
-  if (watchdog_.stalled(current, watched, wantsPlay_, ready, playing_, ended_,
+  if (watchdog_.stalled(elapsed, watched, wantsPlay_, ready, playing_, ended_,
                         interactionCount_ > 0)) {
     fail(engineFirstFrame_ ? RecoveryTrigger::stall : RecoveryTrigger::startupTimeout);
     return;
   }
 
-  if (current - lastProgress_ >= environment_.timings.progressInterval && !isLive() &&
+  if (elapsed - lastProgress_ >= environment_.timings.progressInterval && !isLive() &&
       duration_ > 0) {
     reportPosition();
   }

@@ -43,8 +43,12 @@ struct PlaybackTimings {
 
 // What the controller needs besides its request and engine.
 struct PlaybackEnvironment {
-  std::shared_ptr<Clock> clock;   // wall clock (Dates): policies, activity, reports, the tick
-  std::shared_ptr<Clock> uptime;  // seconds of system uptime: start-up and analytics timings
+  // Wall clock (Dates): the address's expiry and the recovery and next-episode policies.
+  std::shared_ptr<Clock> clock;
+  // Seconds of system uptime, which a change of the wall clock never moves: the tick, the
+  // recovery delay, every interval (watchdog, controls hide, position saves, track restore),
+  // start-up and analytics timings.
+  std::shared_ptr<Clock> uptime;
   // Null: the application counts as active.
   QPointer<ApplicationActivity> activity;
   PlaybackAnalyticsHooks analytics;
@@ -221,6 +225,7 @@ class PlaybackController final : public QObject {
   bool applicationActive() const;
   bool isLive() const { return request_.item.kind == MediaKind::live; }
   Date now() const { return environment_.clock->now(); }
+  double uptime() const { return environment_.uptime->now(); }
   double uptimeMS() const { return environment_.uptime->now() * 1000; }
   static std::optional<TrackPreference> preference(int id, const std::vector<PlayerTrack>& tracks);
   static std::optional<std::int32_t> find(const TrackPreference& preference,
@@ -263,9 +268,10 @@ class PlaybackController final : public QObject {
 
   NextEpisodePolicy continuation_;
   std::unique_ptr<ClockAlarm> tickAlarm_;
-  Date nextTick_ = 0;
-  Date lastActivity_;
-  Date lastProgress_ = kDistantPast;
+  // Uptime seconds.
+  double nextTick_ = 0;
+  double lastActivity_;
+  double lastProgress_ = kDistantPast;
   bool snapshotPending_ = false;
   UUID generation_ = UUID::random();
   bool closed_ = false;
@@ -282,7 +288,7 @@ class PlaybackController final : public QObject {
   std::optional<TrackPreference> preferredSubtitle_;
   bool restoreAudio_ = false;
   bool restoreSubtitle_ = false;
-  Date trackRestoreUntil_ = kDistantPast;
+  double trackRestoreUntil_ = kDistantPast;  // uptime seconds
   std::vector<QMetaObject::Connection> observers_;
   double engineStartedAt_ = 0;
   std::shared_ptr<PlaybackMeasurement> measurement_;

@@ -10,19 +10,15 @@
 
 namespace velmora {
 
-namespace {
-constexpr Date kDistantFuture = 63'113'904'000.0;
-}  // namespace
-
 void PlaybackController::markActivity() {
-  lastActivity_ = now();
+  lastActivity_ = uptime();
   setControlsVisible(true);
 }
 
 void PlaybackController::togglePlay() {
   if (closed_ || error_) return;
   cancelAutoAdvance();
-  watchdog_.interaction(now());
+  watchdog_.interaction(uptime());
   if (ended_) {
     wantsPlay_ = true;
     session_->togglePlayback(true);
@@ -41,7 +37,7 @@ void PlaybackController::seek(double seconds) {
   const double target = std::clamp(seconds, 0.0, duration_);
   setPosition(target);
   session_->seek(target);
-  watchdog_.interaction(now());
+  watchdog_.interaction(uptime());
   markActivity();
 }
 
@@ -103,7 +99,7 @@ void PlaybackController::selectAudioTrack(int id) {
   preferredAudio_ = preference(id, audioTracks_);
   restoreAudio_ = preferredAudio_.has_value();
   trackRestoreUntil_ =
-      engineFirstFrame_ ? now() + environment_.timings.trackRestoreWindow : kDistantFuture;
+      engineFirstFrame_ ? uptime() + environment_.timings.trackRestoreWindow : kDistantFuture;
   setAudioID(id);
   session_->selectAudioTrack(id);
   markActivity();
@@ -113,7 +109,7 @@ void PlaybackController::selectSubtitleTrack(int id) {
   preferredSubtitle_ = preference(id, subtitleTracks_);
   restoreSubtitle_ = preferredSubtitle_.has_value();
   trackRestoreUntil_ =
-      engineFirstFrame_ ? now() + environment_.timings.trackRestoreWindow : kDistantFuture;
+      engineFirstFrame_ ? uptime() + environment_.timings.trackRestoreWindow : kDistantFuture;
   setSubtitleID(id);
   session_->selectSubtitleTrack(id);
   markActivity();
@@ -128,7 +124,7 @@ void PlaybackController::applyTracks(const VLCPlaybackSnapshot& snapshot) {
     subtitleTracks_ = snapshot.subtitles;
     Q_EMIT subtitleTracksChanged();
   }
-  const Date current = now();
+  const double current = uptime();
   // One kind at a time: restore the remembered choice until the engine reports it, or give up
   // once the window after the first frame has passed.
   auto restore = [&](bool& restoring, const std::optional<TrackPreference>& preferred,
@@ -170,13 +166,13 @@ void PlaybackController::setAspect(const QString& label) {
 
 void PlaybackController::beginInteraction() {
   ++interactionCount_;
-  watchdog_.interaction(now());
+  watchdog_.interaction(uptime());
   markActivity();
 }
 
 void PlaybackController::endInteraction() {
   interactionCount_ = std::max(0, interactionCount_ - 1);
-  watchdog_.interaction(now());
+  watchdog_.interaction(uptime());
   markActivity();
 }
 
@@ -224,7 +220,7 @@ void PlaybackController::reportPosition() {
   if (isLive() || !std::isfinite(position_) || !std::isfinite(duration_) || !(duration_ > 0)) {
     return;
   }
-  lastProgress_ = now();
+  lastProgress_ = uptime();
   if (onPosition) onPosition(position_, duration_);
 }
 

@@ -85,7 +85,7 @@ QCoro::Task<void> PlaybackController::runRecovery(QPointer<PlaybackController> s
       self->terminalFailure();
       co_return;
     }
-    std::shared_ptr<Clock> clock = self->environment_.clock;
+    std::shared_ptr<Clock> clock = self->environment_.uptime;
     const double delay = self->environment_.timings.recoveryDelay;
     try {
       co_await sleepFor(*clock, delay, token);

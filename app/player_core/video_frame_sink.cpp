@@ -35,6 +35,7 @@ void VideoFrameSink::present() {
     front_.height = height_;
     front_.pitch = pitch_;
     ++front_.serial;
+    taken_ = false;
     notify = onFrame_;
   }
   if (notify) notify();
@@ -97,11 +98,18 @@ bool VideoFrameSink::copyIfNewer(std::uint64_t serial, Frame& out) const {
   return true;
 }
 
-bool VideoFrameSink::readIfNewer(std::uint64_t serial,
-                                 const std::function<void(const Frame&)>& read) const {
+bool VideoFrameSink::takeIfNewer(std::uint64_t serial, Frame& out,
+                                 std::vector<std::uint8_t>& spare) {
   std::lock_guard lock(mutex_);
   if (front_.serial == serial) return false;
-  read(front_);
+  out.width = front_.width;
+  out.height = front_.height;
+  out.pitch = front_.pitch;
+  out.serial = front_.serial;
+  out.pixels = std::move(front_.pixels);
+  front_.pixels = std::move(spare);
+  spare.clear();
+  taken_ = !out.pixels.empty();
   return true;
 }
 
@@ -117,7 +125,7 @@ void VideoFrameSink::setOnFrame(std::function<void()> onFrame) {
 
 std::uint32_t VideoFrameSink::pixelAt(std::uint32_t x, std::uint32_t y) const {
   std::lock_guard lock(mutex_);
-  if (x >= front_.width || y >= front_.height || front_.pixels.empty()) return 0;
+  if (taken_ || x >= front_.width || y >= front_.height || front_.pixels.empty()) return 0;
   std::uint32_t pixel = 0;
   std::memcpy(&pixel, front_.pixels.data() + static_cast<std::size_t>(y) * front_.pitch + x * 4, 4);
   return pixel;

@@ -39,9 +39,10 @@ class VideoFrameSink {
   // --- Item side.
   // Copies the presented picture when it is newer than `serial`; false otherwise.
   bool copyIfNewer(std::uint64_t serial, Frame& out) const;
-  // Hands the presented picture to `read` (under the sink's lock: copy out, nothing more) when
-  // it is newer than `serial`; false otherwise. Saves the item a copy per picture.
-  bool readIfNewer(std::uint64_t serial, const std::function<void(const Frame&)>& read) const;
+  // Hands the presented picture over without a copy when it is newer than `serial`: its pixels
+  // move into `out`, and `spare` (a buffer the caller no longer uses) takes their place in the
+  // sink. pixelAt() then answers 0 until the next picture.
+  bool takeIfNewer(std::uint64_t serial, Frame& out, std::vector<std::uint8_t>& spare);
   std::uint64_t serial() const;
   // Called after each present() and release(), on the engine's thread: must be cheap.
   void setOnFrame(std::function<void()> onFrame);
@@ -63,6 +64,7 @@ class VideoFrameSink {
   std::uint32_t height_ = 0;
   std::uint32_t pitch_ = 0;
   bool released_ = false;
+  bool taken_ = false;  // the presented pixels went to the item
   double displayAspect_ = 0;
   double sourceAspect_ = 0;
   std::function<void()> onFrame_;

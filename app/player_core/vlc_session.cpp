@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "app/player_core/engine_queue.h"
+#include "app/player_core/hls_playlist.h"
 #include "app/player_core/player_log.h"
+#include "app/player_core/stream_relay.h"
 #include "app/player_core/video_frame_sink.h"
 #include "app/player_core/vlc_instance.h"
 
@@ -124,6 +126,8 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
   double resume = 0;
   bool live = false;
   bool pauseIntent = false;
+  // The engine reads the media only through the relay: never an upstream address.
+  std::unique_ptr<RelayedStream> relayed;
   const std::shared_ptr<VideoFrameSink> sink = std::make_shared<VideoFrameSink>();
 
   static std::weak_ptr<Core>& current() {
@@ -148,6 +152,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
     for (libvlc_event_e type : kEvents) libvlc_event_detach(events, type, onEvent, this);
     libvlc_media_player_release(player);
     player = nullptr;
+    relayed.reset();
     sink->release();
   }
 
@@ -208,8 +213,24 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
     }
   }
 
+  // Stops the engine and clears the sticky flags for a fresh start. False, with the engine error
+  // recorded, when the engine did not confirm the stop.
+  bool stopAndClear() {
+    if (!stopAndWait()) {
+      setFlag(&Core::didError);
+      return false;
+    }
+    std::lock_guard lock(eventLock);
+    didEnd = false;
+    didError = false;
+    didStop = false;
+    buffering = false;
+    return true;
+  }
+
   void detachMedia() {
     if (player) libvlc_media_player_set_media(player, nullptr);
+    relayed.reset();
     loaded = false;
   }
 
@@ -239,35 +260,30 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
         return;
       }
       previous->closed = true;
+      previous->relayed.reset();
       previous->sink->release();
     }
     {
       std::lock_guard lock(currentMutex);
       current() = weak_from_this();
     }
-    if (!stopAndWait()) {
-      setFlag(&Core::didError);
-      return;
-    }
-    {
-      std::lock_guard lock(eventLock);
-      didEnd = false;
-      didError = false;
-      didStop = false;
-      buffering = false;
-    }
+    if (!stopAndClear()) return;
     live = isLive;
     pauseIntent = paused;
     resume = std::isfinite(resumeAt) && resumeAt >= 0 ? resumeAt : 0;
 
-    if (!player || !isAllowedAddress(url)) {
-      // The earlier media must not stay attached: a restart would play it again.
-      if (player) detachMedia();
+    // The earlier media must not stay attached: a restart would play it again.
+    if (player) detachMedia();
+    if (player && isAllowedAddress(url)) {
+      relayed = StreamRelay::shared().open(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    }
+    if (!relayed) {
       qCInfo(playerLog, "the engine refused a stream address");
       setFlag(&Core::didError);
       return;
     }
-    libvlc_media_t* media = libvlc_media_new_location(VLCInstance::get(), url.c_str());
+    libvlc_media_t* media =
+        libvlc_media_new_location(VLCInstance::get(), relayed->localAddress().c_str());
     if (!media) {
       detachMedia();
       setFlag(&Core::didError);
@@ -300,6 +316,8 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
       libvlc_media_player_set_pause(player, 1);
       state = EngineState::paused;
     }
+    // The relay refused where a redirect or playlist led: the engine only sees a failed read.
+    if (relayed && relayed->refused()) setFlag(&Core::didError);
     bool errorFlag = false;
     bool endFlag = false;
     bool bufferingFlag = false;
@@ -359,16 +377,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
   void togglePlayback(bool restart) {
     if (closed || !player) return;
     if (restart) {
-      if (!stopAndWait()) {
-        setFlag(&Core::didError);
-        return;
-      }
-      {
-        std::lock_guard lock(eventLock);
-        didEnd = false;
-        didError = false;
-        didStop = false;
-      }
+      if (!stopAndClear()) return;
       libvlc_media_player_set_time(player, 0);
       resume = 0;
       pauseIntent = false;
@@ -558,10 +567,7 @@ std::optional<double> VLCSession::takeResume(double& resume, bool seekable, Engi
 }
 
 bool VLCSession::isAllowedAddress(const std::string& url) {
-  const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
-  if (!parsed.isValid() || parsed.host().isEmpty()) return false;
-  const QString scheme = parsed.scheme().toLower();
-  return scheme == u"http" || scheme == u"https";
+  return isHttpAddress(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
 
 }  // namespace velmora

@@ -9,7 +9,6 @@
 #include <QtQml>
 
 #include <atomic>
-#include <cstring>
 
 #include "app/player_core/playback_controller.h"
 
@@ -61,7 +60,8 @@ void VideoItem::setSink(std::shared_ptr<VideoFrameSink> sink) {
   if (notifier_) notifier_->item = nullptr;
   sink_ = std::move(sink);
   notifier_.reset();
-  picture_ = QImage();
+  pictures_[0] = QImage();
+  pictures_[1] = QImage();
   serial_ = 0;
   pictureChanged_ = true;
   if (sink_) {
@@ -97,25 +97,26 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   background->setRect(boundingRect());
 
   if (sink_) {
-    sink_->readIfNewer(serial_, [this](const VideoFrameSink::Frame& frame) {
+    const int next = 1 - shown_;
+    VideoFrameSink::Frame frame;
+    if (sink_->takeIfNewer(serial_, frame, buffers_[next])) {
       serial_ = frame.serial;
       pictureChanged_ = true;
       if (frame.pixels.empty() || frame.width == 0 || frame.height == 0) {
-        picture_ = QImage();
-        return;
+        pictures_[0] = pictures_[1] = QImage();
+        buffers_[0].clear();
+        buffers_[1].clear();
+      } else {
+        buffers_[next] = std::move(frame.pixels);
+        pictures_[next] = QImage(buffers_[next].data(), int(frame.width), int(frame.height),
+                                 qsizetype(frame.pitch), QImage::Format_RGB32);
+        shown_ = next;
       }
-      if (picture_.width() != int(frame.width) || picture_.height() != int(frame.height)) {
-        picture_ = QImage(int(frame.width), int(frame.height), QImage::Format_RGB32);
-      }
-      for (std::uint32_t row = 0; row < frame.height; ++row) {
-        std::memcpy(picture_.scanLine(int(row)),
-                    frame.pixels.data() + std::size_t(row) * frame.pitch,
-                    std::size_t(frame.width) * 4);
-      }
-    });
+    }
   }
+  const QImage& picture = pictures_[shown_];
   auto* image = static_cast<QSGImageNode*>(background->firstChild());
-  if (picture_.isNull()) {
+  if (picture.isNull()) {
     if (image) {
       background->removeChildNode(image);
       delete image;
@@ -130,11 +131,12 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     image->setFiltering(QSGTexture::Linear);
   }
   if (pictureChanged_ || fresh) {
-    image->setTexture(view->createTextureFromImage(picture_));
+    // Replacing the texture frees the picture the old one shared, for the next picture.
+    image->setTexture(view->createTextureFromImage(picture));
     pictureChanged_ = false;
   }
   image->setRect(
-      letterbox(boundingRect(), QSizeF(picture_.size()), sink_ ? sink_->effectiveAspect() : 0));
+      letterbox(boundingRect(), QSizeF(picture.size()), sink_ ? sink_->effectiveAspect() : 0));
   // Attached only once it has a texture: the software renderer cannot draw an empty one.
   if (fresh) background->appendChildNode(image);
   return background;

@@ -44,7 +44,12 @@ class VideoItem : public QQuickItem {
   QPointer<QObject> controller_;
   std::shared_ptr<VideoFrameSink> sink_;
   std::shared_ptr<Notifier> notifier_;
-  QImage picture_;  // the last picture read from the sink
+  // Two pictures taking turns, each drawn over pixels taken from the sink without a copy: the
+  // texture shown uses one; the other, which nothing uses any more, goes back to the sink as
+  // the buffer the picture after next is decoded into.
+  QImage pictures_[2];
+  std::vector<std::uint8_t> buffers_[2];  // the pixels each picture is drawn over
+  int shown_ = 0;                         // the index of the picture the texture shows
   std::uint64_t serial_ = 0;
   bool pictureChanged_ = false;
 };

@@ -4,15 +4,15 @@ import QtQuick.Layouts
 import Velmora.App
 import Velmora.Style as Style
 
-// The settings window's content: the poster sound, the player's shortcuts (descriptive only)
-// and what the application is built on.
+// The settings window's content: the poster sound and reduced motion, the player's shortcuts
+// (descriptive only) and what the application is built on.
 Rectangle {
     id: root
     objectName: "settingsView"
     // The room the licence message takes while it shows; the window grows by it.
     readonly property real messageHeight: failureText.visible ? failureText.height + 12 : 0
     implicitWidth: 450
-    implicitHeight: 365
+    implicitHeight: 396
     color: Style.Palette.background
 
     ColumnLayout {
@@ -29,28 +29,22 @@ Rectangle {
                 first: true
                 label: "Afiş geçişlerinde ses çal"
 
-                Switch {
-                    id: soundSwitch
+                SettingsSwitch {
                     objectName: "posterSoundSwitch"
                     checked: AppSettings.posterSoundEnabled
                     onToggled: AppSettings.posterSoundEnabled = checked
-                    padding: 0
                     Accessible.name: "Afiş geçişlerinde ses çal"
-                    indicator: Rectangle {
-                        implicitWidth: 34
-                        implicitHeight: 20
-                        radius: 10
-                        color: soundSwitch.checked ? Style.Palette.accentStrong : Style.Palette.raised
-                        border.color: Style.Palette.hairline
-                        Rectangle {
-                            x: soundSwitch.checked ? parent.width - width - 2 : 2
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 16
-                            height: 16
-                            radius: 8
-                            color: "white"
-                        }
-                    }
+                }
+            }
+
+            SettingsRow {
+                label: "Hareketleri azalt"
+
+                SettingsSwitch {
+                    objectName: "reduceMotionSwitch"
+                    checked: AppSettings.reduceMotion
+                    onToggled: AppSettings.reduceMotion = checked
+                    Accessible.name: "Hareketleri azalt"
                 }
             }
         }

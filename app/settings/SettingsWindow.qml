@@ -7,7 +7,7 @@ Window {
     objectName: "settingsWindow"
     title: "Ayarlar"
     width: 450
-    height: 365 + view.messageHeight
+    height: 396 + view.messageHeight
     minimumWidth: 450
     maximumWidth: 450
     minimumHeight: height

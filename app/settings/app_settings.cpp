@@ -27,6 +27,16 @@ void AppSettings::setPosterSoundEnabled(bool enabled) {
   Q_EMIT posterSoundEnabledChanged();
 }
 
+bool AppSettings::reduceMotion() const {
+  return defaults_->boolValue(kReduceMotionKey).value_or(false);
+}
+
+void AppSettings::setReduceMotion(bool reduce) {
+  if (reduce == reduceMotion()) return;
+  defaults_->setBool(kReduceMotionKey, reduce);
+  Q_EMIT reduceMotionChanged();
+}
+
 QString AppSettings::version() const {
   return QCoreApplication::applicationVersion();
 }

@@ -12,12 +12,15 @@ namespace velmora {
 class UserDefaults;
 
 // What the settings window shows and changes: the poster-sound preference (stored in the
-// standard user defaults, read by the poster sound before each play), the application's
-// version, the media engine and its licence text.
+// standard user defaults, read by the poster sound before each play), the reduce-motion
+// preference (which every animation of the player and the browsing screens obeys), the
+// application's version, the media engine and its licence text.
 class AppSettings : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool posterSoundEnabled READ posterSoundEnabled WRITE setPosterSoundEnabled NOTIFY
                  posterSoundEnabledChanged)
+  // Off by default: Linux desktops offer no system-wide switch to follow.
+  Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
   Q_PROPERTY(QString engine READ engine CONSTANT)
   Q_PROPERTY(QString licenceCaption READ licenceCaption CONSTANT)
@@ -26,6 +29,7 @@ class AppSettings : public QObject {
 
  public:
   static constexpr const char* kPosterSoundKey = "posterSoundEnabled";
+  static constexpr const char* kReduceMotionKey = "reduceMotion";
 
   // True when the file was handed to an application.
   using URLOpener = std::function<bool(const QUrl&)>;
@@ -37,6 +41,10 @@ class AppSettings : public QObject {
   // An absent or non-Boolean value counts as on.
   bool posterSoundEnabled() const;
   void setPosterSoundEnabled(bool enabled);
+
+  // An absent or non-Boolean value counts as off.
+  bool reduceMotion() const;
+  void setReduceMotion(bool reduce);
 
   // The application's version ("0.1.0"); empty when none was set.
   QString version() const;
@@ -51,6 +59,7 @@ class AppSettings : public QObject {
 
  Q_SIGNALS:
   void posterSoundEnabledChanged();
+  void reduceMotionChanged();
   void openFailureChanged();
 
  private:

@@ -67,7 +67,10 @@ Rectangle {
             active = player !== null
         }
         Component.onCompleted: active = player !== null
-        sourceComponent: PlayerScreen { player: playerLayer.player }
+        sourceComponent: PlayerScreen {
+            player: playerLayer.player
+            reduceMotion: AppSettings.reduceMotion
+        }
     }
 
     Rectangle {

@@ -6,8 +6,10 @@
 
 Q_IMPORT_QML_PLUGIN(Velmora_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_ArtworkPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_UpdatePlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_AccessPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_BrowsePlugin)

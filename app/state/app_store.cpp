@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimeZone>
 
+#include "core/async/detached.h"
 #include "core/model/date.h"
 #include "core/model/trial_countdown.h"
 
@@ -17,11 +18,6 @@ QString qText(std::string_view text) {
 QDateTime qDate(Date date) {
   return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(unixSecondsFromDate(date) * 1000.0),
                                         QTimeZone::utc());
-}
-
-// Fire-and-forget from QML: the task runs on by itself (a dropped QCoro task keeps running).
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
 }
 
 // How long quitting waits for the last position saves.

@@ -32,6 +32,7 @@
 #include "app/state/service_links.h"
 #include "app/state/shared_items.h"
 #include "app/state/shelf_list_model.h"
+#include "app/state/stripe_purchase_store.h"
 #include "core/async/shared_task.h"
 #include "core/browse/channel_directory.h"
 #include "core/model/account.h"
@@ -134,6 +135,9 @@ class AppStore final : public QObject {
   Q_PROPERTY(int gridTotal READ gridTotal NOTIFY gridChanged)
   Q_PROPERTY(bool gridPending READ gridPending NOTIFY gridChanged)
   Q_PROPERTY(QString resultCountText READ resultCountText NOTIFY gridChanged)
+
+  // The packages sheet's store, made on first use and kept for the store's life.
+  Q_PROPERTY(velmora::StripePurchaseStore* purchases READ purchases CONSTANT)
 
   Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
   Q_PROPERTY(QString contactPage READ contactPage CONSTANT)
@@ -321,6 +325,9 @@ class AppStore final : public QObject {
   // True when the choice was applied.
   QCoro::Task<bool> chooseWelcome(bool monthly);
   Q_INVOKABLE void openPackages();
+  // Made on first use over the repository's billing calls; a purchase that turns active
+  // refreshes the session, a billing call that finds the session ended signs out.
+  StripePurchaseStore* purchases();
 
   // --- Quitting -------------------------------------------------------------------------------
   // What the player reports at quit: its current position, with the tokens it read then.
@@ -656,6 +663,8 @@ class AppStore final : public QObject {
   bool didStart_ = false;
   bool signingOut_ = false;
   std::optional<std::string> loadedScope_;
+
+  std::unique_ptr<StripePurchaseStore> purchases_;
 };
 
 }  // namespace velmora

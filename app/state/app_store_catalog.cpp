@@ -8,6 +8,7 @@
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
 #include "app/state/user_message.h"
+#include "core/async/captured.h"
 #include "core/async/worker.h"
 #include "core/text/unicode.h"
 
@@ -280,14 +281,7 @@ QCoro::Task<void> AppStore::refreshLibrary(bool force, std::stop_token stop) {
   const UUID generation = generation_;
   const UUID viewer = viewerRevision_;
   const auto repository = repository_;
-  std::optional<PersonalLibrary> loaded;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->library(force, stop);
-    loaded = co_await call;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto [loaded, failure] = co_await captured(repository->library(force, stop));
   if (!self || generation_ != generation || viewerRevision_ != viewer) co_return;
   if (failure) {
     if (route_ == AppRoute::favorites && !error_cases::isCancellation(failure)) {

@@ -8,6 +8,8 @@
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
 #include "app/state/user_message.h"
+#include "core/async/captured.h"
+#include "core/async/detached.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -16,10 +18,6 @@ namespace {
 
 constexpr double kGuideFreshSeconds = 300;  // after a guide with entries
 constexpr double kGuideRetrySeconds = 60;   // after an empty guide or a failure
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
 
 }  // namespace
 
@@ -82,14 +80,7 @@ QCoro::Task<void> AppStore::loadSeriesDetail(QPointer<AppStore> self, CatalogIte
                                              UUID generation, UUID inspection) {
   if (!self) co_return;
   const auto repository = self->repository_;
-  std::optional<SeriesDetail> detail;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->seriesDetail(item);
-    detail = co_await call;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto [detail, failure] = co_await captured(repository->seriesDetail(item));
   if (!self || self->generation_ != generation) co_return;
   if (failure) {
     // Shown even when a newer detail was opened meanwhile: the failure is still news.

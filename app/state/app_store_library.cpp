@@ -12,6 +12,8 @@
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
 #include "app/state/user_message.h"
+#include "core/async/captured.h"
+#include "core/async/detached.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -19,10 +21,6 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view kMonthlyOfferID = "welcome-monthly-50-v1";
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
 
 // Favouring an episode favours its series.
 std::string favoriteWriteKey(const CatalogItem& item) {
@@ -51,14 +49,7 @@ QCoro::Task<void> AppStore::writeFavorite(QPointer<AppStore> self, CatalogItem i
                                           UUID viewerRevision, int epoch) {
   if (!self) co_return;
   const auto repository = self->repository_;
-  std::optional<PersonalLibrary> library;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->setFavorite(item, favorited);
-    library = co_await call;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto [library, failure] = co_await captured(repository->setFavorite(item, favorited));
   if (!self) co_return;
   const bool sameSession = self->generation_ == generation;
   const bool sameViewer = self->viewerRevision_ == viewerRevision;
@@ -147,14 +138,7 @@ QCoro::Task<bool> AppStore::chooseWelcome(bool monthly) {
   const std::optional<std::string> scope = loadedScope_;
   const int epoch = consentEpoch();
   const auto repository = repository_;
-  std::optional<SessionState> chosen;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->chooseWelcome(monthly);
-    chosen = co_await call;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto [chosen, failure] = co_await captured(repository->chooseWelcome(monthly));
   if (!self || generation_ != generation) co_return false;
   if (failure) {
     if (!error_cases::isCancellation(failure)) setError(userMessage(failure));

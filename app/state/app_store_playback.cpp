@@ -10,17 +10,11 @@
 #include "app/state/error_cases.h"
 #include "app/state/store_logging.h"
 #include "app/state/user_message.h"
+#include "core/async/captured.h"
+#include "core/async/detached.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
-
-namespace {
-
-void detach(QCoro::Task<void> task) {
-  static_cast<void>(task);
-}
-
-}  // namespace
 
 void AppStore::setActiveEpisodes(std::vector<CatalogItem> episodes) {
   if (activeEpisodes_ == episodes) return;
@@ -56,14 +50,7 @@ QCoro::Task<void> AppStore::preparePlayback(QPointer<AppStore> self, CatalogItem
                                             std::optional<PlaybackAnalyticsContext> context) {
   if (!self) co_return;
   const auto repository = self->repository_;
-  std::optional<PlaybackRequest> request;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->playback(item);
-    request = co_await call;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto [request, failure] = co_await captured(repository->playback(item));
   // A newer play or close, a sign-out or another scope: this request's outcome is nobody's.
   if (!self || self->generation_ != generation || self->selection_ != selection) co_return;
 
@@ -127,14 +114,7 @@ QCoro::Task<std::optional<PlaybackRequest>> AppStore::recoverPlayback(PlaybackRe
     co_return std::nullopt;
   }
   const auto repository = repository_;
-  std::optional<PlaybackRequest> fresh;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->playback(request.item);
-    fresh = co_await call;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto [fresh, failure] = co_await captured(repository->playback(request.item));
   if (!self || generation_ != generation || selection_ != selection) co_return std::nullopt;
   if (failure) {
     const auto which = error_cases::velmoraCase(failure);

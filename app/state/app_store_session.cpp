@@ -12,6 +12,7 @@
 #include "app/state/error_cases.h"
 #include "app/state/saved_viewer.h"
 #include "app/state/user_message.h"
+#include "core/async/captured.h"
 #include "core/async/sleep.h"
 #include "core/text/unicode.h"
 
@@ -209,14 +210,7 @@ QCoro::Task<void> AppStore::refreshSession() {
   const QPointer<AppStore> self(this);
   const UUID generation = generation_;
   const auto repository = repository_;
-  std::optional<SessionState> fresh;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->refreshSession();
-    fresh = co_await call;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto [fresh, failure] = co_await captured(repository->refreshSession());
   if (!self) co_return;
   if (failure) {
     co_await refreshFailed(std::move(failure), generation);
@@ -287,6 +281,7 @@ QCoro::Task<void> AppStore::signOut() {
   const auto repository = repository_;
 
   setShowPackages(false);
+  purchases()->reset();
   setSigningIn(true);
   abandonStartup();
   setNeedsAccountReload(false);

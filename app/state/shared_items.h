@@ -24,6 +24,10 @@ class SharedItems {
     return list_ ? *list_ : catalog_.items();
   }
   std::size_t size() const noexcept { return items().size(); }
+  // The same list, not only equal items: a comparison that costs nothing for any size.
+  bool isSameList(const SharedItems& other) const noexcept {
+    return &items() == &other.items() || (empty() && other.empty());
+  }
   bool empty() const noexcept { return items().empty(); }
 
  private:

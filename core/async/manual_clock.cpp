@@ -27,6 +27,10 @@ double ManualClock::now() const {
 
 void ManualClock::advance(double seconds) {
   assert(seconds >= 0);
+  step(seconds);
+}
+
+void ManualClock::step(double seconds) {
   std::lock_guard lock(mutex_);
   now_ += seconds;
   std::vector<std::map<std::uint64_t, Entry>::iterator> due;

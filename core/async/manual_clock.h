@@ -25,6 +25,10 @@ class ManualClock final : public Clock {
   // resume later, from their own threads' event loops.
   void advance(double seconds);
 
+  // Moves time by `seconds` either way, as a wall clock does when it is set by hand or by time
+  // synchronisation; wakes the sleepers whose deadline has been reached, as advance() does.
+  void step(double seconds);
+
   // Number of armed wake-ups: lets a test see that a sleep has started or has been withdrawn.
   std::size_t pendingAlarms() const;
 

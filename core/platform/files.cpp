@@ -98,7 +98,9 @@ bool ensurePrivateDirectory(const fs::path& path) {
   return ensureDirectory(normal, true);
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
+bool writeFileAtomically(const fs::path& path, std::string_view bytes,
+                         WriteDurability durability) {
+  const bool sync = durability == WriteDurability::synced;
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") return false;
   const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -112,11 +114,12 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
   if (!fd.valid()) return false;
 
   const bool written = ::fchmod(fd.get(), kPrivateFileMode) == 0 && writeAll(fd.get(), bytes) &&
-                       ::fsync(fd.get()) == 0;
+                       (!sync || ::fsync(fd.get()) == 0);
   if (!fd.reset() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
+  if (!sync) return true;
   // Make the rename itself durable; the replacement has happened either way.
   FileDescriptor directoryFD(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directoryFD.valid()) ::fsync(directoryFD.get());

@@ -22,7 +22,11 @@ bool ensurePrivateDirectory(const std::filesystem::path& path);
 // written, flushed to disk, then renamed over `path`. A reader sees the old file or the new
 // one, whole. A symbolic link at `path` is replaced, never written through. On failure the
 // old file stays and the temporary file is gone. The directory must exist.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// `unsynced` skips the flushes to disk: still all-or-nothing for readers, but after a power
+// loss the file may be missing or short. Only for caches whose entries check themselves.
+enum class WriteDurability { synced, unsynced };
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         WriteDurability durability = WriteDurability::synced);
 
 // Writes every byte to the open file `fd`, going on after interruptions and short writes.
 bool writeAll(int fd, std::string_view bytes);

@@ -24,6 +24,7 @@
 #include "core/async/thread_context.h"
 #include "core/model/velmora_error.h"
 #include "core/transport/http_request_builder.h"
+#include "core/transport/private_request.h"
 #include "core/transport/refusing_cookie_jar.h"
 
 namespace velmora {
@@ -158,13 +159,7 @@ class HTTPClient::Impl {
 
   void launch(Exchange& exchange) {
     QNetworkRequest request = exchange.prepared.request;
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    makePrivate(request);
     // The cap below applies to the decoded bytes; Qt's own ratio check would turn a large but
     // legitimate compressed reply into a transport error.
     request.setDecompressedSafetyCheckThreshold(-1);

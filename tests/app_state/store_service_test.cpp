@@ -120,5 +120,57 @@ TEST_F(StoreServiceTest, NothingStoredLeavesTheSignInScreens) {
   EXPECT_FALSE(store_->needsAccountReload());
 }
 
+// A purchase over the billing routes: the catalogue, a checkout with its page, a status that
+// turns active, and the session refreshed with the new package.
+TEST_F(StoreServiceTest, APurchaseThatTurnsActiveRefreshesTheSession) {
+  model_->setBillingPlans(R"([{"slug":"yillik","title":"Yıllık Paket","users":2,
+      "durationMonths":12,"billingDays":365,"amountMinor":199900,"firstChargeMinor":99900,
+      "currency":"TRY"}])");
+  storeIssuedSession();
+  store_->start();
+  ASSERT_TRUE(waitUntil([&] { return !store_->startupID(); }));
+  ASSERT_TRUE(store_->session()) << store_->error().value_or("no error");
+  EXPECT_EQ(store_->accountPackageTitle(), "Aylık Paket");
+
+  StripePurchaseStore* purchases = store_->purchases();
+  EXPECT_EQ(store_->purchases(), purchases);
+  purchases->setPresented(true);
+  ASSERT_FALSE(testing::finish(purchases->loadPlans()).error);
+  ASSERT_EQ(purchases->plans().size(), 1u) << purchases->message().value_or("no message");
+  const StripePlan plan = purchases->plans()[0];
+
+  ASSERT_FALSE(testing::finish(purchases->startCheckout(plan, false)).error);
+  ASSERT_TRUE(purchases->checkoutID()) << purchases->message().value_or("no message");
+  ASSERT_TRUE(purchases->presentationURL());
+  EXPECT_TRUE(StripeCheckout::isValidEmbedURL(*purchases->presentationURL(),
+                                              fake_.api().baseUrl().toString().toStdString()));
+  const auto checkouts = model_->checkouts(account_);
+  ASSERT_EQ(checkouts.size(), 1);
+  EXPECT_EQ(checkouts[0].expectedFirstChargeMinor, 99900);
+  EXPECT_EQ(checkouts[0].idempotencyKey.toStdString(),
+            purchases->attempts().at("yillik").lowerString());
+  ASSERT_TRUE(waitUntil([&] { return purchases->status().has_value(); }));
+  EXPECT_EQ(purchases->status(), StripePaymentStatus::awaitingPayment);
+
+  fake::AccountStatus upgraded;
+  upgraded.packageTitle = QStringLiteral("Yıllık Paket");
+  model_->setAccountStatus(account_, upgraded);
+  ASSERT_TRUE(model_->setCheckoutStatus(account_, checkouts[0].id, "active"));
+  clock_->advance(3);
+  ASSERT_TRUE(waitUntil([&] { return store_->accountPackageTitle() == "Yıllık Paket"; }));
+  EXPECT_EQ(purchases->status(), StripePaymentStatus::active);
+  EXPECT_EQ(purchases->presentationURL(), std::nullopt);
+  EXPECT_EQ(purchases->message(), std::nullopt);
+  EXPECT_TRUE(store_->session());
+
+  // Signing out forgets the purchase and its keys.
+  ASSERT_FALSE(testing::finish(store_->signOut()).error);
+  EXPECT_EQ(store_->purchases(), purchases);
+  EXPECT_EQ(purchases->checkoutID(), std::nullopt);
+  EXPECT_TRUE(purchases->plans().empty());
+  EXPECT_TRUE(purchases->attempts().empty());
+  EXPECT_FALSE(purchases->presented());
+}
+
 }  // namespace
 }  // namespace velmora

@@ -261,7 +261,7 @@ TEST_F(RootViewTest, SettingsWindowRendersItsSectionsAndStoresTheSoundChoice) {
   auto* settings = window_->findChild<QQuickWindow*>("settingsWindow");
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(settings->isVisible());
-  EXPECT_EQ(settings->size(), QSize(450, 365));
+  EXPECT_EQ(settings->size(), QSize(450, 396));
 
   QQuickItem* view = settings->findChild<QQuickItem*>("settingsView");
   ASSERT_NE(view, nullptr);
@@ -280,6 +280,15 @@ TEST_F(RootViewTest, SettingsWindowRendersItsSectionsAndStoresTheSoundChoice) {
   QMetaObject::invokeMethod(toggle, "toggle");
   QMetaObject::invokeMethod(toggle, "toggled");
   EXPECT_EQ(defaults.boolValue("posterSoundEnabled"), std::optional<bool>(false));
+
+  // Reduced motion: off until chosen, then stored and announced to the screens.
+  QQuickItem* motion = view->findChild<QQuickItem*>("reduceMotionSwitch");
+  ASSERT_NE(motion, nullptr);
+  EXPECT_FALSE(motion->property("checked").toBool());
+  QMetaObject::invokeMethod(motion, "toggle");
+  QMetaObject::invokeMethod(motion, "toggled");
+  EXPECT_EQ(defaults.boolValue("reduceMotion"), std::optional<bool>(true));
+  objects().settings->setReduceMotion(false);  // the other tests see the default again
 
   objects().opened.clear();
   QMetaObject::invokeMethod(view->findChild<QObject*>("licencesButton"), "clicked");

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
+#include "app_ui/counting_sound_sink.h"
+#include "core/platform/user_defaults.h"
 
 // The screens render offscreen on the software scene graph, so pictures do not depend on a GPU.
 int main(int argc, char** argv) {
@@ -17,5 +20,11 @@ int main(int argc, char** argv) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   velmora::applyApplicationFont();
   velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
-  return RUN_ALL_TESTS();
+  // The poster sound of the screens: counted, never heard.
+  velmora::PosterSound sound(velmora::testing::posterSoundDefaults(),
+                             std::make_unique<velmora::testing::CountingSoundSink>());
+  velmora::PosterSound::installShared(&sound);
+  const int result = RUN_ALL_TESTS();
+  velmora::PosterSound::installShared(nullptr);
+  return result;
 }

@@ -169,7 +169,7 @@ class ControllerTest : public ::testing::Test, protected VirtualPlayback {
   // Starts a controller on `request` with the fake engine; the clock starts at 1000.
   PlaybackController& make(PlaybackRequest request) {
     PlaybackEnvironment environment;
-    environment.clock = clock;
+    environment.clock = wall ? wall : clock;
     environment.uptime = clock;
     environment.activity = activity.get();
     environment.analytics.admitPlayback = [this](const CatalogItem&, const auto&) {
@@ -194,6 +194,8 @@ class ControllerTest : public ::testing::Test, protected VirtualPlayback {
     };
   }
 
+  // A wall clock of its own (the virtual time above is then the uptime only).
+  std::shared_ptr<ManualClock> wall;
   std::unique_ptr<FakeActivity> activity = std::make_unique<FakeActivity>();
   std::shared_ptr<RecoveryScript> recovery = std::make_shared<RecoveryScript>();
   std::vector<std::shared_ptr<RecordingMeasurement>> measurements;

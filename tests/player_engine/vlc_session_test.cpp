@@ -223,8 +223,9 @@ TEST_F(VLCSessionTest, VolumeAndMuteOnTheDummyOutputLeavePlaybackRunning) {
 TEST_F(VLCSessionTest, ListsTitledTracksAndPrefersTurkishAudioForFilms) {
   VLCSession session;
   session.load(url("/tracks.mkv"), false, true, false, 0);
+  // The engine may select the first audio track for a moment before the preferred one appears.
   const VLCPlaybackSnapshot sample = sampleUntil(session, [](auto& s) {
-    return s.audio.size() == 3 && s.subtitles.size() >= 2 && s.audioID >= 0;
+    return s.audio.size() == 3 && s.subtitles.size() >= 2 && s.audioID == s.audio[2].id;
   });
   ASSERT_EQ(sample.audio.size(), 3u);
   EXPECT_EQ(sample.audio[0].title, "Kapalı");

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,13 @@ class PlayerHostTest : public ::testing::Test {
   }
 
   static void settle() { testing::VirtualPlayback::settle(); }
+  // Store work that hops through worker threads: the event loop runs until `done`, 10 s at most.
+  static void waitFor(const std::function<bool()>& done) {
+    for (int round = 0; round < 2000 && !done(); ++round) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(5);
+    }
+  }
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000);
   std::shared_ptr<testing::FakeRepository> repository = std::make_shared<testing::FakeRepository>();
@@ -99,6 +107,68 @@ TEST_F(PlayerHostTest, PositionReportsAndClosingReachTheStore) {
   EXPECT_FALSE(store->playback().has_value());
   EXPECT_EQ(host.screen(), nullptr);
   settle();
+}
+
+// The screen holds the store's own line-up, never a copy, and follows a new one.
+TEST_F(PlayerHostTest, TheScreenSharesTheStoresLineUp) {
+  std::vector<CatalogItem> channels;
+  for (const char* id : {"1", "2", "3"}) {
+    channels.emplace_back(id, MediaKind::live, "Kanal", "c", "", "", "ts", "acc:1", "", 0, 0, "",
+                          "", 0);
+  }
+  SessionState session;
+  session.account.id = "acc";
+  session.account.canPlay = true;
+  session.sourceScope = "acc:1";
+  repository->onRestore = [session] { return std::optional(session); };
+  repository->onLibrary = [] { return PersonalLibrary{}; };
+  repository->onCatalog = [&channels](MediaKind kind, bool) {
+    return kind == MediaKind::live ? Catalog(kind, channels) : Catalog(kind);
+  };
+  store->start();
+  waitFor([&] { return store->liveItems().size() == 3; });
+  ASSERT_EQ(store->liveItems().size(), 3u);
+
+  store->setPlayback(
+      PlaybackRequest(channels[1], "http://panel/live/2.ts", 5000, 0, std::nullopt, "acc:1"));
+  ASSERT_NE(host.screen(), nullptr);
+  EXPECT_EQ(&host.screen()->liveChannels().items(), &store->liveItems());
+  EXPECT_TRUE(host.screen()->channelSwitchEnabled());
+
+  channels.resize(1);
+  store->reloadCatalogs();
+  waitFor([&] { return store->liveItems().size() == 1; });
+  ASSERT_EQ(store->liveItems().size(), 1u);
+  EXPECT_EQ(&host.screen()->liveChannels().items(), &store->liveItems());
+  EXPECT_FALSE(host.screen()->channelSwitchEnabled());
+  store->setPlayback(std::nullopt);
+  settle();
+}
+
+// The window closes while a film plays, and the quit follows before the event loop turns again:
+// the last position is saved once, at the quit.
+TEST_F(PlayerHostTest, QuittingRightAfterTheWindowClosesSavesTheLastPositionOnce) {
+  store->setPlayback(request("1", "acc:1", 1e9));
+  PlayerScreenState* screen = host.screen();
+  ASSERT_NE(screen, nullptr);
+  screen->appear(nullptr);
+  testing::FakeEngine& engine = *engines.back();
+  for (double seconds = 30; seconds < 34; seconds += 0.5) {
+    engine.next = testing::playingAt(seconds);
+    clock->advance(0.5);
+    settle();
+  }
+  ASSERT_EQ(repository->savedProgress.size(), 1u);  // the first sample with a length
+  const double last = screen->controller().position();
+  ASSERT_GT(last, repository->savedProgress[0].seconds);
+
+  screen->controller().close();  // what the window's closing does
+  EXPECT_TRUE(store->saveProgressBeforeQuit(5));
+  ASSERT_EQ(repository->savedProgress.size(), 2u);
+  EXPECT_EQ(repository->savedProgress[1].seconds, last);
+  EXPECT_EQ(repository->savedProgress[1].duration, 100);
+  settle();
+  EXPECT_EQ(repository->savedProgress.size(), 2u);  // the queued report stood down
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(PlayerScreenInputTest, EpisodesPanelPicksASeasonAndPlaysAnEpisode) {
 
 TEST_F(PlayerScreenInputTest, LiveChannelShowsItsBadgeGuideAndChannelButtons) {
   start(entry("b", MediaKind::live, "Haber Kanalı"));
-  state->setLiveChannels({entry("a", MediaKind::live, "A"), entry("b", MediaKind::live, "B")});
+  state->setLiveChannels(
+      SharedItems(std::vector{entry("a", MediaKind::live, "A"), entry("b", MediaKind::live, "B")}));
   const Date now = clock->now();
   state->setProgrammes(
       {{"Sabah Haberleri", now - 600, now + 600}, {"Öğle Haberleri", now + 600, now + 4200}});

@@ -37,6 +37,29 @@ TEST_F(PlayerScreenUITest, VideoShowsUnderTheControlsWhichHideTwoSecondsAfterAct
   EXPECT_TRUE(isVideo(hidden.pixel(480, 20)));
 }
 
+// The reduce-motion setting: the controls go at once instead of fading out.
+TEST_F(PlayerScreenUITest, ReducedMotionHidesTheControlsWithoutAFade) {
+  show(request("/colour.ts", entry("m1", MediaKind::movie, "Kırmızı ve Mavi")));
+  ASSERT_TRUE(eventually([&] { return controller().playing(); }));
+  driving = false;
+  QQuickItem* controls = item("playerControls");
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce);
+    screen->setProperty("reduceMotion", reduce);
+    state->markActivity();
+    ASSERT_TRUE(eventually([&] { return controls->opacity() == 1.0; }, 5));
+    controller().hideControlsIfIdle();
+    QCoreApplication::processEvents();
+    if (reduce) {
+      EXPECT_EQ(controls->opacity(), 0.0);
+      EXPECT_FALSE(controls->isVisible());
+    } else {
+      EXPECT_GT(controls->opacity(), 0.0);  // on its way out
+      EXPECT_TRUE(eventually([&] { return !controls->isVisible(); }, 5));
+    }
+  }
+}
+
 TEST_F(PlayerScreenUITest, TrackPanelsListTheClipsTracksAndAChoiceReachesTheEngine) {
   show(request("/tracks.mkv", entry("m2", MediaKind::movie, "İki Ses")));
   ASSERT_TRUE(eventually([&] {

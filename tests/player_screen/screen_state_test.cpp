@@ -118,8 +118,8 @@ TEST_F(ScreenStateTest, AnUnknownLengthDisablesTheScrubberAndAPositionPastTheEnd
 
 TEST_F(ScreenStateTest, LiveChannelsSwitchByButtonAndArrowKeys) {
   PlayerScreenState& s = make(entry("b", MediaKind::live));
-  s.setLiveChannels(
-      {entry("a", MediaKind::live), entry("b", MediaKind::live), entry("c", MediaKind::live)});
+  s.setLiveChannels(SharedItems(std::vector{
+      entry("a", MediaKind::live), entry("b", MediaKind::live), entry("c", MediaKind::live)}));
   EXPECT_TRUE(s.channelSwitchEnabled());
   s.switchChannel(1);
   EXPECT_TRUE(key(Qt::Key_Down));
@@ -128,7 +128,7 @@ TEST_F(ScreenStateTest, LiveChannelsSwitchByButtonAndArrowKeys) {
   EXPECT_EQ(selected, (std::vector<std::string>{"c", "c", "a"}));
   EXPECT_TRUE(s.showGuideButton());
   EXPECT_FALSE(s.showEpisodesButton());
-  s.setLiveChannels({entry("b", MediaKind::live)});
+  s.setLiveChannels(SharedItems(std::vector{entry("b", MediaKind::live)}));
   EXPECT_FALSE(s.channelSwitchEnabled());
   s.switchChannel(1);
   EXPECT_EQ(selected.size(), 3u);

@@ -24,7 +24,6 @@
 #include "app/player/player_screen_state.h"
 #include "app/shell/application_objects.h"
 #include "core/async/manual_clock.h"
-#include "core/async/uptime_clock.h"
 #include "tools/stream-server/stream_server.h"
 
 namespace velmora::testing {
@@ -80,7 +79,7 @@ class PlayerScreenUITest : public ::testing::Test {
   void show(PlaybackRequest request, std::shared_ptr<PlaybackEngine> session = nullptr) {
     PlaybackEnvironment environment;
     environment.clock = clock;
-    environment.uptime = std::make_shared<UptimeClock>();
+    environment.uptime = clock;  // the tick runs on it: the same virtual time
     state = std::make_unique<PlayerScreenState>(std::move(request), UUID::random(), environment,
                                                 std::move(session));
     PlayerScreenCallbacks callbacks;

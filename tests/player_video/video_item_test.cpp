@@ -68,6 +68,29 @@ class VideoItemTest : public ::testing::Test {
   VideoItem* item = nullptr;
 };
 
+// The item takes each picture's pixels instead of copying them, and gives back the buffer it
+// no longer draws, which the engine decodes into after the next picture.
+TEST(VideoFrameSinkTake, HandsThePixelsOverAndRecyclesTheSpare) {
+  VideoFrameSink sink;
+  fill(sink, 4, 2, 0x00ff0000);
+  EXPECT_EQ(sink.pixelAt(1, 1), 0x00ff0000u);
+  std::vector<std::uint8_t> spare(32, 0);
+  const std::uint8_t* spareBytes = spare.data();
+  VideoFrameSink::Frame taken;
+  ASSERT_TRUE(sink.takeIfNewer(0, taken, spare));
+  EXPECT_EQ(taken.width, 4u);
+  EXPECT_EQ(taken.height, 2u);
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, taken.pixels.data() + taken.pitch + 4, 4);
+  EXPECT_EQ(pixel, 0x00ff0000u);
+  EXPECT_TRUE(spare.empty());
+  EXPECT_EQ(sink.pixelAt(1, 1), 0u);  // the picture left with its pixels
+  EXPECT_FALSE(sink.takeIfNewer(taken.serial, taken, spare));
+
+  sink.present();  // the picture decoded meanwhile
+  EXPECT_EQ(sink.lockBuffer(), spareBytes);
+}
+
 TEST(VideoItemLetterbox, FitsThePictureInsideTheBounds) {
   struct Case {
     QRectF bounds;
@@ -103,6 +126,21 @@ TEST_F(VideoItemTest, DrawsThePictureLetterboxedOnBlackAndFollowsTheChosenAspect
   save(grab(), "letterbox-16-9");
   sink->release();
   EXPECT_TRUE(eventually([&] { return at(320, 120) == 0x000000u; }));
+}
+
+// Pictures of one size take turns in the item's two buffers: each grab shows the newest one,
+// never the one before, and a new size starts over.
+TEST_F(VideoItemTest, EachNewPictureIsTheOneDrawnAcrossSizes) {
+  auto sink = std::make_shared<VideoFrameSink>();
+  item->setSink(sink);
+  const std::uint32_t colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff};
+  for (const std::uint32_t width : {320u, 640u}) {
+    for (const std::uint32_t colour : colours) {
+      SCOPED_TRACE(colour);
+      fill(*sink, width, 240, colour);
+      EXPECT_TRUE(eventually([&] { return at(320, 120) == colour; }, std::chrono::seconds(5)));
+    }
+  }
 }
 
 TEST_F(VideoItemTest, DrawsTheEnginesDecodedClip) {

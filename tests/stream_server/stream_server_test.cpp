@@ -151,5 +151,17 @@ TEST_F(StreamServerTest, GarbageIsNoise) {
   EXPECT_EQ(exchange.body.size(), 256 * 1024);
 }
 
+TEST_F(StreamServerTest, RedirectsNameTheirLocationVerbatim) {
+  server.setRoute("/hop", StreamRoute::redirectTo("file:///etc/passwd"));
+  server.setRoute("/moved", StreamRoute::redirectTo("/file", 307));
+  const Exchange hop = fetch(server, "/hop");
+  EXPECT_TRUE(hop.head.startsWith("HTTP/1.1 302"));
+  EXPECT_TRUE(hop.head.contains("Location: file:///etc/passwd"));
+  EXPECT_TRUE(hop.body.isEmpty());
+  const Exchange moved = fetch(server, "/moved");
+  EXPECT_TRUE(moved.head.startsWith("HTTP/1.1 307"));
+  EXPECT_TRUE(moved.head.contains("Location: /file"));
+}
+
 }  // namespace
 }  // namespace velmora::fake

@@ -1,5 +1,6 @@
 #include "tools/fake-service/demo_catalogue.h"
 
+#include "tools/fake-service/demo_artwork.h"
 #include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/fake_service.h"
 
@@ -11,7 +12,10 @@ std::unique_ptr<PanelModel> installDemoCatalogue(FakeService& service, const Dem
   size.live = 1200;
   size.films = 900;
   size.series = 60;
-  auto model = std::make_unique<PanelModel>(PanelCatalogue::generate(size, 2026));
+  PanelCatalogue catalogue = PanelCatalogue::generate(size, 2026);
+  // Pictures from the service's own loopback host rather than the generators' outside ones.
+  pointAtDemoArtwork(catalogue, service.api());
+  auto model = std::make_unique<PanelModel>(std::move(catalogue));
   model->acceptCredentials(data.username, data.password);
   model->install(service.panel());
   return model;

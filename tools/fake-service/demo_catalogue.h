@@ -11,7 +11,8 @@ struct DemoDataSet;
 
 /// The demo run's panel: a generated catalogue the size of a real provider's (Turkish and
 /// foreign live channels in their usual category names, films, series with seasons and
-/// episodes), served for the demo credentials in front of the demo data set's few rows.
+/// episodes), served for the demo credentials in front of the demo data set's few rows. Its
+/// artwork addresses point at the API server (see installDemoArtwork).
 /// The returned model must live as long as the service answers.
 std::unique_ptr<PanelModel> installDemoCatalogue(FakeService& service, const DemoDataSet& data);
 

@@ -1,5 +1,6 @@
 // velmora-fake-service: the loopback service API and IPTV panel for the demo run.
 
+#include "tools/fake-service/demo_artwork.h"
 #include "tools/fake-service/demo_catalogue.h"
 #include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/demo_streams.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
                            : QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
     data.install(service);
     const auto catalogue = velmora::fake::installDemoCatalogue(service, data);
+    velmora::fake::installDemoArtwork(service.api(), QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
     velmora::fake::StreamServer streams;
     if (!streams.start() ||
         !velmora::fake::mountDemoStreams(streams, *catalogue, QStringLiteral(VELMORA_MEDIA_DIR))) {

@@ -44,6 +44,11 @@ QByteArray statusLine(int status) {
   switch (status) {
     case 200: return "HTTP/1.1 200 OK\r\n";
     case 206: return "HTTP/1.1 206 Partial Content\r\n";
+    case 301: return "HTTP/1.1 301 Moved Permanently\r\n";
+    case 302: return "HTTP/1.1 302 Found\r\n";
+    case 303: return "HTTP/1.1 303 See Other\r\n";
+    case 307: return "HTTP/1.1 307 Temporary Redirect\r\n";
+    case 308: return "HTTP/1.1 308 Permanent Redirect\r\n";
     case 404: return "HTTP/1.1 404 Not Found\r\n";
     case 416: return "HTTP/1.1 416 Range Not Satisfiable\r\n";
     default: return "HTTP/1.1 500 Internal Server Error\r\n";
@@ -146,6 +151,10 @@ class StreamConnection : public QObject {
         sendBody(route_.body);
         return;
       case StreamRoute::Mode::file: answerFile(request); return;
+      case StreamRoute::Mode::redirect:
+        headers(route_.status, {"Location: " + route_.location, "Content-Length: 0"});
+        socket_->disconnectFromHost();
+        return;
       case StreamRoute::Mode::notFound: return;
     }
   }
@@ -284,6 +293,14 @@ StreamRoute StreamRoute::ofFile(const QString& path, Mode mode) {
   if (path.endsWith(u".mp4")) route.contentType = "video/mp4";
   if (path.endsWith(u".mkv")) route.contentType = "video/x-matroska";
   if (path.endsWith(u".m4a")) route.contentType = "audio/mp4";
+  return route;
+}
+
+StreamRoute StreamRoute::redirectTo(const QByteArray& location, int status) {
+  StreamRoute route;
+  route.mode = Mode::redirect;
+  route.location = location;
+  route.status = status;
   return route;
 }
 

@@ -25,6 +25,7 @@ struct StreamRoute {
     notFound,  ///< 404
     garbage,   ///< 200 "video/mp2t" with bytes that are no media at all
     live,      ///< the media looped endlessly, chunked, paced near its own bitrate
+    redirect,  ///< `status` (a 3xx) with "Location: `location`", verbatim, and no body
   };
 
   Mode mode = Mode::file;
@@ -38,6 +39,11 @@ struct StreamRoute {
   /// modes: 0 sends everything at once.
   qint64 bytesPerSecond = 0;
   double seconds = 10;  ///< the media's length, for the live pacing
+  QByteArray location;  ///< redirect: the Location header's value, absolute or relative
+  int status = 302;     ///< redirect: the status code
+
+  /// A redirect to `location` (any scheme: the server does not judge it).
+  static StreamRoute redirectTo(const QByteArray& location, int status = 302);
 
   /// The route of a media file read from disk (empty body when it cannot be read).
   static StreamRoute ofFile(const QString& path, Mode mode = Mode::file);

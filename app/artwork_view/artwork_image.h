@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+#include "core/artwork/artwork_variant.h"
+
+namespace velmora {
+
+class ArtworkCache;
+
+// The picture layer of the artwork view: the thumbnail of `url` at `variant` from the shared
+// artwork cache, drawn to fill the item (cropped at the centre) or fitted inside it. A memory
+// hit shows on the first frame; anything else loads in the background and shows when it
+// arrives. A picture only ever shows for the key it was loaded for, so an item handed another
+// address never shows the previous one.
+class ArtworkImage : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+  // The size class: 192 (logo), 512 (poster) or 1400 (feature); another number counts as 512.
+  Q_PROPERTY(int variant READ variant WRITE setVariant NOTIFY variantChanged)
+  Q_PROPERTY(bool fit READ fit WRITE setFit NOTIFY fitChanged)
+  Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
+
+ public:
+  explicit ArtworkImage(QQuickItem* parent = nullptr);
+  ~ArtworkImage() override;
+
+  QString url() const { return url_; }
+  void setUrl(const QString& url);
+  int variant() const { return rawValue(variant_); }
+  void setVariant(int value);
+  bool fit() const { return fit_; }
+  void setFit(bool fit);
+  bool hasImage() const { return !shown_.isNull(); }
+
+  // Where the picture goes inside `bounds` and which part of it shows: the whole picture
+  // centred inside when fitting, the centre of the picture over all of `bounds` when filling.
+  struct Placement {
+    QRectF target;
+    QRectF source;
+  };
+  static Placement place(QSizeF picture, QRectF bounds, bool fit);
+
+ Q_SIGNALS:
+  void urlChanged();
+  void variantChanged();
+  void fitChanged();
+  void hasImageChanged();
+
+ protected:
+  void componentComplete() override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private:
+  void refresh();
+  void show(const QImage& image);
+
+  QString url_;
+  ArtworkVariant variant_ = ArtworkVariant::poster;
+  bool fit_ = false;
+  QString key_;
+  QImage shown_;
+  bool textureStale_ = false;
+  std::unique_ptr<QFutureWatcher<QImage>> load_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,448 @@
+// The browsing components on screen: hover against keyboard focus, the item menus, the
+// favourite badge, card and hero sizes, the shelf's card limit, the episode and programme rows;
+// and a picture of each component in its states, under the build tree's screenshots folder.
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/artwork/artwork_cache.h"
+#include "app/browse/poster_sound.h"
+#include "app/browse/programme_list_model.h"
+#include "app/state/catalog_item_list_model.h"
+#include "app/state/shelf_list_model.h"
+#include "app_ui/counting_sound_sink.h"
+#include "app_ui/ui_fixture.h"
+#include "core/async/manual_clock.h"
+#include "tools/fake-service/demo_artwork.h"
+#include "tools/fake-service/fake_http_server.h"
+
+namespace velmora::testing {
+namespace {
+
+// The demo artwork served over loopback TLS into a cache of the test's own.
+struct DemoArtwork {
+  QTemporaryDir folder;
+  fake::FakeHttpServer server{fake::FakeHttpServer::Scheme::https};
+  std::unique_ptr<ArtworkCache> cache;
+
+  DemoArtwork() {
+    server.start();
+    fake::installDemoArtwork(server, QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
+    ArtworkCacheSettings settings;
+    settings.directory = folder.path().toStdString();
+    settings.extraCACertificatesPEM = server.authority().caPem().toStdString();
+    cache = std::make_unique<ArtworkCache>(settings);
+    ArtworkCache::setShared(cache.get());
+  }
+
+  // The address of one picture, loaded into the memory cache so it shows on the first frame.
+  QString url(const char* kind, std::size_t seed, ArtworkVariant variant) {
+    const QString address = QString::fromStdString(fake::demoArtworkURL(server, kind, seed));
+    QFuture<QImage> load = cache->loadImage(address, variant);
+    fake::waitUntil([&] { return load.isFinished(); }, std::chrono::seconds(10));
+    return address;
+  }
+};
+
+CatalogItem demoItem(MediaKind kind, const std::string& id, const std::string& title) {
+  CatalogItem made;
+  made.id = id;
+  made.kind = kind;
+  made.title = title;
+  made.scope = "demo:1";
+  made.releaseYear = kind == MediaKind::live ? 0 : 2019 + static_cast<int>(id.size());
+  made.categoryName = kind == MediaKind::live ? "Spor" : "Gerilim";
+  return made;
+}
+
+class BrowseComponentsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    objects();
+    engine();
+    QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
+  }
+
+  static DemoArtwork& artwork() {
+    static DemoArtwork* shared = new DemoArtwork;
+    return *shared;
+  }
+
+  // A window on the page background holding `body` (QML inside an Item with id "page").
+  QQuickWindow* open(const QString& body, QSize size, const QVariantMap& properties = {}) {
+    QQmlComponent component(&engine());
+    component.setData(QStringLiteral(R"(
+      import QtQuick
+      import QtQuick.Window
+      import Velmora.Browse
+      import Velmora.Style as Style
+      Window {
+        id: window
+        color: Style.Palette.background
+        property var items
+        property var shelfItems
+        property var guide
+        Item {
+          id: page
+          objectName: "page"
+          anchors.fill: parent
+          %1
+        }
+      })")
+                          .arg(body)
+                          .toUtf8(),
+                      QUrl(QStringLiteral("qrc:/tests/browse_gallery.qml")));
+    QObject* made = component.createWithInitialProperties(properties);
+    EXPECT_NE(made, nullptr) << component.errorString().toStdString();
+    window_ = qobject_cast<QQuickWindow*>(made);
+    if (window_ == nullptr) return nullptr;
+    window_->resize(size);
+    window_->show();
+    fake::waitUntil([this] { return window_->isExposed(); });
+    settle(120);
+    return window_;
+  }
+
+  // Any item of the window by its objectName, popups included.
+  QQuickItem* find(const QString& name) { return findIn(window_->contentItem(), name); }
+  static QQuickItem* findIn(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems()) {
+      if (QQuickItem* found = findIn(child, name)) return found;
+    }
+    return nullptr;
+  }
+
+  QPoint centre(QQuickItem* item) { return frame(item).center(); }
+  void hover(QQuickItem* item) {
+    QTest::mouseMove(window_, centre(item));
+    settle(30);
+  }
+  void hoverAway() {
+    QTest::mouseMove(window_, QPoint(window_->width() - 2, window_->height() - 2));
+    settle(30);
+  }
+  void save(const char* name) {
+    grab(window_).save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+  }
+  static bool shown(QQuickItem* item) {
+    return item != nullptr && item->isVisible() && item->opacity() > 0;
+  }
+};
+
+TEST_F(BrowseComponentsTest, PosterCardsHoverFocusBadgeAndSizes) {
+  DemoArtwork& art = artwork();
+  const QString poster = art.url("poster", 3, ArtworkVariant::poster);
+  const QString logo = art.url("logo", 2, ArtworkVariant::logo);
+  ASSERT_NE(open(QStringLiteral(R"(
+      Row {
+        x: 24; y: 24; spacing: 15
+        PosterCard { objectName: "film"; title: "Gece Yarısı Ekspresi"; kind: "movie"
+                     artworkURL: "%1"; metadataLine: "Film  ·  2021"; soundKey: "demo:1movie::1" }
+        PosterCard { objectName: "favourite"; title: "Karanlık Sular"; kind: "series"
+                     artworkURL: ""; metadataLine: "Dizi  ·  2019"; favorite: true
+                     soundKey: "demo:1series::2" }
+        PosterCard { objectName: "channel"; title: "Spor Kanalı HD"; kind: "live"
+                     artworkURL: "%2"; metadataLine: "Canlı TV"; soundKey: "demo:1live::3" }
+        PosterCard { objectName: "nameTile"; title: "TRT Belgesel"; kind: "live"
+                     metadataLine: "Canlı TV"; soundKey: "demo:1live::4" }
+      })")
+                     .arg(poster, logo),
+                 QSize(720, 340)),
+            nullptr);
+
+  QQuickItem* film = find("film");
+  QQuickItem* channel = find("channel");
+  ASSERT_NE(film, nullptr);
+  ASSERT_NE(channel, nullptr);
+  // A film's card is 142 wide with a 0.7 poster; a channel's 174 with a 1.8 logo block.
+  EXPECT_EQ(film->width(), 142);
+  EXPECT_EQ(findIn(film, "artworkBlock")->height(), 203);
+  EXPECT_EQ(channel->width(), 174);
+  EXPECT_EQ(findIn(channel, "artworkBlock")->height(), 97);
+  EXPECT_TRUE(shown(findIn(find("favourite"), "favoriteBadge")));
+  EXPECT_FALSE(shown(findIn(film, "favoriteBadge")));
+  EXPECT_TRUE(shown(findIn(find("nameTile"), "channelNameTile")));
+  EXPECT_FALSE(shown(findIn(channel, "channelNameTile")));
+  save("browse-poster-cards");
+
+  // Hover shows the play overlay, never the focus ring; the sound once per new card.
+  const int before = posterSoundPlays();
+  hover(film);
+  settle(200);
+  EXPECT_TRUE(shown(findIn(film, "playOverlay")));
+  EXPECT_FALSE(shown(findIn(film, "focusRing")));
+  save("browse-poster-card-hover");
+  hoverAway();
+  hover(film);
+  EXPECT_EQ(posterSoundPlays() - before, 1);
+  hover(find("favourite"));
+  hover(film);
+  EXPECT_EQ(posterSoundPlays() - before, 3);
+  hoverAway();
+  settle(200);
+  EXPECT_FALSE(shown(findIn(film, "playOverlay")));
+
+  // Keyboard focus shows both, and the sound for the focused card.
+  channel->forceActiveFocus(Qt::TabFocusReason);
+  settle(200);
+  EXPECT_TRUE(shown(findIn(channel, "playOverlay")));
+  EXPECT_TRUE(shown(findIn(channel, "focusRing")));
+  EXPECT_EQ(PosterSound::shared().lastKey(), "demo:1live::3");
+  save("browse-poster-card-focus");
+}
+
+TEST_F(BrowseComponentsTest, ItemMenusListTheThreeActions) {
+  ASSERT_NE(open(QStringLiteral(R"(
+      Column {
+        x: 24; y: 24; spacing: 20
+        PosterCard { objectName: "plain"; title: "Film"; soundKey: "m1" }
+        PosterCard { objectName: "favourite"; title: "Sevilen"; favorite: true; soundKey: "m2" }
+        ChannelRow { objectName: "channel"; width: 400; title: "Haber Kanalı"; favorite: true
+                     lineupLine: "Haber  ·  Türkiye"; soundKey: "l1" }
+      })"),
+                 QSize(480, 720)),
+            nullptr);
+
+  struct Case {
+    const char* owner;
+    QString target;  // the item that takes the secondary click
+    const char* favouriteText;
+    const char* favouriteIcon;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain", "Favorilere ekle", "heart"},
+      {"favourite", "favourite", "Favorilerden çıkar", "heart.slash"},
+      {"channel", "Haber Kanalı", "Favorilerden çıkar", "heart"},  // the outline heart stays
+  };
+  for (const Case& c : cases) {
+    QQuickItem* owner = find(c.owner);
+    QQuickItem* target = findIn(owner, c.target);
+    ASSERT_NE(target, nullptr) << c.owner;
+    QSignalSpy inspected(owner, SIGNAL(inspect()));
+    QTest::mouseClick(window_, Qt::RightButton, {}, centre(target));
+    settle(80);
+    ASSERT_NE(find("İzle"), nullptr) << c.owner;
+    ASSERT_NE(find("İncele"), nullptr) << c.owner;
+    QQuickItem* favourite = find("favoriteEntry");
+    ASSERT_NE(favourite, nullptr) << c.owner;
+    EXPECT_EQ(favourite->property("text").toString(), c.favouriteText) << c.owner;
+    EXPECT_EQ(favourite->property("symbol").toString(), c.favouriteIcon) << c.owner;
+    if (std::string(c.owner) == "favourite") save("browse-item-menu");
+    QTest::mouseClick(window_, Qt::LeftButton, {}, centre(find("İncele")));
+    settle(80);
+    EXPECT_EQ(inspected.count(), 1) << c.owner;
+    EXPECT_EQ(find("İncele"), nullptr) << c.owner;  // closed and gone
+  }
+
+  // The options button opens the same menu.
+  QQuickItem* options = find("Film seçenekleri");
+  ASSERT_NE(options, nullptr);
+  QTest::mouseClick(window_, Qt::LeftButton, {}, centre(options));
+  settle(80);
+  EXPECT_NE(find("favoriteEntry"), nullptr);
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(80);
+}
+
+TEST_F(BrowseComponentsTest, ChannelRowsHighlightAndAskTheSoundOnHoverAndFocus) {
+  DemoArtwork& art = artwork();
+  const QString logo = art.url("logo", 4, ArtworkVariant::logo);
+  ASSERT_NE(open(QStringLiteral(R"(
+      Column {
+        x: 24; y: 16; width: 460
+        ChannelRow { objectName: "logo"; width: parent.width; title: "Spor Kanalı HD"
+                     artworkURL: "%1"; lineupLine: "Spor  ·  Türkiye"; soundKey: "s:live::1" }
+        ChannelRow { objectName: "plain"; width: parent.width; title: "Yerel Haber Televizyonu Uzun Adıyla İki Satıra Sığan"
+                     lineupLine: "Tümü  ·  Diğer"; favorite: true; soundKey: "s:live::2" }
+        ChannelRow { objectName: "third"; width: parent.width; title: "Belgesel Dünyası"
+                     lineupLine: "Belgesel  ·  Almanya"; soundKey: "s:live::3" }
+      })")
+                     .arg(logo),
+                 QSize(508, 260)),
+            nullptr);
+
+  QQuickItem* plain = find("plain");
+  EXPECT_TRUE(shown(findIn(plain, "logoPlaceholder")));
+  EXPECT_FALSE(shown(findIn(find("logo"), "logoPlaceholder")));
+  QQuickItem* heart =
+      findIn(plain, "Yerel Haber Televizyonu Uzun Adıyla İki Satıra Sığan favorilerden çıkar");
+  ASSERT_NE(heart, nullptr);
+  EXPECT_EQ(findIn(heart, "favoriteSymbol")->property("tone").toString(), "accent");
+  EXPECT_EQ(heart->width(), 30);
+  EXPECT_EQ(heart->height(), 32);
+
+  QQuickItem* main = findIn(find("third"), "Belgesel Dünyası");
+  ASSERT_NE(main, nullptr);
+  const int before = posterSoundPlays();
+  hover(main);
+  EXPECT_TRUE(shown(findIn(find("third"), "playOverlay")));
+  EXPECT_FALSE(shown(findIn(find("third"), "focusRing")));
+  main->forceActiveFocus(Qt::TabFocusReason);  // asked again with the same key: still one
+  settle(30);
+  EXPECT_EQ(posterSoundPlays() - before, 1);
+  EXPECT_EQ(PosterSound::shared().lastKey(), "s:live::3");
+  EXPECT_TRUE(shown(findIn(find("third"), "focusRing")));
+  save("browse-channel-rows");
+}
+
+TEST_F(BrowseComponentsTest, HeroPagesAndLayouts) {
+  DemoArtwork& art = artwork();
+  std::vector<CatalogItem> list;
+  const char* titles[] = {"Sessiz Liman",
+                          "Kuzey Rüzgârının Estiği Son Sonbahar Gecesinde Kaybolanlar", "Son Tren"};
+  for (int i = 0; i < 3; ++i) {
+    CatalogItem made =
+        demoItem(i == 1 ? MediaKind::series : MediaKind::movie, std::to_string(i + 1), titles[i]);
+    made.artworkURL =
+        art.url("hero", static_cast<std::size_t>(i + 1), ArtworkVariant::feature).toStdString();
+    if (i != 2) {
+      made.description =
+          "Fırtınalı bir gecede küçük bir liman kasabasına sığınan yabancı, "
+          "herkesin unutmak istediği bir sırrı yeniden gün yüzüne çıkarır.";
+    }
+    list.push_back(made);
+  }
+  CatalogItemListModel items;
+  CatalogItemListModel::Content content;
+  content.segments.emplace_back(std::move(list));
+  items.setContent(content);
+
+  for (const int width : {900, 700}) {
+    ASSERT_NE(open(QStringLiteral(R"(
+        HeroView { objectName: "hero"; x: 24; y: 24; width: %1; items: window.items })")
+                       .arg(width),
+                   QSize(width + 48, 320), {{"items", QVariant::fromValue<QObject*>(&items)}}),
+              nullptr);
+    QQuickItem* title = find("heroTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), width >= 760 ? 46 : 34);
+    EXPECT_EQ(find("hero")->height(), 272);
+    EXPECT_EQ(find("heroPageText")->property("text").toString(), "1 / 3");
+    save(width >= 760 ? "browse-hero-wide" : "browse-hero-narrow");
+
+    // Previous from the first page wraps to the last; next then goes on to the first.
+    const bool wide = width >= 760;
+    const int before = posterSoundPlays();
+    QTest::mouseClick(window_, Qt::LeftButton, {},
+                      centre(find(wide ? "Önceki içerik" : "Sonraki içerik")));
+    settle(60);
+    EXPECT_EQ(find("heroPageText")->property("text").toString(), wide ? "3 / 3" : "2 / 3");
+    EXPECT_EQ(shown(find("heroDescription")), !wide);  // the third has none
+    EXPECT_EQ(posterSoundPlays() - before, 1);
+    save(wide ? "browse-hero-wide-last" : "browse-hero-narrow-next");
+    window_->close();
+    delete window_;
+    window_ = nullptr;
+    settle();
+  }
+
+  content.segments.clear();
+  content.segments.emplace_back(std::vector<CatalogItem>{demoItem(MediaKind::movie, "9", "Tek")});
+  items.setContent(content);
+  ASSERT_NE(open(QStringLiteral(R"(
+      HeroView { x: 24; y: 24; width: 800; items: window.items })"),
+                 QSize(848, 320), {{"items", QVariant::fromValue<QObject*>(&items)}}),
+            nullptr);
+  EXPECT_FALSE(shown(find("heroPageControl")));  // one item: no page control
+}
+
+TEST_F(BrowseComponentsTest, AShelfShowsAtMostEighteenCards) {
+  DemoArtwork& art = artwork();
+  std::vector<CatalogItem> films;
+  for (int i = 0; i < 25; ++i) {
+    CatalogItem made =
+        demoItem(MediaKind::movie, std::to_string(i), "Film " + std::to_string(i + 1));
+    made.artworkURL =
+        art.url("poster", static_cast<std::size_t>(i), ArtworkVariant::poster).toStdString();
+    films.push_back(made);
+  }
+  ShelfListModel shelves;
+  shelves.setShelves(
+      SharedList<Shelf>(std::vector<Shelf>{Shelf{"popular", "Popüler filmler", films}}), 18);
+  ASSERT_NE(
+      open(QStringLiteral(R"(
+      ContentShelf { x: 24; y: 20; width: 860; title: "Popüler filmler"; items: window.shelfItems })"),
+           QSize(908, 360), {{"shelfItems", QVariant::fromValue<QObject*>(shelves.itemsAt(0))}}),
+      nullptr);
+  QQuickItem* row = find("shelfRow");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->property("count").toInt(), 18);
+  save("browse-shelf");
+}
+
+TEST_F(BrowseComponentsTest, EpisodeRowsInTheirForms) {
+  DemoArtwork& art = artwork();
+  const QString still = art.url("poster", 5, ArtworkVariant::poster);
+  ASSERT_NE(open(QStringLiteral(R"(
+      Rectangle {
+        anchors.fill: parent
+        color: Style.Palette.surface
+        Column {
+          x: 20; y: 20; width: 520; spacing: 3
+          EpisodeRow { objectName: "watched"; width: parent.width; title: "Pilot"; season: 1; episode: 1
+                       artworkURL: "%1"; watched: true }
+          EpisodeRow { objectName: "long"; width: parent.width; artworkURL: "%1"; season: 1; episode: 2
+                       title: "Uzun bir gecenin ardından herkesin kendi yoluna gittiği ve hiçbir şeyin eskisi gibi olmadığı bölüm" }
+          EpisodeRow { objectName: "bare"; width: parent.width; title: "Görüntüsüz bölüm"; season: 1; episode: 3 }
+        }
+        Column {
+          x: 560; y: 20; width: 300; spacing: 3
+          EpisodeRow { objectName: "playing"; width: parent.width; compact: true; selected: true
+                       title: "Şimdi oynayan"; season: 2; episode: 5; artworkURL: "%1" }
+          EpisodeRow { objectName: "next"; width: parent.width; compact: true
+                       title: "Sıradaki"; season: 2; episode: 6; artworkURL: "%1" }
+        }
+      })")
+                     .arg(still),
+                 QSize(880, 300)),
+            nullptr);
+
+  EXPECT_FALSE(shown(findIn(find("bare"), "episodeThumbnail")));
+  EXPECT_TRUE(shown(findIn(find("watched"), "watchedMark")));
+  EXPECT_FALSE(shown(findIn(find("long"), "watchedMark")));
+  EXPECT_EQ(find("playing")->property("fillOpacity").toDouble(), 0.09);
+  EXPECT_EQ(find("next")->property("fillOpacity").toDouble(), 0.025);
+  hover(find("playing"));  // selected and hovered: the same fill as either alone
+  EXPECT_EQ(find("playing")->property("fillOpacity").toDouble(), 0.09);
+  hover(find("long"));
+  EXPECT_EQ(find("long")->property("fillOpacity").toDouble(), 0.09);
+  save("browse-episode-rows");
+}
+
+TEST_F(BrowseComponentsTest, ProgrammeRowsMarkWhatIsOnAir) {
+  // 2026-03-10 21:30 in Istanbul.
+  constexpr double evening = 1'773'167'400.0 - kReferenceDateSince1970;
+  auto clock = std::make_shared<ManualClock>(evening);
+  ProgrammeListModel guide(clock, "Europe/Istanbul");
+  guide.setProgrammes({
+      {"Akşam Haberleri", evening - 3600, evening - 1200},
+      {"Gündem Özel", evening - 1200, evening + 1800},
+      {"Gece Sineması: Uzun Bir Yolculuğun Hikâyesi", evening + 1800, evening + 9000},
+      {"Sabah Kuşağı", evening + 9 * 3600, evening + 12 * 3600},
+  });
+  ProgrammeListModel empty(clock, "Europe/Istanbul");
+  ASSERT_NE(open(QStringLiteral(R"(
+      Rectangle {
+        anchors.fill: parent
+        color: Style.Palette.surface
+        ProgrammeRows { objectName: "guide"; x: 20; y: 20; width: 420; height: 300; model: window.guide }
+        ProgrammeRows { objectName: "empty"; x: 470; y: 28; width: 300; model: window.items }
+      })"),
+                 QSize(800, 340),
+                 {{"guide", QVariant::fromValue<QObject*>(&guide)},
+                  {"items", QVariant::fromValue<QObject*>(&empty)}}),
+            nullptr);
+  EXPECT_TRUE(shown(find("programme_Gündem Özel")));
+  EXPECT_TRUE(shown(findIn(find("programme_Gündem Özel"), "onAirMark")));
+  EXPECT_FALSE(shown(findIn(find("programme_Akşam Haberleri"), "onAirMark")));
+  EXPECT_TRUE(shown(findIn(find("programme_Sabah Kuşağı"), "programmeDate")));
+  EXPECT_FALSE(shown(findIn(find("programme_Gündem Özel"), "programmeDate")));
+  EXPECT_TRUE(shown(findIn(find("empty"), "guideEmptyText")));
+  EXPECT_FALSE(shown(findIn(find("empty"), "guideRows")));
+  save("browse-programme-rows");
+}
+
+}  // namespace
+}  // namespace velmora::testing

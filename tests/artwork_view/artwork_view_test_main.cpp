@@ -1,0 +1,16 @@
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/components/resource_lookup.h"
+#include "app/shell/qml_plugins.h"
+
+// Offscreen on the software scene graph, so pictures do not depend on a GPU.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  QGuiApplication app(argc, argv);
+  velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
+  return RUN_ALL_TESTS();
+}
