@@ -21,6 +21,8 @@
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
 #include "app/payment_web/payment_browser_model.h"
+#include "app/player/player_environment.h"
+#include "app/player_core/application_activity_query.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
   const velmora::DemoOptions options =
       velmora::DemoOptions::parse(QGuiApplication::arguments(), &error);
   velmora::RepositoryConfiguration configuration = velmora::RepositoryConfiguration::application();
+  // Device pairing waits while the application is in the back.
+  configuration.applicationIsActive =
+      velmora::askApplicationActivity(velmora::applicationActivity());
   if (error.empty()) options.apply(configuration, &error);
   if (!error.empty()) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());

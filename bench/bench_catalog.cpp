@@ -29,6 +29,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/support/fake_service_world.h"
 #include "bench/support/report.h"
 #include "core/async/uptime_clock.h"
 #include "core/async/wall_clock.h"
@@ -54,21 +55,7 @@ using velmora::VelmoraRepository;
 using velmora::bench::Figure;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kPanelUser = "bench";
-constexpr const char* kPanelPassword = "bench-password";
-
-template <typename T>
-std::optional<T> awaitValue(QCoro::Task<T> task) {
-  auto guarded = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> {
-    try {
-      co_return co_await std::move(inner);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "failed: %s\n", e.what());
-      co_return std::nullopt;
-    }
-  };
-  return QCoro::waitFor(guarded(std::move(task)));
-}
+using velmora::bench::awaitValue;
 
 double residentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -78,86 +65,9 @@ double residentBytes() {
   return resident * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
-// The fake service with a full panel, one account that may play, and homes in a temporary
-// directory.
-struct World {
-  velmora::fake::FakeService service;
-  std::unique_ptr<velmora::fake::PanelModel> panel;
-  QString account;
-  fs::path root;
-  int homes = 0;
-
-  World() {
-    if (!service.start()) {
-      std::fprintf(stderr, "the fake service cannot listen\n");
-      std::exit(1);
-    }
-    velmora::fake::ServiceModel& model = service.installModel();
-    panel = std::make_unique<velmora::fake::PanelModel>(velmora::fake::PanelCatalogue::generate(
-        velmora::fake::PanelCatalogueSize::realWorld(), 20240611));
-    panel->install(service.panel());
-    panel->acceptCredentials(kPanelUser, kPanelPassword);
-    velmora::installBuiltInPanelOrigin(service.panel().baseUrl().toString().toStdString());
-    account = model.addAccount({"", "BENCH001"}).id;
-    velmora::fake::ProviderGrant grant;
-    grant.origin = service.panel().baseUrl().toString();
-    grant.username = kPanelUser;
-    grant.password = kPanelPassword;
-    model.setProviderGrant(account, grant);
-    std::string pattern = (fs::temp_directory_path() / "bench-catalog-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    root = pattern;
-  }
-
-  ~World() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-
-  fs::path newHome() { return root / ("home-" + std::to_string(++homes)); }
-
-  velmora::RepositoryConfiguration configuration(const fs::path& home) const {
-    velmora::RepositoryConfiguration c;
-    c.endpoints = velmora::Endpoints::fromBuildSettings();
-    c.endpoints.apiBaseURL = service.api().baseUrl().toString().toStdString();
-    c.http = velmora::HTTPClientSettings::forEndpoints(c.endpoints);
-    c.http.extraCACertificatesPEM = service.authority().caPem().toStdString();
-    c.defaults = std::make_shared<velmora::MemoryUserDefaults>();
-    auto secrets = std::make_shared<velmora::MemorySecretStore>();
-    c.vault = std::make_shared<velmora::KeychainStore>(
-        velmora::KeychainStore::Configuration::application(c.defaults, secrets));
-    c.cacheRoot = home / "cache";
-    c.progressFile = home / "progress.json";
-    c.wallClock = std::make_shared<velmora::WallClock>();
-    c.pairingClock = std::make_shared<velmora::UptimeClock>();
-    c.applicationIsActive = []() -> QCoro::Task<bool> { co_return true; };
-    return c;
-  }
-
-  // A repository over `home` with a restored session (its provider session included).
-  std::unique_ptr<VelmoraRepository> signedIn(const fs::path& home) {
-    velmora::RepositoryConfiguration c = configuration(home);
-    const auto tokens = service.model().issueSession(account);
-    c.vault->saveSession(velmora::StoredSession{tokens.accessToken.toStdString(),
-                                                tokens.refreshToken.toStdString(),
-                                                account.toStdString(), "0001"});
-    auto repository = std::make_unique<VelmoraRepository>(std::move(c));
-    const auto restored = awaitValue(repository->restore());
-    if (!restored || !*restored) {
-      std::fprintf(stderr, "the session was not restored\n");
-      std::exit(1);
-    }
-    return repository;
-  }
-
-  std::string playerAPI(const char* action) const {
-    return service.panel().baseUrl().toString().toStdString() +
-           "/player_api.php?username=" + kPanelUser + "&password=" + kPanelPassword +
-           "&action=" + action;
-  }
+// The fake service with a full panel.
+struct World : velmora::bench::FakeServiceWorld {
+  World() : FakeServiceWorld(velmora::fake::PanelCatalogueSize::realWorld(), "bench-catalog") {}
 };
 
 World& world() {

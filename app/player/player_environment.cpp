@@ -10,14 +10,17 @@
 
 namespace velmora {
 
-PlaybackEnvironment applicationPlaybackEnvironment() {
-  // One activity object for the process, owned by the application object.
+ApplicationActivity* applicationActivity() {
   static QPointer<GuiApplicationActivity> activity;
   if (!activity) activity = new GuiApplicationActivity(QCoreApplication::instance());
+  return activity.data();
+}
+
+PlaybackEnvironment applicationPlaybackEnvironment() {
   PlaybackEnvironment environment;
   environment.clock = std::make_shared<WallClock>();
   environment.uptime = std::make_shared<UptimeClock>();
-  environment.activity = activity.data();
+  environment.activity = applicationActivity();
   environment.analytics = facadeAnalyticsHooks(VelmoraAnalytics::shared());
   return environment;
 }

@@ -8,4 +8,8 @@ namespace velmora {
 // application's activity and the process's analytics facade.
 PlaybackEnvironment applicationPlaybackEnvironment();
 
+// The process's one activity object (built on first use, owned by the application object):
+// the player and the repository's device pairing both follow it.
+ApplicationActivity* applicationActivity();
+
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -98,6 +99,20 @@ class RunAwaiter {
   std::shared_ptr<RunOutcome<RunResult<F>>> outcome_;
 };
 
+// The executor's thread: its event loop, then the owner's last step on the same thread with no
+// event delivered between.
+class ExecutorThread final : public QThread {
+ public:
+  void setAfterLoop(std::function<void()> afterLoop);
+
+ protected:
+  void run() override;
+
+ private:
+  std::mutex mutex_;
+  std::function<void()> afterLoop_;
+};
+
 }  // namespace detail
 
 // The repository's thread: a QThread running an event loop, with a QObject living on it that
@@ -111,8 +126,9 @@ class RunAwaiter {
 // run() is the only way onto the executor: the call runs there in a frame of its own, and the
 // caller resumes on its own thread, where whatever the call threw is rethrown. There is no
 // awaitable that moves the caller itself over: its frame (often a UI-thread coroutine) would
-// then be touched from two threads. The executor must outlive every operation started on it:
-// destroying it stops the thread, and coroutines still waiting for it are never resumed.
+// then be touched from two threads. Stopping the executor ends its event loop for good:
+// coroutines still waiting for it are never resumed, so state their operations use may be
+// freed once the loop has ended (stop()'s `afterLoop`), and never earlier.
 //
 // GCC 12 destroys twice a lambda (or any aggregate) created as a temporary inside a co_await
 // expression, so captures that own something (a string, a shared_ptr, a std::stop_token) are
@@ -122,10 +138,16 @@ class RunAwaiter {
 class RepositoryExecutor {
  public:
   RepositoryExecutor();
+  // Stops the executor if stop() has not.
   ~RepositoryExecutor();
 
   RepositoryExecutor(const RepositoryExecutor&) = delete;
   RepositoryExecutor& operator=(const RepositoryExecutor&) = delete;
+
+  // Ends the event loop (events still queued are never delivered), then calls `afterLoop` on
+  // the executor's thread, and returns when the thread has finished. Call it from another
+  // thread, once; run() may not be called afterwards.
+  void stop(std::function<void()> afterLoop = {});
 
   QThread* thread() const noexcept { return thread_.get(); }
   QObject* context() const noexcept { return context_; }
@@ -146,7 +168,7 @@ class RepositoryExecutor {
   }
 
  private:
-  std::unique_ptr<QThread> thread_;
+  std::unique_ptr<detail::ExecutorThread> thread_;
   QObject* context_;  // lives on thread_, deleted there when it finishes
 };
 

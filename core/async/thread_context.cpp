@@ -1,16 +1,16 @@
 #include "core/async/thread_context.h"
 
 #include <QMetaObject>
-#include <QThreadStorage>
 
 namespace velmora {
 
 QObject* currentThreadContext() {
-  // QThreadStorage deletes each thread's object on that thread when it finishes, and the main
-  // thread's object when the QCoreApplication goes away.
-  static QThreadStorage<QObject*> contexts;
-  if (!contexts.hasLocalData()) contexts.setLocalData(new QObject());
-  return contexts.localData();
+  // Never deleted: another thread may post to it at any time (a worker's result, a stop
+  // request), also after this thread has finished. Posting to an object of a finished thread
+  // only queues an event that is never delivered; posting to a deleted one would be a use
+  // after free. One small object per thread that ever suspended a coroutine.
+  thread_local QObject* const context = new QObject();
+  return context;
 }
 
 void postResume(QObject* context, std::coroutine_handle<> handle) {

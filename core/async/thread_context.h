@@ -11,14 +11,13 @@
 
 namespace velmora {
 
-// A QObject that lives on the calling thread until that thread finishes (for the main thread:
-// until the QCoreApplication is destroyed). Resumptions meant for a thread are posted to it, so
-// the thread must run an event loop.
+// A QObject that lives on the calling thread and is never destroyed. Resumptions meant for a
+// thread are posted to it, so the thread must run an event loop.
 QObject* currentThreadContext();
 
 // Resumes `handle` from the event loop of `context`'s thread, as an event of its own: the
-// resumed code never runs inside the caller's stack. If `context` is destroyed before the event
-// is delivered the coroutine is never resumed (its frame leaks; nothing is used after free).
+// resumed code never runs inside the caller's stack. If that loop has ended for good (the
+// thread finished) the coroutine is never resumed: its frame leaks, nothing is used after free.
 void postResume(QObject* context, std::coroutine_handle<> handle);
 
 // Calls `fn` from the event loop of `context`'s thread, as an event of its own, never inside the

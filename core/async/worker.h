@@ -79,29 +79,32 @@ class WorkerAwaiter {
  public:
   using R = std::invoke_result_t<F&>;
 
-  WorkerAwaiter(std::unique_ptr<WorkerJob<F>> job, std::shared_ptr<WorkerOutcome<R>> outcome)
-      : job_(std::move(job)), outcome_(std::move(outcome)) {}
+  WorkerAwaiter(QThreadPool& pool, std::unique_ptr<WorkerJob<F>> job,
+                std::shared_ptr<WorkerOutcome<R>> outcome)
+      : pool_(pool), job_(std::move(job)), outcome_(std::move(outcome)) {}
 
   bool await_ready() const noexcept { return false; }
 
   void await_suspend(std::coroutine_handle<> caller) {
     job_->prepare(outcome_, currentThreadContext(), caller);
     // The pool deletes the job (autoDelete) when run() returns.
-    QThreadPool::globalInstance()->start(job_.release());
+    pool_.start(job_.release());
   }
 
   void await_resume() const noexcept {}
 
  private:
+  QThreadPool& pool_;
   std::unique_ptr<WorkerJob<F>> job_;
   std::shared_ptr<WorkerOutcome<R>> outcome_;
 };
 
 template <typename F>
-QCoro::Task<std::invoke_result_t<F&>> awaitWorkerJob(std::unique_ptr<WorkerJob<F>> job) {
+QCoro::Task<std::invoke_result_t<F&>> awaitWorkerJob(QThreadPool& pool,
+                                                     std::unique_ptr<WorkerJob<F>> job) {
   using R = std::invoke_result_t<F&>;
   auto outcome = std::make_shared<WorkerOutcome<R>>();
-  co_await WorkerAwaiter<F>(std::move(job), outcome);
+  co_await WorkerAwaiter<F>(pool, std::move(job), outcome);
   if (outcome->error) std::rethrow_exception(outcome->error);
   if constexpr (!std::is_void_v<R>) co_return std::move(*outcome->value);
 }
@@ -120,16 +123,24 @@ QCoro::Task<std::invoke_result_t<F&>> awaitWorkerJob(std::unique_ptr<WorkerJob<F
 //   auto read = [bytes = std::move(body)] { return readItems(bytes); };
 //   auto items = co_await runOnWorker(std::move(read));
 //
+// The overload with a pool runs `fn` there instead: a pool of one thread runs its calls one at
+// a time, in the order they were made.
+//
 // The lambda is named first because GCC 12 destroys twice a lambda created as a temporary
 // inside a co_await expression (see RepositoryExecutor).
 template <typename F>
-QCoro::Task<std::invoke_result_t<F&>> runOnWorker(F fn) {
+QCoro::Task<std::invoke_result_t<F&>> runOnWorker(QThreadPool& pool, F fn) {
   using R = std::invoke_result_t<F&>;
   static_assert(!std::is_reference_v<R>, "return a value: a reference would dangle");
   static_assert(!detail::IsQCoroTask<R>::value,
                 "a worker has no event loop to resume a coroutine on");
   // Not a coroutine itself: the callable lives only in the job, never in a frame here.
-  return detail::awaitWorkerJob(std::make_unique<detail::WorkerJob<F>>(std::move(fn)));
+  return detail::awaitWorkerJob(pool, std::make_unique<detail::WorkerJob<F>>(std::move(fn)));
+}
+
+template <typename F>
+QCoro::Task<std::invoke_result_t<F&>> runOnWorker(F fn) {
+  return runOnWorker(*QThreadPool::globalInstance(), std::move(fn));
 }
 
 }  // namespace velmora

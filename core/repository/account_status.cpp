@@ -12,6 +12,7 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/service_readers.h"
 #include "core/replies/trial_countdown_reader.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 #include "core/text/unicode.h"
@@ -168,7 +169,7 @@ SessionState RepositoryActor::sessionState(Account account, WelcomeOffer offer,
   throwIfCancelled(stop);
   std::string scope;
   if (s.provider) {
-    scope = s.provider->accountID + ":" + s.provider->sourceVersion;
+    scope = sourceScopeOf(*s.provider);
     if (s.provider->includesAdult) scope += "/paid-content-v1";
   }
   return SessionState{std::move(account), std::move(offer), std::move(scope)};

@@ -6,14 +6,6 @@
 
 namespace velmora {
 
-namespace {
-
-QCoro::Task<void> nothingToRefresh() {
-  co_return;
-}
-
-}  // namespace
-
 void RepositoryActor::refreshInBackground(std::string key, std::uint64_t authGeneration,
                                           std::uint64_t sourceGeneration, std::string scope,
                                           BackgroundReload reload) {
@@ -21,16 +13,9 @@ void RepositoryActor::refreshInBackground(std::string key, std::uint64_t authGen
   if (configuration_.wallClock->now() < s.optionalPausedUntil) return;
   if (s.background.contains(key)) return;
   BackgroundFlight flight;
-  BackgroundRun run{std::weak_ptr<const bool>(alive_),
-                    key,
-                    flight.id,
-                    authGeneration,
-                    sourceGeneration,
-                    std::move(scope),
-                    std::move(reload)};
+  BackgroundRun run{
+      key, flight.id, authGeneration, sourceGeneration, std::move(scope), std::move(reload)};
   flight.task = SharedTask<void>::start([this, run = std::move(run)](std::stop_token stop) {
-    // The body begins from the event loop: by then the actor may be gone.
-    if (run.alive.expired()) return nothingToRefresh();
     return runBackgroundRefresh(run, std::move(stop));
   });
   s.background.emplace(std::move(key), std::move(flight));
@@ -49,7 +34,6 @@ QCoro::Task<void> RepositoryActor::runBackgroundRefresh(BackgroundRun run, std::
     } catch (...) {
       // Nobody hears of a refresh: what it meant to replace stays as the failure left it.
     }
-    if (run.alive.expired()) co_return;
   }
   State& s = *state_;
   if (const auto found = s.background.find(run.key);

@@ -15,7 +15,9 @@
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/catalog_cache_scope.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -85,8 +87,7 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
   const ProviderSession session = co_await providerSession(false, stop);
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
-  const std::weak_ptr<const bool> alive = alive_;
+  const std::string scope = sourceScopeOf(session);
 
   if (!force) {
     // Memory tier.
@@ -104,16 +105,13 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
     }
 
     // Disk tier: the decode and the re-check of every item run on a worker.
-    auto read = [cache = s.cache, cacheScope = catalogCacheScope(session),
-                 key = catalogCacheKey(kind), expiresAt = session.expiresAt,
-                 now = configuration_.wallClock->now(), kind,
-                 scope]() -> std::optional<CacheHit<Catalog>> {
-      std::optional<CacheHit<Catalog>> hit = cache.read<Catalog>(cacheScope, key, expiresAt, now);
-      if (hit && !isAcceptableStoredCatalog(hit->value, kind, scope)) hit.reset();
-      return hit;
+    auto accepts = [kind, scope](const Catalog& stored) {
+      return isAcceptableStoredCatalog(stored, kind, scope);
     };
-    std::optional<CacheHit<Catalog>> hit = co_await runOnWorker(std::move(read));
-    if (alive.expired()) throw CancellationError();
+    auto reading = readCacheOnWorker<Catalog>(s.cache, catalogCacheScope(session),
+                                              catalogCacheKey(kind), session.expiresAt,
+                                              configuration_.wallClock->now(), std::move(accepts));
+    std::optional<CacheHit<Catalog>> hit = co_await std::move(reading);
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     if (hit) {
       const auto held = s.catalogs.find(kind);
@@ -140,11 +138,9 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
       try {
         fetched = co_await task.wait(stop);
       } catch (...) {
-        if (alive.expired()) throw CancellationError();
         explainFailedLoad(std::current_exception(), task.isCancellationRequested(), authGeneration,
                           sourceGeneration, scope, stop);
       }
-      if (alive.expired()) throw CancellationError();
       ensureCurrent(authGeneration, sourceGeneration, scope, stop);
       ProviderSession current = *s.provider;
       co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
@@ -170,12 +166,10 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
     std::exception_ptr flightFailure;
     try {
       fetched = co_await task.wait(stop);
-      if (alive.expired()) throw CancellationError();
       ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     } catch (...) {
       flightFailure = std::current_exception();
     }
-    if (alive.expired()) throw CancellationError();
     forget();
     if (flightFailure) {
       explainFailedLoad(flightFailure, task.isCancellationRequested(), authGeneration,
@@ -186,7 +180,6 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
   } catch (...) {
     failure = std::current_exception();
   }
-  if (alive.expired()) std::rethrow_exception(failure);
   // The provider session went while the account stayed: the panel access lapsed. A cancelled
   // caller hears of its cancellation only.
   if (!isCancellation(failure) && s.authGeneration == authGeneration && s.session && !s.provider) {

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "core/model/provider_session.h"
+#include "core/repository/provider_source.h"
 
 namespace velmora {
 
 // The scope catalogue envelopes are filed under: the source scope and the content policy, so
 // a grant that adds or drops adult content never reads the other policy's catalogues.
 inline std::string catalogCacheScope(const ProviderSession& session) {
-  return session.accountID + ":" + session.sourceVersion +
+  return sourceScopeOf(session) +
          (session.includesAdult ? "/paid-content-v1" : "/general-content-v2");
 }
 

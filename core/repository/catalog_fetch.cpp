@@ -20,7 +20,9 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
 #include "core/replies/service_readers.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/catalog_cache_scope.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/text/unicode.h"
 
@@ -151,9 +153,8 @@ Catalog joinCategoryStreamBodies(const std::vector<std::string>& accepted,
     replies.push_back(std::move(reply));
   }
   const JSONArrayReply categories = jsonArray(categoryBody, kMaximumCatalogEntries);
-  return parseStreams(MediaKind::movie, joined, categories.objects,
-                      session.accountID + ":" + session.sourceVersion, session.origin,
-                      session.includesAdult);
+  return parseStreams(MediaKind::movie, joined, categories.objects, sourceScopeOf(session),
+                      session.origin, session.includesAdult);
 }
 
 }  // namespace
@@ -162,8 +163,7 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
                                                    std::uint64_t authGeneration,
                                                    std::uint64_t sourceGeneration,
                                                    std::stop_token stop) {
-  const std::weak_ptr<const bool> alive = alive_;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
   std::optional<Catalog> catalog;
   if (kind == MediaKind::movie && session.origin == builtInPanelOrigin()) {
     catalog = co_await loadDefaultPanelMovieCategories(session, stop);
@@ -187,7 +187,6 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-    if (alive.expired()) throw CancellationError();
     if (failure) std::rethrow_exception(failure);
 
     auto read = [kind, streams = std::move(streams), categories = std::move(categories), scope,
@@ -197,7 +196,6 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
       return parseStreams(kind, streamList.objects, categoryList.objects, scope, origin, adult);
     };
     catalog = co_await runOnWorker(std::move(read));
-    if (alive.expired()) throw CancellationError();
   }
 
   State& s = *state_;
@@ -208,25 +206,21 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
 
   // Encoding a large catalogue takes a while: off the executor, awaited so that envelopes of
   // one key are written in the order of their loads.
-  auto write = [cache = s.cache, value = *catalog, cacheScope = catalogCacheScope(session),
-                key = catalogCacheKey(kind), expiresAt = s.provider->expiresAt,
-                savedAt] { cache.write(value, cacheScope, key, expiresAt, savedAt); };
-  co_await runOnWorker(std::move(write));
-  if (alive.expired()) throw CancellationError();
+  auto storing = writeCacheOnWorker(s.cache, *catalog, catalogCacheScope(session),
+                                    catalogCacheKey(kind), s.provider->expiresAt, savedAt);
+  co_await std::move(storing);
   Catalog result = std::move(*catalog);
   co_return result;
 }
 
 QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSession session,
                                                                       std::stop_token stop) {
-  const std::weak_ptr<const bool> alive = alive_;
   const QByteArray categoryBody =
       co_await panelRequest(session, "get_vod_categories", std::nullopt, stop);
   auto choose = [categoryBody, origin = session.origin, adult = session.includesAdult] {
     return acceptedMovieCategories(categoryBody, origin, adult);
   };
   const std::vector<std::string> accepted = co_await runOnWorker(std::move(choose));
-  if (alive.expired()) throw CancellationError();
 
   // The per-category requests: never more than three at a time, the next one starting as soon
   // as a reply is in; the first failure (or the size limit) stops the others, which are awaited.
@@ -250,7 +244,6 @@ QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSe
     while (running > 0) {
       auto next = replies->next();
       CategoryReplies::Reply reply = co_await next;
-      if (alive.expired()) throw CancellationError();
       --running;
       if (failure) continue;  // draining the stopped requests
       if (reply.error) {
@@ -273,7 +266,6 @@ QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSe
     return joinCategoryStreamBodies(accepted, bodies, categoryBody, session);
   };
   Catalog catalog = co_await runOnWorker(std::move(join));
-  if (alive.expired()) throw CancellationError();
   co_return catalog;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -60,9 +61,9 @@ QCoro::Task<HTTPResult> pairingRequest(HTTPClient& client, std::string url, nloh
   }
 }
 
-// The acknowledgement schedule. It holds the actor weakly: a step finds it gone and is skipped.
-QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::weak_ptr<const bool> alive,
-                                        std::shared_ptr<Clock> clock, std::stop_token stop) {
+// The acknowledgement schedule.
+QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::shared_ptr<Clock> clock,
+                                        std::stop_token stop) {
   for (const double delay : kAcknowledgementDelays) {
     if (delay > 0) {
       try {
@@ -72,23 +73,19 @@ QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::weak_ptr<co
       }
     }
     if (stop.stop_requested()) co_return;
-    if (alive.expired()) continue;
     co_await actor->acknowledgeDeviceLogin();
   }
 }
 
-// Tells the service to drop a pairing; the outcome does not matter. Holds the actor weakly.
-QCoro::Task<void> cancelOnServer(RepositoryActor* actor, std::weak_ptr<const bool> alive, UUID key,
-                                 DeviceLoginAttempt attempt, std::string url,
-                                 std::stop_token stop) {
-  if (alive.expired()) co_return;
+// Tells the service to drop a pairing; the outcome does not matter.
+QCoro::Task<void> cancelOnServer(RepositoryActor* actor, UUID key, DeviceLoginAttempt attempt,
+                                 std::string url, std::stop_token stop) {
   try {
     nlohmann::json body = proofBody(attempt);
     co_await pairingRequest(*actor->mutableState().client, std::move(url), std::move(body), stop);
   } catch (...) {
     // Nothing to do: the pairing expires at the service on its own.
   }
-  if (alive.expired()) co_return;
   actor->mutableState().pairingCleanup.erase(key);
 }
 
@@ -111,8 +108,11 @@ QCoro::Task<DeviceLoginPresentation> RepositoryActor::startDeviceLogin(std::stop
   const std::uint64_t generation = s.authGeneration;
   s.pairingEpoch = epoch;
 
+  const std::string installation = co_await installationID();
+  throwIfCancelled(stop);
+  if (s.pairingEpoch != epoch || s.session || s.authGeneration != generation) stale();
   nlohmann::json body = {
-      {"platform", "macos"}, {"deviceName", "Velmora macOS"}, {"installationId", installationID()}};
+      {"platform", "macos"}, {"deviceName", "Velmora macOS"}, {"installationId", installation}};
   const HTTPResult result = co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/start",
                                                     std::move(body), stop);
   if (result.status == 429) throw VelmoraError(VelmoraError::limit);
@@ -247,18 +247,10 @@ QCoro::Task<DeviceLoginStatus> RepositoryActor::pollDeviceLogin(std::stop_token 
     }
 
     // The service issued these tokens once: without a secret store they live in memory only,
-    // as a sign-in's do, rather than being thrown away.
-    try {
-      const std::lock_guard lock(keychainLock());
-      s.vault->saveSession(stored);
-    } catch (const VelmoraError& error) {
-      if (error != VelmoraError::keychain && error != VelmoraError::keychainPermission) throw;
-      qCWarning(vaultLog) << "paired session kept in memory only, vault error" << error.position();
-      s.canPersistSession = false;
-    }
-    // The viewer last chosen for this account, never one left from an earlier account.
-    s.viewerID = savedViewer(stored.accountID);
-    s.session = stored;
+    // as a sign-in's do, rather than being thrown away. No session is held here, so the viewer
+    // is the one last chosen for this account, never one left from an earlier account.
+    std::function<bool()> wanted = stillCurrent;
+    co_await adoptSession(stored, std::move(wanted));
     s.pairing->polling = false;
     s.pairing->adopted = true;
     s.pairedSessionAdopted = true;
@@ -289,12 +281,10 @@ QCoro::Task<void> RepositoryActor::acknowledgeDeviceLogin() {
   State& s = *state_;
   if (!s.pairing || !s.pairing->adopted || !s.session) co_return;
   const DeviceLoginAttempt attempt = *s.pairing;
-  const std::weak_ptr<const bool> alive = alive_;
   try {
     nlohmann::json body = proofBody(attempt);
     const HTTPResult result =
         co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/ack", std::move(body), {});
-    if (alive.expired()) co_return;
     if (result.status != 200) co_return;
     const JSONObjectReply reply = jsonObject(result.data);
     if (jsonString(field(reply.object, "status")) == "complete" && s.pairing &&
@@ -309,9 +299,8 @@ QCoro::Task<void> RepositoryActor::acknowledgeDeviceLogin() {
 void RepositoryActor::scheduleDeviceLoginAcknowledgement() {
   State& s = *state_;
   s.pairingAcknowledgement.cancel();
-  auto schedule = [this, alive = std::weak_ptr<const bool>(alive_),
-                   clock = configuration_.pairingClock](std::stop_token stop) {
-    return acknowledgeOnSchedule(this, alive, clock, std::move(stop));
+  auto schedule = [this, clock = configuration_.pairingClock](std::stop_token stop) {
+    return acknowledgeOnSchedule(this, clock, std::move(stop));
   };
   s.pairingAcknowledgement = SharedTask<void>::start(std::move(schedule));
 }
@@ -332,9 +321,9 @@ QCoro::Task<void> RepositoryActor::cancelDeviceLogin() {
 void RepositoryActor::abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt) {
   State& s = *state_;
   const UUID key = UUID::random();
-  auto cancel = [this, alive = std::weak_ptr<const bool>(alive_), key, attempt,
+  auto cancel = [this, key, attempt,
                  url = apiBaseURL() + "/auth/device/cancel"](std::stop_token stop) {
-    return cancelOnServer(this, alive, key, attempt, url, std::move(stop));
+    return cancelOnServer(this, key, attempt, url, std::move(stop));
   };
   s.pairingCleanup.emplace(key, SharedTask<void>::start(std::move(cancel)));
 }

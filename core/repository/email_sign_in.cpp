@@ -40,9 +40,9 @@ std::optional<std::string> refusalReason(const QByteArray& body) {
 
 }  // namespace
 
-std::string RepositoryActor::installationID() const {
-  const std::lock_guard lock(keychainLock());
-  return state_->vault->installationID();
+QCoro::Task<std::string> RepositoryActor::installationID() {
+  auto read = [](SessionVault& vault) { return vault.installationID(); };
+  co_return co_await onVault(std::move(read));
 }
 
 QCoro::Task<JSONObjectReply> RepositoryActor::emailAuthRequest(std::string action,
@@ -88,7 +88,7 @@ QCoro::Task<SessionState> RepositoryActor::establishSession(JSONObjectReply repl
   throwIfCancelled(stop);
   if (s.authGeneration != generation || s.session) stale();
   const StoredSession stored = parseAuthReply(reply.object);
-  adoptSession(stored);
+  co_await adoptSession(stored);
   // A start-up restore still reading the vault must not install its older session over this.
   s.restoreAttempt.reset();
 
@@ -111,9 +111,10 @@ QCoro::Task<EmailChallenge> RepositoryActor::requestEmailCode(std::string email,
                                                               std::stop_token stop) {
   assertOnExecutor();
   const std::string address = isValidEmailAddress(email);
+  const std::string installation = co_await installationID();
   nlohmann::json body = {{"email", address},
                          {"intent", registering ? "register" : "login"},
-                         {"installationId", installationID()},
+                         {"installationId", installation},
                          {"platform", kPlatform},
                          {"deviceName", kDeviceName}};
   const JSONObjectReply reply = co_await emailAuthRequest("request", std::move(body), stop);
@@ -131,10 +132,11 @@ QCoro::Task<EmailVerification> RepositoryActor::verifyEmailCode(EmailChallenge c
   // ASCII digits only: full-width digits are not a code the service sent.
   if (!regexMatchesWhole(code, "^[0-9]{6}$")) throw EmailLoginError(EmailLoginError::invalidCode);
 
+  const std::string installation = co_await installationID();
   nlohmann::json body = {{"challengeId", challenge.id},
                          {"challengeSecret", challenge.secret},
                          {"code", code},
-                         {"installationId", installationID()}};
+                         {"installationId", installation}};
   JSONObjectReply reply = co_await emailAuthRequest("verify", std::move(body), stop);
 
   if (const JSONField required = field(reply.object, "registrationRequired")) {

@@ -7,7 +7,9 @@
 
 #include "core/model/velmora_error.h"
 #include "core/replies/stream_urls.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/series_lookup.h"
 
 namespace velmora {
 
@@ -21,16 +23,13 @@ namespace {
 
 QCoro::Task<CatalogItem> RepositoryActor::resolvedItem(CatalogItem item, std::stop_token stop) {
   const ProviderSession session = co_await providerSession(false, stop);
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
   // Only the check: an item of another source or with malformed identifiers goes no further.
   personalReferenceObject(item, scope);
 
   if (item.kind == MediaKind::episode) {
     // The lookup names the series only; its details decide what the episode is now.
-    CatalogItem series;
-    series.id = item.seriesID;
-    series.kind = MediaKind::series;
-    series.scope = scope;
+    CatalogItem series = seriesLookupItem(item.seriesID, scope);
     const SeriesDetail detail = co_await seriesDetail(std::move(series), stop);
     for (const Season& season : detail.seasons) {
       for (const CatalogItem& episode : season.episodes) {

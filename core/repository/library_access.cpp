@@ -8,8 +8,10 @@
 #include "core/replies/stream_urls.h"
 #include "core/repository/favorite_resolution.h"
 #include "core/repository/personal_references.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
+#include "core/repository/series_lookup.h"
 
 namespace velmora {
 
@@ -20,17 +22,9 @@ namespace {
 constexpr double kLibraryReuseSeconds = 60;
 const std::string kLibraryFlight = "library";
 
-std::string sourceScopeOf(const ProviderSession& provider) {
-  return provider.accountID + ":" + provider.sourceVersion;
-}
-
 // The series an episode belongs to, as favourites and the service name it.
 CatalogItem seriesOf(const CatalogItem& episode) {
-  CatalogItem series;
-  series.id = episode.seriesID;
-  series.kind = MediaKind::series;
-  series.scope = episode.scope;
-  return series;
+  return seriesLookupItem(episode.seriesID, episode.scope);
 }
 
 bool confirmed(const JSONObjectReply& reply) {
@@ -91,9 +85,14 @@ QCoro::Task<PersonalLibrary> RepositoryActor::library(bool force, std::stop_toke
     out.watchedEpisodeKeys.insert(s.watched.begin(), s.watched.end());
     return out;
   };
-  if (s.libraryScope != scope && restoreLibrarySnapshot(provider) && !force) {
-    refreshLibraryInBackground(authGeneration, sourceGeneration, scope);
-    co_return held();
+  if (s.libraryScope != scope) {
+    const bool restored = co_await restoreLibrarySnapshot(provider);
+    if (s.viewerRevision != viewerRevision) stale();
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+    if (restored && !force) {
+      refreshLibraryInBackground(authGeneration, sourceGeneration, scope);
+      co_return held();
+    }
   }
 
   co_await loadLibrary(provider, force, stop);
@@ -103,8 +102,9 @@ QCoro::Task<PersonalLibrary> RepositoryActor::library(bool force, std::stop_toke
   if (s.viewerRevision != viewerRevision) stale();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   s.resolvedFavorites = std::move(favorites);
-  persistLibrarySnapshot(provider);
-  co_return held();
+  PersonalLibrary out = held();
+  co_await persistLibrarySnapshot(provider);
+  co_return out;
 }
 
 QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(

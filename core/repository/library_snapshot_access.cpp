@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/json/json_readers.h"
+#include "core/repository/cache_on_worker.h"
 #include "core/repository/library_snapshot.h"
 #include "core/repository/personal_references.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -27,7 +29,7 @@ bool isConsistent(const LibrarySnapshot& snapshot, const ProviderSession& provid
                isPanelIdentifierText(r.id) && r.seriesID.empty();
       });
   if (!referencesHold) return false;
-  const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+  const std::string scope = sourceScopeOf(provider);
   return std::all_of(
       snapshot.resolved.begin(), snapshot.resolved.end(), [&](const CatalogItem& item) {
         return item.scope == scope && item.kind != MediaKind::episode &&
@@ -38,11 +40,11 @@ bool isConsistent(const LibrarySnapshot& snapshot, const ProviderSession& provid
 }  // namespace
 
 std::string RepositoryActor::librarySnapshotScope(const ProviderSession& provider) const {
-  return viewerScoped(provider.accountID + ":" + provider.sourceVersion +
+  return viewerScoped(sourceScopeOf(provider) +
                       (provider.includesAdult ? "/paid-content-v1" : "/general-content-v2"));
 }
 
-void RepositoryActor::persistLibrarySnapshot(const ProviderSession& provider) {
+QCoro::Task<void> RepositoryActor::persistLibrarySnapshot(ProviderSession provider) {
   const State& s = *state_;
   LibrarySnapshot snapshot;
   snapshot.references = s.references;
@@ -51,23 +53,36 @@ void RepositoryActor::persistLibrarySnapshot(const ProviderSession& provider) {
     if (!s.watchedWrites.contains(key)) snapshot.watched.insert(key);
   }
   snapshot.resolved = s.resolvedFavorites;
-  s.cache.write(snapshot, librarySnapshotScope(provider), kLibrarySnapshotKey, provider.expiresAt,
-                s.librarySavedAt);
+  auto storing = writeCacheOnWorker(s.cache, std::move(snapshot), librarySnapshotScope(provider),
+                                    kLibrarySnapshotKey, provider.expiresAt, s.librarySavedAt);
+  co_await std::move(storing);
 }
 
-bool RepositoryActor::restoreLibrarySnapshot(const ProviderSession& provider) {
+QCoro::Task<bool> RepositoryActor::restoreLibrarySnapshot(ProviderSession provider) {
   State& s = *state_;
-  std::optional<CacheHit<LibrarySnapshot>> hit =
-      s.cache.read<LibrarySnapshot>(librarySnapshotScope(provider), kLibrarySnapshotKey,
-                                    provider.expiresAt, configuration_.wallClock->now());
-  if (!hit || !isConsistent(hit->value, provider)) return false;
+  const std::uint64_t viewerRevision = s.viewerRevision;
+  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::string scope = sourceScopeOf(provider);
+  auto accepts = [provider](const LibrarySnapshot& stored) {
+    return isConsistent(stored, provider);
+  };
+  auto reading = readCacheOnWorker<LibrarySnapshot>(
+      s.cache, librarySnapshotScope(provider), kLibrarySnapshotKey, provider.expiresAt,
+      configuration_.wallClock->now(), std::move(accepts));
+  std::optional<CacheHit<LibrarySnapshot>> hit = co_await std::move(reading);
+  if (s.viewerRevision != viewerRevision || s.authGeneration != authGeneration ||
+      s.sourceGeneration != sourceGeneration || s.libraryScope == scope) {
+    co_return false;
+  }
+  if (!hit) co_return false;
   s.references = std::move(hit->value.references);
   s.watched = std::move(hit->value.watched);
   s.resolvedFavorites = std::move(hit->value.resolved);
-  s.libraryScope = provider.accountID + ":" + provider.sourceVersion;
+  s.libraryScope = scope;
   // The freshness rule counts from when the snapshot's content was loaded, not from now.
   s.librarySavedAt = hit->savedAt;
-  return true;
+  co_return true;
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "core/async/cancellation_error.h"
 #include "core/async/worker.h"
 #include "core/lineup/live_lineup.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 
@@ -38,8 +39,7 @@ QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, Provid
   State& s = *state_;
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
-  const std::weak_ptr<const bool> alive = alive_;
+  const std::string scope = sourceScopeOf(session);
 
   while (true) {
     if (!s.provider) repository::stale();
@@ -78,7 +78,6 @@ QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, Provid
     }
 
     LiveProjection projection = co_await task.wait(stop);
-    if (alive.expired()) throw CancellationError();
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     if (s.liveRawRevision == revision && s.provider->policyRevision == policy &&
         s.provider->excludedLiveIDs == excluded) {

@@ -10,6 +10,8 @@
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
+#include "core/repository/cache_on_worker.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -45,15 +47,19 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   const ProviderSession session = co_await providerSession(false, stop);
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
+  const std::string scope = sourceScopeOf(session);
   const std::string key = "movie-info-v1-" + film.id;
-  const std::weak_ptr<const bool> alive = alive_;
 
   // Disk: only a fresh entry of this film of this source. (The cache refuses a save time in
   // the future, so a clock that stepped back makes no entry fresh for ever.)
-  const std::optional<CacheHit<CatalogItem>> hit =
-      s.cache.read<CatalogItem>(scope, key, session.expiresAt, configuration_.wallClock->now());
-  if (hit && !hit->stale && hit->value.scope == scope && hit->value.id == film.id) {
+  auto accepts = [scope, id = film.id](const CatalogItem& stored) {
+    return stored.scope == scope && stored.id == id;
+  };
+  auto reading = readCacheOnWorker<CatalogItem>(
+      s.cache, scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
+  const std::optional<CacheHit<CatalogItem>> hit = co_await std::move(reading);
+  if (hit && !hit->stale) {
+    ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     CatalogItem copy = hit->value;
     co_return copy;
   }
@@ -61,9 +67,10 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   const QByteArray body = co_await panelRequest(session, "get_vod_info", film.id, stop);
   auto complete = [film, body] { return completedFilm(film, body); };
   CatalogItem completed = co_await runOnWorker(std::move(complete));
-  if (alive.expired()) throw CancellationError();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-  s.cache.write(completed, scope, key, session.expiresAt, configuration_.wallClock->now());
+  auto storing = writeCacheOnWorker(s.cache, completed, scope, key, session.expiresAt,
+                                    configuration_.wallClock->now());
+  co_await std::move(storing);
   co_return completed;
 }
 

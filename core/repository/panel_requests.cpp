@@ -71,7 +71,7 @@ QCoro::Task<QByteArray> RepositoryActor::panelRequest(ProviderSession provider, 
   State& s = *state_;
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+  const std::string scope = sourceScopeOf(provider);
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   if (!s.provider || !isSameProviderSource(*s.provider, provider)) {
     throw VelmoraError(VelmoraError::staleSource);

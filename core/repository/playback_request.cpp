@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/replies/stream_urls.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
+#include "core/repository/series_lookup.h"
 
 namespace velmora {
 
@@ -56,7 +58,7 @@ QCoro::Task<PlaybackRequest> RepositoryActor::playback(CatalogItem item, std::st
   }
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+  const std::string scope = sourceScopeOf(provider);
   personalReferenceObject(item, scope);  // an item of another source fails before any load
 
   CatalogItem current;
@@ -70,10 +72,7 @@ QCoro::Task<PlaybackRequest> RepositoryActor::playback(CatalogItem item, std::st
       current = co_await resolvedItem(std::move(item), stop);
     } else {
       if (item.kind == MediaKind::episode) {
-        CatalogItem lookup;
-        lookup.id = item.seriesID;
-        lookup.kind = MediaKind::series;
-        lookup.scope = scope;
+        CatalogItem lookup = seriesLookupItem(item.seriesID, scope);
         const SeriesDetail detail = co_await seriesDetail(std::move(lookup), stop);
         episodes = detail.episodes();
         const auto found = std::find_if(episodes.begin(), episodes.end(),

@@ -43,27 +43,24 @@ QCoro::Task<std::vector<Programme>> RepositoryActor::epg(CatalogItem channel,
   if (channel.kind != MediaKind::live) throw VelmoraError(VelmoraError::invalidData);
   const CatalogItem current = co_await resolvedItem(std::move(channel), stop);
   const ProviderSession session = co_await providerSession(false, stop);
-  const std::weak_ptr<const bool> alive = alive_;
 
   std::exception_ptr failure;
   try {
     const QByteArray body = co_await panelRequest(session, "get_short_epg", current.id, stop);
     auto read = [body] { return readGuide(body); };
     std::vector<Programme> guide = co_await runOnWorker(std::move(read));
-    if (alive.expired()) throw CancellationError();
     // As the panel lists them, ended ones included.
     if (!guide.empty()) co_return guide;
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && (alive.expired() || !fallsBackToFullTable(failure))) {
+  if (failure && !fallsBackToFullTable(failure)) {
     std::rethrow_exception(failure);
   }
 
   const QByteArray body = co_await panelRequest(session, "get_simple_data_table", current.id, stop);
   auto read = [body] { return readGuide(body); };
   const std::vector<Programme> table = co_await runOnWorker(std::move(read));
-  if (alive.expired()) throw CancellationError();
   std::vector<Programme> upcoming;
   for (const Programme& programme : table) {
     if (programme.endsAt > configuration_.wallClock->now()) upcoming.push_back(programme);

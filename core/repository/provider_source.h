@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/model/provider_session.h"
 
 namespace velmora {
@@ -9,6 +11,12 @@ namespace velmora {
 inline bool isSameProviderSource(const ProviderSession& a, const ProviderSession& b) {
   return a.accountID == b.accountID && a.sourceVersion == b.sourceVersion && a.origin == b.origin &&
          a.username == b.username && a.password == b.password && a.includesAdult == b.includesAdult;
+}
+
+// The scope text of `provider`'s source, "<provider account>:<source version>": what catalogue
+// items, records and cache entries of that source are filed under.
+inline std::string sourceScopeOf(const ProviderSession& provider) {
+  return provider.accountID + ":" + provider.sourceVersion;
 }
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include "core/json/json_readers.h"
 #include "core/repository/continue_watching.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/remote_positions_reply.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
@@ -20,14 +21,6 @@ constexpr double kRemoteReadTimeout = 2;
 constexpr double kPauseAfterMerge = 45;
 constexpr double kPauseAfterFailure = 10;
 constexpr std::size_t kPendingUploadsPerPass = 30;
-
-QCoro::Task<void> nothingToRead() {
-  co_return;
-}
-
-std::string sourceScopeOf(const ProviderSession& provider) {
-  return provider.accountID + ":" + provider.sourceVersion;
-}
 
 }  // namespace
 
@@ -58,11 +51,8 @@ QCoro::Task<void> RepositoryActor::loadRemotePositions(ProviderSession provider,
   }
   if (!(s.positionFlightKey == key && s.positionFlight)) {
     // A flight of another key is replaced, not cancelled: it runs to its end on its own.
-    // The body begins from the event loop: by then the actor may be gone.
-    s.positionFlight = SharedTask<void>::start([this, alive = std::weak_ptr<const bool>(alive_),
-                                                key, provider, viewerRevision, authGeneration,
+    s.positionFlight = SharedTask<void>::start([this, key, provider, viewerRevision, authGeneration,
                                                 sourceGeneration, store, path](std::stop_token) {
-      if (alive.expired()) return nothingToRead();
       return readRemotePositions(key, provider, viewerRevision, authGeneration, sourceGeneration,
                                  store, path);
     });

@@ -1,4 +1,5 @@
 #include "core/repository/repository_actor.h"
+#include "core/repository/provider_source.h"
 
 #include <QThread>
 
@@ -47,6 +48,12 @@ QCoro::Task<StoredSession> requestTokenRefresh(HTTPClient& client, std::string u
   co_return refreshed;
 }
 
+std::unique_ptr<QThreadPool> oneThreadPool() {
+  auto pool = std::make_unique<QThreadPool>();
+  pool->setMaxThreadCount(1);
+  return pool;
+}
+
 }  // namespace
 
 RepositoryActor::State::State(std::unique_ptr<HTTPClient> client_,
@@ -60,18 +67,15 @@ RepositoryActor::State::State(std::unique_ptr<HTTPClient> client_,
 RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
     : configuration_(std::move(configuration)),
       home_(QThread::currentThread()),
+      vaultThread_(oneThreadPool()),
       state_(std::make_unique<State>(std::make_unique<HTTPClient>(configuration_.http),
                                      configuration_.vault, MetadataCache(configuration_.cacheRoot),
                                      ProgressStore(configuration_.progressFile))) {}
 
 RepositoryActor::~RepositoryActor() {
-  alive_.reset();  // background pairing tasks that resume from now on find the actor gone
-  State& s = *state_;
-  s.pairingAcknowledgement.cancel();
-  for (const auto& [id, cleanup] : s.pairingCleanup) cleanup.cancel();
-  // The client first, while every other field is still alive: aborting its exchanges may resume
-  // operations that still read the state.
-  s.client.reset();
+  // Runs after the executor's loop has ended (VelmoraRepository): nothing it wakes can run. The
+  // client still goes first, while every other field is alive, as its exchanges are aborted.
+  state_->client.reset();
 }
 
 void RepositoryActor::assertOnExecutor() const {
@@ -150,7 +154,7 @@ ProgressStore RepositoryActor::viewerProgressStore() const {
 std::string RepositoryActor::sourceScope() const {
   const auto& provider = state_->provider;
   if (!provider) return {};
-  return provider->accountID + ":" + provider->sourceVersion;
+  return sourceScopeOf(*provider);
 }
 
 // ---- Authorized service requests ----
@@ -230,7 +234,7 @@ QCoro::Task<StoredSession> RepositoryActor::runTokenRefresh(std::uint64_t genera
     // leave the service's rotated tokens unadopted (the old refresh token is spent).
     if (s.authGeneration != generation || !s.session) stale();
     if (s.session->refreshToken != started.refreshToken) stale();
-    adoptSession(refreshed);
+    co_await adoptSession(refreshed);
     s.refreshTask = {};
     co_return refreshed;
   } catch (...) {
@@ -277,31 +281,43 @@ QCoro::Task<void> RepositoryActor::logout() {
   s.pairingAcknowledgement.cancel();
   s.pairingAcknowledgement = {};
   endSignIn();
-  {
-    const std::lock_guard lock(keychainLock());
-    s.vault->clear();
-  }
   s.canPersistSession = true;
+  auto clear = [](SessionVault& vault) { vault.clear(); };
+  co_await onVault(std::move(clear));
 }
 
-void RepositoryActor::adoptSession(const StoredSession& session) {
-  assertOnExecutor();
+QCoro::Task<void> RepositoryActor::persistSession(StoredSession session) {
   State& s = *state_;
-  if (s.canPersistSession) {
-    try {
-      const std::lock_guard lock(keychainLock());
-      s.vault->saveSession(session);
-    } catch (const VelmoraError& error) {
-      if (error != VelmoraError::keychain && error != VelmoraError::keychainPermission) throw;
-      // The session lives in memory only from now on.
-      qCWarning(vaultLog) << "session kept in memory only, vault error" << error.position();
-      s.canPersistSession = false;
-    }
+  if (!s.canPersistSession) co_return;
+  auto save = [session = std::move(session)](SessionVault& vault) { vault.saveSession(session); };
+  try {
+    co_await onVault(std::move(save));
+  } catch (const VelmoraError& error) {
+    if (error != VelmoraError::keychain && error != VelmoraError::keychainPermission) throw;
+    // The session lives in memory only from now on.
+    qCWarning(vaultLog) << "session kept in memory only, vault error" << error.position();
+    s.canPersistSession = false;
   }
+}
+
+void RepositoryActor::installSession(const StoredSession& session) {
+  State& s = *state_;
   if (!s.session || s.session->accountID != session.accountID) {
     s.viewerID = savedViewer(session.accountID);
   }
   s.session = session;
+}
+
+QCoro::Task<void> RepositoryActor::adoptSession(StoredSession session,
+                                                std::function<bool()> stillWanted) {
+  assertOnExecutor();
+  State& s = *state_;
+  const std::uint64_t generation = s.authGeneration;
+  const std::optional<StoredSession> held = s.session;
+  co_await persistSession(session);
+  if (s.authGeneration != generation || s.session != held) stale();
+  if (stillWanted && !stillWanted()) stale();
+  installSession(session);
 }
 
 std::optional<UUID> RepositoryActor::savedViewer(std::string_view accountID) const {
@@ -317,12 +333,10 @@ QCoro::Task<std::optional<SessionState>> RepositoryActor::restore(std::stop_toke
   const UUID attempt = UUID::random();
   s.restoreAttempt = attempt;
 
-  // The secret store blocks on D-Bus: read it on a worker, holding only the vault.
   // (Named first: GCC 12 releases a temporary lambda's captures twice inside co_await.)
-  auto read = [vault = s.vault]() -> std::optional<StoredSession> {
-    const std::lock_guard lock(keychainLock());
+  auto read = [](SessionVault& vault) -> std::optional<StoredSession> {
     try {
-      return vault->loadSession();
+      return vault.loadSession();
     } catch (const VelmoraError& error) {
       if (error == VelmoraError::keychain || error == VelmoraError::keychainPermission) {
         return std::nullopt;
@@ -330,7 +344,7 @@ QCoro::Task<std::optional<SessionState>> RepositoryActor::restore(std::stop_toke
       throw;
     }
   };
-  std::optional<StoredSession> loaded = co_await runOnWorker(std::move(read));
+  std::optional<StoredSession> loaded = co_await onVault(std::move(read));
   throwIfCancelled(stop);
   if (s.restoreAttempt != attempt) stale();
   if (!loaded) co_return std::nullopt;

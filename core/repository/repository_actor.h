@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stop_token>
@@ -12,12 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <QCoro/QCoroTask>
 #include <QThread>
+#include <QThreadPool>
+#include <nlohmann/json.hpp>
 
 #include "core/async/clock.h"
 #include "core/async/shared_task.h"
+#include "core/async/worker.h"
 #include "core/json/json_readers.h"
 #include "core/lineup/live_projection.h"
 #include "core/model/account.h"
@@ -35,8 +38,8 @@
 #include "core/model/series_detail.h"
 #include "core/model/session_state.h"
 #include "core/model/uuid.h"
-#include "core/repository/repository_configuration.h"
 #include "core/repository/personal_reference.h"
+#include "core/repository/repository_configuration.h"
 #include "core/repository/repository_records.h"
 #include "core/storage/metadata_cache.h"
 #include "core/storage/progress_store.h"
@@ -49,7 +52,9 @@ namespace velmora {
 // The repository's state and operations. It lives on the repository executor and everything
 // here runs there, one event at a time: code between two co_awaits is atomic with respect to
 // every other operation, and every generation token is re-checked after each suspension. The
-// user interface never calls it directly; VelmoraRepository crosses to it.
+// user interface never calls it directly; VelmoraRepository crosses to it. It is destroyed
+// only after the executor's loop has ended, so an operation resumed at all finds it alive:
+// no task checks for that itself.
 class RepositoryActor {
  public:
   // Builds the owned parts; call on the executor thread (the HTTP client belongs to it).
@@ -92,9 +97,11 @@ class RepositoryActor {
   // ---- Sign-out, adoption, restore ----
 
   QCoro::Task<void> logout();
-  // Persists (when allowed) and installs a new or refreshed session. Throws vault failures
-  // other than keychain errors; nothing is installed then.
-  void adoptSession(const StoredSession& session);
+  // Persists (when allowed, on the vault's thread) and installs a new or refreshed session.
+  // Throws vault failures other than keychain errors, and staleSource when, while the vault was
+  // written, the sign-in generation or the session held changed or `stillWanted` says no;
+  // nothing is installed then.
+  QCoro::Task<void> adoptSession(StoredSession session, std::function<bool()> stillWanted = {});
   // The viewer profile last chosen for an account, from the user defaults.
   std::optional<UUID> savedViewer(std::string_view accountID) const;
 
@@ -183,9 +190,8 @@ class RepositoryActor {
                                   std::uint64_t sourceGeneration, std::string scope);
   // Rethrows a failed load; one that a source reset stopped becomes the staleness guard's error.
   [[noreturn]] void explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
-                                      std::uint64_t authGeneration,
-                                      std::uint64_t sourceGeneration, std::string_view scope,
-                                      const std::stop_token& stop);
+                                      std::uint64_t authGeneration, std::uint64_t sourceGeneration,
+                                      std::string_view scope, const std::stop_token& stop);
   // One background reload under `key` (the flights' key), unless one is recorded or refreshes
   // are paused; `reload` runs only while the actor lives and the source is still current, and
   // its failures are dropped. Never suspends.
@@ -194,7 +200,6 @@ class RepositoryActor {
                            std::uint64_t sourceGeneration, std::string scope,
                            BackgroundReload reload);
   struct BackgroundRun {
-    std::weak_ptr<const bool> alive;
     std::string key;
     UUID id;
     std::uint64_t authGeneration = 0;
@@ -264,15 +269,16 @@ class RepositoryActor {
   bool referenceMatches(const PersonalReference& reference, const CatalogItem& item) const;
   // The snapshot of the active viewer's library under `provider`'s scope and policy.
   std::string librarySnapshotScope(const ProviderSession& provider) const;
-  void persistLibrarySnapshot(const ProviderSession& provider);
-  bool restoreLibrarySnapshot(const ProviderSession& provider);
+  QCoro::Task<void> persistLibrarySnapshot(ProviderSession provider);
+  // Installs the snapshot of `provider`'s library unless, while it was read, the viewer, the
+  // sign-in or the source changed, or a load of this scope has been installed.
+  QCoro::Task<bool> restoreLibrarySnapshot(ProviderSession provider);
   // The staleness check of the position operations: viewer, then the guard.
   void checkRevisions(std::uint64_t viewerRevision, std::uint64_t authGeneration,
                       std::uint64_t sourceGeneration, std::string_view scope,
                       const std::stop_token& stop);
   QCoro::Task<void> readRemotePositions(std::string key, ProviderSession provider,
-                                        std::uint64_t viewerRevision,
-                                        std::uint64_t authGeneration,
+                                        std::uint64_t viewerRevision, std::uint64_t authGeneration,
                                         std::uint64_t sourceGeneration, ProgressStore store,
                                         std::string path);
   // One position upload to `path`; an acknowledged one is merged into `store` under `scope`.
@@ -281,7 +287,6 @@ class RepositoryActor {
                                             std::string scope);
 
  public:
-
  private:
   QCoro::Task<HTTPResult> send(const std::string& url, const std::string& method,
                                const std::optional<nlohmann::json>& body,
@@ -308,7 +313,21 @@ class RepositoryActor {
                                                 std::stop_token stop);
   QCoro::Task<SessionState> establishSession(JSONObjectReply reply, std::uint64_t generation,
                                              std::stop_token stop);
-  std::string installationID() const;
+  QCoro::Task<std::string> installationID();
+  // The vault save of a session, with the fall-back to memory only on keychain errors.
+  QCoro::Task<void> persistSession(StoredSession session);
+  void installSession(const StoredSession& session);
+  // Runs `work(vault)` on the vault's own thread under the keychain lock: the Secret Service
+  // may block on D-Bus, and one thread keeps the calls in order (a save never overtakes the
+  // clear of a sign-out made after it).
+  template <typename F>
+  auto onVault(F work) {
+    auto job = [vault = configuration_.vault, work = std::move(work)]() mutable {
+      const std::lock_guard lock(keychainLock());
+      return work(*vault);
+    };
+    return runOnWorker(*vaultThread_, std::move(job));
+  }
   QCoro::Task<bool> deviceLoginIsActive();
   void scheduleDeviceLoginAcknowledgement();
   QCoro::Task<AccountDetails> accountDetailsCall(std::string path, std::string method,
@@ -316,10 +335,9 @@ class RepositoryActor {
                                                  std::stop_token stop);
 
   RepositoryConfiguration configuration_;
-  QThread* home_;  // the executor thread, where the actor was built
+  QThread* home_;                             // the executor thread, where the actor was built
+  std::unique_ptr<QThreadPool> vaultThread_;  // one thread; its jobs own what they use
   std::unique_ptr<State> state_;
-  // Expires when the actor goes: the pairing's background tasks hold it weakly.
-  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // The fields of the repository. Those from `provider` on describe one provider source:

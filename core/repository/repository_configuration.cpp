@@ -19,7 +19,6 @@ RepositoryConfiguration RepositoryConfiguration::application() {
       configuration.defaults, std::make_shared<LibsecretStore>()));
   configuration.wallClock = std::make_shared<WallClock>();
   configuration.pairingClock = std::make_shared<UptimeClock>();
-  configuration.applicationIsActive = []() -> QCoro::Task<bool> { co_return true; };
   return configuration;
 }
 

@@ -27,12 +27,12 @@ struct RepositoryConfiguration {
   std::shared_ptr<Clock> wallClock;                   // the repository's `now`
   std::shared_ptr<Clock> pairingClock;                // monotonic, for device pairing
   // Whether the application is active (device pairing waits while it is not). Called on the
-  // repository's thread; it may hop elsewhere and must resume there.
+  // repository's thread; it may hop elsewhere and must resume there. None: always active.
   std::function<QCoro::Task<bool>()> applicationIsActive;
 
   // The compiled endpoints, the standard user defaults, the session vault on the Secret
-  // Service, the system clocks, and an application that counts as always active (the
-  // application shell installs its own answer).
+  // Service and the system clocks. The application's activity lives above the core: the
+  // application installs its answer in applicationIsActive.
   static RepositoryConfiguration application();
 };
 

@@ -13,6 +13,8 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/series_readers.h"
 #include "core/replies/stream_urls.h"
+#include "core/repository/cache_on_worker.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 
 namespace velmora {
@@ -37,16 +39,14 @@ bool isAcceptableStoredDetail(const SeriesDetail& detail, const std::string& ser
   return true;
 }
 
-// Keeps at most 24 details, dropping the earliest saved first; `kept` (just stored) stays.
-void trimDetails(std::unordered_map<std::string, CacheHit<SeriesDetail>>& details,
-                 const std::string& kept) {
+// Keeps at most 24 details, dropping the earliest saved first, whichever that is: a detail
+// taken over from disk that is older than every held one goes again at once (it was still
+// served), rather than pushing out a fresher one.
+void trimDetails(std::unordered_map<std::string, CacheHit<SeriesDetail>>& details) {
   while (details.size() > kDetailsHeld) {
-    auto earliest = details.end();
+    auto earliest = details.begin();
     for (auto it = details.begin(); it != details.end(); ++it) {
-      if (it->first == kept) continue;
-      if (earliest == details.end() || it->second.savedAt < earliest->second.savedAt) {
-        earliest = it;
-      }
+      if (it->second.savedAt < earliest->second.savedAt) earliest = it;
     }
     details.erase(earliest);
   }
@@ -60,8 +60,7 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   const ProviderSession session = co_await providerSession(false, stop);
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string scope = session.accountID + ":" + session.sourceVersion;
-  const std::weak_ptr<const bool> alive = alive_;
+  const std::string scope = sourceScopeOf(session);
   personalReferenceObject(item, scope);
 
   // The series as the current catalogue lists it, even when its details are held.
@@ -89,19 +88,16 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   }
 
   // Disk.
-  auto read = [cache = s.cache, scope, key, id, expiresAt = session.expiresAt,
-               now = configuration_.wallClock->now()]() -> std::optional<CacheHit<SeriesDetail>> {
-    std::optional<CacheHit<SeriesDetail>> hit =
-        cache.read<SeriesDetail>(scope, key, expiresAt, now);
-    if (hit && !isAcceptableStoredDetail(hit->value, id, scope)) hit.reset();
-    return hit;
+  auto accepts = [id, scope](const SeriesDetail& stored) {
+    return isAcceptableStoredDetail(stored, id, scope);
   };
-  std::optional<CacheHit<SeriesDetail>> hit = co_await runOnWorker(std::move(read));
-  if (alive.expired()) throw CancellationError();
+  auto reading = readCacheOnWorker<SeriesDetail>(
+      s.cache, scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
+  std::optional<CacheHit<SeriesDetail>> hit = co_await std::move(reading);
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   if (hit) {
     s.details[id] = *hit;
-    trimDetails(s.details, id);
+    trimDetails(s.details);
     if (!hit->stale) {
       SeriesDetail copy = hit->value;
       co_return copy;
@@ -115,12 +111,12 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
     return parseSeriesInfo(reply.object, series);
   };
   SeriesDetail detail = co_await runOnWorker(std::move(parse));
-  if (alive.expired()) throw CancellationError();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   const Date savedAt = configuration_.wallClock->now();
   s.details[id] = CacheHit<SeriesDetail>{detail, savedAt, false};
-  trimDetails(s.details, id);
-  s.cache.write(detail, scope, key, session.expiresAt, savedAt);
+  trimDetails(s.details);
+  auto storing = writeCacheOnWorker(s.cache, detail, scope, key, session.expiresAt, savedAt);
+  co_await std::move(storing);
   co_return detail;
 }
 

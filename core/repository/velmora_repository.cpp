@@ -17,20 +17,21 @@ VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
 }
 
 VelmoraRepository::~VelmoraRepository() {
-  QMetaObject::invokeMethod(
-      executor_.context(), [this] { actor_.reset(); }, Qt::BlockingQueuedConnection);
+  // The one lifetime rule of every repository task: the actor goes only after the executor's
+  // loop has ended for good, on the executor's thread. Whatever would resume an operation from
+  // then on (an aborted exchange, a worker's result, a stop request, a pairing timer) queues an
+  // event that is never delivered, so no task ever meets freed state; tasks still suspended
+  // are dropped unfinished.
+  executor_.stop([this] { actor_.reset(); });
 }
 
 // ---- Session ----
 
-// GCC 12 releases twice what a lambda owns when the lambda is a temporary inside a co_await
-// expression: each call below is named before it is handed to run().
+// The actor's coroutines cross through onActor(); the plain calls below name their lambda
+// before handing it to run(), for the same GCC 12 reason.
 
 QCoro::Task<std::optional<SessionState>> VelmoraRepository::restore(std::stop_token stop) {
-  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<std::optional<SessionState>> {
-    co_return co_await actor_->restore(stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::restore, std::move(stop));
 }
 
 QCoro::Task<void> VelmoraRepository::cancelPendingRestore() {
@@ -39,67 +40,42 @@ QCoro::Task<void> VelmoraRepository::cancelPendingRestore() {
 }
 
 QCoro::Task<SessionState> VelmoraRepository::refreshSession(std::stop_token stop) {
-  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<SessionState> {
-    co_return co_await actor_->refreshSession(stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::refreshSession, std::move(stop));
 }
 
 QCoro::Task<void> VelmoraRepository::logout() {
-  auto call = [this]() -> QCoro::Task<void> { co_await actor_->logout(); };
-  co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::logout);
 }
 
 // ---- Catalogues and details ----
 
 QCoro::Task<Catalog> VelmoraRepository::catalog(MediaKind kind, bool force, std::stop_token stop) {
-  auto call = [this, kind, force, stop = std::move(stop)]() -> QCoro::Task<Catalog> {
-    co_return co_await actor_->catalog(kind, force, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::catalog, kind, force, std::move(stop));
 }
 
 QCoro::Task<SeriesDetail> VelmoraRepository::seriesDetail(CatalogItem series,
                                                           std::stop_token stop) {
-  auto call = [this, series = std::move(series),
-               stop = std::move(stop)]() -> QCoro::Task<SeriesDetail> {
-    co_return co_await actor_->seriesDetail(series, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::seriesDetail, std::move(series), std::move(stop));
 }
 
 QCoro::Task<CatalogItem> VelmoraRepository::movieInformation(CatalogItem movie,
                                                              std::stop_token stop) {
-  auto call = [this, movie = std::move(movie),
-               stop = std::move(stop)]() -> QCoro::Task<CatalogItem> {
-    co_return co_await actor_->movieInformation(movie, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::movieInformation, std::move(movie), std::move(stop));
 }
 
 QCoro::Task<std::vector<Programme>> VelmoraRepository::epg(CatalogItem channel,
                                                            std::stop_token stop) {
-  auto call = [this, channel = std::move(channel),
-               stop = std::move(stop)]() -> QCoro::Task<std::vector<Programme>> {
-    co_return co_await actor_->epg(channel, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::epg, std::move(channel), std::move(stop));
 }
 
 // ---- Device pairing ----
 
 QCoro::Task<DeviceLoginPresentation> VelmoraRepository::startDeviceLogin(std::stop_token stop) {
-  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<DeviceLoginPresentation> {
-    co_return co_await actor_->startDeviceLogin(stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::startDeviceLogin, std::move(stop));
 }
 
 QCoro::Task<DeviceLoginStatus> VelmoraRepository::pollDeviceLogin(std::stop_token stop) {
-  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<DeviceLoginStatus> {
-    co_return co_await actor_->pollDeviceLogin(stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::pollDeviceLogin, std::move(stop));
 }
 
 QCoro::Task<bool> VelmoraRepository::hasDeviceLoginSession() {
@@ -113,35 +89,26 @@ QCoro::Task<std::int64_t> VelmoraRepository::deviceLoginInterval() {
 }
 
 QCoro::Task<void> VelmoraRepository::acknowledgeDeviceLogin() {
-  auto call = [this]() -> QCoro::Task<void> { co_await actor_->acknowledgeDeviceLogin(); };
-  co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::acknowledgeDeviceLogin);
 }
 
 QCoro::Task<void> VelmoraRepository::cancelDeviceLogin() {
-  auto call = [this]() -> QCoro::Task<void> { co_await actor_->cancelDeviceLogin(); };
-  co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::cancelDeviceLogin);
 }
 
 // ---- E-mail sign-in ----
 
-QCoro::Task<EmailChallenge> VelmoraRepository::requestEmailCode(std::string email,
-                                                                bool registering,
+QCoro::Task<EmailChallenge> VelmoraRepository::requestEmailCode(std::string email, bool registering,
                                                                 std::stop_token stop) {
-  auto call = [this, email = std::move(email), registering,
-               stop = std::move(stop)]() -> QCoro::Task<EmailChallenge> {
-    co_return co_await actor_->requestEmailCode(email, registering, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::requestEmailCode, std::move(email), registering,
+                 std::move(stop));
 }
 
 QCoro::Task<EmailVerification> VelmoraRepository::verifyEmailCode(EmailChallenge challenge,
                                                                   std::string code,
                                                                   std::stop_token stop) {
-  auto call = [this, challenge = std::move(challenge), code = std::move(code),
-               stop = std::move(stop)]() -> QCoro::Task<EmailVerification> {
-    co_return co_await actor_->verifyEmailCode(challenge, code, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::verifyEmailCode, std::move(challenge), std::move(code),
+                 std::move(stop));
 }
 
 QCoro::Task<SessionState> VelmoraRepository::completeEmailRegistration(std::string token,
@@ -149,60 +116,37 @@ QCoro::Task<SessionState> VelmoraRepository::completeEmailRegistration(std::stri
                                                                        std::string lastName,
                                                                        std::string password,
                                                                        std::stop_token stop) {
-  auto call = [this, token = std::move(token), firstName = std::move(firstName),
-               lastName = std::move(lastName), password = std::move(password),
-               stop = std::move(stop)]() -> QCoro::Task<SessionState> {
-    co_return co_await actor_->completeEmailRegistration(token, firstName, lastName, password,
-                                                         stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::completeEmailRegistration, std::move(token),
+                 std::move(firstName), std::move(lastName), std::move(password), std::move(stop));
 }
 
 QCoro::Task<SessionState> VelmoraRepository::login(std::string email, std::string password,
                                                    std::stop_token stop) {
-  auto call = [this, email = std::move(email), password = std::move(password),
-               stop = std::move(stop)]() -> QCoro::Task<SessionState> {
-    co_return co_await actor_->login(email, password, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::login, std::move(email), std::move(password), std::move(stop));
 }
 
 // ---- Account details and viewer profiles ----
 
 QCoro::Task<AccountDetails> VelmoraRepository::setInitialPassword(std::string password,
                                                                   std::stop_token stop) {
-  auto call = [this, password = std::move(password),
-               stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
-    co_return co_await actor_->setInitialPassword(password, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::setInitialPassword, std::move(password), std::move(stop));
 }
 
 QCoro::Task<AccountDetails> VelmoraRepository::accountDetails(std::stop_token stop) {
-  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
-    co_return co_await actor_->accountDetails(stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::accountDetails, std::move(stop));
 }
 
 QCoro::Task<AccountDetails> VelmoraRepository::updateContact(std::string firstName,
                                                              std::string lastName,
                                                              std::string phone,
                                                              std::stop_token stop) {
-  auto call = [this, firstName = std::move(firstName), lastName = std::move(lastName),
-               phone = std::move(phone), stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
-    co_return co_await actor_->updateContact(firstName, lastName, phone, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::updateContact, std::move(firstName), std::move(lastName),
+                 std::move(phone), std::move(stop));
 }
 
 QCoro::Task<AccountDetails> VelmoraRepository::saveViewer(UUID id, std::string name,
                                                           std::stop_token stop) {
-  auto call = [this, id, name = std::move(name),
-               stop = std::move(stop)]() -> QCoro::Task<AccountDetails> {
-    co_return co_await actor_->saveViewer(id, name, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::saveViewer, std::move(id), std::move(name), std::move(stop));
 }
 
 QCoro::Task<void> VelmoraRepository::selectViewer(std::optional<UUID> viewer,
@@ -216,59 +160,37 @@ QCoro::Task<void> VelmoraRepository::selectViewer(std::optional<UUID> viewer,
 // ---- Personal library, playback and progress ----
 
 QCoro::Task<PersonalLibrary> VelmoraRepository::library(bool force, std::stop_token stop) {
-  auto call = [this, force, stop = std::move(stop)]() -> QCoro::Task<PersonalLibrary> {
-    co_return co_await actor_->library(force, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::library, force, std::move(stop));
 }
 
 QCoro::Task<PersonalLibrary> VelmoraRepository::setFavorite(CatalogItem item, bool favorited,
                                                             std::stop_token stop) {
-  auto call = [this, item = std::move(item), favorited,
-               stop = std::move(stop)]() -> QCoro::Task<PersonalLibrary> {
-    co_return co_await actor_->setFavorite(item, favorited, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::setFavorite, std::move(item), favorited, std::move(stop));
 }
 
 QCoro::Task<void> VelmoraRepository::markWatched(CatalogItem item) {
-  auto call = [this, item = std::move(item)]() -> QCoro::Task<void> {
-    co_await actor_->markWatched(item);
-  };
-  co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::markWatched, std::move(item));
 }
 
 QCoro::Task<PlaybackRequest> VelmoraRepository::playback(CatalogItem item, std::stop_token stop) {
-  auto call = [this, item = std::move(item),
-               stop = std::move(stop)]() -> QCoro::Task<PlaybackRequest> {
-    co_return co_await actor_->playback(item, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::playback, std::move(item), std::move(stop));
 }
 
 QCoro::Task<std::vector<CatalogItem>> VelmoraRepository::recentPlayback(std::stop_token stop) {
-  auto call = [this, stop = std::move(stop)]() -> QCoro::Task<std::vector<CatalogItem>> {
-    co_return co_await actor_->recentPlayback(stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::recentPlayback, std::move(stop));
 }
 
 QCoro::Task<void> VelmoraRepository::sendPlaybackMetric(MediaKind kind,
                                                         std::optional<std::int64_t> startup,
                                                         std::optional<std::int64_t> engine,
                                                         std::optional<std::int64_t> stall) {
-  auto call = [this, kind, startup, engine, stall]() -> QCoro::Task<void> {
-    co_await actor_->sendPlaybackMetric(kind, startup, engine, stall);
-  };
-  co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::sendPlaybackMetric, kind, std::move(startup), std::move(engine),
+                 std::move(stall));
 }
 
 QCoro::Task<void> VelmoraRepository::saveProgress(CatalogItem item, double seconds,
                                                   double duration) {
-  auto call = [this, item = std::move(item), seconds, duration]() -> QCoro::Task<void> {
-    co_await actor_->saveProgress(item, seconds, duration);
-  };
-  co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::saveProgress, std::move(item), seconds, duration);
 }
 
 // ---- The welcome offer ----
@@ -278,10 +200,7 @@ QCoro::Task<SessionState> VelmoraRepository::acknowledgeWelcome(std::stop_token 
 }
 
 QCoro::Task<SessionState> VelmoraRepository::chooseWelcome(bool monthly, std::stop_token stop) {
-  auto call = [this, monthly, stop = std::move(stop)]() -> QCoro::Task<SessionState> {
-    co_return co_await actor_->chooseWelcome(monthly, stop);
-  };
-  co_return co_await executor_.run(std::move(call));
+  return onActor(&RepositoryActor::chooseWelcome, monthly, std::move(stop));
 }
 
 }  // namespace velmora

@@ -14,9 +14,10 @@ namespace velmora {
 // keeps it for the life of the process.
 class VelmoraRepository final : public VelmoraRepositoryProtocol {
  public:
-  explicit VelmoraRepository(RepositoryConfiguration configuration =
-                                 RepositoryConfiguration::application());
-  // Destroy it from another thread than the executor's; operations still running are dropped.
+  explicit VelmoraRepository(
+      RepositoryConfiguration configuration = RepositoryConfiguration::application());
+  // Destroy it from another thread than the executor's; operations still running are dropped
+  // and never resumed (their callers neither).
   ~VelmoraRepository() override;
 
   // For tests: run code on the actor's thread, e.g.
@@ -96,6 +97,17 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
   QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop = {}) override;
 
  private:
+  // Calls the actor's operation `member` with `args` on the executor; the caller resumes on its
+  // own thread with the outcome. The arguments live in a named call, moved in: GCC 12 releases
+  // twice what a lambda owns when the lambda is a temporary inside a co_await expression.
+  template <typename R, typename... Params, typename... Args>
+  QCoro::Task<R> onActor(QCoro::Task<R> (RepositoryActor::*member)(Params...), Args... args) {
+    auto call = [this, member, ... args = std::move(args)]() mutable -> QCoro::Task<R> {
+      co_return co_await (actor_.get()->*member)(std::move(args)...);
+    };
+    co_return co_await executor_.run(std::move(call));
+  }
+
   RepositoryExecutor executor_;
   std::unique_ptr<RepositoryActor> actor_;
 };

@@ -7,6 +7,7 @@
 
 #include "core/json/json_readers.h"
 #include "core/replies/stream_urls.h"
+#include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
 
@@ -43,7 +44,7 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
     const ProviderSession provider = co_await providerSession(false);
     const std::uint64_t sourceGeneration = s.sourceGeneration;
     co_await library(false);  // brings `watched` to this source and viewer
-    const std::string scope = provider.accountID + ":" + provider.sourceVersion;
+    const std::string scope = sourceScopeOf(provider);
     ensureCurrent(authGeneration, sourceGeneration, scope);
     if (s.viewerRevision != viewerRevision) stale();
     std::optional<nlohmann::json> body =
@@ -67,7 +68,7 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
     }
     s.watchedWrites.erase(held);
     settle();
-    persistLibrarySnapshot(*s.provider);
+    co_await persistLibrarySnapshot(*s.provider);
     co_return;
   } catch (...) {
     // Every failure ends here and is not reported; only an optimistic mark is undone.
@@ -84,7 +85,7 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
   s.watched.erase(pending->key);
   ++s.libraryRevision;
   s.librarySavedAt = configuration_.wallClock->now();
-  persistLibrarySnapshot(*s.provider);
+  co_await persistLibrarySnapshot(*s.provider);
 }
 
 }  // namespace velmora

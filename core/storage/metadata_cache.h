@@ -84,7 +84,8 @@ class MetadataCache {
   std::optional<CacheHit<Value>> read(std::string_view scope, std::string_view key, Date expiresAt,
                                       Date now, Date& storedExpiry) const;
 
-  // Stores `value` in the envelope atomically and evicts, all under metadataCacheLock.
+  // Encodes `value` in its envelope, then stores it atomically and evicts under
+  // metadataCacheLock.
   // Refused without touching the disk when `expiresAt` is not after `savedAt`; dropped when
   // the encoding exceeds the smaller of the budget and 20 MiB.
   template <class Value>
@@ -175,14 +176,15 @@ template <class Value>
 void MetadataCache::write(const Value& value, std::string_view scope, std::string_view key,
                           Date expiresAt, Date savedAt) const {
   if (!acceptsWrite(expiresAt, savedAt)) return;
-  const std::lock_guard<std::mutex> lock(metadataCacheLock());
-  if (!prepareRootLocked()) return;
+  // Encoded before the lock: up to 20 MiB of text must not hold up the other writers.
   std::string bytes;
   try {
     bytes = encodeEnvelope(value, scope, savedAt, expiresAt, largestEntryBytes() + 1);
   } catch (const std::exception&) {
     return;  // not encodable (NaN, broken UTF-8) or out of memory: the write has no effect
   }
+  const std::lock_guard<std::mutex> lock(metadataCacheLock());
+  if (!prepareRootLocked()) return;
   storeLocked(scope, key, bytes);
 }
 

@@ -1,8 +1,10 @@
 #include "core/storage/progress_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "core/json/json_readers.h"
@@ -119,24 +121,57 @@ std::vector<std::string> ProgressStore::aliasKeys(const CatalogItem& item) {
   return keys;
 }
 
-ProgressRecords ProgressStore::load() const {
+ProgressStore::Loaded ProgressStore::loadFile() const {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(file_, error);
+  if (status.type() == fs::file_type::not_found) return {};
+  Loaded out;
+  out.unusable = true;  // until the file has been read as a whole
+  if (error) return out;
   const std::optional<std::string> bytes = readFileNoFollow(file_, kLargestFileBytes);
-  if (!bytes) return {};
+  if (!bytes) return out;
   try {
     const JSONDocument document = JSONDocument::parse(*bytes, kLargestFileBytes);
     simdjson::dom::object object;
-    if (document.root().get_object().get(object) != simdjson::SUCCESS) return {};
-    if (object.size() > 2 * kMaximumRecords) return {};  // plainly overfull; skip the decoding
+    if (document.root().get_object().get(object) != simdjson::SUCCESS) return out;
+    if (object.size() > 2 * kMaximumRecords) return out;  // plainly overfull; skip the decoding
     ProgressRecords records;
     records.reserve(object.size());
     for (const auto& [key, value] : object) {
-      records.insert_or_assign(std::string(key), JSONCoding<ProgressRecord>::decode(value));
+      // One damaged record costs that record only.
+      try {
+        records.insert_or_assign(std::string(key), JSONCoding<ProgressRecord>::decode(value));
+      } catch (const std::exception&) {
+        continue;
+      }
     }
-    if (records.size() > kMaximumRecords) return {};
-    return records;
+    if (records.size() > kMaximumRecords) return out;
+    out.records = std::move(records);
+    out.unusable = false;
+    return out;
   } catch (const std::exception&) {
-    return {};
+    return out;
   }
+}
+
+ProgressRecords ProgressStore::load() const {
+  return loadFile().records;
+}
+
+std::optional<ProgressRecords> ProgressStore::loadForChange() const {
+  Loaded loaded = loadFile();
+  if (!loaded.unusable) return std::move(loaded.records);
+  // A file that could not be read as a whole may still hold every position (a newer format, a
+  // disk hiccup): keep it beside, under a name of its own, rather than replace it with less.
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  fs::path aside = file_;
+  aside += ".unreadable-" + std::to_string(milliseconds.count());
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(aside, error))) return std::nullopt;
+  fs::rename(file_, aside, error);
+  if (error) return std::nullopt;
+  return ProgressRecords();
 }
 
 void ProgressStore::save(const ProgressRecords& records) const {
@@ -223,7 +258,9 @@ std::vector<ProgressRecord> ProgressStore::positionedRecords(std::string_view sc
 
 void ProgressStore::merge(const std::vector<PlaybackPosition>& positions,
                           std::string_view scope) const {
-  ProgressRecords records = load();
+  std::optional<ProgressRecords> loaded = loadForChange();
+  if (!loaded) return;
+  ProgressRecords& records = *loaded;
   const std::string scopeHash = sha256Hex(scope);
   bool changed = false;
   for (const PlaybackPosition& position : positions) {
@@ -257,7 +294,9 @@ std::optional<PlaybackPosition> ProgressStore::record(const CatalogItem& item, d
   const std::optional<double> recordedAt = millisecondsSince1970(at);
   if (!recordedAt) return std::nullopt;
 
-  ProgressRecords records = load();
+  std::optional<ProgressRecords> loaded = loadForChange();
+  if (!loaded) return std::nullopt;
+  ProgressRecords& records = *loaded;
   for (const std::string& key : aliasKeys(item)) records.erase(key);
 
   // Near the end the entry counts as finished and starts over next time.

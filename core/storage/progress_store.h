@@ -58,7 +58,7 @@ class ProgressStore {
   const std::filesystem::path& file() const noexcept { return file_; }
 
   // The records on file; empty when the file is missing, a link, over 1 MiB, malformed or
-  // holds over 2000 records.
+  // holds over 2000 records. A record that does not decode is left out, the others are kept.
   ProgressRecords load() const;
 
   // Keeps the 2000 newest records by `updatedAt` and, should those encode to more than the
@@ -96,6 +96,16 @@ class ProgressStore {
   static std::vector<std::string> aliasKeys(const CatalogItem& item);
 
  private:
+  struct Loaded {
+    ProgressRecords records;
+    bool unusable = false;  // present, but not readable as a whole (missing is usable: empty)
+  };
+  Loaded loadFile() const;
+  // The records a change starts from. An unusable file is first moved aside (to
+  // "<file>.unreadable-<milliseconds since 1970>") so the change cannot replace it with less;
+  // nothing when that fails, and then nothing may be written.
+  std::optional<ProgressRecords> loadForChange() const;
+
   std::filesystem::path file_;
 };
 

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +188,37 @@ TEST(RepositoryExecutor, RunFromTheExecutorItselfResumesThere) {
     co_return inner == 3 && executor.isCurrent();
   }));
   EXPECT_EQ(outcome.value, true);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// After stop() nothing on the executor runs again: a coroutine asleep there when the loop ended
+// stays asleep even when woken, and the last step runs on the executor's thread after the loop.
+TEST(RepositoryExecutor, StopEndsTheLoopForGoodBeforeItsLastStep) {
+  auto executor = std::make_unique<RepositoryExecutor>();
+  ManualClock clock;
+  std::atomic<bool> resumed = false;
+  QThread* lastStepThread = nullptr;
+  auto call = [&]() -> QCoro::Task<void> {
+    co_await sleepUntil(clock, 1, {});
+    resumed = true;
+  };
+  auto running = testing::capture(executor->run(std::move(call)));
+  while (clock.pendingAlarms() == 0) QThread::yieldCurrentThread();
+  QThread* const executorThread = executor->thread();
+  executor->stop([&] {
+    clock.advance(1);  // the wake-up is queued, never delivered
+    lastStepThread = QThread::currentThread();
+  });
+  settle();
+  EXPECT_EQ(lastStepThread, executorThread);
+  EXPECT_FALSE(resumed);
+  executor.reset();  // a second stop is nothing
+  EXPECT_FALSE(resumed);
 }
 
 }  // namespace

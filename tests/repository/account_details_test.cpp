@@ -23,7 +23,8 @@ class AccountDetailsTest : public testing::SignInTest {
     const fake::SessionTokens tokens = model_->issueSession(account_);
     const StoredSession session{tokens.accessToken.toStdString(), tokens.refreshToken.toStdString(),
                                 account_.toStdString(), ""};
-    onActor([&] { actor().adoptSession(session); });
+    auto adopt = [&]() -> QCoro::Task<void> { co_await actor().adoptSession(session); };
+    ASSERT_TRUE(onActor(std::move(adopt)).value);
     fake::AccountContact contact;
     contact.firstName = "Ayşe";
     contact.lastName = "Yılmaz";

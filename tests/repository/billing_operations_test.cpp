@@ -38,7 +38,8 @@ class BillingOperationsTest : public testing::SignInTest {
     const fake::SessionTokens tokens = model_->issueSession(account_);
     const StoredSession session{tokens.accessToken.toStdString(), tokens.refreshToken.toStdString(),
                                 account_.toStdString(), ""};
-    onActor([&] { actor().adoptSession(session); });
+    auto adopt = [&]() -> QCoro::Task<void> { co_await actor().adoptSession(session); };
+    ASSERT_TRUE(onActor(std::move(adopt)).value);
     model_->setBillingPlans(QByteArray::fromStdString(
         json::array({planJSON("aylik", 19900, 9900), planJSON("yillik", 199900)}).dump()));
   }

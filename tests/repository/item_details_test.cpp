@@ -152,6 +152,19 @@ TEST_F(ItemDetailsTest, MemoryHoldsTwentyFourDetailsAfterAFetchAndAfterADiskTake
   EXPECT_TRUE(holdsDetail("3002"));
 }
 
+TEST_F(ItemDetailsTest, ADiskTakeOverOlderThanEveryHeldDetailEvictsNoneOfThem) {
+  holdTwentyFourDetails();  // saved 50 minutes ago and later
+  cache().write(storedDetail("3002"), scope_, "series-3002", provider_.expiresAt,
+                now() - 4 * 3'600);
+  const auto served = detail(series("3002"));
+  ASSERT_TRUE(served.value);
+  EXPECT_EQ(*served.value, storedDetail("3002"));
+  EXPECT_EQ(panelCount("get_series_info"), 0);
+  EXPECT_EQ(heldDetails(), 24u);
+  for (int i = 1; i <= 24; ++i) EXPECT_TRUE(holdsDetail("h" + std::to_string(i))) << i;
+  EXPECT_FALSE(holdsDetail("3002"));
+}
+
 TEST_F(ItemDetailsTest, AForbiddenDetailEndsTheSourceWhileForbiddenFilmInformationDoesNot) {
   const auto films = load(MediaKind::movie);
   ASSERT_TRUE(films.value && !films.value->items().empty());

@@ -119,7 +119,8 @@ TEST_F(LibraryWritesTest, ASecondMarkWhileTheFirstIsOutSendsNothingAndPendingMar
   const CatalogItem item = episodeAt(2);
   model_->setReplyDelay("PUT", libraryPath("/watched"), 300ms);
   auto first = capture(repository_->markWatched(item));
-  ASSERT_TRUE(fake_.api().waitForRequestCount(1));
+  // The mark is out once its PUT has arrived (the library load before it counts too).
+  ASSERT_TRUE(fake::waitUntil([this] { return watchedWrites() == 1; }));
   mark(item);
   // A load that does not list the pending mark yet keeps it.
   serveLibrary({});
@@ -143,7 +144,8 @@ TEST_F(LibraryWritesTest, AViewerSwitchDuringTheWriteLeavesTheNewViewerAlone) {
     return reply;
   }());
   auto marking = capture(repository_->markWatched(item));
-  ASSERT_TRUE(fake_.api().waitForRequestCount(1));
+  // The mark is out once its PUT has arrived (the library load before it counts too).
+  ASSERT_TRUE(fake::waitUntil([this] { return watchedWrites() == 1; }));
   const UUID viewer = UUID::random();
   selectViewer(viewer);
   auto plantMark = [this, key = item.key()] {

@@ -177,6 +177,8 @@ TEST_F(PersonalLibraryTest, AfterARestartTheSnapshotShowsAtOnceThenReloadsBehind
   advance(20);
   restart();
 
+  // The reload behind is held a moment, so what is read below is the snapshot's state.
+  model_->setReplyDelay("GET", libraryPath(), 300ms);
   const auto shown = library();
   ASSERT_TRUE(shown.value);
   EXPECT_EQ(ids(*shown.value), std::vector<std::string>{"100"});

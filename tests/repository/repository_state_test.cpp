@@ -22,8 +22,7 @@ constexpr char kViewer[] = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
 class RepositoryStateTest : public ::testing::Test {
  protected:
   testing::RepositoryParts parts;
-  std::unique_ptr<RepositoryActor> actor =
-      std::make_unique<RepositoryActor>(parts.configuration());
+  std::unique_ptr<RepositoryActor> actor = std::make_unique<RepositoryActor>(parts.configuration());
   RepositoryActor::State& state = actor->mutableState();
 
   void bindSource(std::string version = "v1", double lifetime = 600) {
@@ -87,12 +86,12 @@ TEST_F(RepositoryStateTest, ResetSourceStateDropsTheSourceAndRaisesRevisions) {
   state.libraryScope = "acc-1:v1";
   state.background["library"] = BackgroundFlight{};
   bool cancelled = false;
-  state.flights[MediaKind::movie] = CatalogFlight{
-      UUID::random(), "acc-1:v1",
-      SharedTask<Catalog>::start([&](std::stop_token stop) -> QCoro::Task<Catalog> {
-        cancelled = stop.stop_requested();
-        co_return Catalog{};
-      })};
+  state.flights[MediaKind::movie] =
+      CatalogFlight{UUID::random(), "acc-1:v1",
+                    SharedTask<Catalog>::start([&](std::stop_token stop) -> QCoro::Task<Catalog> {
+                      cancelled = stop.stop_requested();
+                      co_return Catalog{};
+                    })};
   actor->resetSourceState();
   actor->resetSourceState();
   testing::settle();
@@ -125,25 +124,28 @@ TEST_F(RepositoryStateTest, AdoptSessionKeepsOrLoadsTheViewer) {
   state.viewerID = UUID::random();
   const auto own = state.viewerID;
 
-  actor->adoptSession(sampleSession("acc-1"));  // no session yet: the saved viewer (none)
+  ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-1")))
+                  .value);  // no session yet: the saved viewer (none)
   EXPECT_EQ(state.viewerID, std::nullopt);
   state.viewerID = own;
-  actor->adoptSession(sampleSession("acc-1", "2"));  // same account: kept
+  ASSERT_TRUE(
+      finish(actor->adoptSession(sampleSession("acc-1", "2"))).value);  // same account: kept
   EXPECT_EQ(state.viewerID, own);
-  actor->adoptSession(sampleSession("acc-2"));
+  ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-2"))).value);
   EXPECT_EQ(state.viewerID, UUID::parse(kViewer));
-  actor->adoptSession(sampleSession("acc-3"));
+  ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-3"))).value);
   EXPECT_EQ(state.viewerID, std::nullopt);
   EXPECT_EQ(parts.vault->loadSession(), sampleSession("acc-3"));
 }
 
 TEST_F(RepositoryStateTest, RefusedVaultKeepsTheSessionInMemoryUntilSignOut) {
-  parts.secrets->setStandingStatus(MemorySecretStore::Operation::set, SecretStatus::interactionNotAllowed);
-  actor->adoptSession(sampleSession());
+  parts.secrets->setStandingStatus(MemorySecretStore::Operation::set,
+                                   SecretStatus::interactionNotAllowed);
+  ASSERT_TRUE(finish(actor->adoptSession(sampleSession())).value);
   EXPECT_EQ(state.session, sampleSession());
   EXPECT_FALSE(state.canPersistSession);
   const auto writes = parts.secrets->callCount(MemorySecretStore::Operation::set);
-  actor->adoptSession(sampleSession("acc-1", "2"));
+  ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-1", "2"))).value);
   EXPECT_EQ(parts.secrets->callCount(MemorySecretStore::Operation::set), writes);
 
   ASSERT_TRUE(finish(actor->logout()).value);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
@@ -176,7 +178,26 @@ TEST_F(ProgressStoreTest, PositionedRecordsOfOneScopeNewestFirst) {
   EXPECT_TRUE(store().positionedRecords("acct:9").empty());
 }
 
-TEST_F(ProgressStoreTest, UnusableFilesReadAsEmptyAndAreReplacedByTheNextRecord) {
+// The files beside the store's that an unusable file was moved to, with their contents.
+std::vector<std::string> setAsideContents(const fs::path& file) {
+  std::vector<std::string> out;
+  const std::string prefix = file.filename().string() + ".unreadable-";
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().starts_with(prefix)) {
+      out.push_back(fs::is_symlink(entry.symlink_status()) ? "link" : contentOf(entry.path()));
+    }
+  }
+  return out;
+}
+
+void removeSetAside(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".unreadable-";
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().starts_with(prefix)) fs::remove(entry.path());
+  }
+}
+
+TEST_F(ProgressStoreTest, UnusableFilesReadAsEmptyAndAreKeptAsideByTheNextRecord) {
   std::string overfull = "{";
   for (int i = 0; i < 2001; ++i) {
     if (i != 0) overfull += ",";
@@ -187,31 +208,38 @@ TEST_F(ProgressStoreTest, UnusableFilesReadAsEmptyAndAreReplacedByTheNextRecord)
   struct Case {
     const char* what;
     std::string content;
+    bool wholeFileUnusable;  // kept aside; otherwise only its one record was unusable
   };
   const Case cases[] = {
-      {"one byte over 1 MiB", valid + std::string(1'048'577 - valid.size(), ' ')},
-      {"2001 records", overfull},
-      {"malformed", R"({"k":{"seconds":1,)"},
-      {"a record of the wrong form", R"({"k":{"seconds":"1","updatedAt":1}})"},
-      {"a record missing updatedAt", R"({"k":{"seconds":1}})"},
+      {"one byte over 1 MiB", valid + std::string(1'048'577 - valid.size(), ' '), true},
+      {"2001 records", overfull, true},
+      {"malformed", R"({"k":{"seconds":1,)", true},
+      {"a record of the wrong form", R"({"k":{"seconds":"1","updatedAt":1}})", false},
+      {"a record missing updatedAt", R"({"k":{"seconds":1}})", false},
       {"a position of an unknown kind",
        R"({"k":{"seconds":1,"updatedAt":1,"position":{"kind":"radio","id":"1","seconds":1,)"
-       R"("recordedAt":1}}})"},
-      {"an array", "[]"},
-      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + valid},
+       R"("recordedAt":1}}})",
+       false},
+      {"an array", "[]", true},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + valid, true},
       {"a byte-order mark past 1 MiB",
-       "\xEF\xBB\xBF" + valid + std::string(1'048'576 - valid.size(), ' ')},
+       "\xEF\xBB\xBF" + valid + std::string(1'048'576 - valid.size(), ' '), true},
   };
   ASSERT_TRUE(ensurePrivateDirectory(file().parent_path()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    removeSetAside(file());
     writePlain(file(), c.content);
     EXPECT_TRUE(store().load().empty());
     ASSERT_TRUE(store().record(film_, 10, 1000, kAt));
     const ProgressRecords records = store().load();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->first, ProgressStore::recordKey(film_));
+    // Whatever the unusable file held is still there, byte for byte.
+    EXPECT_EQ(setAsideContents(file()), c.wholeFileUnusable ? std::vector<std::string>{c.content}
+                                                            : std::vector<std::string>{});
   }
+  removeSetAside(file());
 
   // Exactly at the cap, and with optional keys null or unknown keys, the file is used.
   writePlain(file(), valid + std::string(1'048'576 - valid.size(), ' '));
@@ -222,12 +250,43 @@ TEST_F(ProgressStoreTest, UnusableFilesReadAsEmptyAndAreReplacedByTheNextRecord)
   writePlain(file(), R"({"k":{"seconds":1,"updatedAt":1,"pending":null,"scopeHash":null,"x":[]}})");
   EXPECT_EQ(store().load().at("k"), plainRecord(1, 1));
 
-  // A link is not followed, even to a valid file.
+  // A link is not followed, even to a valid file; a change moves the link aside and leaves
+  // its target alone.
   const fs::path target = base() / "elsewhere.json";
   writePlain(target, valid);
   fs::remove(file());
   fs::create_symlink(target, file());
   EXPECT_TRUE(store().load().empty());
+  ASSERT_TRUE(store().record(film_, 10, 1000, kAt));
+  EXPECT_EQ(store().load().size(), 1u);
+  EXPECT_EQ(setAsideContents(file()), std::vector<std::string>{"link"});
+  EXPECT_EQ(contentOf(target), valid);
+}
+
+TEST_F(ProgressStoreTest, ADamagedRecordCostsOnlyItself) {
+  // 600 good records with one damaged one among them, in the writer's own form.
+  ProgressRecords good;
+  for (int i = 0; i < 600; ++i) good[sha256Hex(std::to_string(i))] = plainRecord(i, kAt + i);
+  store().save(good);
+  std::string bytes = contentOf(file());
+  const std::string damaged = "\"" + sha256Hex("damaged") + R"(":{"seconds":"x","updatedAt":1},)";
+  bytes.insert(bytes.find(",\"") + 1, damaged);
+  writePlain(file(), bytes);
+
+  EXPECT_EQ(store().load(), good);
+  EXPECT_EQ(store().seconds(film_), 0);
+  ASSERT_TRUE(store().record(film_, 10, 1000, kAt + 1000));
+  ProgressRecords after = store().load();
+  EXPECT_EQ(after.size(), 601u);
+  after.erase(ProgressStore::recordKey(film_));
+  EXPECT_EQ(after, good);
+  EXPECT_TRUE(setAsideContents(file()).empty());
+
+  // The service's positions merge into the same file without losing the rest either.
+  writePlain(file(), bytes);
+  store().merge({PlaybackPosition{MediaKind::movie, "m1", std::nullopt, 42, 1.8e12}}, "acct:7");
+  EXPECT_EQ(store().load().size(), 601u);
+  EXPECT_EQ(store().seconds(film_), 42);
 }
 
 TEST_F(ProgressStoreTest, SaveKeepsThe2000Newest) {
