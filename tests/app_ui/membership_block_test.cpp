@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <QCoro/QCoroTimer>
 
 #include "app/payment/membership_block_model.h"
 #include "core/async/cancellation_error.h"
@@ -16,6 +19,7 @@ class MembershipRepository : public StripeBillingRepository {
   std::function<std::string()> onPortal;
   int summaryCalls = 0;
   int portalCalls = 0;
+  bool portalTakesTime = false;
 
   QCoro::Task<MembershipSummary> membershipSummary(std::stop_token) override {
     ++summaryCalls;
@@ -23,6 +27,7 @@ class MembershipRepository : public StripeBillingRepository {
   }
   QCoro::Task<std::string> membershipPortal(std::stop_token) override {
     ++portalCalls;
+    if (portalTakesTime) co_await QCoro::sleepFor(std::chrono::milliseconds(50));
     co_return onPortal();
   }
   QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token) override { co_return {}; }
@@ -89,6 +94,25 @@ TEST(MembershipBlockModelTest, PortalFailureThenSuccessAndDismissalReloads) {
   EXPECT_FALSE(block.showing());
   EXPECT_TRUE(block.portalURL().isEmpty());
   EXPECT_EQ(repository->summaryCalls, loads + 1);
+}
+
+TEST(MembershipBlockModelTest, PressingManageTwiceFetchesOneAddress) {
+  auto repository = std::make_shared<MembershipRepository>();
+  repository->portalTakesTime = true;
+  repository->onPortal = [] { return std::string("https://billing.stripe.com/p/session/x"); };
+  MembershipBlockModel block;
+  block.setRepository(repository);
+  block.requestPortal();
+  EXPECT_TRUE(block.opening());
+  block.requestPortal();
+  QElapsedTimer timer;
+  timer.start();
+  while (!block.showing() && timer.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_TRUE(block.showing());
+  EXPECT_FALSE(block.opening());
+  EXPECT_EQ(repository->portalCalls, 1);
 }
 
 }  // namespace
