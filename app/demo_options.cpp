@@ -50,6 +50,8 @@ bool DemoOptions::apply(RepositoryConfiguration& configuration, std::string* err
   endpoints.apiBaseURL = "https://127.0.0.1:" + std::to_string(*apiPort);
   endpoints.builtInPanelHost = "127.0.0.1";
   endpoints.builtInPanelPort = *panelPort;
+  // The fake's checkout pages are on its own API port.
+  endpoints.checkoutTestPort = *apiPort;
   if (!caFile.empty()) {
     QFile file(QString::fromStdString(caFile));
     if (!file.open(QIODevice::ReadOnly)) {

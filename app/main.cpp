@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   // Analytics before the store, which reports to it. Its events stay in a local log.
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
-  velmora::PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL);
+  velmora::PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL,
+                                          configuration.endpoints.checkoutTestPort);
   // Updaters check the same web origin the rest of the application uses.
   velmora::MacUpdaterEnvironment::install(
       velmora::MacUpdaterEnvironment::production(configuration.endpoints));

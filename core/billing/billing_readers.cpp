@@ -194,9 +194,10 @@ StripeCheckout::Session parseCheckoutSession(simdjson::dom::object reply) {
   return session;
 }
 
-StripeCheckout parseStripeCheckoutReply(simdjson::dom::object reply, std::string_view apiBaseURL) {
+StripeCheckout parseStripeCheckoutReply(simdjson::dom::object reply, std::string_view apiBaseURL,
+                                        std::optional<int> testPort) {
   StripeCheckout::Session session = parseCheckoutSession(reply);
-  if (!StripeCheckout::isValidEmbedURL(session.embedUrl, apiBaseURL)) refuse();
+  if (!StripeCheckout::isValidEmbedURL(session.embedUrl, apiBaseURL, testPort)) refuse();
   return StripeCheckout{session.checkoutId, std::move(session.embedUrl)};
 }
 

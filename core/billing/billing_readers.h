@@ -31,7 +31,8 @@ MembershipSummary parseMembershipSummary(simdjson::dom::object reply);
 StripeCheckout::Session parseCheckoutSession(simdjson::dom::object reply);
 
 // The checkout reply whose embed URL must also be a valid embed URL for `apiBaseURL`.
-StripeCheckout parseStripeCheckoutReply(simdjson::dom::object reply, std::string_view apiBaseURL);
+StripeCheckout parseStripeCheckoutReply(simdjson::dom::object reply, std::string_view apiBaseURL,
+                                        std::optional<int> testPort = std::nullopt);
 
 // The portal reply: "url", which must pass MembershipSummary::validPortal for `portalHost`.
 std::string parseMembershipPortalReply(simdjson::dom::object reply,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,10 @@ struct StripeCheckout {
   // The page the embedded checkout may load: "https://" + the host of `apiBaseURL` (port
   // absent or 443) + "/me/billing/stripe/embed/" + 43 characters of A-Z a-z 0-9 "_" "-",
   // with no user, password, query or fragment.
-  static bool isValidEmbedURL(std::string_view url, std::string_view apiBaseURL);
+  // `testPort`: the loopback fake service's own port, allowed besides 443 (never set in the
+  // application).
+  static bool isValidEmbedURL(std::string_view url, std::string_view apiBaseURL,
+                              std::optional<int> testPort = std::nullopt);
 
   friend bool operator==(const StripeCheckout&, const StripeCheckout&) = default;
 };

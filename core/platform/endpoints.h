@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -20,6 +21,9 @@ struct Endpoints {
   // PEM certificates (any number, concatenated) trusted in addition to the system store.
   // Empty in the application. Verification itself is never switched off.
   std::string extraCACertificatesPEM;
+  // The loopback fake service's port, which its checkout pages carry. Absent in the
+  // application: there checkout pages are on the default port only.
+  std::optional<std::uint16_t> checkoutTestPort;
 
   // "http://" + builtInPanelHost + ":" + builtInPanelPort. The readers and the HTTP client know
   // the built-in panel only as the process-wide origin, so whoever owns these endpoints installs

@@ -32,7 +32,7 @@ QCoro::Task<StripeCheckout> startStripeCheckout(
   const JSONObjectReply reply =
       co_await actor.authorizedJSON("/me/billing/stripe/checkout", "POST", std::move(body),
                                     idempotencyKey, std::nullopt, std::move(stop));
-  co_return parseStripeCheckoutReply(reply.object, actor.apiBaseURL());
+  co_return parseStripeCheckoutReply(reply.object, actor.apiBaseURL(), actor.checkoutTestPort());
 }
 
 QCoro::Task<StripePaymentStatus> abandonStripeCheckout(RepositoryActor& actor, UUID id,

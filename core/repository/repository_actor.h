@@ -76,6 +76,7 @@ class RepositoryActor {
   void clearPersonalLibrary();
 
   const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
+  std::optional<int> checkoutTestPort() const { return configuration_.endpoints.checkoutTestPort; }
   std::string libraryBasePath() const;
   std::string viewerScoped(std::string_view text) const;
   ProgressStore viewerProgressStore() const;

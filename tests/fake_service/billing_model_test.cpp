@@ -6,7 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <QUuid>
+
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,60 @@ TEST_F(BillingModelTest, CheckoutLifecycle) {
   const Fetched abandoned = call("POST", path + "/abandon");
   EXPECT_EQ(objectOf(abandoned)["status"].toString(), "active");
   EXPECT_EQ(start(newKey(), "yillik-4").status, 200);
+}
+
+// The hosted page is opened without the account's token: only the embed token admits it.
+TEST_F(BillingModelTest, CheckoutPagePaysTheCheckoutItsTokenNames) {
+  model().setBillingHosts("127.0.0.1:" + QString::number(service.api().port()),
+                          "billing.stripe.com");
+  const Fetched opened = start(newKey());
+  ASSERT_EQ(opened.status, 200);
+  const QString embed = objectOf(opened)["embedUrl"].toString();
+  const QString base = "https://127.0.0.1:" + QString::number(service.api().port());
+  ASSERT_TRUE(embed.startsWith(base + "/me/billing/stripe/embed/")) << embed.toStdString();
+  // The client's own rules accept the address only with the fake's port allowed.
+  EXPECT_TRUE(StripeCheckout::isValidEmbedURL(embed.toStdString(), base.toStdString(),
+                                              service.api().port()));
+  EXPECT_FALSE(StripeCheckout::isValidEmbedURL(embed.toStdString(), base.toStdString()));
+  const QByteArray path = QUrl(embed).path().toUtf8();
+  const auto page = [&](const QByteArray& method, const QByteArray& target) {
+    return fetch(manager, plainRequest(service.api().url(target), service.sslConfiguration()),
+                 method);
+  };
+
+  struct Refused {
+    QByteArray method;
+    QByteArray target;
+    int status;
+  };
+  const QByteArray otherToken(43, 'A');
+  for (const Refused& c : std::initializer_list<Refused>{
+           {"POST", "/me/billing/stripe/embed/" + otherToken, 404},
+           {"POST", "/me/billing/stripe/embed/", 404},
+           {"POST", path + "x", 404},
+           {"POST", path.chopped(1), 404},
+           {"DELETE", path, 405},
+       }) {
+    EXPECT_EQ(page(c.method, c.target).status, c.status) << c.method.data() << " " << c.target.data();
+  }
+  EXPECT_EQ(model().checkouts(account.id)[0].status, "awaiting_payment");
+
+  const Fetched shown = page("GET", path);
+  ASSERT_EQ(shown.status, 200);
+  EXPECT_TRUE(shown.header("Content-Type").startsWith("text/html"));
+  const QString html = QString::fromUtf8(shown.body);
+  EXPECT_TRUE(html.contains("Aylık Paket")) << html.toStdString();
+  EXPECT_TRUE(html.contains("99,50 TRY"));  // the first charge, not the plan's amount
+  EXPECT_TRUE(html.contains(">Öde<"));
+
+  const Fetched paid = page("POST", path);
+  EXPECT_EQ(paid.status, 303);
+  EXPECT_EQ(paid.header("Location"), base.toUtf8() + "/me/billing/stripe/return");
+  EXPECT_EQ(model().checkouts(account.id)[0].status, "active");
+  EXPECT_EQ(page("GET", "/me/billing/stripe/return").status, 200);
+  // A paid checkout is not paid again, and its page no longer offers the button.
+  EXPECT_EQ(page("POST", path).status, 409);
+  EXPECT_FALSE(QString::fromUtf8(page("GET", path).body).contains(">Öde<"));
 }
 
 TEST_F(BillingModelTest, PortalNeedsACustomer) {

@@ -22,6 +22,11 @@ struct BillingCheckoutRecord {
   std::optional<QString> activationState;
 };
 
+/// Whether a checkout of this status may still be paid or abandoned.
+inline bool isOpenCheckoutStatus(const QString& status) {
+  return status != u"active" && status != u"expired" && status != u"failed";
+}
+
 /// What "GET /me/billing/stripe/management" reports of an account.
 struct MembershipRecord {
   bool hasCustomer = false;

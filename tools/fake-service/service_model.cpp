@@ -69,6 +69,8 @@ ScriptedReply ServiceModel::answerUnshaped(const RecordedRequest& request) {
     if (request.method != "POST") return errorReply(405, "method_not_allowed");
     return refresh(request);
   }
+  // The checkout pages are opened by the payment browser, without the account's token.
+  if (auto page = answerCheckoutPage(request)) return *std::move(page);
   if (isModelPath(request.path)) return authorized(request);
   return errorReply(404, "not_found");  // only a failure could have routed it here
 }

@@ -315,6 +315,9 @@ class ServiceModel {
   ScriptedReply abandonCheckout(const Call& call, BillingCheckoutRecord& checkout);
   ScriptedReply membershipReply(const Call& call);
   ScriptedReply openPortalSession(const Call& call);
+  // The hosted checkout page and the return page (service_model_checkout_page.cpp).
+  std::optional<ScriptedReply> answerCheckoutPage(const RecordedRequest& request);
+  BillingCheckoutRecord* checkoutByEmbedToken(QStringView token);
   Library& libraryOf(const QString& accountID, const QString& viewer);
   Account& knownAccount(const QString& accountID);
   const Account& knownAccount(const QString& accountID) const;

@@ -28,10 +28,6 @@ using nlohmann::json;
 constexpr QStringView kBilling = u"/me/billing/stripe/";
 constexpr QStringView kCheckouts = u"/me/billing/stripe/checkouts/";
 
-bool isOpen(const QString& status) {
-  return status != u"active" && status != u"expired" && status != u"failed";
-}
-
 // 32 random bytes, base64url without padding: 43 characters.
 QString capabilityToken() {
   QByteArray bytes(32, Qt::Uninitialized);
@@ -105,7 +101,7 @@ ScriptedReply ServiceModel::billingPlans(const Call& call) {
   json reply = {{"items", parsed(billingPlans_)}};
   const auto& checkouts = call.account.checkouts;
   const auto open = std::find_if(checkouts.rbegin(), checkouts.rend(),
-                                 [](const BillingCheckoutRecord& c) { return isOpen(c.status); });
+                                 [](const BillingCheckoutRecord& c) { return isOpenCheckoutStatus(c.status); });
   if (open != checkouts.rend()) {
     json pending = {{"checkoutId", text(open->id)},
                     {"packageSlug", text(open->packageSlug)},
@@ -140,7 +136,7 @@ ScriptedReply ServiceModel::startCheckout(const Call& call) {
   const json plan = planNamed(parsed(billingPlans_), *slug);
   if (plan.is_null()) return errorReply(422, "plan_unavailable");
   for (const BillingCheckoutRecord& checkout : account.checkouts) {
-    if (!isOpen(checkout.status)) continue;
+    if (!isOpenCheckoutStatus(checkout.status)) continue;
     return jsonReply({{"error", "checkout_conflict"},
                       {"checkoutId", text(checkout.id)},
                       {"packageSlug", text(checkout.packageSlug)}},
@@ -173,7 +169,7 @@ ScriptedReply ServiceModel::checkoutStatus(const Call&, BillingCheckoutRecord& c
 // "POST /me/billing/stripe/checkouts/<id>/abandon": an open checkout expires; a final one
 // keeps its status. Either way the reply is the status after the call.
 ScriptedReply ServiceModel::abandonCheckout(const Call& call, BillingCheckoutRecord& checkout) {
-  if (isOpen(checkout.status)) {
+  if (isOpenCheckoutStatus(checkout.status)) {
     checkout.status = QStringLiteral("expired");
     checkout.activationState.reset();
   }
