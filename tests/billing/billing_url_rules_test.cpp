@@ -63,6 +63,31 @@ TEST(EmbedURLRuleTest, TheHostComesFromTheBaseURL) {
   EXPECT_FALSE(StripeCheckout::isValidEmbedURL(v6, "https://[::2]"));
 }
 
+// The loopback fake's port is allowed only when named, and only exactly.
+TEST(EmbedURLRuleTest, ATestPortAllowsExactlyThatPort) {
+  const std::string page = "/me/billing/stripe/embed/" + kToken;
+  struct Case {
+    std::string url;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"https://127.0.0.1:8443" + page, true},
+      {"https://127.0.0.1" + page, true},
+      {"https://127.0.0.1:443" + page, true},
+      {"https://127.0.0.1:8444" + page, false},
+      {"https://127.0.0.1:08443" + page, false},
+      {"https://127.0.0.1:84430" + page, false},
+      {"https://127.0.0.2:8443" + page, false},
+      {"https://127.0.0.1:8443" + page + "?a=1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StripeCheckout::isValidEmbedURL(c.url, "https://127.0.0.1:8443", 8443), c.valid)
+        << c.url;
+  }
+  EXPECT_FALSE(StripeCheckout::isValidEmbedURL("https://127.0.0.1:8443" + page,
+                                               "https://127.0.0.1:8443"));
+}
+
 TEST(PortalURLRuleTest, SessionPathsOnThePortalHost) {
   struct Case {
     std::string url;

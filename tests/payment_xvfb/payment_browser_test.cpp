@@ -9,13 +9,20 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include "app/billing/payment_page_stack.h"
 #include "app/payment_web/payment_browser_model.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
+#include "fake_service/fake_client.h"
+#include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/fake_http_server.h"
+#include "tools/fake-service/service_model.h"
+#include "tools/fake-service/test_certificate_authority.h"
 
 namespace velmora {
 namespace {
@@ -182,6 +189,46 @@ TEST_F(PaymentBrowserTest, PermissionRequestsAreDenied) {
   open('G');
   ASSERT_TRUE(waitFor([&] { return requested("/result"); }));
   EXPECT_EQ(server().requestsTo("/result").constFirst().rawQuery.toStdString(), "geo=denied");
+}
+
+// The service's own hosted page in the real view: it loads, "Öde" pays the checkout, and the
+// browser lands on the return page.
+TEST_F(PaymentBrowserTest, ServiceCheckoutPagePaysAndReturns) {
+  fake::ServiceModel model;
+  model.install(server());
+  model.setBillingPlans(fake::demoBillingPlans());
+  model.setBillingHosts("127.0.0.1:" + QString::number(server().port()), "billing.stripe.com");
+  const fake::ServiceAccount account = model.addAccount();
+  QNetworkAccessManager manager;
+  QNetworkRequest request = fake::testing::plainRequest(
+      server().url("/me/billing/stripe/checkout"),
+      fake::TestCertificateAuthority::shared()->trustingConfiguration());
+  request.setRawHeader("Authorization",
+                       "Bearer " + model.issueSession(account.id).accessToken.toUtf8());
+  request.setRawHeader("Idempotency-Key",
+                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  const fake::testing::Fetched opened =
+      fake::testing::fetch(manager, request, "POST", R"({"packageSlug":"aylik-1"})");
+  ASSERT_EQ(opened.status, 200) << opened.body.toStdString();
+  const QString embed =
+      QJsonDocument::fromJson(opened.body).object()["embedUrl"].toString();
+  const QString path = QUrl(embed).path();
+
+  browser_->setProperty("url", QUrl(embed));
+  ASSERT_TRUE(waitFor([&] { return requested(path); }));
+  EXPECT_FALSE(stack_->toolbarVisible()) << stack_->notice().toStdString();
+  shot("payment-browser-service-checkout");
+  QQuickItem* view = nullptr;
+  for (QQuickItem* item : browser_->findChildren<QQuickItem*>()) {
+    if (item->metaObject()->indexOfMethod("runJavaScript(QString)") >= 0) view = item;
+  }
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QMetaObject::invokeMethod(
+      view, "runJavaScript", Q_ARG(QString, "document.getElementById('pay').click()")));
+  ASSERT_TRUE(waitFor([&] { return requested("/me/billing/stripe/return"); }));
+  EXPECT_EQ(model.checkouts(account.id).constFirst().status, "active");
+  EXPECT_FALSE(stack_->toolbarVisible()) << stack_->notice().toStdString();
 }
 
 }  // namespace

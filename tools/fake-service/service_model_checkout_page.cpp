@@ -39,7 +39,7 @@ ScriptedReply htmlPage(const QString& title, const QString& body, int status = 2
                    "padding:28px 32px;box-shadow:0 1px 4px rgba(0,0,0,.12)}"
                    "h1{font-size:20px;margin:0 0 16px}p{margin:8px 0}"
                    ".amount{font-size:28px;font-weight:600;margin:16px 0 24px}"
-                   "button{width:100%;padding:12px;font-size:16px;border:0;border-radius:6px;"
+                   "button{width:100%;padding:12px;font:inherit;font-size:16px;border:0;border-radius:6px;"
                    "background:#3d5afe;color:#fff;cursor:pointer}"
                    ".note{color:#5f6b7a;font-size:13px;margin-top:16px}"
                    "</style></head><body><main>%2</main></body></html>")
