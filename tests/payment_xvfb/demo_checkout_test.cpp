@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "app/components/resource_lookup.h"
-#include "app/demo_options.h"
+#include "common/demo_configuration.h"
 #include "app/payment_web/payment_browser_model.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
@@ -62,17 +62,10 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
 
   // The application's objects, as main() builds them with the demo options.
   QTemporaryDir home;
-  const QString ca = home.filePath(QStringLiteral("ca.pem"));
-  service.authority().writeCaPem(ca);
   std::string error;
-  const DemoOptions options = DemoOptions::parse(
-      {QStringLiteral("velmora"), QStringLiteral("--demo-api-port"),
-       QString::number(service.api().port()), QStringLiteral("--demo-panel-port"),
-       QString::number(service.panel().port()), QStringLiteral("--demo-ca"), ca},
-      &error);
-  ASSERT_TRUE(error.empty()) << error;
-  RepositoryConfiguration configuration = RepositoryConfiguration::application();
-  ASSERT_TRUE(options.apply(configuration, &error)) << error;
+  std::optional<RepositoryConfiguration> demo = testing::demoConfiguration(service, home, error);
+  ASSERT_TRUE(demo) << error;
+  RepositoryConfiguration configuration = std::move(*demo);
   PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL,
                                  configuration.endpoints.checkoutTestPort);
   const std::shared_ptr<UserDefaults> defaults = configuration.defaults;

@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "app/components/resource_lookup.h"
-#include "app/demo_options.h"
+#include "common/demo_configuration.h"
 #include "app/player/player_host.h"
 #include "app/player/player_screen_state.h"
 #include "app/player_core/vlc_instance.h"
@@ -87,17 +87,10 @@ TEST(PlayerOnXvfb, DemoChannelPlaysUnderTheTransportBar) {
 
   // The application's objects, as main() builds them, pointed at it.
   QTemporaryDir home;
-  const QString ca = home.filePath(QStringLiteral("ca.pem"));
-  service.authority().writeCaPem(ca);
   std::string error;
-  const DemoOptions options = DemoOptions::parse(
-      {QStringLiteral("velmora"), QStringLiteral("--demo-api-port"),
-       QString::number(service.api().port()), QStringLiteral("--demo-panel-port"),
-       QString::number(service.panel().port()), QStringLiteral("--demo-ca"), ca},
-      &error);
-  ASSERT_TRUE(error.empty()) << error;
-  RepositoryConfiguration configuration = RepositoryConfiguration::application();
-  ASSERT_TRUE(options.apply(configuration, &error)) << error;
+  std::optional<RepositoryConfiguration> demo = testing::demoConfiguration(service, home, error);
+  ASSERT_TRUE(demo) << error;
+  RepositoryConfiguration configuration = std::move(*demo);
   const std::shared_ptr<UserDefaults> defaults = configuration.defaults;
   auto repository = std::make_shared<VelmoraRepository>(std::move(configuration));
   AppStoreEnvironment environment;
