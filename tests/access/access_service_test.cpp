@@ -13,6 +13,7 @@
 #include "core/async/manual_clock.h"
 #include "core/replies/service_readers.h"
 #include "core/repository/velmora_repository.h"
+#include "common/store_service_fixture.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/service_model.h"
@@ -24,34 +25,18 @@ bool waitUntil(const std::function<bool()>& done) {
   return fake::waitUntil(done, std::chrono::seconds(15));
 }
 
-class AccessServiceTest : public ::testing::Test {
+class AccessServiceTest : public testing::StoreServiceFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fake_.start());
-    model_ = &fake_.installModel();
-    auto& panel = fake_.installPanelModel();
-    installBuiltInPanelOrigin(fake_.panel().baseUrl().toString().toStdString());
-    grant_.origin = fake_.panel().baseUrl().toString();
-    grant_.username = "user";
-    grant_.password = "secret";
-    panel.acceptCredentials(grant_.username, grant_.password);
-    account_ = model_->addAccount({"", "ABCD1234"}).id;
-    model_->setProviderGrant(account_, grant_);
+    startServiceWithAccount();
+    if (HasFatalFailure()) return;
     model_->setAccountEmail(account_, "demo@example.com", "demo-password");
     // A new address registers into an account that may play and is offered the welcome.
     fake::ServiceModel::RegistrationDefaults registration;
     registration.grant = grant_;
     registration.welcome = fake::WelcomeOfferState::pending();
     model_->setRegistrationDefaults(registration);
-
-    RepositoryConfiguration configuration =
-        parts_.configuration(fake_.api().baseUrl().toString().toStdString());
-    configuration.http.extraCACertificatesPEM = fake_.authority().caPem().toStdString();
-    configuration.http.exchangeBound = std::chrono::seconds(5);
-    repository_ = std::make_shared<VelmoraRepository>(std::move(configuration));
-    AppStoreEnvironment environment;
-    environment.clock = clock_;
-    store_ = std::make_unique<AppStore>(repository_, std::move(environment));
+    makeStore();
     store_->start();
     ASSERT_TRUE(waitUntil([&] { return !store_->startupID(); }));
     form_.setStore(store_.get());
@@ -60,9 +45,7 @@ class AccessServiceTest : public ::testing::Test {
 
   void TearDown() override {
     form_.setStore(nullptr);
-    store_.reset();
-    repository_.reset();
-    installBuiltInPanelOrigin(defaultBuiltInPanelOrigin());
+    StoreServiceFixture::TearDown();
   }
 
   // Asks for a code and enters the one the service sent to `email`.
@@ -82,14 +65,6 @@ class AccessServiceTest : public ::testing::Test {
            !store_->catalogs().empty();
   }
 
-  fake::FakeService fake_;
-  fake::ServiceModel* model_ = nullptr;
-  fake::ProviderGrant grant_;
-  QString account_;
-  testing::RepositoryParts parts_;
-  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>(0);
-  std::shared_ptr<VelmoraRepository> repository_;
-  std::unique_ptr<AppStore> store_;
   EmailAccessModel form_;
 };
 

@@ -15,6 +15,7 @@
 #include "core/async/manual_clock.h"
 #include "core/replies/service_readers.h"
 #include "core/repository/velmora_repository.h"
+#include "common/store_service_fixture.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/service_model.h"
@@ -27,48 +28,17 @@ bool waitUntil(const std::function<bool()>& done) {
   return fake::waitUntil(done, std::chrono::seconds(20));
 }
 
-class StoreRepositoryRunTest : public ::testing::Test {
+class StoreRepositoryRunTest : public testing::StoreServiceFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fake_.start());
-    model_ = &fake_.installModel();
-    auto& panel = fake_.installPanelModel();
-    installBuiltInPanelOrigin(fake_.panel().baseUrl().toString().toStdString());
-    account_ = model_->addAccount({"", "ABCD1234"}).id;
+    startServiceWithAccount();
+    if (HasFatalFailure()) return;
     model_->setAccountEmail(account_, "izleyici@example.com", "parola-123");
-    fake::ProviderGrant grant;
-    grant.origin = fake_.panel().baseUrl().toString();
-    grant.username = "user";
-    grant.password = "secret";
-    model_->setProviderGrant(account_, grant);
-    panel.acceptCredentials(grant.username, grant.password);
-
-    RepositoryConfiguration configuration =
-        parts_.configuration(fake_.api().baseUrl().toString().toStdString());
-    configuration.http.extraCACertificatesPEM = fake_.authority().caPem().toStdString();
-    configuration.http.exchangeBound = std::chrono::seconds(5);
-    repository_ = std::make_shared<VelmoraRepository>(std::move(configuration));
-
     AppStoreEnvironment environment;
-    environment.clock = clock_;
     environment.defaults = parts_.defaults;
     environment.analyticsEvent = [](std::string_view, std::optional<int>) {};
-    store_ = std::make_unique<AppStore>(repository_, std::move(environment));
+    makeStore(std::move(environment));
   }
-
-  void TearDown() override {
-    store_.reset();
-    repository_.reset();
-    installBuiltInPanelOrigin(defaultBuiltInPanelOrigin());
-  }
-
-  fake::FakeService fake_;
-  fake::ServiceModel* model_ = nullptr;
-  QString account_;
-  testing::RepositoryParts parts_;
-  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>(0);
-  std::shared_ptr<VelmoraRepository> repository_;
-  std::unique_ptr<AppStore> store_;
 };
 
 TEST_F(StoreRepositoryRunTest, SignInBrowseDetailsFavouriteAndProgress) {
