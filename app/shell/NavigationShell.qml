@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velmora.App
+import Velmora.Discovery
 import Velmora.Style as Style
 
 // What a signed-in viewer sees: the sidebar, and beside it the trial banner over the page of
@@ -34,12 +35,20 @@ Item {
                 visible: AppStore.hasSession && status !== "none"
             }
 
-            // The account and browsing screens come with their own pages; until then each
-            // route shows its title.
+            // Every catalogue route shows the discovery screen.
+            DiscoveryView {
+                objectName: "routeView_" + AppStore.route
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: AppStore.route !== "account"
+            }
+
+            // The account screen comes with its own page; until then the route shows its title.
             RoutePlaceholder {
                 objectName: "routeView_" + AppStore.route
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                visible: AppStore.route === "account"
                 title: AppStore.routeTitle(AppStore.route)
                 icon: Routes.symbols[AppStore.route] || ""
             }

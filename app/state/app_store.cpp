@@ -56,6 +56,7 @@ AppStore::AppStore(std::shared_ptr<VelmoraRepositoryProtocol> repository,
         });
   }
   connectListModels();
+  connectDiscovery();
   if (auto* application = QCoreApplication::instance()) {
     connect(application, &QCoreApplication::aboutToQuit, this,
             [this] { saveProgressBeforeQuit(kQuitSaveSeconds); });

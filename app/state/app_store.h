@@ -24,6 +24,7 @@
 
 #include "app/state/app_route.h"
 #include "app/state/app_store_environment.h"
+#include "app/state/browse_choice_list_model.h"
 #include "app/state/browse_selection.h"
 #include "app/state/catalog_item_list_model.h"
 #include "app/state/category_row_list_model.h"
@@ -135,6 +136,54 @@ class AppStore final : public QObject {
   Q_PROPERTY(int gridTotal READ gridTotal NOTIFY gridChanged)
   Q_PROPERTY(bool gridPending READ gridPending NOTIFY gridChanged)
   Q_PROPERTY(QString resultCountText READ resultCountText NOTIFY gridChanged)
+
+  // --- The discovery screen (app_store_discovery.cpp) -----------------------------------------
+  // The current route's selection as the header shows it; the count line ("1.234 içerik",
+  // "kanal" on live, "" on home); the search field's placeholder; the country menu's label;
+  // whether the route's own catalogue loads; and what the scroll area shows: "loading", "empty"
+  // (no items, nothing loading), "live", "search" or "browse" ("" on the account route).
+  // `scrollIdentity` is scrollKey(). `liveCountries` ("Tüm ülkeler" first) and
+  // `liveCategories` fill the live route's country menu and category chips.
+  Q_PROPERTY(QString browseQuery READ browseQueryText NOTIFY discoveryChanged)
+  Q_PROPERTY(QString browseCategory READ browseCategoryText NOTIFY discoveryChanged)
+  Q_PROPERTY(QString browseCategoryTitle READ browseCategoryTitleText NOTIFY discoveryChanged)
+  Q_PROPERTY(QString browseCountry READ browseCountryText NOTIFY discoveryChanged)
+  Q_PROPERTY(QString countryMenuTitle READ countryMenuTitle NOTIFY discoveryChanged)
+  Q_PROPERTY(QString routeCountText READ routeCountText NOTIFY discoveryChanged)
+  Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY discoveryChanged)
+  Q_PROPERTY(bool routeLoading READ routeLoading NOTIFY discoveryChanged)
+  Q_PROPERTY(QString discoveryContent READ discoveryContent NOTIFY discoveryChanged)
+  Q_PROPERTY(QString scrollIdentity READ scrollKey NOTIFY discoveryChanged)
+  Q_PROPERTY(velmora::BrowseChoiceListModel* liveCountries READ liveCountriesModel CONSTANT)
+  Q_PROPERTY(velmora::BrowseChoiceListModel* liveCategories READ liveCategoriesModel CONSTANT)
+
+ public:
+  QString browseQueryText() const;
+  QString browseCategoryText() const;
+  QString browseCategoryTitleText() const;
+  QString browseCountryText() const;
+  QString countryMenuTitle() const;
+  QString routeCountText() const;
+  QString searchPlaceholder() const;
+  bool routeLoading() const;
+  QString discoveryContent() const;
+  BrowseChoiceListModel* liveCountriesModel() const noexcept { return liveCountries_; }
+  BrowseChoiceListModel* liveCategoriesModel() const noexcept { return liveCategories_; }
+  // A live category chip: the line-up category id, stored as its "@live/category/" selector.
+  Q_INVOKABLE void chooseLiveCategory(const QString& category);
+
+ Q_SIGNALS:
+  void discoveryChanged();
+
+ private:
+  void connectDiscovery();
+  void updateDiscovery();
+  // Items of the route without building the combined list.
+  std::size_t routeItemCount() const;
+  BrowseChoiceListModel* liveCountries_ = nullptr;
+  BrowseChoiceListModel* liveCategories_ = nullptr;
+  // --- end of the discovery screen -------------------------------------------------------------
+
 
   // The packages sheet's store, made on first use and kept for the store's life.
   Q_PROPERTY(velmora::StripePurchaseStore* purchases READ purchases CONSTANT)

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora.App
+import Velmora.Browse
+import Velmora.Components
+import Velmora.Style as Style
+
+// The scroll area of one scroll key: the route's content top to bottom. Once laid out it
+// scrolls to the offset saved for the route (kept inside the content), and every scroll saves
+// the offset under its key, which the store ignores once this view was replaced.
+Flickable {
+    id: scroll
+    objectName: "discoveryScroll"
+    // The scroll key this view was built under.
+    required property string key
+    // Until the saved offset was applied, layout changes try again.
+    property bool restoring: true
+
+    contentWidth: width
+    contentHeight: content.implicitHeight + 16 + 40
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    flickableDirection: Flickable.VerticalFlick
+    pixelAligned: true
+    ScrollBar.vertical: ScrollBar {
+        objectName: "discoveryScrollBar"
+        policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    }
+
+    function restore() {
+        if (!restoring) return
+        const saved = AppStore.savedScrollOffset()
+        if (!(saved > 0)) {
+            restoring = false
+            return
+        }
+        const limit = Math.max(0, contentHeight - height)
+        contentY = Math.min(saved, limit)
+        // Content that is still growing (a page arriving) may allow the rest later.
+        if (limit >= saved) restoring = false
+    }
+    Component.onCompleted: Qt.callLater(restore)
+    onContentHeightChanged: if (restoring) Qt.callLater(restore)
+    onMovementStarted: restoring = false
+    onContentYChanged: if (!restoring) AppStore.saveScrollOffset(key, contentY)
+
+    Column {
+        id: content
+        objectName: "discoveryContent"
+        x: 26
+        y: 16
+        width: scroll.width - 52
+        spacing: 20
+
+        ErrorBanner {
+            width: parent.width
+            visible: AppStore.error !== ""
+        }
+
+        ContentShelf {
+            objectName: "continueWatchingShelf"
+            width: parent.width
+            visible: AppStore.continueWatchingItems.count > 0
+            title: "İzlemeye devam et"
+            items: AppStore.continueWatchingItems
+        }
+
+        Loader {
+            id: main
+            width: parent.width
+            sourceComponent: {
+                switch (AppStore.discoveryContent) {
+                case "loading": return loading
+                case "empty": return empty
+                case "live": return live
+                case "search": return search
+                case "browse": return browse
+                }
+                return null
+            }
+        }
+    }
+
+    Component {
+        id: loading
+        ProgressState { objectName: "loadingState"; text: "İçerikler yükleniyor…" }
+    }
+
+    Component {
+        id: empty
+        EmptyContent {
+            objectName: "emptyState"
+            readonly property bool favorites: AppStore.route === "favorites"
+            icon: favorites ? "heart" : "film"
+            title: favorites ? "Listen henüz boş" : "İçerik bulunamadı"
+            detail: favorites ? "Film, dizi veya kanaldaki kalbe tıkladığında burada görünür."
+                              : "Kataloğu yeniden yüklemeyi deneyebilirsin."
+        }
+    }
+
+    // The live route: the category chips, then the search's channels or the category's.
+    Component {
+        id: live
+        Column {
+            spacing: 16
+            LiveCategoryChips { width: parent.width }
+            Loader {
+                width: parent.width
+                sourceComponent: AppStore.browseQuery.trim() !== "" ? search : channels
+            }
+        }
+    }
+
+    Component {
+        id: channels
+        PagedSection { live: true }
+    }
+
+    // Search results: the count over the paged results, once the answer is the current one.
+    Component {
+        id: search
+        Column {
+            spacing: 14
+            ProgressState {
+                objectName: "searchingState"
+                width: parent.width
+                visible: AppStore.gridPending
+                text: "Aranıyor…"
+            }
+            Text {
+                objectName: "resultCount"
+                visible: !AppStore.gridPending && AppStore.resultCountText !== ""
+                text: AppStore.resultCountText
+                textFormat: Text.PlainText
+                color: Style.Palette.secondaryText
+                font.pixelSize: 13
+                font.weight: Font.Medium
+            }
+            PagedSection {
+                width: parent.width
+                visible: !AppStore.gridPending
+                live: AppStore.route === "live"
+            }
+        }
+    }
+
+    Component {
+        id: browse
+        Column {
+            id: browsing
+            spacing: 20
+            readonly property bool chosen: AppStore.browseCategory !== ""
+            readonly property bool kindRoute: AppStore.route === "movies" || AppStore.route === "series"
+            readonly property bool presents: AppStore.heroItems.count > 0 || AppStore.shelves.count > 0
+
+            ProgressState {
+                objectName: "categoryPreparingState"
+                width: parent.width
+                visible: browsing.chosen && AppStore.gridPending
+                text: "Kategori hazırlanıyor…"
+            }
+            // Films and series list their catalogue first; home and favourites show their first
+            // items only while there is no hero or shelf.
+            PagedSection {
+                width: parent.width
+                visible: browsing.chosen ? !AppStore.gridPending
+                                         : browsing.kindRoute || !browsing.presents
+            }
+            HeroView {
+                objectName: "heroView"
+                width: parent.width
+                visible: !browsing.chosen && AppStore.heroItems.count > 0
+                items: AppStore.heroItems
+            }
+            Repeater {
+                model: browsing.chosen ? null : AppStore.shelves
+                delegate: ShelfSection {
+                    required property string shelfID
+                    required property string title
+                    required property var items
+                    width: browsing.width
+                    shelfTitle: title
+                    shelfItems: items
+                    asGrid: AppStore.route === "favorites"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import Velmora.App
+import Velmora.Style as Style
+
+// The screen of every catalogue route (home, live, movies, series, favourites): the header over
+// one vertical scroll area. The scroll area is built anew for every scroll key (route,
+// country, category, trimmed query, page, source scope), so each state restores its own saved
+// offset once; the category picker is this screen's sheet.
+Rectangle {
+    id: view
+    objectName: "discoveryView"
+    color: Style.Palette.background
+
+    // The route's title, as the header shows it.
+    readonly property string title: AppStore.routeTitle(AppStore.route)
+    // Whether the category picker sheet is shown.
+    property bool showCategories: false
+
+    DiscoveryHeader {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 26
+        anchors.rightMargin: 26
+        anchors.topMargin: 24
+        onCategoriesRequested: view.showCategories = true
+    }
+
+    Loader {
+        id: scroller
+        objectName: "discoveryScrollLoader"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 6
+        readonly property string key: AppStore.scrollIdentity
+        onKeyChanged: {
+            active = false
+            active = true
+        }
+        sourceComponent: DiscoveryScroll {
+            key: scroller.key
+        }
+    }
+
+    CategoryPicker {
+        objectName: "categoryPicker"
+        shown: view.showCategories
+        onDismissed: view.showCategories = false
+    }
+}

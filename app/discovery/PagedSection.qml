@@ -1,0 +1,52 @@
+import QtQuick
+import Velmora.App
+import Velmora.Components
+
+// The store's grid page: the pager above and below it when there are two pages or more, and
+// the page's items as poster cards (or, on the live route, as channel rows). A page without
+// items says so.
+Column {
+    id: section
+    objectName: "pagedSection"
+    // Channel rows (the live route) rather than poster cards.
+    property bool live: false
+    readonly property var items: live ? AppStore.liveRows : AppStore.pagedItems
+    readonly property bool paged: AppStore.pageCount >= 2
+
+    spacing: 12
+
+    PagerRow {
+        objectName: "pagerTop"
+        visible: section.paged
+    }
+
+    EmptyContent {
+        objectName: "noResults"
+        width: parent.width
+        visible: section.items.count === 0
+        icon: "magnifyingglass"
+        title: "Sonuç bulunamadı"
+        detail: "Başka bir arama veya kategori deneyebilirsin."
+    }
+
+    Loader {
+        width: parent.width
+        active: section.items.count > 0
+        visible: active
+        sourceComponent: section.live ? channelGrid : posterGrid
+    }
+
+    PagerRow {
+        objectName: "pagerBottom"
+        visible: section.paged
+    }
+
+    Component {
+        id: posterGrid
+        PosterGrid { objectName: "posterGrid"; model: section.items }
+    }
+    Component {
+        id: channelGrid
+        ChannelGrid { objectName: "channelGrid"; model: section.items }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Velmora.Browse
+import Velmora.Style as Style
+
+// One shelf of a route's presentation: a scrolling row of cards, or on the favourites page its
+// title over a grid of all its items.
+Item {
+    id: section
+    property string shelfTitle
+    // A CatalogItemListModel of the shelf's items.
+    property var shelfItems
+    property bool asGrid: false
+
+    implicitHeight: loader.implicitHeight
+    height: implicitHeight
+
+    Loader {
+        id: loader
+        width: section.width
+        sourceComponent: section.asGrid ? gridShelf : rowShelf
+    }
+
+    Component {
+        id: rowShelf
+        ContentShelf {
+            objectName: "shelf_" + section.shelfTitle
+            title: section.shelfTitle
+            items: section.shelfItems
+        }
+    }
+
+    Component {
+        id: gridShelf
+        Column {
+            objectName: "shelf_" + section.shelfTitle
+            spacing: 12
+            Text {
+                width: parent.width
+                text: section.shelfTitle
+                textFormat: Text.PlainText
+                color: Style.Palette.text
+                font.pixelSize: 21
+                font.weight: Font.DemiBold
+                font.letterSpacing: -0.45
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            PosterGrid {
+                width: parent.width
+                model: section.shelfItems
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+// Every catalogue route in the main window on the full-size catalogue: the header's title,
+// count line, placeholder and controls per route, and what the scroll area holds.
+#include <QQmlProperty>
+
+#include "discovery/discovery_world.h"
+
+namespace velmora::testing {
+namespace {
+
+using RoutesTest = DiscoveryTest;
+
+TEST_F(RoutesTest, EveryRouteShowsItsHeaderAndContent) {
+  struct Case {
+    AppRoute route;
+    QString title;
+    QString countSuffix;  // "" for no count line
+    QString placeholder;
+    QString content;      // an item that only this route's content shows
+  };
+  const Case cases[] = {
+      {AppRoute::home, "Ana Sayfa", "", "Katalogda ara", "shelf_Canlı TV"},
+      {AppRoute::live, "Canlı TV", " kanal", "Bu kategoride kanal ara", "liveCategoryChips"},
+      {AppRoute::movies, "Filmler", " içerik", "Filmlerde ara", "posterGrid"},
+      {AppRoute::series, "Diziler", " içerik", "Dizilerde ara", "posterGrid"},
+      {AppRoute::favorites, "Favoriler", " içerik", "Favorilerde ara", "emptyState"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    select(c.route);
+    const bool shown = waitShown(c.content);
+    if (!shown) shoot(QStringLiteral("failed-") + c.content);
+    ASSERT_TRUE(shown) << store().discoveryContent().toStdString() << " hero "
+                       << store().heroItemsModel()->count() << " shelves "
+                       << store().shelvesModel()->count() << " paged "
+                       << store().pagedItemsModel()->count() << " films "
+                       << store().catalogs().at(MediaKind::movie).items().size() << " series "
+                       << store().catalogs().at(MediaKind::series).items().size() << " live "
+                       << store().catalogs().at(MediaKind::live).items().size();
+    EXPECT_EQ(textOf("discoveryTitle"), c.title);
+    if (c.countSuffix.isEmpty()) {
+      EXPECT_FALSE(shows("discoveryCount"));
+    } else {
+      EXPECT_TRUE(textOf("discoveryCount").endsWith(c.countSuffix)) << textOf("discoveryCount").toStdString();
+    }
+    EXPECT_EQ(find("headerSearchInput")->property("placeholderText").toString(), c.placeholder);
+    EXPECT_EQ(shows("countryMenu"), c.route == AppRoute::live);
+    EXPECT_EQ(shows("categoryButton"), c.route != AppRoute::live);
+    EXPECT_TRUE(shows("refreshButton"));
+    shoot(QStringLiteral("route-%1").arg(QString::fromUtf8(rawValue(c.route).data())));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing
