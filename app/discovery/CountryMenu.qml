@@ -18,11 +18,11 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     Accessible.name: text
     Accessible.role: Accessible.ButtonMenu
-    onClicked: menu.opened ? menu.close() : menu.open()
+    onClicked: menu.visible ? menu.close() : menu.open()
 
     background: Rectangle {
         radius: 7
-        color: button.hovered || menu.opened ? Style.Palette.raised : Style.Palette.surface
+        color: button.hovered || menu.visible ? Style.Palette.raised : Style.Palette.surface
         border.width: button.visualFocus ? 2 : 1
         border.color: button.visualFocus ? Style.Palette.text : Style.Palette.hairline
     }

@@ -189,6 +189,16 @@ class DiscoveryTest : public ::testing::Test {
     settle();
   }
 
+  // Makes the items favourites (or no longer), one write after the other.
+  void toggleFavorites(const std::vector<CatalogItem>& items) {
+    for (const CatalogItem& item : items) {
+      store().toggleFavorite(item);
+      ASSERT_TRUE(waitFor([&] { return store().favoriteWrites().empty(); },
+                          std::chrono::seconds(20)));
+    }
+    settle();
+  }
+
   // Waits until the screen shows `name` (the store's tasks run on workers).
   bool waitShown(const QString& name) {
     return waitFor([&] { return shows(name); }, std::chrono::seconds(30));

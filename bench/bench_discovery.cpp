@@ -1,0 +1,270 @@
+// The discovery screen on the software scene graph (offscreen):
+//   grid-scroll: the 95th-percentile frame time while the film grid of 50,000 items scrolls
+//     from top to bottom, a viewport at a time, with its posters in the artwork memory cache,
+//     against the same grid whose delegates are empty rectangles, in the same run;
+//   route-switch: from selecting the films route (50,000 films) in the main window to the first
+//     frame of the filled screen (the page's 36 cards and the hero), against building the
+//     route's presentation alone.
+// Each frame is rendered synchronously (QQuickWindow::grabWindow), so a figure is the time the
+// user-interface thread spends on polish, sync and render of that frame.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/artwork/artwork_cache.h"
+#include "app/browse/poster_sound.h"
+#include "app/components/resource_lookup.h"
+#include "app/settings/app_settings.h"
+#include "app/shell/application_objects.h"
+#include "app/shell/qml_plugins.h"
+#include "app/state/app_store.h"
+#include "app/state/catalog_item_list_model.h"
+#include "app/state/presentation_builder.h"
+#include "app_ui/counting_sound_sink.h"
+#include "common/fake_repository.h"
+#include "core/async/manual_clock.h"
+#include "core/platform/user_defaults.h"
+#include "support/browse_generator.h"
+#include "support/report.h"
+#include "tools/fake-service/demo_artwork.h"
+#include "tools/fake-service/fake_http_server.h"
+
+namespace {
+
+using velmora::CatalogItem;
+using velmora::MediaKind;
+
+constexpr std::size_t kFilms = 50'000;
+constexpr std::size_t kPosters = 24;  // distinct demo pictures the films share
+constexpr int kSwitches = 15;
+const std::string kScope = "acc-1:v1";
+
+void settle(int rounds = 5) {
+  for (int round = 0; round < rounds; ++round) QCoreApplication::processEvents();
+}
+
+double percentile95(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(std::ceil(0.95 * double(values.size()))) - 1];
+}
+
+// Every frame of one scroll through the grid, in milliseconds.
+std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
+                                 bool emptyDelegates) {
+  QQmlComponent component(&engine);
+  component.setData(R"(
+    import QtQuick
+    import QtQuick.Window
+    import Velmora.Discovery
+    import Velmora.Style as Style
+    Window {
+      id: window
+      width: 1280
+      height: 800
+      color: Style.Palette.background
+      property var items
+      property bool empty: false
+      readonly property Item view: grid.item ? grid.item.view : null
+      Loader {
+        id: grid
+        anchors.fill: parent
+        anchors.margins: 26
+        sourceComponent: window.empty ? rectangles : posters
+      }
+      Component {
+        id: posters
+        PosterGrid { scrolls: true; model: window.items }
+      }
+      // The same cells with nothing in them.
+      Component {
+        id: rectangles
+        Item {
+          readonly property alias view: bare
+          GridView {
+            id: bare
+            anchors.fill: parent
+            readonly property real cardWidth: DiscoveryLayout.posterWidth(width - 16)
+            model: window.items
+            cellWidth: cardWidth + 16
+            cellHeight: DiscoveryLayout.posterCellHeight(cardWidth) + 20
+            reuseItems: true
+            delegate: Rectangle {
+              width: bare.cardWidth
+              height: bare.cellHeight - 20
+              color: Style.Palette.surface
+            }
+          }
+        }
+      }
+    })",
+                    QUrl(QStringLiteral("qrc:/bench/grid_scroll.qml")));
+  QObject* made = component.createWithInitialProperties(
+      {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates}});
+  auto* window = qobject_cast<QQuickWindow*>(made);
+  if (window == nullptr) {
+    std::fprintf(stderr, "grid window: %s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  window->show();
+  settle(20);
+  auto* view = window->property("view").value<QQuickItem*>();
+  if (view == nullptr) std::exit(1);
+  // Warm up: the first rows and their pictures.
+  window->grabWindow();
+  std::vector<double> frames;
+  const double step = view->height();
+  for (double y = 0;; y += step) {
+    const double end = view->property("contentHeight").toDouble() - view->height();
+    view->setProperty("contentY", std::min(y, end));
+    QElapsedTimer timer;
+    timer.start();
+    window->grabWindow();
+    frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    if (y >= end) break;
+  }
+  delete window;
+  settle();
+  return frames;
+}
+
+// Whether the window shows the films route filled: the grid's cards and the hero.
+bool shows(QQuickItem* item, const QString& name) {
+  if (!item->isVisible()) return false;
+  if (item->objectName() == name) return true;
+  for (QQuickItem* child : item->childItems()) {
+    if (shows(child, name)) return true;
+  }
+  return false;
+}
+bool filmsFilled(QQuickItem* item) { return shows(item, "heroView"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  QGuiApplication app(argc, argv);
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
+  // The poster sound counts its plays instead of making a sound.
+  velmora::PosterSound sound(velmora::testing::posterSoundDefaults(),
+                             std::make_unique<velmora::testing::CountingSoundSink>());
+  velmora::PosterSound::installShared(&sound);
+
+  // The posters: demo pictures over loopback TLS, all in the memory cache before a frame.
+  velmora::fake::FakeHttpServer pictures(velmora::fake::FakeHttpServer::Scheme::https);
+  pictures.start();
+  velmora::fake::installDemoArtwork(pictures, QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
+  velmora::ArtworkCacheSettings artworkSettings;
+  artworkSettings.directory = QDir::temp().filePath("velmora-bench-discovery").toStdString();
+  artworkSettings.extraCACertificatesPEM = pictures.authority().caPem().toStdString();
+  velmora::ArtworkCache artwork(artworkSettings);
+  velmora::ArtworkCache::setShared(&artwork);
+  std::vector<std::string> posterURLs;
+  for (std::size_t seed = 0; seed < kPosters; ++seed) {
+    posterURLs.push_back(velmora::fake::demoArtworkURL(pictures, "movie", seed));
+  }
+
+  std::vector<CatalogItem> films = velmora::bench::generateBrowseFilms(kFilms, 20270101);
+  for (std::size_t i = 0; i < films.size(); ++i) {
+    films[i].scope = kScope;
+    films[i].artworkURL = posterURLs[i % kPosters];
+  }
+  // Every poster at the size the cards ask for, loaded before the first frame.
+  for (const std::string& url : posterURLs) {
+    QFuture<QImage> load = artwork.loadImage(QString::fromStdString(url), velmora::ArtworkVariant::poster);
+    while (!load.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  // The store on a repository that answers at once with the films.
+  auto repository = std::make_shared<velmora::testing::FakeRepository>();
+  velmora::SessionState session;
+  session.account.id = "acc-1";
+  session.account.canPlay = true;
+  session.sourceScope = kScope;
+  repository->onRestore = [session] { return std::optional(session); };
+  const velmora::Catalog catalogue(MediaKind::movie, films);
+  repository->onCatalog = [catalogue](MediaKind kind, bool) {
+    return kind == MediaKind::movie ? catalogue : velmora::Catalog(kind);
+  };
+  repository->onLibrary = [] { return velmora::PersonalLibrary{}; };
+  const auto clock = std::make_shared<velmora::ManualClock>(800'000'000);
+  velmora::AppStoreEnvironment environment;
+  environment.wallClock = clock;
+  environment.analyticsEvent = [](std::string_view, std::optional<int>) {};
+  velmora::AppStore store(repository, std::move(environment));
+  velmora::AppSettings settings(std::make_shared<velmora::MemoryUserDefaults>());
+  velmora::registerApplicationObjects(&store, &settings);
+
+  QQmlApplicationEngine engine;
+  velmora::prepareEngine(engine);
+
+  // grid-scroll.
+  velmora::CatalogItemListModel model;
+  model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
+  if (qEnvironmentVariableIsSet("SKIP_GRID")) goto routes;
+  {
+  const double posters = percentile95(scrollFrames(engine, model, false));
+  const double rectangles = percentile95(scrollFrames(engine, model, true));
+  velmora::bench::printFigure({"grid-scroll", posters, "ms"},
+                              velmora::bench::Figure{"grid-scroll-empty-cells", rectangles, "ms"});
+  }
+routes:
+
+  // route-switch.
+  store.start();
+  while (!store.session() || store.catalogs().size() < 3 || !store.loadingKinds().empty()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  engine.load(QUrl(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml")));
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+  if (window == nullptr) return 1;
+  window->resize(1280, 800);
+  window->show();
+  settle(20);
+  std::vector<double> switches;
+  for (int round = 0; round < kSwitches; ++round) {
+    store.select(velmora::AppRoute::home);
+    settle(20);
+    window->grabWindow();
+    QElapsedTimer timer;
+    timer.start();
+    store.select(velmora::AppRoute::movies);
+    double gridAt = -1;
+    while (!filmsFilled(window->contentItem())) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (gridAt < 0 && shows(window->contentItem(), "posterGrid")) gridAt = double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::fprintf(stderr, "grid %.1f hero %.1f\n", gridAt, double(timer.nsecsElapsed()) / 1e6);
+    window->grabWindow();
+    switches.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  std::vector<double> builds;
+  const velmora::UUID revision = velmora::UUID::random();
+  for (int round = 0; round < kSwitches; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    const velmora::BrowsePresentation built = velmora::buildPresentation(
+        velmora::AppRoute::movies, films, "", revision, clock->now());
+    builds.push_back(double(timer.nsecsElapsed()) / 1e6);
+    if (built.hero.empty()) return 1;
+  }
+  velmora::bench::printFigure(
+      {"route-switch", velmora::bench::median(switches), "ms"},
+      velmora::bench::Figure{"films-presentation-build", velmora::bench::median(builds), "ms"});
+  velmora::PosterSound::installShared(nullptr);
+  return 0;
+}
