@@ -3,8 +3,8 @@
 //     from top to bottom, a viewport at a time, with its posters in the artwork memory cache,
 //     against the same grid whose delegates are empty rectangles, in the same run;
 //   route-switch: from selecting the films route (50,000 films) in the main window to the first
-//     frame of the filled screen (the page's 36 cards and the hero), against building the
-//     route's presentation alone.
+//     frame of the filled screen (the page's 36 cards on screen, the route's hero and shelves
+//     published), against building the route's presentation alone.
 // Each frame is rendered synchronously (QQuickWindow::grabWindow), so a figure is the time the
 // user-interface thread spends on polish, sync and render of that frame.
 #include <QDir>
@@ -52,8 +52,15 @@ constexpr std::size_t kPosters = 24;  // distinct demo pictures the films share
 constexpr int kSwitches = 15;
 const std::string kScope = "acc-1:v1";
 
+// Runs posted events, deferred deletions included (an event loop's exec() would run them; a
+// bare processEvents() does not), so replaced views do not pile up.
+void pump(int maxMilliseconds = 0) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, maxMilliseconds);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void settle(int rounds = 5) {
-  for (int round = 0; round < rounds; ++round) QCoreApplication::processEvents();
+  for (int round = 0; round < rounds; ++round) pump();
 }
 
 double percentile95(std::vector<double> values) {
@@ -149,7 +156,11 @@ bool shows(QQuickItem* item, const QString& name) {
   }
   return false;
 }
-bool filmsFilled(QQuickItem* item) { return shows(item, "heroView"); }
+// The films route filled: its grid on screen and its presentation (hero and shelves, below
+// the grid) published.
+bool filmsFilled(QQuickItem* item, const velmora::AppStore& store) {
+  return store.shelvesModel()->count() > 0 && shows(item, "posterGrid");
+}
 
 }  // namespace
 
@@ -243,12 +254,7 @@ routes:
     QElapsedTimer timer;
     timer.start();
     store.select(velmora::AppRoute::movies);
-    double gridAt = -1;
-    while (!filmsFilled(window->contentItem())) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (gridAt < 0 && shows(window->contentItem(), "posterGrid")) gridAt = double(timer.nsecsElapsed()) / 1e6;
-    }
-    std::fprintf(stderr, "grid %.1f hero %.1f\n", gridAt, double(timer.nsecsElapsed()) / 1e6);
+    while (!filmsFilled(window->contentItem(), store)) pump(5);
     window->grabWindow();
     switches.push_back(double(timer.nsecsElapsed()) / 1e6);
   }

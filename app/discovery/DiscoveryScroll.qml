@@ -9,7 +9,7 @@ import Velmora.Style as Style
 // scrolls to the offset saved for the route (kept inside the content), and every scroll saves
 // the offset under its key, which the store ignores once this view was replaced.
 Flickable {
-    id: scroll
+    id: area
     objectName: "discoveryScroll"
     // The scroll key this view was built under.
     required property string key
@@ -24,7 +24,7 @@ Flickable {
     pixelAligned: true
     ScrollBar.vertical: ScrollBar {
         objectName: "discoveryScrollBar"
-        policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        policy: area.contentHeight > area.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
     }
 
     function restore() {
@@ -49,7 +49,7 @@ Flickable {
         objectName: "discoveryContent"
         x: 26
         y: 16
-        width: scroll.width - 52
+        width: area.width - 52
         spacing: 20
 
         ErrorBanner {
@@ -113,7 +113,7 @@ Flickable {
 
     Component {
         id: channels
-        PagedSection { live: true }
+        PagedSection { live: true; scroll: area }
     }
 
     // Search results: the count over the paged results, once the answer is the current one.
@@ -140,6 +140,7 @@ Flickable {
                 width: parent.width
                 visible: !AppStore.gridPending
                 live: AppStore.route === "live"
+                scroll: area
             }
         }
     }
@@ -165,12 +166,17 @@ Flickable {
                 width: parent.width
                 visible: browsing.chosen ? !AppStore.gridPending
                                          : browsing.kindRoute || !browsing.presents
+                scroll: area
             }
-            HeroView {
-                objectName: "heroView"
+            LazySection {
                 width: parent.width
                 visible: !browsing.chosen && AppStore.heroItems.count > 0
-                items: AppStore.heroItems
+                scroll: area
+                estimatedHeight: 272
+                sourceComponent: HeroView {
+                    objectName: "heroView"
+                    items: AppStore.heroItems
+                }
             }
             Repeater {
                 model: browsing.chosen ? null : AppStore.shelves
@@ -182,6 +188,7 @@ Flickable {
                     shelfTitle: title
                     shelfItems: items
                     asGrid: AppStore.route === "favorites"
+                    scroll: area
                 }
             }
         }

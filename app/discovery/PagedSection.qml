@@ -10,6 +10,8 @@ Column {
     objectName: "pagedSection"
     // Channel rows (the live route) rather than poster cards.
     property bool live: false
+    // The discovery scroll area, for the poster grid's visible band.
+    property Flickable scroll
     readonly property var items: live ? AppStore.liveRows : AppStore.pagedItems
     readonly property bool paged: AppStore.pageCount >= 2
 
@@ -43,7 +45,7 @@ Column {
 
     Component {
         id: posterGrid
-        PosterGrid { objectName: "posterGrid"; model: section.items }
+        PosterGrid { objectName: "posterGrid"; model: section.items; scroll: section.scroll }
     }
     Component {
         id: channelGrid

@@ -10,13 +10,20 @@ Item {
     // A CatalogItemListModel of the shelf's items.
     property var shelfItems
     property bool asGrid: false
+    // The scroll area: a row of cards is built once it comes near the visible band.
+    property Flickable scroll
 
     implicitHeight: loader.implicitHeight
     height: implicitHeight
 
-    Loader {
+    LazySection {
         id: loader
         width: section.width
+        scroll: section.scroll
+        // A shelf's title and one row of 142 point posters with their texts.
+        estimatedHeight: 310
+        // A favourites grid is built at once: its height depends on its items.
+        reached: section.asGrid
         sourceComponent: section.asGrid ? gridShelf : rowShelf
     }
 

@@ -162,7 +162,11 @@ class DiscoveryTest : public ::testing::Test {
   static void settle(int ms = 60) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      // What exec() would do: views the screen replaced are deleted.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 
   // A visible item by objectName (the first in tree order), popups included.
