@@ -132,7 +132,8 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   // Warm up: the first rows and their pictures.
   window->grabWindow();
   std::vector<double> frames;
-  const double step = view->height();
+  // A quarter of the viewport a frame: rows enter one or two at a time, as in a steady scroll.
+  const double step = view->height() / 4;
   for (double y = 0;; y += step) {
     const double end = view->property("contentHeight").toDouble() - view->height();
     view->setProperty("contentY", std::min(y, end));

@@ -2,7 +2,10 @@
 
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
+
+#include <cmath>
 
 #include "app/artwork/artwork_cache.h"
 
@@ -104,13 +107,32 @@ QSGNode* ArtworkImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     node->setFiltering(QSGTexture::Linear);
     textureStale_ = true;
   }
+  const Placement placement = place(QSizeF(shown_.size()), boundingRect(), fit_);
+  // The software scene graph scales a picture smoothly on every frame it draws; a grid of
+  // posters then spends most of each frame on that. There the picture is scaled once, to the
+  // pixels it covers, and drawn as it is.
+  const bool software =
+      window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+  const double ratio = window()->effectiveDevicePixelRatio();
+  const QSize pixels(static_cast<int>(std::ceil(placement.target.width() * ratio)),
+                     static_cast<int>(std::ceil(placement.target.height() * ratio)));
+  const bool scale = software && !pixels.isEmpty() && pixels.width() < shown_.width();
+  if (scale && pixels != scaledSize_) textureStale_ = true;
+  if (!scale && !scaledSize_.isEmpty()) textureStale_ = true;
   if (textureStale_) {
-    node->setTexture(window()->createTextureFromImage(shown_));
+    if (scale) {
+      const QImage part = shown_.copy(placement.source.toAlignedRect())
+                              .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      node->setTexture(window()->createTextureFromImage(part));
+      scaledSize_ = pixels;
+    } else {
+      node->setTexture(window()->createTextureFromImage(shown_));
+      scaledSize_ = QSize();
+    }
     textureStale_ = false;
   }
-  const Placement placement = place(QSizeF(shown_.size()), boundingRect(), fit_);
   node->setRect(placement.target);
-  node->setSourceRect(placement.source);
+  node->setSourceRect(scale ? QRectF(QPointF(0, 0), QSizeF(pixels)) : placement.source);
   return node;
 }
 

@@ -69,6 +69,9 @@ class ArtworkImage : public QQuickItem {
   QString key_;
   QImage shown_;
   bool textureStale_ = false;
+  // On the software scene graph: the pixel size of the pre-scaled texture shown (empty: the
+  // picture itself).
+  QSize scaledSize_;
   std::unique_ptr<QFutureWatcher<QImage>> load_;
 };
 

@@ -181,7 +181,7 @@ Flickable {
             Repeater {
                 model: browsing.chosen ? null : AppStore.shelves
                 delegate: ShelfSection {
-                    required property string shelfID
+                    required shelfID
                     required property string title
                     required property var items
                     width: browsing.width

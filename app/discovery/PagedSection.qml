@@ -45,7 +45,12 @@ Column {
 
     Component {
         id: posterGrid
-        PosterGrid { objectName: "posterGrid"; model: section.items; scroll: section.scroll }
+        PosterGrid {
+            objectName: "posterGrid"
+            model: section.items
+            scroll: section.scroll
+            channels: AppStore.gridChannelsOnly
+        }
     }
     Component {
         id: channelGrid

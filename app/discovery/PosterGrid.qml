@@ -13,6 +13,8 @@ Item {
     // A CatalogItemListModel.
     property var model
     property bool scrolls: false
+    // Only channels: cells of the logo's height.
+    property bool channels: false
     // The discovery scroll area this grid lies in, if any.
     property Flickable scroll
     readonly property alias view: grid
@@ -20,7 +22,7 @@ Item {
     readonly property real columnSpacing: 16
     readonly property real rowSpacing: 20
     readonly property int columns: DiscoveryLayout.posterColumns(width)
-    readonly property real cellHeight: DiscoveryLayout.posterCellHeight(cardWidth) + rowSpacing
+    readonly property real cellHeight: DiscoveryLayout.posterCellHeight(cardWidth, channels) + rowSpacing
     readonly property int count: model ? model.count : 0
     readonly property real rowsHeight: Math.ceil(count / columns) * cellHeight
     // Where the visible band starts, in the grid's own coordinates.

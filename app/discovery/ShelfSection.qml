@@ -6,6 +6,7 @@ import Velmora.Style as Style
 // title over a grid of all its items.
 Item {
     id: section
+    property string shelfID
     property string shelfTitle
     // A CatalogItemListModel of the shelf's items.
     property var shelfItems
@@ -56,6 +57,8 @@ Item {
             PosterGrid {
                 width: parent.width
                 model: section.shelfItems
+                scroll: section.scroll
+                channels: section.shelfID === "live"
             }
         }
     }

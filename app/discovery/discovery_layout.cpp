@@ -37,8 +37,8 @@ double DiscoveryLayout::posterWidth(double available) const {
   return adaptiveColumns(available, kPosterMinimum, kPosterMaximum, kPosterSpacing).width;
 }
 
-double DiscoveryLayout::posterCellHeight(double cardWidth) const {
-  return std::round(cardWidth / 0.7) + kPosterTextHeight;
+double DiscoveryLayout::posterCellHeight(double cardWidth, bool channels) const {
+  return std::round(cardWidth / (channels ? 1.8 : 0.7)) + kPosterTextHeight;
 }
 
 int DiscoveryLayout::channelColumns(double available) const {

@@ -25,9 +25,9 @@ class DiscoveryLayout final : public QObject {
 
   Q_INVOKABLE int posterColumns(double available) const;
   Q_INVOKABLE double posterWidth(double available) const;
-  // A grid cell's height for posters of that width: the artwork (width over 0.7), the gap, two
-  // title lines and the metadata line.
-  Q_INVOKABLE double posterCellHeight(double cardWidth) const;
+  // A grid cell's height for cards of that width: the artwork (width over 0.7, or over 1.8 for
+  // channel logos), the gap, two title lines and the metadata line.
+  Q_INVOKABLE double posterCellHeight(double cardWidth, bool channels = false) const;
   Q_INVOKABLE int channelColumns(double available) const;
   Q_INVOKABLE double channelWidth(double available) const;
 };

@@ -154,6 +154,8 @@ class AppStore final : public QObject {
   Q_PROPERTY(bool routeLoading READ routeLoading NOTIFY discoveryChanged)
   Q_PROPERTY(QString discoveryContent READ discoveryContent NOTIFY discoveryChanged)
   Q_PROPERTY(QString scrollIdentity READ scrollKey NOTIFY discoveryChanged)
+  // Every card of the grid's page is a channel (their cells take the logo's shorter height).
+  Q_PROPERTY(bool gridChannelsOnly READ gridChannelsOnly NOTIFY discoveryChanged)
   Q_PROPERTY(velmora::BrowseChoiceListModel* liveCountries READ liveCountriesModel CONSTANT)
   Q_PROPERTY(velmora::BrowseChoiceListModel* liveCategories READ liveCategoriesModel CONSTANT)
 
@@ -167,6 +169,7 @@ class AppStore final : public QObject {
   QString searchPlaceholder() const;
   bool routeLoading() const;
   QString discoveryContent() const;
+  bool gridChannelsOnly() const;
   BrowseChoiceListModel* liveCountriesModel() const noexcept { return liveCountries_; }
   BrowseChoiceListModel* liveCategoriesModel() const noexcept { return liveCategories_; }
   // A live category chip: the line-up category id, stored as its "@live/category/" selector.

@@ -124,6 +124,15 @@ QString AppStore::discoveryContent() const {
   return categorySearchRequest() ? QStringLiteral("search") : QStringLiteral("browse");
 }
 
+bool AppStore::gridChannelsOnly() const {
+  // A page holds at most 36 rows.
+  const int rows = pagedItems_->count();
+  for (int row = 0; row < rows; ++row) {
+    if (pagedItems_->itemAt(row)->kind != MediaKind::live) return false;
+  }
+  return rows > 0;
+}
+
 void AppStore::chooseLiveCategory(const QString& category) {
   const std::string id = category.toStdString();
   selectCategory(std::string(kLiveCategorySelectorPrefix) + id, LiveLineup::categoryTitle(id));

@@ -3,6 +3,7 @@
 // progress, page 2 of films without the hero, favourites as titled grids, and the loading and
 // empty states of a first load.
 #include <QDir>
+#include <QQmlProperty>
 
 #include "async/async_test_support.h"
 #include "discovery/discovery_world.h"
@@ -74,8 +75,15 @@ TEST_F(ContentTest, FilmsShowTheirGridThenTheirShelvesOnPageOneOnly) {
   // The grid comes first; the presentation's shelves follow it on page 1.
   const int presented = store().heroItemsModel()->count() + store().shelvesModel()->count();
   ASSERT_GT(presented, 0);
+  // They are built once the scroll area comes near them.
+  EXPECT_FALSE(shows("shelfRow"));
+  QQuickItem* scroll = find("discoveryScroll");
+  QQmlProperty::write(scroll, "contentY",
+                      scroll->property("contentHeight").toDouble() - scroll->height());
+  settle();
   QQuickItem* shelf = find("shelfRow");
   ASSERT_NE(shelf, nullptr);
+  shoot("movies-shelves");
   EXPECT_GT(frame(shelf).top(), frame(find("posterGrid")).bottom());
 
   store().setPage(2);
