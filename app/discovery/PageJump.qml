@@ -10,14 +10,14 @@ TextField {
     objectName: "pageJump"
     implicitWidth: 80
     implicitHeight: 30
-    leftPadding: 9
-    rightPadding: 9
+    leftPadding: 7
+    rightPadding: 7
     placeholderText: "Sayfaya git"
     placeholderTextColor: Style.Palette.secondaryText
     color: Style.Palette.text
     selectionColor: Style.Palette.accentStrong
     selectedTextColor: Style.Palette.text
-    font.pixelSize: 12
+    font.pixelSize: 11
     Accessible.name: "Sayfa numarası"
     ToolTip.visible: hovered
     ToolTip.delay: 600
