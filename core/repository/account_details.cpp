@@ -68,10 +68,7 @@ void RepositoryActor::selectViewer(std::optional<UUID> viewer, std::string_view 
   }
   ++s.viewerRevision;
   // Library work of the previous viewer is dropped; the next read is the new viewer's.
-  if (const auto library = s.background.find("library"); library != s.background.end()) {
-    library->second.task.cancel();
-    s.background.erase(library);
-  }
+  background_.cancel("library");
   clearPersonalLibrary();
 }
 

@@ -118,7 +118,8 @@ QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(
     const Catalog catalogue = co_await catalog(kind, false, stop);
     if (s.viewerRevision != viewerRevision) stale();
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-    const LiveProjection* projection = s.liveProjection ? &*s.liveProjection : nullptr;
+    const LiveProjection* projection =
+        catalog_.liveProjection() ? &*catalog_.liveProjection() : nullptr;
     appendFavorites(kind, s.references, catalogue, projection, seen, out);
   }
   co_return out;
@@ -127,17 +128,18 @@ QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(
 void RepositoryActor::refreshLibraryInBackground(std::uint64_t authGeneration,
                                                  std::uint64_t sourceGeneration,
                                                  std::string scope) {
-  refreshInBackground(kLibraryFlight, authGeneration, sourceGeneration, std::move(scope),
-                      [this](std::stop_token stop) -> QCoro::Task<void> {
-                        co_await library(true, std::move(stop));
-                      });
+  background_.refreshInBackground(kLibraryFlight, authGeneration, sourceGeneration,
+                                  std::move(scope),
+                                  [this](std::stop_token stop) -> QCoro::Task<void> {
+                                    co_await library(true, std::move(stop));
+                                  });
 }
 
 bool RepositoryActor::referenceMatches(const PersonalReference& reference,
                                        const CatalogItem& item) const {
   if (reference.kind != item.kind) return false;
   if (reference.kind == MediaKind::live) {
-    const auto& projection = state_->liveProjection;
+    const auto& projection = catalog_.liveProjection();
     if (!projection) return false;
     const std::optional<CatalogItem> canonical = projection->canonicalItem(reference.id);
     return canonical && canonical->id == item.id;
@@ -186,8 +188,8 @@ QCoro::Task<PersonalLibrary> RepositoryActor::setFavorite(CatalogItem item, bool
       // The service knows the reference by the listing it was stored under: the duplicate
       // channel as the panel lists it, or the film's alias with the alias's container.
       CatalogItem listed = current;
-      if (current.kind == MediaKind::live && s.liveProjection) {
-        const auto& originals = s.liveProjection->originals();
+      if (current.kind == MediaKind::live && catalog_.liveProjection()) {
+        const auto& originals = catalog_.liveProjection()->originals();
         if (const auto found = originals.find(reference.id); found != originals.end()) {
           listed = found->second;
         }

@@ -42,9 +42,7 @@ QCoro::Task<PlaybackRequest> RepositoryActor::playback(CatalogItem item, std::st
 
   // Nothing in the background competes with the start of a playback, for a minute from now,
   // whatever becomes of this call.
-  for (const auto& [name, flight] : s.background) flight.task.cancel();
-  s.background.clear();
-  s.optionalPausedUntil = configuration_.wallClock->now() + kBackgroundPauseSeconds;
+  background_.pauseUntil(configuration_.wallClock->now() + kBackgroundPauseSeconds);
 
   ProviderSession provider;
   const auto& account = s.currentAccount;

@@ -130,7 +130,7 @@ QCoro::Task<ProviderSession> RepositoryActor::loadProviderSession(UUID id, std::
       next.policyRevision = s.provider->policyRevision;
       next.excludedLiveIDs = s.provider->excludedLiveIDs;
     } else if (next.policyRevision != s.provider->policyRevision) {
-      s.liveProjection.reset();
+      catalog_.dropLiveProjection();
     }
     s.provider = next;
     s.providerCheckedAt = configuration_.wallClock->now();

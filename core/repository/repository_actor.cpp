@@ -78,6 +78,26 @@ RepositoryActor::~RepositoryActor() {
   state_->client.reset();
 }
 
+MetadataCache& RepositoryActor::cache() noexcept {
+  return state_->cache;
+}
+
+std::uint64_t RepositoryActor::currentAuthGeneration() const noexcept {
+  return state_->authGeneration;
+}
+
+std::uint64_t RepositoryActor::currentSourceGeneration() const noexcept {
+  return state_->sourceGeneration;
+}
+
+bool RepositoryActor::signedIn() const noexcept {
+  return state_->session.has_value();
+}
+
+const std::optional<ProviderSession>& RepositoryActor::currentProvider() const noexcept {
+  return state_->provider;
+}
+
 void RepositoryActor::assertOnExecutor() const {
   // The HTTP client belongs to the executor thread; so does every field.
   assert(QThread::currentThread() == home_ && "repository state touched off its thread");
@@ -104,20 +124,8 @@ void RepositoryActor::resetSourceState() {
   ++s.sourceGeneration;
   s.provider.reset();
   s.providerCheckedAt = kDistantPast;
-  for (const auto& [kind, flight] : s.flights) flight.task.cancel();
-  s.flights.clear();
-  for (const auto& [name, flight] : s.background) flight.task.cancel();
-  s.background.clear();
-  if (s.projectionFlight) s.projectionFlight->task.cancel();
-  s.projectionFlight.reset();
-  s.catalogs.clear();
-  s.details.clear();
-  s.liveProjection.reset();
-  ++s.liveRawRevision;
-  s.projectedRawRevision.reset();
-  s.projectedScope.clear();
-  s.projectedPolicyRevision.reset();
-  s.projectedExcluded.clear();
+  background_.cancelAll();
+  catalog_.resetSource();
   clearPersonalLibrary();
 }
 

@@ -38,6 +38,8 @@
 #include "core/model/series_detail.h"
 #include "core/model/session_state.h"
 #include "core/model/uuid.h"
+#include "core/repository/background_refreshes.h"
+#include "core/repository/catalog_area.h"
 #include "core/repository/personal_reference.h"
 #include "core/repository/repository_configuration.h"
 #include "core/repository/repository_records.h"
@@ -165,54 +167,35 @@ class RepositoryActor {
   // Switches the active viewer of the signed-in account `accountID`; never suspends.
   void selectViewer(std::optional<UUID> viewer, std::string_view accountID);
 
-  // ---- Catalogues, item resolution, details and programme guide ----
+  // ---- Catalogues, item resolution, details and programme guide (CatalogArea) ----
 
-  // The catalogue of `kind` from memory, disk or one shared panel fetch; a live catalogue comes
-  // back as the projected line-up.
-  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {});
-  // `item` as the current catalogue of the current source has it (the canonical channel for a
-  // live item, the episode as the series' details list it).
-  QCoro::Task<CatalogItem> resolvedItem(CatalogItem item, std::stop_token stop = {});
-  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {});
-  QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {});
-  QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {});
+  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {}) {
+    return catalog_.catalog(kind, force, std::move(stop));
+  }
+  QCoro::Task<CatalogItem> resolvedItem(CatalogItem item, std::stop_token stop = {}) {
+    return catalog_.resolvedItem(std::move(item), std::move(stop));
+  }
+  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {}) {
+    return catalog_.seriesDetail(std::move(series), std::move(stop));
+  }
+  QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {}) {
+    return catalog_.movieInformation(std::move(movie), std::move(stop));
+  }
+  QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {}) {
+    return catalog_.epg(std::move(channel), std::move(stop));
+  }
 
- private:
-  // The panel load of one catalogue kind (the body of its flight): fetch, read, store.
-  QCoro::Task<Catalog> fetchCatalog(MediaKind kind, ProviderSession session,
-                                    std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                                    std::stop_token stop);
-  // The built-in panel's films: accepted categories, one request each, three at a time.
-  QCoro::Task<Catalog> loadDefaultPanelMovieCategories(ProviderSession session,
-                                                       std::stop_token stop);
-  // Schedules one forced reload of `kind` under "catalog-<kind>" unless one is recorded or
-  // refreshes are paused; never suspends.
-  void refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
-                                  std::uint64_t sourceGeneration, std::string scope);
-  // Rethrows a failed load; one that a source reset stopped becomes the staleness guard's error.
-  [[noreturn]] void explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
-                                      std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                                      std::string_view scope, const std::stop_token& stop);
-  // One background reload under `key` (the flights' key), unless one is recorded or refreshes
-  // are paused; `reload` runs only while the actor lives and the source is still current, and
-  // its failures are dropped. Never suspends.
-  using BackgroundReload = std::function<QCoro::Task<void>(std::stop_token)>;
-  void refreshInBackground(std::string key, std::uint64_t authGeneration,
-                           std::uint64_t sourceGeneration, std::string scope,
-                           BackgroundReload reload);
-  struct BackgroundRun {
-    std::string key;
-    UUID id;
-    std::uint64_t authGeneration = 0;
-    std::uint64_t sourceGeneration = 0;
-    std::string scope;
-    BackgroundReload reload;
-  };
-  QCoro::Task<void> runBackgroundRefresh(BackgroundRun run, std::stop_token stop);
-  // A live catalogue as the projected line-up (shared, reused while its inputs hold); any
-  // other kind unchanged.
-  QCoro::Task<Catalog> projectLiveCatalog(Catalog catalog, ProviderSession session,
-                                          std::stop_token stop);
+  // ---- The areas and what they share ----
+
+  CatalogArea& catalogArea() noexcept { return catalog_; }
+  BackgroundRefreshes& backgroundRefreshes() noexcept { return background_; }
+  const RepositoryConfiguration& configuration() const noexcept { return configuration_; }
+  MetadataCache& cache() noexcept;
+  void assertOnExecutor() const;
+  std::uint64_t currentAuthGeneration() const noexcept;
+  std::uint64_t currentSourceGeneration() const noexcept;
+  bool signedIn() const noexcept;
+  const std::optional<ProviderSession>& currentProvider() const noexcept;
 
  public:
   // ---- State, read by the interface and by tests ----
@@ -303,7 +286,6 @@ class RepositoryActor {
   // account operation.
   SessionState sessionState(Account account, WelcomeOffer offer, std::uint64_t generation,
                             const std::stop_token& stop);
-  void assertOnExecutor() const;
   // Raises the sign-in generation and stops the refresh and provider loads of the old sign-in.
   void abandonSignIn();
   // The same, and forgets the session, the account and everything bound to the source.
@@ -339,6 +321,8 @@ class RepositoryActor {
   QThread* home_;                             // the executor thread, where the actor was built
   std::unique_ptr<QThreadPool> vaultThread_;  // one thread; its jobs own what they use
   std::unique_ptr<State> state_;
+  BackgroundRefreshes background_{*this};
+  CatalogArea catalog_{*this};
 };
 
 // The fields of the repository. Those from `provider` on describe one provider source:
@@ -369,18 +353,6 @@ struct RepositoryActor::State {
   Date accountCheckedAt = kDistantPast;
   std::optional<Account> currentAccount;
 
-  // Catalogues of the current source.
-  std::map<MediaKind, CacheHit<Catalog>> catalogs;
-  std::map<MediaKind, CatalogFlight> flights;
-  std::unordered_map<std::string, CacheHit<SeriesDetail>> details;
-  std::optional<LiveProjection> liveProjection;
-  std::uint64_t liveRawRevision = 0;
-  std::optional<ProjectionFlight> projectionFlight;
-  std::optional<std::uint64_t> projectedRawRevision;
-  std::string projectedScope;
-  std::optional<std::string> projectedPolicyRevision;
-  std::set<std::string> projectedExcluded;
-
   // The personal library of the current source and viewer.
   PersonalReferenceSet references;
   std::set<std::string> watched;
@@ -395,8 +367,6 @@ struct RepositoryActor::State {
   std::string libraryScope;
   Date librarySavedAt = kDistantPast;
   std::uint64_t libraryRevision = 0;
-  std::map<std::string, BackgroundFlight> background;
-  Date optionalPausedUntil = kDistantPast;
 
   // The owned parts are built from the configuration; everything else starts as above.
   State(std::unique_ptr<HTTPClient> client, std::shared_ptr<SessionVault> vault,

@@ -205,7 +205,8 @@ TEST_F(AccountDetailsTest, SelectingAViewerResetsTheLibraryState) {
     return *onActor([&] {
               const auto& s = actor().state();
               return Snapshot{s.viewerID, s.viewerRevision, s.libraryRevision,
-                              s.watched.empty() && s.libraryScope.empty() && s.background.empty() &&
+                              s.watched.empty() && s.libraryScope.empty() &&
+                                  BackgroundRefreshesProbe::idle(actor()) &&
                                   s.librarySavedAt == kDistantPast};
             }).value;
   };
@@ -216,8 +217,9 @@ TEST_F(AccountDetailsTest, SelectingAViewerResetsTheLibraryState) {
     s.watched.insert("series:1:1");
     s.libraryScope = "scope";
     s.librarySavedAt = 5;
-    s.background["library"].task =
-        SharedTask<void>::start([](std::stop_token) -> QCoro::Task<void> { co_return; });
+    BackgroundFlight flight;
+    flight.task = SharedTask<void>::start([](std::stop_token) -> QCoro::Task<void> { co_return; });
+    BackgroundRefreshesProbe::plant(actor(), "library", std::move(flight));
   });
   const Snapshot before = snapshot();
 

@@ -25,7 +25,7 @@ class LibraryWritesTest : public testing::LibraryFixture {
   }
   void TearDown() override {
     fake::waitUntil([this] {
-      return stateValue([](const RepositoryActor::State& s) { return s.background.empty(); });
+      return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });
     });
     LibraryFixture::TearDown();
   }

@@ -26,7 +26,7 @@ class PersonalLibraryTest : public testing::LibraryFixture {
  protected:
   void TearDown() override {
     fake::waitUntil([this] {
-      return stateValue([](const RepositoryActor::State& s) { return s.background.empty(); });
+      return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });
     });
     LibraryFixture::TearDown();
   }
@@ -186,7 +186,7 @@ TEST_F(PersonalLibraryTest, AfterARestartTheSnapshotShowsAtOnceThenReloadsBehind
   EXPECT_EQ(stateValue([](const RepositoryActor::State& s) { return s.librarySavedAt; }), loadedAt);
   // The background reload asks the service once, then the state counts from that load.
   ASSERT_TRUE(fake::waitUntil([this] {
-    return stateValue([](const RepositoryActor::State& s) { return s.background.empty(); });
+    return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });
   }));
   EXPECT_EQ(gets(), 1u);
 }
@@ -197,7 +197,7 @@ TEST_F(PersonalLibraryTest, ASnapshotWithinTheMinuteOfItsSaveSendsNoRequestAtAll
   ASSERT_TRUE(library().value);
   restart();
   // Refreshes held off (as a playback does): the snapshot alone answers.
-  auto pause = [this] { repository_->actor().mutableState().optionalPausedUntil = now() + 60; };
+  auto pause = [this] { repository_->actor().backgroundRefreshes().pauseUntil(now() + 60); };
   onActor(std::move(pause));
   ASSERT_TRUE(library().value);
   ASSERT_TRUE(library().value);  // within 60 s of the snapshot's save time: no GET either

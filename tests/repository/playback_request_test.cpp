@@ -28,8 +28,8 @@ class PlaybackRequestTest : public testing::LibraryFixture {
     Date pausedUntil;
   };
   Pause pause() {
-    return stateValue([](const RepositoryActor::State& s) {
-      return Pause{s.background.empty(), s.optionalPausedUntil};
+    return actorValue([](RepositoryActor& a) {
+      return Pause{BackgroundRefreshesProbe::idle(a), BackgroundRefreshesProbe::pausedUntil(a)};
     });
   }
   // A background refresh that the request must cancel.
@@ -40,7 +40,7 @@ class PlaybackRequestTest : public testing::LibraryFixture {
       flight.task = SharedTask<void>::start([clock = parts_.pairingClock](std::stop_token stop) {
         return sleepFor(*clock, 3600, std::move(stop));
       });
-      repository_->actor().mutableState().background.emplace("library", std::move(flight));
+      BackgroundRefreshesProbe::plant(repository_->actor(), "library", std::move(flight));
     };
     onActor(std::move(call));
   }

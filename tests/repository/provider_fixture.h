@@ -22,6 +22,7 @@
 #include "core/model/session_state.h"
 #include "core/replies/service_readers.h"
 #include "core/repository/velmora_repository.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/service_model.h"
@@ -114,6 +115,13 @@ class ProviderFixture : public ::testing::Test {
   template <typename F>
   auto onActor(F call) {
     return finish(repository_->executor().run(std::move(call)));
+  }
+
+  // What `read` makes of the actor (through its test seams), read on the actor's thread.
+  template <typename F>
+  auto actorValue(F read) {
+    auto call = [this, read] { return read(repository_->actor()); };
+    return *onActor(std::move(call)).value;
   }
 
   // A copy of one field of the actor's state.

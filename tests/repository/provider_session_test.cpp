@@ -36,9 +36,8 @@ class ProviderSessionTest : public testing::ProviderFixture {
   // Panel-derived state a catalogue load and the live line-up would have left.
   void plantPanelState() {
     auto plant = [this] {
-      RepositoryActor::State& s = repository_->actor().mutableState();
-      s.catalogs[MediaKind::live] = CacheHit<Catalog>{Catalog(MediaKind::live), now(), false};
-      s.liveProjection = LiveProjection();
+      CatalogAreaProbe::plant(repository_->actor(), Catalog(MediaKind::live), now());
+      CatalogAreaProbe::plantProjection(repository_->actor(), LiveProjection());
     };
     onActor(std::move(plant));
   }
@@ -49,9 +48,9 @@ class ProviderSessionTest : public testing::ProviderFixture {
     bool projection;
   };
   Kept kept() {
-    return stateValue([](const RepositoryActor::State& s) {
-      return Kept{s.sourceGeneration, s.catalogs.contains(MediaKind::live),
-                  s.liveProjection.has_value()};
+    return actorValue([](RepositoryActor& a) {
+      return Kept{a.currentSourceGeneration(), CatalogAreaProbe::holds(a, MediaKind::live),
+                  a.catalogArea().liveProjection().has_value()};
     });
   }
 };

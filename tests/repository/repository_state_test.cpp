@@ -8,6 +8,7 @@
 #include "core/async/cancellation_error.h"
 #include "core/model/velmora_error.h"
 #include "core/repository/repository_actor.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 
 namespace velmora {
@@ -42,7 +43,7 @@ TEST_F(RepositoryStateTest, StartsEmpty) {
   EXPECT_FALSE(state.session);
   EXPECT_FALSE(state.provider);
   EXPECT_TRUE(state.canPersistSession);
-  EXPECT_TRUE(state.catalogs.empty() && state.flights.empty() && state.background.empty());
+  EXPECT_TRUE(CatalogAreaProbe::holdsNothing(*actor) && BackgroundRefreshesProbe::idle(*actor));
   EXPECT_EQ(state.providerCheckedAt, kDistantPast);
   const RepositoryActor other(parts.configuration());
   EXPECT_NE(state.pairingEpoch, other.state().pairingEpoch);
@@ -84,23 +85,25 @@ TEST_F(RepositoryStateTest, ResetSourceStateDropsTheSourceAndRaisesRevisions) {
   state.viewerID = UUID::parse(kViewer);
   state.watched = {"episode:7:1001"};
   state.libraryScope = "acc-1:v1";
-  state.background["library"] = BackgroundFlight{};
+  BackgroundRefreshesProbe::plant(*actor, "library", BackgroundFlight{});
   bool cancelled = false;
-  state.flights[MediaKind::movie] =
+  CatalogAreaProbe::plantFlight(
+      *actor, MediaKind::movie,
       CatalogFlight{UUID::random(), "acc-1:v1",
                     SharedTask<Catalog>::start([&](std::stop_token stop) -> QCoro::Task<Catalog> {
                       cancelled = stop.stop_requested();
                       co_return Catalog{};
-                    })};
+                    })});
   actor->resetSourceState();
   actor->resetSourceState();
   testing::settle();
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(state.sourceGeneration, 2u);
-  EXPECT_EQ(state.liveRawRevision, 2u);
+  EXPECT_EQ(CatalogAreaProbe::liveRawRevision(*actor), 2u);
   EXPECT_EQ(state.libraryRevision, 2u);
   EXPECT_FALSE(state.provider);
-  EXPECT_TRUE(state.flights.empty() && state.background.empty() && state.watched.empty());
+  EXPECT_TRUE(!CatalogAreaProbe::loading(*actor) && BackgroundRefreshesProbe::idle(*actor) &&
+              state.watched.empty());
   EXPECT_EQ(state.libraryScope, "");
   EXPECT_TRUE(state.session);
   EXPECT_EQ(state.viewerID, UUID::parse(kViewer));

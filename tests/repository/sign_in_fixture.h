@@ -11,6 +11,7 @@
 
 #include "async/async_test_support.h"
 #include "core/repository/velmora_repository.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/service_model.h"

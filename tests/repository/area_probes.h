@@ -1,0 +1,109 @@
+#pragma once
+
+// Test seams of the repository's areas: each probe names the few fields a test reads or plants
+// and nothing else. Call them on the actor's thread.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/repository/repository_actor.h"
+
+namespace velmora {
+
+struct BackgroundRefreshesProbe {
+  static bool idle(RepositoryActor& actor) {
+    return actor.backgroundRefreshes().fields_.background.empty();
+  }
+  static bool recorded(RepositoryActor& actor, const std::string& key) {
+    return actor.backgroundRefreshes().fields_.background.contains(key);
+  }
+  static UUID flightID(RepositoryActor& actor, const std::string& key) {
+    return actor.backgroundRefreshes().fields_.background.at(key).id;
+  }
+  static Date pausedUntil(RepositoryActor& actor) {
+    return actor.backgroundRefreshes().fields_.optionalPausedUntil;
+  }
+  static void plant(RepositoryActor& actor, std::string key, BackgroundFlight flight) {
+    actor.backgroundRefreshes().fields_.background.emplace(std::move(key), std::move(flight));
+  }
+};
+
+struct CatalogAreaProbe {
+  static std::uint64_t liveRawRevision(RepositoryActor& actor) {
+    return fields(actor).liveRawRevision;
+  }
+  static bool holds(RepositoryActor& actor, MediaKind kind) {
+    return fields(actor).catalogs.contains(kind);
+  }
+  static const CacheHit<Catalog>* held(RepositoryActor& actor, MediaKind kind) {
+    const auto& catalogs = fields(actor).catalogs;
+    const auto found = catalogs.find(kind);
+    return found == catalogs.end() ? nullptr : &found->second;
+  }
+  static bool loading(RepositoryActor& actor) { return !fields(actor).flights.empty(); }
+  static bool holdsNothing(RepositoryActor& actor) {
+    return fields(actor).catalogs.empty() && !loading(actor);
+  }
+  static void plantFlight(RepositoryActor& actor, MediaKind kind, CatalogFlight flight) {
+    fields(actor).flights[kind] = std::move(flight);
+  }
+  // In the memory tier, the raw live revision unchanged.
+  static void plant(RepositoryActor& actor, Catalog catalog, Date savedAt) {
+    const MediaKind kind = catalog.kind();
+    fields(actor).catalogs[kind] = CacheHit<Catalog>{std::move(catalog), savedAt, false};
+  }
+  // A raw live catalogue as a load would leave it: a new raw revision.
+  static void plantNewLive(RepositoryActor& actor, Catalog raw, Date savedAt) {
+    plant(actor, std::move(raw), savedAt);
+    ++fields(actor).liveRawRevision;
+  }
+  static void forgetCatalogs(RepositoryActor& actor) { fields(actor).catalogs.clear(); }
+
+  static std::size_t heldDetails(RepositoryActor& actor) { return fields(actor).details.size(); }
+  static bool holdsDetail(RepositoryActor& actor, const std::string& id) {
+    return fields(actor).details.contains(id);
+  }
+  static void plantDetail(RepositoryActor& actor, SeriesDetail detail, Date savedAt) {
+    const std::string id = detail.series.id;
+    fields(actor).details[id] = CacheHit<SeriesDetail>{std::move(detail), savedAt, false};
+  }
+  static void forgetDetails(RepositoryActor& actor) { fields(actor).details.clear(); }
+
+  static void plantProjection(RepositoryActor& actor, LiveProjection projection) {
+    fields(actor).liveProjection = std::move(projection);
+  }
+  static bool projecting(RepositoryActor& actor) {
+    return fields(actor).projectionFlight.has_value();
+  }
+  // A projection run for the current raw live catalogue and live policy, in place of the real
+  // pass; the stored line-up is dropped.
+  static void holdProjection(RepositoryActor& actor, SharedTask<LiveProjection> task) {
+    auto& s = fields(actor);
+    const ProviderSession& provider = *actor.currentProvider();
+    s.liveProjection.reset();
+    ProjectionFlight flight;
+    flight.revision = s.liveRawRevision;
+    flight.excluded = provider.excludedLiveIDs;
+    flight.policy = provider.policyRevision;
+    flight.task = std::move(task);
+    s.projectionFlight = std::move(flight);
+  }
+  // The raw live list `raw` and its line-up `projection`, as the projection pass leaves them.
+  static void plantLineup(RepositoryActor& actor, Catalog raw, LiveProjection projection,
+                          Date savedAt) {
+    plant(actor, std::move(raw), savedAt);
+    auto& s = fields(actor);
+    const ProviderSession& provider = *actor.currentProvider();
+    s.liveProjection = std::move(projection);
+    s.projectedRawRevision = s.liveRawRevision;
+    s.projectedScope = actor.sourceScope();
+    s.projectedPolicyRevision = provider.policyRevision;
+    s.projectedExcluded = provider.excludedLiveIDs;
+  }
+
+ private:
+  static CatalogArea::Fields& fields(RepositoryActor& actor) { return actor.catalogArea().fields_; }
+};
+
+}  // namespace velmora
