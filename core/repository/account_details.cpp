@@ -66,10 +66,7 @@ void RepositoryActor::selectViewer(std::optional<UUID> viewer, std::string_view 
   } else {
     configuration_.defaults->remove(key);
   }
-  ++s.viewerRevision;
-  // Library work of the previous viewer is dropped; the next read is the new viewer's.
-  background_.cancel("library");
-  clearPersonalLibrary();
+  library_.viewerChanged();
 }
 
 }  // namespace velmora

@@ -57,20 +57,16 @@ std::unique_ptr<QThreadPool> oneThreadPool() {
 }  // namespace
 
 RepositoryActor::State::State(std::unique_ptr<HTTPClient> client_,
-                              std::shared_ptr<SessionVault> vault_, MetadataCache cache_,
-                              ProgressStore progress_)
-    : client(std::move(client_)),
-      vault(std::move(vault_)),
-      cache(std::move(cache_)),
-      progress(std::move(progress_)) {}
+                              std::shared_ptr<SessionVault> vault_, MetadataCache cache_)
+    : client(std::move(client_)), vault(std::move(vault_)), cache(std::move(cache_)) {}
 
 RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
     : configuration_(std::move(configuration)),
       home_(QThread::currentThread()),
       vaultThread_(oneThreadPool()),
       state_(std::make_unique<State>(std::make_unique<HTTPClient>(configuration_.http),
-                                     configuration_.vault, MetadataCache(configuration_.cacheRoot),
-                                     ProgressStore(configuration_.progressFile))) {}
+                                     configuration_.vault,
+                                     MetadataCache(configuration_.cacheRoot))) {}
 
 RepositoryActor::~RepositoryActor() {
   // Runs after the executor's loop has ended (VelmoraRepository): nothing it wakes can run. The
@@ -88,6 +84,14 @@ std::uint64_t RepositoryActor::currentAuthGeneration() const noexcept {
 
 std::uint64_t RepositoryActor::currentSourceGeneration() const noexcept {
   return state_->sourceGeneration;
+}
+
+const std::optional<UUID>& RepositoryActor::activeViewer() const noexcept {
+  return state_->viewerID;
+}
+
+const std::optional<Account>& RepositoryActor::currentAccount() const noexcept {
+  return state_->currentAccount;
 }
 
 bool RepositoryActor::signedIn() const noexcept {
@@ -126,37 +130,7 @@ void RepositoryActor::resetSourceState() {
   s.providerCheckedAt = kDistantPast;
   background_.cancelAll();
   catalog_.resetSource();
-  clearPersonalLibrary();
-}
-
-void RepositoryActor::clearPersonalLibrary() {
-  State& s = *state_;
-  s.references.clear();
-  s.watched.clear();
-  s.watchedWrites.clear();
-  s.resolvedFavorites.clear();
-  s.libraryScope.clear();
-  s.librarySavedAt = kDistantPast;
-  ++s.libraryRevision;
-}
-
-std::string RepositoryActor::libraryBasePath() const {
-  const auto& viewer = state_->viewerID;
-  if (!viewer) return "/me/personal-library";
-  return "/me/viewer-profiles/" + viewer->upperString() + "/library";
-}
-
-std::string RepositoryActor::viewerScoped(std::string_view text) const {
-  const auto& viewer = state_->viewerID;
-  if (!viewer) return std::string(text);
-  return std::string(text) + "/viewer/" + viewer->upperString();
-}
-
-ProgressStore RepositoryActor::viewerProgressStore() const {
-  const auto& viewer = state_->viewerID;
-  if (!viewer) return state_->progress;
-  return ProgressStore(state_->progress.file().parent_path() /
-                       ("progress-" + viewer->upperString() + ".json"));
+  library_.clearPersonalLibrary();
 }
 
 std::string RepositoryActor::sourceScope() const {

@@ -40,6 +40,7 @@
 #include "core/model/uuid.h"
 #include "core/repository/background_refreshes.h"
 #include "core/repository/catalog_area.h"
+#include "core/repository/library_area.h"
 #include "core/repository/personal_reference.h"
 #include "core/repository/repository_configuration.h"
 #include "core/repository/repository_records.h"
@@ -74,14 +75,9 @@ class RepositoryActor {
                      std::string_view scope, const std::stop_token& stop = {});
   // Drops everything bound to the current provider source and raises its revisions.
   void resetSourceState();
-  // Forgets the personal library held in memory and raises its revision.
-  void clearPersonalLibrary();
 
   const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
   std::optional<int> checkoutTestPort() const { return configuration_.endpoints.checkoutTestPort; }
-  std::string libraryBasePath() const;
-  std::string viewerScoped(std::string_view text) const;
-  ProgressStore viewerProgressStore() const;
   // "<provider account>:<source version>", empty without a provider session.
   std::string sourceScope() const;
 
@@ -188,6 +184,7 @@ class RepositoryActor {
   // ---- The areas and what they share ----
 
   CatalogArea& catalogArea() noexcept { return catalog_; }
+  LibraryArea& libraryArea() noexcept { return library_; }
   BackgroundRefreshes& backgroundRefreshes() noexcept { return background_; }
   const RepositoryConfiguration& configuration() const noexcept { return configuration_; }
   MetadataCache& cache() noexcept;
@@ -195,6 +192,8 @@ class RepositoryActor {
   std::uint64_t currentAuthGeneration() const noexcept;
   std::uint64_t currentSourceGeneration() const noexcept;
   bool signedIn() const noexcept;
+  const std::optional<UUID>& activeViewer() const noexcept;
+  const std::optional<Account>& currentAccount() const noexcept;
   const std::optional<ProviderSession>& currentProvider() const noexcept;
 
  public:
@@ -204,71 +203,30 @@ class RepositoryActor {
   const State& state() const noexcept { return *state_; }
   State& mutableState() noexcept { return *state_; }  // tests and sibling operations only
 
-  // ---- Personal library, watched marks, playback, positions and metrics ----
+  // ---- Personal library, watched marks, playback, positions and metrics (LibraryArea) ----
 
-  // The active viewer's favourites resolved against the current catalogues and its watched
-  // episodes. An unforced call reuses a load less than a minute old; the first call for a
-  // source or viewer shows the snapshot of the last run at once and reloads in the background.
-  QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {});
-  // Adds or removes a favourite on the service (an episode stands for its series) and returns
-  // the library after it.
+  QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {}) {
+    return library_.library(force, std::move(stop));
+  }
   QCoro::Task<PersonalLibrary> setFavorite(CatalogItem item, bool favorited,
-                                           std::stop_token stop = {});
-  // Marks an episode watched at once and on the service; a mark the service does not confirm
-  // is taken back. Never fails.
-  QCoro::Task<void> markWatched(CatalogItem item);
-  // What the player opens for `item`: the current item, its stream address (never logged) and
-  // expiry, the resume point and, for series, the episodes. Holds background refreshes off for
-  // a minute, whatever its outcome.
-  QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token stop = {});
-  // The continue-watching list: unacknowledged positions sent again, the service's positions
-  // merged, then films and series of the newest positions, at most 24.
-  QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop = {});
-  // One start-up or stall timing to the service. Never fails.
+                                           std::stop_token stop = {}) {
+    return library_.setFavorite(std::move(item), favorited, std::move(stop));
+  }
+  QCoro::Task<void> markWatched(CatalogItem item) { return library_.markWatched(std::move(item)); }
+  QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token stop = {}) {
+    return library_.playback(std::move(item), std::move(stop));
+  }
+  QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop = {}) {
+    return library_.recentPlayback(std::move(stop));
+  }
   QCoro::Task<void> sendPlaybackMetric(MediaKind kind, std::optional<std::int64_t> startup,
                                        std::optional<std::int64_t> engine,
-                                       std::optional<std::int64_t> stall);
-  // Stores a resume point of a film or an episode in the viewer's file, uploads it and marks an
-  // episode near its end watched. Never fails.
-  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration);
-
-  // Refreshes the favourite references and watched keys of `provider`'s source from the
-  // service, unless an unforced call finds a load of the same scope less than a minute old.
-  QCoro::Task<void> loadLibrary(ProviderSession provider, bool force, std::stop_token stop = {});
-  // Merges the service's positions of `provider`'s source into the viewer's file: one shared
-  // read per key, not repeated for 45 s (10 s after a failure). Read failures are never thrown;
-  // the revision checks are (with the counters the caller captured).
-  QCoro::Task<void> loadRemotePositions(ProviderSession provider, std::uint64_t viewerRevision,
-                                        std::uint64_t authGeneration,
-                                        std::uint64_t sourceGeneration, std::stop_token stop = {});
-
- private:
-  enum class UploadOutcome { acknowledged, refused, failed };
-  QCoro::Task<std::vector<CatalogItem>> resolveFavorites(std::uint64_t viewerRevision,
-                                                         std::uint64_t authGeneration,
-                                                         std::uint64_t sourceGeneration,
-                                                         std::string scope, std::stop_token stop);
-  void refreshLibraryInBackground(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                                  std::string scope);
-  bool referenceMatches(const PersonalReference& reference, const CatalogItem& item) const;
-  // The snapshot of the active viewer's library under `provider`'s scope and policy.
-  std::string librarySnapshotScope(const ProviderSession& provider) const;
-  QCoro::Task<void> persistLibrarySnapshot(ProviderSession provider);
-  // Installs the snapshot of `provider`'s library unless, while it was read, the viewer, the
-  // sign-in or the source changed, or a load of this scope has been installed.
-  QCoro::Task<bool> restoreLibrarySnapshot(ProviderSession provider);
-  // The staleness check of the position operations: viewer, then the guard.
-  void checkRevisions(std::uint64_t viewerRevision, std::uint64_t authGeneration,
-                      std::uint64_t sourceGeneration, std::string_view scope,
-                      const std::stop_token& stop);
-  QCoro::Task<void> readRemotePositions(std::string key, ProviderSession provider,
-                                        std::uint64_t viewerRevision, std::uint64_t authGeneration,
-                                        std::uint64_t sourceGeneration, ProgressStore store,
-                                        std::string path);
-  // One position upload to `path`; an acknowledged one is merged into `store` under `scope`.
-  QCoro::Task<UploadOutcome> uploadPosition(PlaybackPosition position, std::string sourceVersion,
-                                            std::string path, ProgressStore store,
-                                            std::string scope);
+                                       std::optional<std::int64_t> stall) {
+    return library_.sendPlaybackMetric(kind, startup, engine, stall);
+  }
+  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration) {
+    return library_.saveProgress(std::move(item), seconds, duration);
+  }
 
  public:
  private:
@@ -323,6 +281,7 @@ class RepositoryActor {
   std::unique_ptr<State> state_;
   BackgroundRefreshes background_{*this};
   CatalogArea catalog_{*this};
+  LibraryArea library_{*this};
 };
 
 // The fields of the repository. Those from `provider` on describe one provider source:
@@ -331,7 +290,6 @@ struct RepositoryActor::State {
   std::unique_ptr<HTTPClient> client;
   std::shared_ptr<SessionVault> vault;
   MetadataCache cache;
-  ProgressStore progress;
 
   // Device pairing.
   std::optional<DeviceLoginAttempt> pairing;
@@ -353,24 +311,12 @@ struct RepositoryActor::State {
   Date accountCheckedAt = kDistantPast;
   std::optional<Account> currentAccount;
 
-  // The personal library of the current source and viewer.
-  PersonalReferenceSet references;
-  std::set<std::string> watched;
-  std::unordered_map<std::string, UUID> watchedWrites;
-  std::vector<CatalogItem> resolvedFavorites;
-  std::uint64_t viewerRevision = 0;
-  std::optional<std::string> positionFlightKey;
-  SharedTask<void> positionFlight;
-  std::optional<std::string> positionReadKey;
-  Date positionReadRetryAfter = kDistantPast;
+  // The active viewer profile.
   std::optional<UUID> viewerID;
-  std::string libraryScope;
-  Date librarySavedAt = kDistantPast;
-  std::uint64_t libraryRevision = 0;
 
   // The owned parts are built from the configuration; everything else starts as above.
   State(std::unique_ptr<HTTPClient> client, std::shared_ptr<SessionVault> vault,
-        MetadataCache cache, ProgressStore progress);
+        MetadataCache cache);
 };
 
 }  // namespace velmora

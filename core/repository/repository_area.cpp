@@ -46,6 +46,15 @@ QCoro::Task<ProviderSession> RepositoryArea::providerSession(bool force, std::st
   return actor_.providerSession(force, std::move(stop));
 }
 
+QCoro::Task<JSONObjectReply> RepositoryArea::authorizedJSON(std::string path, std::string method,
+                                                            std::optional<nlohmann::json> body,
+                                                            std::optional<UUID> idempotencyKey,
+                                                            std::optional<double> timeout,
+                                                            std::stop_token stop) {
+  return actor_.authorizedJSON(std::move(path), std::move(method), std::move(body),
+                               std::move(idempotencyKey), std::move(timeout), std::move(stop));
+}
+
 QCoro::Task<QByteArray> RepositoryArea::panelRequest(ProviderSession provider, std::string action,
                                                      std::optional<std::string> id,
                                                      std::stop_token stop) {

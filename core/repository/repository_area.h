@@ -9,8 +9,11 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 
+#include <nlohmann/json.hpp>
+
 #include "core/json/json_readers.h"
 #include "core/model/provider_session.h"
+#include "core/model/uuid.h"
 #include "core/repository/repository_configuration.h"
 #include "core/storage/metadata_cache.h"
 
@@ -41,6 +44,11 @@ class RepositoryArea {
   void ensureCurrent(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
                      std::string_view scope, const std::stop_token& stop = {});
   QCoro::Task<ProviderSession> providerSession(bool force, std::stop_token stop = {});
+  QCoro::Task<JSONObjectReply> authorizedJSON(std::string path, std::string method,
+                                              std::optional<nlohmann::json> body = std::nullopt,
+                                              std::optional<UUID> idempotencyKey = std::nullopt,
+                                              std::optional<double> timeout = std::nullopt,
+                                              std::stop_token stop = {});
   QCoro::Task<QByteArray> panelRequest(ProviderSession provider, std::string action,
                                        std::optional<std::string> id, std::stop_token stop = {});
 

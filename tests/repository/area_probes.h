@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/repository/repository_actor.h"
 
@@ -27,6 +28,45 @@ struct BackgroundRefreshesProbe {
   static void plant(RepositoryActor& actor, std::string key, BackgroundFlight flight) {
     actor.backgroundRefreshes().fields_.background.emplace(std::move(key), std::move(flight));
   }
+};
+
+struct LibraryAreaProbe {
+  static std::uint64_t viewerRevision(RepositoryActor& actor) {
+    return fields(actor).viewerRevision;
+  }
+  static std::uint64_t libraryRevision(RepositoryActor& actor) {
+    return fields(actor).libraryRevision;
+  }
+  // As a write, a reset or another load in between would leave it.
+  static void raiseLibraryRevision(RepositoryActor& actor) { ++fields(actor).libraryRevision; }
+  static std::size_t references(RepositoryActor& actor) { return fields(actor).references.size(); }
+  static bool watched(RepositoryActor& actor, const std::string& key) {
+    return fields(actor).watched.contains(key);
+  }
+  static bool markPending(RepositoryActor& actor, const std::string& key) {
+    return fields(actor).watchedWrites.contains(key);
+  }
+  static Date savedAt(RepositoryActor& actor) { return fields(actor).librarySavedAt; }
+  static bool holdsNothing(RepositoryActor& actor) {
+    const auto& s = fields(actor);
+    return s.watched.empty() && s.libraryScope.empty() && s.librarySavedAt == kDistantPast;
+  }
+  // A mark of `key` whose write is still out.
+  static void plantPendingMark(RepositoryActor& actor, const std::string& key) {
+    fields(actor).watched.insert(key);
+    fields(actor).watchedWrites.insert_or_assign(key, UUID::random());
+  }
+  // A library of `scope` loaded at `savedAt` that holds the watched `keys`.
+  static void plantWatched(RepositoryActor& actor, const std::vector<std::string>& keys,
+                           std::string scope, Date savedAt) {
+    auto& s = fields(actor);
+    s.watched.insert(keys.begin(), keys.end());
+    s.libraryScope = std::move(scope);
+    s.librarySavedAt = savedAt;
+  }
+
+ private:
+  static LibraryArea::Fields& fields(RepositoryActor& actor) { return actor.libraryArea().fields_; }
 };
 
 struct CatalogAreaProbe {

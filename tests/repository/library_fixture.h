@@ -105,9 +105,9 @@ class LibraryFixture : public ProviderFixture {
   QCoro::Task<void> loadRemotePositionsTask() {
     auto call = [this]() -> QCoro::Task<void> {
       RepositoryActor& actor = repository_->actor();
-      const auto& s = actor.state();
-      co_await actor.loadRemotePositions(*s.provider, s.viewerRevision, s.authGeneration,
-                                         s.sourceGeneration);
+      co_await actor.libraryArea().loadRemotePositions(
+          *actor.currentProvider(), LibraryAreaProbe::viewerRevision(actor),
+          actor.currentAuthGeneration(), actor.currentSourceGeneration());
     };
     return repository_->executor().run(std::move(call));
   }

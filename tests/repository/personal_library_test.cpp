@@ -41,7 +41,7 @@ class PersonalLibraryTest : public testing::LibraryFixture {
     return finish(repository_->library(force));
   }
   std::size_t references() {
-    return stateValue([](const RepositoryActor::State& s) { return s.references.size(); });
+    return actorValue([](RepositoryActor& a) { return LibraryAreaProbe::references(a); });
   }
 
   // A repository of the next run on the same folders, signed in again.
@@ -129,7 +129,7 @@ TEST_F(PersonalLibraryTest, AReplyOvertakenByALibraryChangeIsStaleAndWritesNoSna
   auto loading = capture(repository_->library(true));
   ASSERT_TRUE(fake_.api().waitForRequestCount(1));
   // A reset of the library while the request is out (as a viewer switch or a write would).
-  auto bump = [this] { ++repository_->actor().mutableState().libraryRevision; };
+  auto bump = [this] { LibraryAreaProbe::raiseLibraryRevision(repository_->actor()); };
   onActor(std::move(bump));
   const auto outcome = QCoro::waitFor(std::move(loading));
   EXPECT_EQ(outcome.errorAs<VelmoraError>(), VelmoraError(VelmoraError::staleSource));
@@ -183,7 +183,7 @@ TEST_F(PersonalLibraryTest, AfterARestartTheSnapshotShowsAtOnceThenReloadsBehind
   ASSERT_TRUE(shown.value);
   EXPECT_EQ(ids(*shown.value), std::vector<std::string>{"100"});
   EXPECT_EQ(shown.value->watchedEpisodeKeys, PersonalLibrary::KeySet{"episode:7:71"});
-  EXPECT_EQ(stateValue([](const RepositoryActor::State& s) { return s.librarySavedAt; }), loadedAt);
+  EXPECT_EQ(actorValue([](RepositoryActor& a) { return LibraryAreaProbe::savedAt(a); }), loadedAt);
   // The background reload asks the service once, then the state counts from that load.
   ASSERT_TRUE(fake::waitUntil([this] {
     return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });

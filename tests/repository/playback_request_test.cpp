@@ -49,10 +49,9 @@ class PlaybackRequestTest : public testing::LibraryFixture {
   }
   void markWatchedInState(const std::vector<CatalogItem>& items) {
     auto call = [this, items] {
-      auto& s = repository_->actor().mutableState();
-      for (const CatalogItem& item : items) s.watched.insert(item.key());
-      s.libraryScope = scope();
-      s.librarySavedAt = now();
+      std::vector<std::string> keys;
+      for (const CatalogItem& item : items) keys.push_back(item.key());
+      LibraryAreaProbe::plantWatched(repository_->actor(), keys, scope(), now());
     };
     onActor(std::move(call));
   }

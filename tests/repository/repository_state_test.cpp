@@ -83,8 +83,7 @@ TEST_F(RepositoryStateTest, EnsureCurrentOrder) {
 TEST_F(RepositoryStateTest, ResetSourceStateDropsTheSourceAndRaisesRevisions) {
   bindSource();
   state.viewerID = UUID::parse(kViewer);
-  state.watched = {"episode:7:1001"};
-  state.libraryScope = "acc-1:v1";
+  LibraryAreaProbe::plantWatched(*actor, {"episode:7:1001"}, "acc-1:v1", kDistantPast);
   BackgroundRefreshesProbe::plant(*actor, "library", BackgroundFlight{});
   bool cancelled = false;
   CatalogAreaProbe::plantFlight(
@@ -100,25 +99,27 @@ TEST_F(RepositoryStateTest, ResetSourceStateDropsTheSourceAndRaisesRevisions) {
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(state.sourceGeneration, 2u);
   EXPECT_EQ(CatalogAreaProbe::liveRawRevision(*actor), 2u);
-  EXPECT_EQ(state.libraryRevision, 2u);
+  EXPECT_EQ(LibraryAreaProbe::libraryRevision(*actor), 2u);
   EXPECT_FALSE(state.provider);
   EXPECT_TRUE(!CatalogAreaProbe::loading(*actor) && BackgroundRefreshesProbe::idle(*actor) &&
-              state.watched.empty());
-  EXPECT_EQ(state.libraryScope, "");
+              LibraryAreaProbe::holdsNothing(*actor));
   EXPECT_TRUE(state.session);
   EXPECT_EQ(state.viewerID, UUID::parse(kViewer));
 }
 
 TEST_F(RepositoryStateTest, ViewerDerivedValues) {
-  EXPECT_EQ(actor->libraryBasePath(), "/me/personal-library");
-  EXPECT_EQ(actor->viewerScoped("acc-1:v1"), "acc-1:v1");
-  EXPECT_EQ(actor->viewerProgressStore().file(), state.progress.file());
+  const ProgressStore own(actor->configuration().progressFile);
+  EXPECT_EQ(actor->libraryArea().libraryBasePath(), "/me/personal-library");
+  EXPECT_EQ(actor->libraryArea().viewerScoped("acc-1:v1"), "acc-1:v1");
+  EXPECT_EQ(actor->libraryArea().viewerProgressStore().file(), own.file());
 
   state.viewerID = UUID::parse("3f2504e0-4f89-41d3-9a0c-0305e82c3301");
-  EXPECT_EQ(actor->libraryBasePath(), std::string("/me/viewer-profiles/") + kViewer + "/library");
-  EXPECT_EQ(actor->viewerScoped("acc-1:v1"), std::string("acc-1:v1/viewer/") + kViewer);
-  EXPECT_EQ(actor->viewerProgressStore().file(),
-            state.progress.file().parent_path() / (std::string("progress-") + kViewer + ".json"));
+  EXPECT_EQ(actor->libraryArea().libraryBasePath(),
+            std::string("/me/viewer-profiles/") + kViewer + "/library");
+  EXPECT_EQ(actor->libraryArea().viewerScoped("acc-1:v1"),
+            std::string("acc-1:v1/viewer/") + kViewer);
+  EXPECT_EQ(actor->libraryArea().viewerProgressStore().file(),
+            own.file().parent_path() / (std::string("progress-") + kViewer + ".json"));
 }
 
 TEST_F(RepositoryStateTest, AdoptSessionKeepsOrLoadsTheViewer) {
