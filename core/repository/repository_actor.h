@@ -44,6 +44,7 @@
 #include "core/repository/personal_reference.h"
 #include "core/repository/repository_configuration.h"
 #include "core/repository/repository_records.h"
+#include "core/repository/session_area.h"
 #include "core/storage/metadata_cache.h"
 #include "core/storage/progress_store.h"
 #include "core/storage/session_vault.h"
@@ -52,12 +53,18 @@
 
 namespace velmora {
 
-// The repository's state and operations. It lives on the repository executor and everything
-// here runs there, one event at a time: code between two co_awaits is atomic with respect to
-// every other operation, and every generation token is re-checked after each suspension. The
-// user interface never calls it directly; VelmoraRepository crosses to it. It is destroyed
-// only after the executor's loop has ended, so an operation resumed at all finds it alive:
-// no task checks for that itself.
+// The repository's one entry and one thread. Its operations are forwarded to the area that owns
+// the state they work on: SessionArea (session and sign-in, the provider source, the account and
+// its viewers), CatalogArea (catalogues and details), LibraryArea (library, playback and
+// progress); the billing calls (billing_calls.h) keep no state and use the authorized request.
+// The actor holds what the areas share: the configuration, the HTTP client, the metadata cache
+// and the background refreshes. An area reaches another only through its public calls.
+//
+// It lives on the repository executor and everything here runs there, one event at a time:
+// code between two co_awaits is atomic with respect to every other operation, and every
+// generation token is re-checked after each suspension. The user interface never calls it
+// directly; VelmoraRepository crosses to it. It is destroyed only after the executor's loop has
+// ended, so an operation resumed at all finds it alive: no task checks for that itself.
 class RepositoryActor {
  public:
   // Builds the owned parts; call on the executor thread (the HTTP client belongs to it).
@@ -66,102 +73,106 @@ class RepositoryActor {
   RepositoryActor(const RepositoryActor&) = delete;
   RepositoryActor& operator=(const RepositoryActor&) = delete;
 
-  // ---- Staleness guards and derived values ----
+  // ---- Session and sign-in (SessionArea) ----
 
-  // Throws staleSource for a changed sign-in, a missing session, a missing or changed source
-  // or another scope; CancellationError when `stop` is requested; accessExpired (after
-  // resetting the source) when the provider session has expired.
   void ensureCurrent(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                     std::string_view scope, const std::stop_token& stop = {});
-  // Drops everything bound to the current provider source and raises its revisions.
-  void resetSourceState();
-
-  const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
-  std::optional<int> checkoutTestPort() const { return configuration_.endpoints.checkoutTestPort; }
-  // "<provider account>:<source version>", empty without a provider session.
-  std::string sourceScope() const;
-
-  // ---- Authorized service requests ----
-
-  // One request to the service API for the signed-in account, with one token refresh and one
-  // retry after a 401, and the status mapping by path family. Returns the 2xx body's object.
+                     std::string_view scope, const std::stop_token& stop = {}) {
+    session_.ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  }
+  void resetSourceState() { session_.resetSourceState(); }
+  std::string sourceScope() const { return session_.sourceScope(); }
   QCoro::Task<JSONObjectReply> authorizedJSON(std::string path, std::string method,
                                               std::optional<nlohmann::json> body = std::nullopt,
                                               std::optional<UUID> idempotencyKey = std::nullopt,
                                               std::optional<double> timeout = std::nullopt,
-                                              std::stop_token stop = {});
-  // The one shared token refresh; its result is the repository's session by the time it ends.
-  QCoro::Task<StoredSession> refreshTokens(std::stop_token stop = {});
-
-  // ---- Sign-out, adoption, restore ----
-
-  QCoro::Task<void> logout();
-  // Persists (when allowed, on the vault's thread) and installs a new or refreshed session.
-  // Throws vault failures other than keychain errors, and staleSource when, while the vault was
-  // written, the sign-in generation or the session held changed or `stillWanted` says no;
-  // nothing is installed then.
-  QCoro::Task<void> adoptSession(StoredSession session, std::function<bool()> stillWanted = {});
-  // The viewer profile last chosen for an account, from the user defaults.
-  std::optional<UUID> savedViewer(std::string_view accountID) const;
-
-  QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop = {});
-  void cancelPendingRestore();
-
-  // ---- Account status, provider session, panel requests ----
-
-  // The account as the service reports it, with the decision whether it may play; an unforced
-  // call reuses the account built less than a minute ago. Stores it in `currentAccount`.
-  QCoro::Task<Account> account(bool force, std::stop_token stop = {});
-  // A forced account read, the welcome offer and the source scope, as the application holds
-  // them.
-  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {});
-  // Sends the answer to the welcome offer ("monthly" or "trial"); the acknowledgement is the
-  // trial answer.
-  QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop = {});
-  // The panel grant, shared by concurrent callers and reused for a minute while unexpired; a
-  // forced call asks the service again (and supersedes an unforced request in flight).
-  QCoro::Task<ProviderSession> providerSession(bool force, std::stop_token stop = {});
-  // One player-API request to the panel of `provider`, which must still be the repository's.
-  // Returns the 200 body. The URL carries the panel credentials: it is never logged.
+                                              std::stop_token stop = {}) {
+    return session_.authorizedJSON(std::move(path), std::move(method), std::move(body),
+                                   std::move(idempotencyKey), std::move(timeout), std::move(stop));
+  }
+  QCoro::Task<StoredSession> refreshTokens(std::stop_token stop = {}) {
+    return session_.refreshTokens(std::move(stop));
+  }
+  QCoro::Task<void> logout() { return session_.logout(); }
+  QCoro::Task<void> adoptSession(StoredSession session, std::function<bool()> stillWanted = {}) {
+    return session_.adoptSession(std::move(session), std::move(stillWanted));
+  }
+  std::optional<UUID> savedViewer(std::string_view accountID) const {
+    return session_.savedViewer(accountID);
+  }
+  QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop = {}) {
+    return session_.restore(std::move(stop));
+  }
+  void cancelPendingRestore() { session_.cancelPendingRestore(); }
+  QCoro::Task<Account> account(bool force, std::stop_token stop = {}) {
+    return session_.account(force, std::move(stop));
+  }
+  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {}) {
+    return session_.refreshSession(std::move(stop));
+  }
+  QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop = {}) {
+    return session_.chooseWelcome(monthly, std::move(stop));
+  }
+  QCoro::Task<ProviderSession> providerSession(bool force, std::stop_token stop = {}) {
+    return session_.providerSession(force, std::move(stop));
+  }
   QCoro::Task<QByteArray> panelRequest(ProviderSession provider, std::string action,
-                                       std::optional<std::string> id, std::stop_token stop = {});
-  // The stream address of `item` on the panel of the provider session held now
-  // (accessExpired without one). Never log it.
-  std::string streamURL(const CatalogItem& item) const;
-
-  // ---- E-mail sign-in (only while signed out) ----
-
+                                       std::optional<std::string> id, std::stop_token stop = {}) {
+    return session_.panelRequest(std::move(provider), std::move(action), std::move(id),
+                                 std::move(stop));
+  }
+  std::string streamURL(const CatalogItem& item) const { return session_.streamURL(item); }
   QCoro::Task<EmailChallenge> requestEmailCode(std::string email, bool registering,
-                                               std::stop_token stop = {});
+                                               std::stop_token stop = {}) {
+    return session_.requestEmailCode(std::move(email), registering, std::move(stop));
+  }
   QCoro::Task<EmailVerification> verifyEmailCode(EmailChallenge challenge, std::string code,
-                                                 std::stop_token stop = {});
+                                                 std::stop_token stop = {}) {
+    return session_.verifyEmailCode(std::move(challenge), std::move(code), std::move(stop));
+  }
   QCoro::Task<SessionState> completeEmailRegistration(std::string token, std::string firstName,
                                                       std::string lastName, std::string password,
-                                                      std::stop_token stop = {});
+                                                      std::stop_token stop = {}) {
+    return session_.completeEmailRegistration(std::move(token), std::move(firstName),
+                                              std::move(lastName), std::move(password),
+                                              std::move(stop));
+  }
   QCoro::Task<SessionState> login(std::string email, std::string password,
-                                  std::stop_token stop = {});
-
-  // ---- Device pairing ----
-
-  QCoro::Task<DeviceLoginPresentation> startDeviceLogin(std::stop_token stop = {});
-  QCoro::Task<DeviceLoginStatus> pollDeviceLogin(std::stop_token stop = {});
-  bool hasDeviceLoginSession() const;
-  std::int64_t deviceLoginInterval() const;
-  QCoro::Task<void> acknowledgeDeviceLogin();
-  // Ends a pairing that has not been adopted, on the server too; never fails.
-  QCoro::Task<void> cancelDeviceLogin();
-  // Tells the service to drop `attempt`, in a task of its own that nobody waits for.
-  void abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt);
-
-  // ---- Account details and viewer profiles ----
-
-  QCoro::Task<AccountDetails> setInitialPassword(std::string password, std::stop_token stop = {});
-  QCoro::Task<AccountDetails> accountDetails(std::stop_token stop = {});
+                                  std::stop_token stop = {}) {
+    return session_.login(std::move(email), std::move(password), std::move(stop));
+  }
+  QCoro::Task<DeviceLoginPresentation> startDeviceLogin(std::stop_token stop = {}) {
+    return session_.startDeviceLogin(std::move(stop));
+  }
+  QCoro::Task<DeviceLoginStatus> pollDeviceLogin(std::stop_token stop = {}) {
+    return session_.pollDeviceLogin(std::move(stop));
+  }
+  bool hasDeviceLoginSession() const { return session_.hasDeviceLoginSession(); }
+  std::int64_t deviceLoginInterval() const { return session_.deviceLoginInterval(); }
+  QCoro::Task<void> acknowledgeDeviceLogin() { return session_.acknowledgeDeviceLogin(); }
+  QCoro::Task<void> cancelDeviceLogin() { return session_.cancelDeviceLogin(); }
+  void abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt) {
+    session_.abandonDeviceLoginOnServer(attempt);
+  }
+  QCoro::Task<AccountDetails> setInitialPassword(std::string password, std::stop_token stop = {}) {
+    return session_.setInitialPassword(std::move(password), std::move(stop));
+  }
+  QCoro::Task<AccountDetails> accountDetails(std::stop_token stop = {}) {
+    return session_.accountDetails(std::move(stop));
+  }
   QCoro::Task<AccountDetails> updateContact(std::string firstName, std::string lastName,
-                                            std::string phone, std::stop_token stop = {});
-  QCoro::Task<AccountDetails> saveViewer(UUID id, std::string name, std::stop_token stop = {});
-  // Switches the active viewer of the signed-in account `accountID`; never suspends.
-  void selectViewer(std::optional<UUID> viewer, std::string_view accountID);
+                                            std::string phone, std::stop_token stop = {}) {
+    return session_.updateContact(std::move(firstName), std::move(lastName), std::move(phone),
+                                  std::move(stop));
+  }
+  QCoro::Task<AccountDetails> saveViewer(UUID id, std::string name, std::stop_token stop = {}) {
+    return session_.saveViewer(std::move(id), std::move(name), std::move(stop));
+  }
+  void selectViewer(std::optional<UUID> viewer, std::string_view accountID) {
+    session_.selectViewer(std::move(viewer), accountID);
+  }
+
+  const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
+  std::optional<int> checkoutTestPort() const { return configuration_.endpoints.checkoutTestPort; }
 
   // ---- Catalogues, item resolution, details and programme guide (CatalogArea) ----
 
@@ -185,23 +196,24 @@ class RepositoryActor {
 
   CatalogArea& catalogArea() noexcept { return catalog_; }
   LibraryArea& libraryArea() noexcept { return library_; }
+  SessionArea& sessionArea() noexcept { return session_; }
   BackgroundRefreshes& backgroundRefreshes() noexcept { return background_; }
   const RepositoryConfiguration& configuration() const noexcept { return configuration_; }
-  MetadataCache& cache() noexcept;
+  MetadataCache& cache() noexcept { return cache_; }
+  HTTPClient& client() noexcept { return *client_; }
   void assertOnExecutor() const;
-  std::uint64_t currentAuthGeneration() const noexcept;
-  std::uint64_t currentSourceGeneration() const noexcept;
-  bool signedIn() const noexcept;
-  const std::optional<UUID>& activeViewer() const noexcept;
-  const std::optional<Account>& currentAccount() const noexcept;
-  const std::optional<ProviderSession>& currentProvider() const noexcept;
-
- public:
-  // ---- State, read by the interface and by tests ----
-
-  struct State;
-  const State& state() const noexcept { return *state_; }
-  State& mutableState() noexcept { return *state_; }  // tests and sibling operations only
+  std::uint64_t currentAuthGeneration() const noexcept { return session_.currentAuthGeneration(); }
+  std::uint64_t currentSourceGeneration() const noexcept {
+    return session_.currentSourceGeneration();
+  }
+  bool signedIn() const noexcept { return session_.signedIn(); }
+  const std::optional<UUID>& activeViewer() const noexcept { return session_.activeViewer(); }
+  const std::optional<Account>& currentAccount() const noexcept {
+    return session_.currentAccount();
+  }
+  const std::optional<ProviderSession>& currentProvider() const noexcept {
+    return session_.currentProvider();
+  }
 
   // ---- Personal library, watched marks, playback, positions and metrics (LibraryArea) ----
 
@@ -228,95 +240,15 @@ class RepositoryActor {
     return library_.saveProgress(std::move(item), seconds, duration);
   }
 
- public:
  private:
-  QCoro::Task<HTTPResult> send(const std::string& url, const std::string& method,
-                               const std::optional<nlohmann::json>& body,
-                               const std::string& accessToken,
-                               const std::optional<UUID>& idempotencyKey,
-                               std::optional<double> timeout, const std::stop_token& stop);
-  QCoro::Task<StoredSession> runTokenRefresh(std::uint64_t generation, StoredSession started,
-                                             std::stop_token stop);
-  QCoro::Task<ProviderSession> loadProviderSession(UUID id, std::uint64_t generation,
-                                                   std::uint64_t sourceGeneration,
-                                                   std::stop_token stop);
-  // The welcome offer joined with `account` and the source scope, after the checks that end an
-  // account operation.
-  SessionState sessionState(Account account, WelcomeOffer offer, std::uint64_t generation,
-                            const std::stop_token& stop);
-  // Raises the sign-in generation and stops the refresh and provider loads of the old sign-in.
-  void abandonSignIn();
-  // The same, and forgets the session, the account and everything bound to the source.
-  void endSignIn();
-
-  // E-mail sign-in and pairing helpers.
-  QCoro::Task<JSONObjectReply> emailAuthRequest(std::string action, nlohmann::json body,
-                                                std::stop_token stop);
-  QCoro::Task<SessionState> establishSession(JSONObjectReply reply, std::uint64_t generation,
-                                             std::stop_token stop);
-  QCoro::Task<std::string> installationID();
-  // The vault save of a session, with the fall-back to memory only on keychain errors.
-  QCoro::Task<void> persistSession(StoredSession session);
-  void installSession(const StoredSession& session);
-  // Runs `work(vault)` on the vault's own thread under the keychain lock: the Secret Service
-  // may block on D-Bus, and one thread keeps the calls in order (a save never overtakes the
-  // clear of a sign-out made after it).
-  template <typename F>
-  auto onVault(F work) {
-    auto job = [vault = configuration_.vault, work = std::move(work)]() mutable {
-      const std::lock_guard lock(keychainLock());
-      return work(*vault);
-    };
-    return runOnWorker(*vaultThread_, std::move(job));
-  }
-  QCoro::Task<bool> deviceLoginIsActive();
-  void scheduleDeviceLoginAcknowledgement();
-  QCoro::Task<AccountDetails> accountDetailsCall(std::string path, std::string method,
-                                                 std::optional<nlohmann::json> body,
-                                                 std::stop_token stop);
-
   RepositoryConfiguration configuration_;
-  QThread* home_;                             // the executor thread, where the actor was built
-  std::unique_ptr<QThreadPool> vaultThread_;  // one thread; its jobs own what they use
-  std::unique_ptr<State> state_;
+  QThread* home_;                       // the executor thread, where the actor was built
+  std::unique_ptr<HTTPClient> client_;  // the executor's: its exchanges end before the areas go
+  MetadataCache cache_;
   BackgroundRefreshes background_{*this};
   CatalogArea catalog_{*this};
   LibraryArea library_{*this};
-};
-
-// The fields of the repository. Those from `provider` on describe one provider source:
-// resetSourceState() returns them to their initial values (raising the three revisions).
-struct RepositoryActor::State {
-  std::unique_ptr<HTTPClient> client;
-  std::shared_ptr<SessionVault> vault;
-  MetadataCache cache;
-
-  // Device pairing.
-  std::optional<DeviceLoginAttempt> pairing;
-  UUID pairingEpoch = UUID::random();
-  bool pairedSessionAdopted = false;
-  SharedTask<void> pairingAcknowledgement;
-  std::map<UUID, SharedTask<void>> pairingCleanup;
-
-  // Sign-in.
-  std::optional<StoredSession> session;
-  bool canPersistSession = true;
-  std::optional<ProviderSession> provider;
-  std::optional<UUID> restoreAttempt;
-  std::uint64_t authGeneration = 0;
-  std::uint64_t sourceGeneration = 0;
-  SharedTask<StoredSession> refreshTask;
-  std::optional<BootstrapFlight> bootstrapFlight;
-  Date providerCheckedAt = kDistantPast;
-  Date accountCheckedAt = kDistantPast;
-  std::optional<Account> currentAccount;
-
-  // The active viewer profile.
-  std::optional<UUID> viewerID;
-
-  // The owned parts are built from the configuration; everything else starts as above.
-  State(std::unique_ptr<HTTPClient> client, std::shared_ptr<SessionVault> vault,
-        MetadataCache cache);
+  SessionArea session_{*this};
 };
 
 }  // namespace velmora

@@ -12,6 +12,51 @@
 
 namespace velmora {
 
+struct SessionAreaProbe {
+  static std::optional<StoredSession> session(RepositoryActor& actor) {
+    return fields(actor).session;
+  }
+  static void setSession(RepositoryActor& actor, std::optional<StoredSession> session) {
+    fields(actor).session = std::move(session);
+  }
+  static void setProvider(RepositoryActor& actor, ProviderSession provider) {
+    fields(actor).provider = std::move(provider);
+  }
+  static void expireProvider(RepositoryActor& actor, Date at) {
+    fields(actor).provider->expiresAt = at;
+  }
+  static Date providerCheckedAt(RepositoryActor& actor) { return fields(actor).providerCheckedAt; }
+  static bool bootstrapping(RepositoryActor& actor) {
+    return fields(actor).bootstrapFlight.has_value();
+  }
+  static void expireAccount(RepositoryActor& actor, Date at) {
+    fields(actor).currentAccount->expiresAt = at;
+  }
+  static void forbidPlayback(RepositoryActor& actor) {
+    fields(actor).currentAccount->canPlay = false;
+  }
+  static bool canPersistSession(RepositoryActor& actor) { return fields(actor).canPersistSession; }
+  static std::optional<UUID> restoreAttempt(RepositoryActor& actor) {
+    return fields(actor).restoreAttempt;
+  }
+  static void setRestoreAttempt(RepositoryActor& actor, UUID attempt) {
+    fields(actor).restoreAttempt = attempt;
+  }
+  static void setViewer(RepositoryActor& actor, std::optional<UUID> viewer) {
+    fields(actor).viewerID = viewer;
+  }
+  static std::optional<DeviceLoginAttempt> pairing(RepositoryActor& actor) {
+    return fields(actor).pairing;
+  }
+  static UUID pairingEpoch(RepositoryActor& actor) { return fields(actor).pairingEpoch; }
+  static bool pairedSessionAdopted(RepositoryActor& actor) {
+    return fields(actor).pairedSessionAdopted;
+  }
+
+ private:
+  static SessionArea::Fields& fields(RepositoryActor& actor) { return actor.sessionArea().fields_; }
+};
+
 struct BackgroundRefreshesProbe {
   static bool idle(RepositoryActor& actor) {
     return actor.backgroundRefreshes().fields_.background.empty();

@@ -282,7 +282,7 @@ TEST_F(CatalogAccessTest, PanelFailuresReachTheCallerAndLeaveTheHeldEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Each case from a fresh source with one held series entry.
-    if (!stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); })) {
+    if (!actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); })) {
       ASSERT_TRUE(finish(providerSession(true)).value);
     }
     ASSERT_TRUE(load(MediaKind::series, true).value);
@@ -294,8 +294,7 @@ TEST_F(CatalogAccessTest, PanelFailuresReachTheCallerAndLeaveTheHeldEntry) {
     if (c.expected != VelmoraError::accessExpired) {
       EXPECT_EQ(savedAt(MediaKind::series), held);
     } else {
-      EXPECT_FALSE(
-          stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+      EXPECT_FALSE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
     }
   }
 }

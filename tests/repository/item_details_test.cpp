@@ -171,11 +171,11 @@ TEST_F(ItemDetailsTest, AForbiddenDetailEndsTheSourceWhileForbiddenFilmInformati
 
   panel_->failNext("get_vod_info", 403);
   EXPECT_EQ(velmoraCase(information(film)), VelmoraError::network);
-  EXPECT_TRUE(stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+  EXPECT_TRUE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
 
   panel_->failNext("get_series_info", 403);
   EXPECT_EQ(velmoraCase(detail(series("3001"))), VelmoraError::accessExpired);
-  EXPECT_FALSE(stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+  EXPECT_FALSE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
 }
 
 TEST_F(ItemDetailsTest, FilmInformationCompletesRatingAndDescriptionByItsRules) {

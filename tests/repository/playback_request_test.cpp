@@ -76,7 +76,7 @@ TEST_F(PlaybackRequestTest, AFilmPlaysOnThePanelWithItsResumePointAndPausesBackg
   EXPECT_FALSE(request.value->analyticsContext);
   EXPECT_EQ(request.value->scope, scope());
   EXPECT_EQ(request.value->expiresAt,
-            stateValue([](const RepositoryActor::State& s) { return s.provider->expiresAt; }));
+            actorValue([](RepositoryActor& a) { return a.currentProvider()->expiresAt; }));
   EXPECT_EQ(request.value->url, panelOrigin_ + "/movie/user%20one/" +
                                     *percentEncodedCredential(testing::kPanelPassword) + "/20.mp4");
   // A fresh grant was asked for, the service's positions were read, the pause holds.
@@ -89,7 +89,7 @@ TEST_F(PlaybackRequestTest, AFilmPlaysOnThePanelWithItsResumePointAndPausesBackg
 
 TEST_F(PlaybackRequestTest, AnExpiredCachedAccountGoesThroughTheAccountRefresh) {
   plant(Catalog(MediaKind::movie, {movie("20")}));
-  auto expire = [this] { repository_->actor().mutableState().currentAccount->expiresAt = now(); };
+  auto expire = [this] { SessionAreaProbe::expireAccount(repository_->actor(), now()); };
   onActor(std::move(expire));
   const std::size_t accounts = serviceRequests("/me");
   ASSERT_TRUE(play(movie("20")).value);
@@ -97,7 +97,7 @@ TEST_F(PlaybackRequestTest, AnExpiredCachedAccountGoesThroughTheAccountRefresh) 
 }
 
 TEST_F(PlaybackRequestTest, AnAccountThatMayNotPlayFailsButTheBackgroundStaysPaused) {
-  auto cannotPlay = [this] { repository_->actor().mutableState().currentAccount->canPlay = false; };
+  auto cannotPlay = [this] { SessionAreaProbe::forbidPlayback(repository_->actor()); };
   onActor(std::move(cannotPlay));
   model_->setAccountStatus(account_, [] {
     fake::AccountStatus status;

@@ -124,13 +124,6 @@ class ProviderFixture : public ::testing::Test {
     return *onActor(std::move(call)).value;
   }
 
-  // A copy of one field of the actor's state.
-  template <typename F>
-  auto stateValue(F read) {
-    auto call = [this, read] { return read(repository_->actor().state()); };
-    return *onActor(std::move(call)).value;
-  }
-
   QCoro::Task<ProviderSession> providerSession(bool force) {
     auto call = [this, force]() -> QCoro::Task<ProviderSession> {
       co_return co_await repository_->actor().providerSession(force);

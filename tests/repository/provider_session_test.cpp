@@ -66,8 +66,7 @@ TEST_F(ProviderSessionTest, ConcurrentUnforcedCallsShareOneRequest) {
   EXPECT_EQ(a.value->password, testing::kPanelPassword);
   EXPECT_EQ(a.value->accountID, b.value->accountID);
   EXPECT_EQ(a.value->expiresAt, b.value->expiresAt);
-  EXPECT_FALSE(
-      stateValue([](const RepositoryActor::State& s) { return s.bootstrapFlight.has_value(); }));
+  EXPECT_FALSE(actorValue([](RepositoryActor& a) { return SessionAreaProbe::bootstrapping(a); }));
 }
 
 TEST_F(ProviderSessionTest, AForcedCallSupersedesAnUnforcedFlight) {
@@ -202,7 +201,7 @@ TEST_F(ProviderSessionTest, RefusalsAndAnotherAccount) {
   model_->failNext("GET", "/me/provider-session", 403);
   EXPECT_EQ(finish(providerSession(true)).errorAs<VelmoraError>(), VelmoraError::accessExpired);
   EXPECT_FALSE(kept().catalogue);
-  EXPECT_FALSE(stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+  EXPECT_FALSE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
 
   // Signed out while the request runs: stale, nothing adopted.
   model_->setReplyDelay("GET", "/me/provider-session", 300ms);

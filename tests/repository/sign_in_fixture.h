@@ -46,7 +46,7 @@ class SignInTest : public ::testing::Test {
   RepositoryActor& actor() { return repository_->actor(); }
 
   std::optional<StoredSession> currentSession() {
-    return *onActor([this] { return actor().state().session; }).value;
+    return *onActor([this] { return SessionAreaProbe::session(actor()); }).value;
   }
 
   // The JSON body of the last request to `path`.
