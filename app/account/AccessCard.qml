@@ -93,7 +93,7 @@ AccountCard {
             onClicked: card.store.openPackages()
         }
         IconLinkButton {
-            icon: "arrow.clockwise"
+            symbol: "arrow.clockwise"
             text: "Paket bilgisini yenile"
             working: card.view.refreshing
             enabled: !card.view.refreshing

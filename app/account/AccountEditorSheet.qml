@@ -39,6 +39,14 @@ Popup {
         radius: 14
         color: Style.Palette.background
         border.color: Style.Palette.hairline
+        // The empty sheet waits for the details.
+        AccessSpinner {
+            anchors.centerIn: parent
+            visible: !content.item && sheet.profiles.loading
+            color: Style.Palette.secondaryText
+            width: 20
+            height: 20
+        }
     }
 
     contentItem: Loader {

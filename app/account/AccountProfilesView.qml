@@ -89,6 +89,7 @@ ColumnLayout {
             active: profiles.canSetPassword
             visible: active
             Layout.fillWidth: true
+            Layout.maximumWidth: 390
             sourceComponent: InitialPasswordForm { presenter: profiles }
         }
         AccountText {
@@ -116,7 +117,7 @@ ColumnLayout {
             }
             Item { Layout.fillWidth: true }
             IconLinkButton {
-                icon: "plus"
+                symbol: "plus"
                 text: "Profil ekle"
                 onClicked: profiles.addViewer()
             }

@@ -123,13 +123,13 @@ Rectangle {
                 objectName: "bottomRow"
                 Layout.fillWidth: true
                 IconLinkButton {
-                    icon: "questionmark.circle"
+                    symbol: "questionmark.circle"
                     text: "Destek"
                     onClicked: accountModel.openSupport()
                 }
                 Item { Layout.fillWidth: true }
                 IconLinkButton {
-                    icon: "rectangle.portrait.and.arrow.right"
+                    symbol: "rectangle.portrait.and.arrow.right"
                     text: "Çıkış yap"
                     onClicked: signOutDialog.open()
                 }

@@ -8,7 +8,7 @@ import Velmora.Style as Style
 // title; without a title it is the symbol alone and names itself through `label`.
 AccessLinkButton {
     id: control
-    property string icon
+    property string symbol
     property string iconTone: "text"
     property bool working: false
     property string label: text
@@ -29,7 +29,7 @@ AccessLinkButton {
             SymbolIcon {
                 anchors.fill: parent
                 visible: !control.working
-                name: control.icon
+                name: control.symbol
                 tone: control.iconTone
                 size: 15
             }

@@ -16,7 +16,6 @@ ColumnLayout {
     readonly property alias model: form
 
     spacing: 10
-    Layout.maximumWidth: 390
 
     InitialPasswordModel {
         id: form
@@ -104,7 +103,7 @@ ColumnLayout {
         }
         AccessAction {
             objectName: "savePassword"
-            Layout.alignment: Qt.AlignLeft
+            Layout.fillWidth: true
             text: form.saving ? "Kaydediliyor…" : "Şifreyi kaydet"
             working: form.saving
             enabled: form.canSave && !form.saving

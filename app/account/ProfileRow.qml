@@ -78,7 +78,7 @@ RowLayout {
 
     IconLinkButton {
         visible: !row.owner
-        icon: "pencil"
+        symbol: "pencil"
         label: row.name + " profilini düzenle"
         tip: "Profili düzenle"
         onClicked: row.block.editViewer(row.viewerID, row.name)

@@ -16,12 +16,23 @@
 namespace velmora::testing {
 
 class AccountServiceTest : public StoreServiceFixture {
- protected:
+ public:
   inline static const QString kChildren = "0B7E6F4C-1D2E-4F3A-9B8C-7D6E5F4A3B2C";
   inline static const QString kGuest = "5A1C2E3D-4B5F-4A6B-8C7D-9E0F1A2B3C4D";
   inline static const QString kEmail = "ayse@ornek.com";
   inline static const QString kPassword = "parola-123";
 
+  static fake::AccountContact sampleContact() {
+    fake::AccountContact contact;
+    contact.firstName = "Ayşe";
+    contact.lastName = "Yılmaz";
+    contact.email = kEmail;
+    contact.phone = "+90 555 111 22 33";
+    contact.profiles = {{kChildren, "Çocuklar"}, {kGuest, "ilknur"}};
+    return contact;
+  }
+
+ protected:
   void SetUp() override { prepare(); }
 
   // Starts the service with the account, makes the store (links recorded in `opened_`) and
@@ -47,16 +58,6 @@ class AccountServiceTest : public StoreServiceFixture {
         EmailAction{EmailAction::Password{kEmail.toStdString(), kPassword.toStdString()}}));
     ASSERT_FALSE(signedIn.error);
     ASSERT_TRUE(store_->session()) << store_->error().value_or("no error");
-  }
-
-  static fake::AccountContact sampleContact() {
-    fake::AccountContact contact;
-    contact.firstName = "Ayşe";
-    contact.lastName = "Yılmaz";
-    contact.email = kEmail;
-    contact.phone = "+90 555 111 22 33";
-    contact.profiles = {{kChildren, "Çocuklar"}, {kGuest, "ilknur"}};
-    return contact;
   }
 
   // The real repository and the fake service on loopback: generous, for busy machines.
