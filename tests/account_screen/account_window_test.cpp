@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest/QTest>
@@ -54,6 +55,7 @@ class AccountWindow final : public AccountServiceTest {
   const QString& account() const { return account_; }
   std::vector<QUrl>& opened() { return opened_; }
   void signInAgain() { signIn(); }
+  using AccountServiceTest::fake_;
 
   QQuickWindow* window = nullptr;
   QQmlApplicationEngine* engine = nullptr;
@@ -278,6 +280,70 @@ TEST_F(AccountWindowTest, TheFirstPasswordFormOpensFromItsDisclosure) {
   key(Qt::Key_Return);  // Return in a field saves nothing
   EXPECT_TRUE(world().model().accountPassword(world().account()) == AccountServiceTest::kPassword);
   EXPECT_TRUE(find("savePassword")->isEnabled());
+}
+
+// The membership block with a stand-in for the web page, so no page of the provider loads.
+TEST_F(AccountWindowTest, ThePortalSheetOpensWithAFreshAddressAndEveryWayOutReloads) {
+  QQmlComponent component(world().engine);
+  component.setData(R"(
+      import QtQuick
+      import Velmora.Payment
+      MembershipBlock {
+          width: 600
+          browser: Component {
+              Rectangle {
+                  objectName: "portalBrowser"
+                  color: "#f4f4f4"
+                  property url url
+                  property bool portalMode
+                  signal retryRequested()
+                  signal returnRequested()
+              }
+          }
+      })",
+                    QUrl("qrc:/membership-test.qml"));
+  auto* block = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+      {{"store", QVariant::fromValue<QObject*>(&world().store())}}));
+  ASSERT_NE(block, nullptr) << component.errorString().toStdString();
+  std::unique_ptr<QQuickItem> owned(block);
+  block->setParentItem(window_->contentItem());
+  block->setZ(5);
+  auto* model = block->property("model").value<QObject*>();
+  ASSERT_TRUE(waitFor([&] { return model->property("hasCustomer").toBool(); }));
+  // Summary reads (the portal's address is a POST to the same path).
+  const auto summaries = [] {
+    const auto requests = world().fake_.api().requestsTo("/me/billing/stripe/management");
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& request) { return request.method == "GET"; });
+  };
+
+  world().model().failNext("POST", "/me/billing/stripe/management", 500);
+  QMetaObject::invokeMethod(model, "requestPortal");
+  ASSERT_TRUE(waitFor([&] { return !model->property("error").toString().isEmpty(); }));
+  EXPECT_EQ(model->property("error").toString(), u("Abonelik yönetimi açılamadı."));
+  EXPECT_FALSE(model->property("showing").toBool());
+
+  for (const char* wayOut : {"return", "Kapat", "Escape"}) {
+    QMetaObject::invokeMethod(model, "requestPortal");
+    ASSERT_TRUE(waitFor([&] { return find("portalBrowser") != nullptr; })) << wayOut;
+    QQuickItem* browser = find("portalBrowser");
+    EXPECT_TRUE(browser->property("portalMode").toBool());
+    EXPECT_EQ(browser->property("url").toUrl().toString(),
+              world().model().portalSessions(world().account()).constLast());
+    EXPECT_TRUE(model->property("error").toString().isEmpty());
+    const auto before = summaries();
+    if (std::string_view(wayOut) == "return") {
+      shot("account-portal-sheet");
+      QMetaObject::invokeMethod(browser, "returnRequested");
+    } else if (std::string_view(wayOut) == "Kapat") {
+      click(find("portalClose"));
+    } else {
+      key(Qt::Key_Escape);
+    }
+    ASSERT_TRUE(waitFor([&] { return find("portalBrowser") == nullptr; })) << wayOut;
+    EXPECT_TRUE(model->property("portalURL").toUrl().isEmpty()) << wayOut;
+    EXPECT_TRUE(waitFor([&] { return summaries() > before; })) << wayOut << ": reloaded";
+  }
 }
 
 TEST_F(AccountWindowTest, SupportOpensOnlyTheServicesContactPage) {
