@@ -278,8 +278,17 @@ TEST_F(AccountWindowTest, TheFirstPasswordFormOpensFromItsDisclosure) {
   shot("account-first-password");
   type("3");
   key(Qt::Key_Return);  // Return in a field saves nothing
-  EXPECT_TRUE(world().model().accountPassword(world().account()) == AccountServiceTest::kPassword);
-  EXPECT_TRUE(find("savePassword")->isEnabled());
+  settle(200);
+  EXPECT_EQ(world().model().accountPassword(world().account()), AccountServiceTest::kPassword);
+  ASSERT_TRUE(find("savePassword")->isEnabled());
+
+  // The save takes the form away (the service allows no second one) and leaves the note.
+  click(find("savePassword"));
+  ASSERT_TRUE(waitFor([&] { return find("passwordMessage") != nullptr; }));
+  EXPECT_EQ(text("passwordMessage"),
+            u("Şifren kaydedildi. E-posta adresin ve şifrenle giriş yapabilirsin."));
+  EXPECT_EQ(find("initialPasswordForm"), nullptr);
+  EXPECT_EQ(world().model().accountPassword(world().account()), "parola-123");
 }
 
 // The membership block with a stand-in for the web page, so no page of the provider loads.
