@@ -13,6 +13,7 @@
 #include <velmora/build_settings.h>
 
 #include "account_fixture.h"
+#include "common/fake_repository.h"
 #include "app/account/account_profiles_model.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
@@ -366,6 +367,24 @@ TEST_F(AccountWindowTest, SupportOpensOnlyTheServicesContactPage) {
     world().opened().clear();
     world().store().openServiceLink(QString::fromUtf8(refused));
     EXPECT_TRUE(world().opened().empty()) << refused;
+  }
+}
+
+TEST_F(AccountWindowTest, WithoutAnAccountOnlyTheTitleTheApplicationAndTheBottomRowShow) {
+  AppStore signedOut(std::make_shared<FakeRepository>());
+  QQmlComponent component(world().engine, QUrl("qrc:/Velmora/Account/AccountView.qml"));
+  std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+      {{"store", QVariant::fromValue<QObject*>(&signedOut)}})));
+  ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+  view->setParentItem(window_->contentItem());
+  view->setSize(QSizeF(window_->width(), window_->height()));
+  view->setZ(5);
+  settle(150);
+  EXPECT_EQ(findIn(view.get(), "accountTitle")->property("text").toString(), u("Hesabım"));
+  EXPECT_NE(findIn(view.get(), "appSection"), nullptr);
+  EXPECT_NE(findIn(view.get(), "bottomRow"), nullptr);
+  for (const char* hidden : {"accountProfiles", "accessCard", "membershipBlock"}) {
+    EXPECT_EQ(findIn(view.get(), hidden), nullptr) << hidden;
   }
 }
 
