@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velmora.Account
 import Velmora.App
 import Velmora.Discovery
 import Velmora.Style as Style
@@ -43,14 +44,14 @@ Item {
                 visible: AppStore.route !== "account"
             }
 
-            // The account screen comes with its own page; until then the route shows its title.
-            RoutePlaceholder {
-                objectName: "routeView_" + AppStore.route
+            // The account route's screen.
+            Loader {
+                objectName: "accountRoute"
+                active: AppStore.route === "account"
+                visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: AppStore.route === "account"
-                title: AppStore.routeTitle(AppStore.route)
-                icon: Routes.symbols[AppStore.route] || ""
+                sourceComponent: AccountView { store: AppStore }
             }
         }
     }
