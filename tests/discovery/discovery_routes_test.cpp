@@ -18,7 +18,7 @@ TEST_F(RoutesTest, EveryRouteShowsItsHeaderAndContent) {
     QString content;      // an item that only this route's content shows
   };
   const Case cases[] = {
-      {AppRoute::home, "Ana Sayfa", "", "Katalogda ara", "shelf_Canlı TV"},
+      {AppRoute::home, "Ana Sayfa", "", "Katalogda ara", "heroView"},
       {AppRoute::live, "Canlı TV", " kanal", "Bu kategoride kanal ara", "liveCategoryChips"},
       {AppRoute::movies, "Filmler", " içerik", "Filmlerde ara", "posterGrid"},
       {AppRoute::series, "Diziler", " içerik", "Dizilerde ara", "posterGrid"},
@@ -27,15 +27,7 @@ TEST_F(RoutesTest, EveryRouteShowsItsHeaderAndContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
     select(c.route);
-    const bool shown = waitShown(c.content);
-    if (!shown) shoot(QStringLiteral("failed-") + c.content);
-    ASSERT_TRUE(shown) << store().discoveryContent().toStdString() << " hero "
-                       << store().heroItemsModel()->count() << " shelves "
-                       << store().shelvesModel()->count() << " paged "
-                       << store().pagedItemsModel()->count() << " films "
-                       << store().catalogs().at(MediaKind::movie).items().size() << " series "
-                       << store().catalogs().at(MediaKind::series).items().size() << " live "
-                       << store().catalogs().at(MediaKind::live).items().size();
+    ASSERT_TRUE(waitShown(c.content)) << store().discoveryContent().toStdString();
     EXPECT_EQ(textOf("discoveryTitle"), c.title);
     if (c.countSuffix.isEmpty()) {
       EXPECT_FALSE(shows("discoveryCount"));

@@ -31,6 +31,7 @@
 #include "core/repository/velmora_repository.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/demo_artwork.h"
+#include "tools/fake-service/demo_catalogue.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/panel_model.h"
 #include "tools/fake-service/service_model.h"
@@ -66,6 +67,7 @@ struct DiscoveryWorld {
     fake::PanelCatalogue catalogue =
         fake::PanelCatalogue::generate(fake::PanelCatalogueSize::realWorld(), 20270101);
     fake::pointAtDemoArtwork(catalogue, service.api());
+    fake::featureThisYear(catalogue);
     panel = std::make_unique<fake::PanelModel>(std::move(catalogue));
     panel->install(service.panel());
     panel->acceptCredentials(kPanelUser, kPanelPassword);

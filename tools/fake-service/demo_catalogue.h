@@ -9,6 +9,10 @@ namespace velmora::fake {
 class FakeService;
 struct DemoDataSet;
 
+/// About one film in five of the catalogue re-dated to the discovery's featured year (title,
+/// "year" and "releaseDate" alike), so the home page has this year's releases to feature.
+void featureThisYear(PanelCatalogue& catalogue);
+
 /// The demo run's panel: a generated catalogue the size of a real provider's (Turkish and
 /// foreign live channels in their usual category names, films, series with seasons and
 /// episodes), served for the demo credentials in front of the demo data set's few rows. Its
