@@ -224,17 +224,16 @@ int main(int argc, char** argv) {
   QQmlApplicationEngine engine;
   velmora::prepareEngine(engine);
 
-  // grid-scroll.
-  velmora::CatalogItemListModel model;
-  model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
-  if (qEnvironmentVariableIsSet("SKIP_GRID")) goto routes;
-  {
-  const double posters = percentile95(scrollFrames(engine, model, false));
-  const double rectangles = percentile95(scrollFrames(engine, model, true));
-  velmora::bench::printFigure({"grid-scroll", posters, "ms"},
-                              velmora::bench::Figure{"grid-scroll-empty-cells", rectangles, "ms"});
+  // grid-scroll (VELMORA_BENCH_SKIP_GRID set: route-switch only).
+  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_SKIP_GRID")) {
+    velmora::CatalogItemListModel model;
+    model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
+    const double posters = percentile95(scrollFrames(engine, model, false));
+    const double rectangles = percentile95(scrollFrames(engine, model, true));
+    velmora::bench::printFigure(
+        {"grid-scroll", posters, "ms"},
+        velmora::bench::Figure{"grid-scroll-empty-cells", rectangles, "ms"});
   }
-routes:
 
   // route-switch.
   store.start();

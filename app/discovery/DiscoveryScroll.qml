@@ -52,17 +52,23 @@ Flickable {
         width: area.width - 52
         spacing: 20
 
-        ErrorBanner {
+        // What shows only now and then is made only then.
+        Loader {
             width: parent.width
-            visible: AppStore.error !== ""
+            active: AppStore.error !== ""
+            visible: active
+            sourceComponent: ErrorBanner {}
         }
 
-        ContentShelf {
-            objectName: "continueWatchingShelf"
+        Loader {
             width: parent.width
-            visible: AppStore.continueWatchingItems.count > 0
-            title: "İzlemeye devam et"
-            items: AppStore.continueWatchingItems
+            active: AppStore.continueWatchingItems.count > 0
+            visible: active
+            sourceComponent: ContentShelf {
+                objectName: "continueWatchingShelf"
+                title: "İzlemeye devam et"
+                items: AppStore.continueWatchingItems
+            }
         }
 
         Loader {
@@ -121,11 +127,11 @@ Flickable {
         id: search
         Column {
             spacing: 14
-            ProgressState {
-                objectName: "searchingState"
+            Loader {
                 width: parent.width
-                visible: AppStore.gridPending
-                text: "Aranıyor…"
+                active: AppStore.gridPending
+                visible: active
+                sourceComponent: ProgressState { objectName: "searchingState"; text: "Aranıyor…" }
             }
             Text {
                 objectName: "resultCount"
@@ -154,11 +160,14 @@ Flickable {
             readonly property bool kindRoute: AppStore.route === "movies" || AppStore.route === "series"
             readonly property bool presents: AppStore.heroItems.count > 0 || AppStore.shelves.count > 0
 
-            ProgressState {
-                objectName: "categoryPreparingState"
+            Loader {
                 width: parent.width
-                visible: browsing.chosen && AppStore.gridPending
-                text: "Kategori hazırlanıyor…"
+                active: browsing.chosen && AppStore.gridPending
+                visible: active
+                sourceComponent: ProgressState {
+                    objectName: "categoryPreparingState"
+                    text: "Kategori hazırlanıyor…"
+                }
             }
             // Films and series list their catalogue first; home and favourites show their first
             // items only while there is no hero or shelf.

@@ -22,13 +22,16 @@ Column {
         visible: section.paged
     }
 
-    EmptyContent {
-        objectName: "noResults"
+    Loader {
         width: parent.width
-        visible: section.items.count === 0
-        icon: "magnifyingglass"
-        title: "Sonuç bulunamadı"
-        detail: "Başka bir arama veya kategori deneyebilirsin."
+        active: section.items.count === 0
+        visible: active
+        sourceComponent: EmptyContent {
+            objectName: "noResults"
+            icon: "magnifyingglass"
+            title: "Sonuç bulunamadı"
+            detail: "Başka bir arama veya kategori deneyebilirsin."
+        }
     }
 
     Loader {
