@@ -139,6 +139,8 @@ TEST_F(ContentTest, AFirstLoadShowsLoadingThenAFailedCatalogueShowsTheEmptyState
   select(AppRoute::series);
   ASSERT_TRUE(waitShown("emptyState"));
   EXPECT_TRUE(find("refreshButton")->isEnabled());
+  // The banner shows exactly while the store holds a message.
+  EXPECT_EQ(shows("errorBanner"), store().error().has_value());
   shoot("series-empty");
 
   // "Tekrar dene" loads again, now with the series.
