@@ -57,6 +57,17 @@ TEST_F(ContentTest, HomeSearchCountsItsMatchesAndHidesTheContinueShelf) {
   EXPECT_TRUE(find("headerSearchInput")->hasActiveFocus());
   ASSERT_TRUE(waitShown("continueWatchingShelf"));
 
+  // Typing goes to the route's query; each route shows its own query in the field.
+  QQuickItem* field = find("headerSearchInput");
+  field->forceActiveFocus();
+  for (const char key : {'t', 'r', 't'}) QTest::keyClick(window(), key);
+  settle();
+  EXPECT_EQ(store().browseSelection().query(), "trt");
+  select(AppRoute::movies);
+  EXPECT_EQ(find("headerSearchInput")->property("text").toString(), "");
+  select(AppRoute::home);
+  EXPECT_EQ(find("headerSearchInput")->property("text").toString(), "trt");
+
   // A query of spaces is no search, but it shows the clear button.
   store().setQuery("   ");
   settle();
