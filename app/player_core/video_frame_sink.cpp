@@ -9,6 +9,8 @@ namespace velmora {
 namespace {
 
 constexpr std::uint32_t kRowAlignment = 64;
+// Vector code reads (and writes) whole blocks past the last pixel of a row, the last row too.
+constexpr std::size_t kSlack = 256;
 
 std::uint32_t aligned(std::uint32_t bytes) {
   return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
@@ -27,7 +29,7 @@ VideoFrameSink::Layout VideoFrameSink::layoutFor(std::uint32_t width, std::uint3
     layout.offsets[plane] = offset;
     offset += std::size_t(layout.pitches[plane]) * layout.lines[plane];
   }
-  layout.bytes = offset;
+  layout.bytes = offset + kSlack;
   return layout;
 }
 

@@ -31,7 +31,8 @@ class VideoFrameSink {
     std::uint64_t serial = 0;  // grows with every presented picture
   };
 
-  // The planes of a `width` x `height` picture, rows aligned for vector code.
+  // The planes of a `width` x `height` picture, rows aligned and the end padded for vector
+  // code.
   static Layout layoutFor(std::uint32_t width, std::uint32_t height);
   // HD pictures are BT.709, smaller ones BT.601: the common rule when the stream says nothing
   // the memory output could pass on.

@@ -148,7 +148,10 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   bool converted = false;
   if (pictureChanged_ || pictures_[shown_].size() != size) {
     const int next = 1 - shown_;
-    if (pictures_[next].size() != size) pictures_[next] = QImage(size, QImage::Format_RGB32);
+    // A picture a texture still shares is left to it rather than written under it.
+    if (pictures_[next].size() != size || !pictures_[next].isDetached()) {
+      pictures_[next] = PictureScaler::makeImage(size);
+    }
     if (scaler_.scale(frame_, pictures_[next])) {
       shown_ = next;
       converted = true;

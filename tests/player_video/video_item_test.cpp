@@ -32,22 +32,28 @@ bool eventually(const std::function<bool()>& condition,
   return condition();
 }
 
-// Y'CbCr of an 0xRRGGBB colour by BT.601 in limited range, the rule for pictures this small.
-std::array<std::uint8_t, 3> yuvOf(std::uint32_t rgb) {
+// Y'CbCr of an 0xRRGGBB colour in limited range, by BT.709 or BT.601.
+std::array<std::uint8_t, 3> yuvOf(std::uint32_t rgb, bool bt709) {
   const double r = (rgb >> 16) & 0xff;
   const double g = (rgb >> 8) & 0xff;
   const double b = rgb & 0xff;
   auto level = [](double value) { return std::uint8_t(std::lround(value)); };
+  if (bt709) {
+    return {level(16 + (46.559 * r + 156.629 * g + 15.812 * b) / 255),
+            level(128 + (-25.664 * r - 86.336 * g + 112 * b) / 255),
+            level(128 + (112 * r - 101.730 * g - 10.270 * b) / 255)};
+  }
   return {level(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255),
           level(128 + (-37.797 * r - 74.203 * g + 112 * b) / 255),
           level(128 + (112 * r - 93.786 * g - 18.214 * b) / 255)};
 }
 
 // Presents a picture whose column x has the colour `colourOf(x)` (chroma taken at even
-// columns, as 4:2:0 keeps it).
+// columns, as 4:2:0 keeps it), by the colour rule for its size.
 void fill(VideoFrameSink& sink, std::uint32_t width, std::uint32_t height,
           const std::function<std::uint32_t(std::uint32_t)>& colourOf) {
   const VideoFrameSink::Layout layout = sink.configure(width, height, false);
+  const bool bt709 = VideoFrameSink::usesBT709(width, height);
   void* planes[3];
   sink.lockPlanes(planes);
   for (std::size_t plane = 0; plane < 3; ++plane) {
@@ -55,7 +61,7 @@ void fill(VideoFrameSink& sink, std::uint32_t width, std::uint32_t height,
       auto* bytes = static_cast<std::uint8_t*>(planes[plane]) + row * layout.pitches[plane];
       const std::uint32_t columns = plane == 0 ? width : (width + 1) / 2;
       for (std::uint32_t column = 0; column < columns; ++column) {
-        bytes[column] = yuvOf(colourOf(plane == 0 ? column : column * 2))[plane];
+        bytes[column] = yuvOf(colourOf(plane == 0 ? column : column * 2), bt709)[plane];
       }
     }
   }
@@ -111,8 +117,8 @@ TEST(VideoFrameSinkTake, HandsThePixelsOverAndRecyclesTheSpare) {
   ASSERT_TRUE(sink.takeIfNewer(0, taken, spare));
   EXPECT_EQ(taken.width, 4u);
   EXPECT_EQ(taken.height, 2u);
-  EXPECT_EQ(taken.pixels[taken.layout.pitches[0] + 1], yuvOf(0xff0000)[0]);
-  EXPECT_EQ(taken.pixels[taken.layout.offsets[2]], yuvOf(0xff0000)[2]);
+  EXPECT_EQ(taken.pixels[taken.layout.pitches[0] + 1], yuvOf(0xff0000, false)[0]);
+  EXPECT_EQ(taken.pixels[taken.layout.offsets[2]], yuvOf(0xff0000, false)[2]);
   EXPECT_TRUE(spare.empty());
   EXPECT_EQ(sink.pixelAt(1, 1), 0u);  // the picture left with its pixels
   EXPECT_FALSE(sink.takeIfNewer(taken.serial, taken, spare));
@@ -199,8 +205,7 @@ TEST_F(VideoItemTest, ConvertsAtTheShownSizeAndAgainWhenTheItemGrows) {
   auto sink = std::make_shared<VideoFrameSink>();
   item->setSink(sink);
   fill(*sink, 1280, 480, [](std::uint32_t x) { return x % 2 ? 0xffffffu : 0x000000u; });
-  ASSERT_TRUE(eventually([&] { return near(at(320, 120), 0x808080) || near(at(320, 120), 0x7f7f7f); },
-                         std::chrono::seconds(5)))
+  ASSERT_TRUE(eventually([&] { return near(at(320, 120), 0x808080); }, std::chrono::seconds(5)))
       << std::hex << at(320, 120);
   window.resize(1280, 480);
   item->setSize(QSizeF(1280, 480));
@@ -211,6 +216,19 @@ TEST_F(VideoItemTest, ConvertsAtTheShownSizeAndAgainWhenTheItemGrows) {
                near(image.pixel(1001, 100), 0xffffff);
       },
       std::chrono::seconds(5)));
+}
+
+// An HD picture drawn small is still read by the HD colour rule (BT.601 would turn its red to
+// 0xe90002).
+TEST_F(VideoItemTest, KeepsTheSourcesColourRuleWhenDrawnSmaller) {
+  auto sink = std::make_shared<VideoFrameSink>();
+  item->setSink(sink);
+  for (const std::uint32_t colour : {0xff0000u, 0x00ff00u, 0x0000ffu}) {
+    SCOPED_TRACE(colour);
+    fill(*sink, 1280, 720, colour);
+    EXPECT_TRUE(eventually([&] { return near(at(320, 120), colour); }, std::chrono::seconds(5)))
+        << std::hex << at(320, 120);
+  }
 }
 
 TEST_F(VideoItemTest, DrawsThePictureLetterboxedOnBlackAndFollowsTheChosenAspect) {
