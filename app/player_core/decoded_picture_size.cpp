@@ -23,8 +23,11 @@ unsigned commonSizeWithin(unsigned padded, std::initializer_list<unsigned> commo
 }  // namespace
 
 PictureDimensions visiblePictureSize(PictureDimensions buffer, PictureDimensions track) {
-  if (track.width > 0 && track.height > 0 && track.width <= buffer.width &&
-      track.height <= buffer.height) {
+  // A track size that the rounding cannot explain is stale (an adaptive stream switched).
+  auto fits = [](unsigned size, unsigned padded, unsigned extra) {
+    return size > 0 && size <= padded && size + kMaxRounding + extra > padded;
+  };
+  if (fits(track.width, buffer.width, 0) && fits(track.height, buffer.height, kH264ExtraRows)) {
     return track;
   }
   const unsigned rows =

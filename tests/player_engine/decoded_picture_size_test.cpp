@@ -27,6 +27,7 @@ TEST(VisiblePictureSize, IsTheTracksSizeElseTheCommonSizeTheDecoderRoundedUp) {
       {{1376, 770}, {}, {1366, 768}},
       {{1008, 578}, {}, {1008, 576}},  // an uncommon width stays as the decoder gives it
       {{1920, 1090}, {3840, 2160}, {1920, 1080}},  // a track larger than the buffer is stale
+      {{1920, 1090}, {1280, 720}, {1920, 1080}},   // so is one from before a variant switch
       {{100, 50}, {}, {100, 50}},  // two rows past 48, but 48 is no common size
   };
   for (const Case& c : cases) {
