@@ -33,10 +33,10 @@ PictureDimensions visiblePictureSize(PictureDimensions buffer, PictureDimensions
   const unsigned rows =
       buffer.height % 16 == kH264ExtraRows ? buffer.height - kH264ExtraRows : buffer.height;
   // Sizes nothing rounded up stay as they are.
-  return {commonSizeWithin(buffer.width,
-                           {3840, 2560, 1920, 1440, 1366, 1280, 1024, 960, 720, 704, 640, 480,
-                            352, 320},
-                           buffer.width),
+  return {commonSizeWithin(
+              buffer.width,
+              {3840, 2560, 1920, 1440, 1366, 1280, 1024, 960, 720, 704, 640, 480, 352, 320},
+              buffer.width),
           commonSizeWithin(rows, {2160, 1440, 1080, 768, 720, 576, 540, 480, 360, 288, 240},
                            buffer.height)};
 }

@@ -172,8 +172,8 @@ std::uint32_t VideoFrameSink::pixelAt(std::uint32_t x, std::uint32_t y) const {
   if (taken_ || x >= front_.width || y >= front_.height || front_.pixels.empty()) return 0;
   const Layout& layout = front_.layout;
   auto sample = [&](std::size_t plane, std::uint32_t column, std::uint32_t row) {
-    return int(front_.pixels[layout.offsets[plane] + std::size_t(row) * layout.pitches[plane] +
-                             column]);
+    return int(
+        front_.pixels[layout.offsets[plane] + std::size_t(row) * layout.pitches[plane] + column]);
   };
   return rgbOfYUV(sample(0, x, y), sample(1, x / 2, y / 2), sample(2, x / 2, y / 2),
                   usesBT709(front_.width, front_.height), front_.fullRange);

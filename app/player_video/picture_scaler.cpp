@@ -22,15 +22,16 @@ std::array<const std::uint8_t*, 3> planesOf(const std::uint8_t* bytes,
 
 QImage PictureScaler::makeImage(QSize size) {
   if (size.isEmpty()) return {};
-  const qsizetype pitch = (qsizetype(size.width()) * 4 + kRowAlignment - 1) / kRowAlignment *
-                          kRowAlignment;
+  const qsizetype pitch =
+      (qsizetype(size.width()) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
   const std::size_t bytes = std::size_t(pitch) * std::size_t(size.height()) + kSlack;
-  void* data = std::aligned_alloc(kRowAlignment, (bytes + kRowAlignment - 1) / kRowAlignment *
-                                                     kRowAlignment);
+  void* data = std::aligned_alloc(kRowAlignment,
+                                  (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment);
   if (!data) return {};
   // Owned by the image and every copy of it (a texture may hold one past the item).
-  return QImage(static_cast<uchar*>(data), size.width(), size.height(), pitch,
-                QImage::Format_RGB32, [](void* bytes) { std::free(bytes); }, data);
+  return QImage(
+      static_cast<uchar*>(data), size.width(), size.height(), pitch, QImage::Format_RGB32,
+      [](void* bytes) { std::free(bytes); }, data);
 }
 
 PictureScaler::~PictureScaler() {
@@ -45,10 +46,9 @@ bool PictureScaler::prepare(Step& step, const Step& wanted) {
   const AVPixelFormat planar = key.fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
   // Bilinear: swscale widens the filter when it shrinks, so detail averages rather than
   // aliases; at the same size it filters nothing.
-  key.context = sws_getCachedContext(step.context, key.width, key.height, planar,
-                                     key.targetWidth, key.targetHeight,
-                                     key.toRGB ? AV_PIX_FMT_BGRA : planar, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr);
+  key.context = sws_getCachedContext(step.context, key.width, key.height, planar, key.targetWidth,
+                                     key.targetHeight, key.toRGB ? AV_PIX_FMT_BGRA : planar,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
   step.context = key.context;
   if (!step.context) return false;
   if (key.toRGB) {
@@ -82,8 +82,8 @@ bool PictureScaler::scale(const VideoFrameSink::Frame& frame, QImage& image) {
   std::array<const std::uint8_t*, 3> planes = planesOf(frame.pixels.data(), frame.layout);
   const VideoFrameSink::Layout* layout = &frame.layout;
   if (image.width() != width || image.height() != height) {
-    if (!prepare(shrink_, {nullptr, width, height, image.width(), image.height(),
-                           frame.fullRange, false, false})) {
+    if (!prepare(shrink_, {nullptr, width, height, image.width(), image.height(), frame.fullRange,
+                           false, false})) {
       return false;
     }
     shrunkLayout_ = VideoFrameSink::layoutFor(unsigned(image.width()), unsigned(image.height()));

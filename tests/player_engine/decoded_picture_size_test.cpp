@@ -22,13 +22,13 @@ TEST(VisiblePictureSize, IsTheTracksSizeElseTheCommonSizeTheDecoderRoundedUp) {
       {{720, 578}, {}, {720, 576}},
       {{320, 258}, {}, {320, 240}},
       {{960, 546}, {}, {960, 540}},
-      {{720, 576}, {}, {720, 576}},    // MPEG-2 SD: no extra rows
+      {{720, 576}, {}, {720, 576}},      // MPEG-2 SD: no extra rows
       {{1920, 1088}, {}, {1920, 1080}},  // MPEG-2 HD
       {{1376, 770}, {}, {1366, 768}},
       {{1008, 578}, {}, {1008, 576}},  // an uncommon width stays as the decoder gives it
       {{1920, 1090}, {3840, 2160}, {1920, 1080}},  // a track larger than the buffer is stale
       {{1920, 1090}, {1280, 720}, {1920, 1080}},   // so is one from before a variant switch
-      {{100, 50}, {}, {100, 50}},  // two rows past 48, but 48 is no common size
+      {{100, 50}, {}, {100, 50}},                  // two rows past 48, but 48 is no common size
   };
   for (const Case& c : cases) {
     const PictureDimensions got = visiblePictureSize(c.buffer, c.track);

@@ -164,8 +164,8 @@ TEST(VideoItemPictureSize, IsTheShownSizeCappedByTheSource) {
       {{3840, 2160}, {1920, 1080}, {1920, 1080}},  // larger than the source: not enlarged
       {{1024, 576}, {720, 576}, {720, 576}},       // anamorphic: the texture stretches it
       {{426.6667, 240}, {1920, 1080}, {427, 240}},
-      {{640, 480}, {0, 0}, {}},                    // nothing decoded yet
-      {{0, 0}, {1920, 1080}, {}},                  // the item has no size
+      {{640, 480}, {0, 0}, {}},    // nothing decoded yet
+      {{0, 0}, {1920, 1080}, {}},  // the item has no size
       {{0.4, 100}, {1920, 1080}, {}},
   };
   for (const Case& c : cases) {
@@ -187,7 +187,7 @@ TEST(VideoFrameSinkPixels, ReadsBackTheColourOfEachMatrixAndRange) {
       {76, 85, 255, false, true, 0xfe0000},    // BT.601 full-range red (255 clips)
       {235, 128, 128, true, false, 0xffffff},  // limited white, either matrix
       {16, 128, 128, false, false, 0x000000},
-      {0, 128, 128, false, false, 0x000000},   // below black clamps
+      {0, 128, 128, false, false, 0x000000},  // below black clamps
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(near(rgbOfYUV(c.y, c.u, c.v, c.bt709, c.fullRange), c.expected))
@@ -256,8 +256,7 @@ TEST_F(VideoItemTest, EachNewPictureIsTheOneDrawnAcrossSizes) {
     for (const std::uint32_t colour : colours) {
       SCOPED_TRACE(colour);
       fill(*sink, width, 240, colour);
-      EXPECT_TRUE(
-          eventually([&] { return near(at(320, 120), colour); }, std::chrono::seconds(5)));
+      EXPECT_TRUE(eventually([&] { return near(at(320, 120), colour); }, std::chrono::seconds(5)));
     }
   }
 }
