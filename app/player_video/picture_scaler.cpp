@@ -43,7 +43,9 @@ bool PictureScaler::prepare(Step& step, const Step& wanted) {
   Step key = wanted;
   key.context = step.context;
   if (step.context && step == key) return true;
-  const AVPixelFormat planar = key.fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+  // Full range is told with the colour details (swscale's "J" formats are deprecated); the
+  // shrink keeps the levels as they are either way.
+  const AVPixelFormat planar = AV_PIX_FMT_YUV420P;
   // Bilinear: swscale widens the filter when it shrinks, so detail averages rather than
   // aliases; at the same size it filters nothing.
   key.context = sws_getCachedContext(step.context, key.width, key.height, planar, key.targetWidth,

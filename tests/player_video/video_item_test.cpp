@@ -231,6 +231,33 @@ TEST_F(VideoItemTest, KeepsTheSourcesColourRuleWhenDrawnSmaller) {
   }
 }
 
+// A full-range picture ("J420") is read by its own levels: read as limited range, its level
+// 16 would be black and its level 235 white.
+TEST_F(VideoItemTest, DrawsAFullRangePictureByItsLevels) {
+  auto sink = std::make_shared<VideoFrameSink>();
+  item->setSink(sink);
+  struct Case {
+    std::uint8_t y, u, v;
+    std::uint32_t expected;
+  };
+  for (const Case& c :
+       {Case{16, 128, 128, 0x101010}, Case{235, 128, 128, 0xebebeb}, Case{76, 85, 255, 0xfe0000}}) {
+    SCOPED_TRACE(c.expected);
+    // Drawn at half its size: through the shrink as well as the conversion.
+    const VideoFrameSink::Layout layout = sink->configure(640, 480, true);
+    void* planes[3];
+    sink->lockPlanes(planes);
+    const std::uint8_t levels[3] = {c.y, c.u, c.v};
+    for (std::size_t plane = 0; plane < 3; ++plane) {
+      std::memset(planes[plane], levels[plane],
+                  std::size_t(layout.pitches[plane]) * layout.lines[plane]);
+    }
+    sink->present();
+    EXPECT_TRUE(eventually([&] { return near(at(320, 120), c.expected); }, std::chrono::seconds(5)))
+        << std::hex << at(320, 120);
+  }
+}
+
 TEST_F(VideoItemTest, DrawsThePictureLetterboxedOnBlackAndFollowsTheChosenAspect) {
   auto sink = std::make_shared<VideoFrameSink>();
   item->setSink(sink);
