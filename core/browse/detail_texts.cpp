@@ -13,7 +13,8 @@ std::string decimalText(double value) {
   // Immutable once made, so one formatter serves every thread.
   static const icu::number::LocalizedNumberFormatter formatter =
       icu::number::NumberFormatter::withLocale(icu::Locale("tr", "TR"))
-          .precision(icu::number::Precision::minMaxFraction(0, 1));
+          .precision(icu::number::Precision::minMaxFraction(0, 1))
+          .roundingMode(UNUM_ROUND_HALFUP);  // 7.25 reads 7,3, as a viewer expects
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString text = formatter.formatDouble(value, status).toString(status);
   std::string out;
