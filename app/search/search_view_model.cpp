@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/state/search_sheet_filter.h"
 #include "core/analytics/velmora_analytics.h"
 #include "core/async/cancellation_error.h"
 #include "core/async/detached.h"
@@ -24,7 +25,7 @@ SearchViewModel::Analytics sharedAnalytics() {
 }
 
 bool isQuery(std::string_view text) {
-  return !text::trimmed(text).empty();
+  return !text::trimmed(text).empty();  // blanks alone are no query
 }
 
 }  // namespace
@@ -185,27 +186,6 @@ void SearchViewModel::startRun() {
   detach(run(QPointer<SearchViewModel>(this), std::move(input), stop_.get_token()));
 }
 
-std::vector<CatalogItem> SearchViewModel::filtered(const std::vector<CatalogItem>& items,
-                                                   const ItemFilterTexts* texts,
-                                                   const std::string& query,
-                                                   const std::string& category,
-                                                   const std::string& country) {
-  if (isQuery(query)) {
-    return texts != nullptr ? filterItems(items, *texts, query, category, country)
-                            : filterItems(items, query, category, country);
-  }
-  std::vector<CatalogItem> found;
-  if (category.empty() && country.empty()) {
-    found.assign(items.begin(), items.begin() + std::min(kSuggestions, items.size()));
-    return found;
-  }
-  for (const CatalogItem& item : items) {
-    if (found.size() == kSuggestions) break;
-    if (itemMatches(item, category, country, {}, {})) found.push_back(item);
-  }
-  return found;
-}
-
 QCoro::Task<SearchViewModel::Filtered> SearchViewModel::filter(const RunInput& input) const {
   auto work = [input, texts = texts_, textsFor = textsFor_]() mutable {
     Filtered out;
@@ -213,8 +193,8 @@ QCoro::Task<SearchViewModel::Filtered> SearchViewModel::filter(const RunInput& i
       texts = std::make_shared<const ItemFilterTexts>(input.items.items());
       textsFor = input.items;
     }
-    out.results = SharedItems(filtered(input.items.items(), input.hasQuery ? texts.get() : nullptr,
-                                       input.query, input.category, input.country));
+    out.results = SharedItems(searchSheetResults(input.items.items(), input.hasQuery ? texts.get() : nullptr,
+                                                 input.query, input.category, input.country));
     out.texts = std::move(texts);
     out.textsFor = std::move(textsFor);
     return out;
@@ -342,7 +322,8 @@ QCoro::Task<void> SearchViewModel::countLater(std::shared_ptr<SearchAnalyticsSes
                                               std::shared_ptr<const ItemFilterTexts> texts) {
   // Not tied to the sheet: the count of a query left mid-search still arrives.
   auto work = [input, texts] {
-    return filtered(input.items.items(), texts.get(), input.query, input.category, input.country)
+    return searchSheetResults(input.items.items(), texts.get(), input.query, input.category,
+                              input.country)
         .size();
   };
   std::size_t count = 0;

@@ -49,7 +49,6 @@ class SearchViewModel : public QObject {
 
  public:
   static constexpr double kPauseSeconds = 0.12;
-  static constexpr std::size_t kSuggestions = 5;
 
   // Where the "search" event goes and under which consent. Default: the process-wide facade.
   struct Analytics {
@@ -95,13 +94,6 @@ class SearchViewModel : public QObject {
   const std::vector<CatalogItem>& matches() const noexcept { return matches_.items(); }
   const std::optional<std::string>& selectedKey() const noexcept { return selected_; }
   bool running() const noexcept { return running_; }
-
-  // One run's filtering as the worker does it: every match of a query, or up to five
-  // suggestions without one. `texts` are the prepared texts of `items` (made when null).
-  static std::vector<CatalogItem> filtered(const std::vector<CatalogItem>& items,
-                                           const ItemFilterTexts* texts, const std::string& query,
-                                           const std::string& category,
-                                           const std::string& country);
 
  Q_SIGNALS:
   void storeChanged();
