@@ -23,13 +23,9 @@
 #include "app/shell/application_objects.h"
 #include "app/state/app_store.h"
 #include "common/demo_configuration.h"
+#include "common/demo_service.h"
 #include "core/repository/velmora_repository.h"
 #include "tools/fake-service/demo_artwork.h"
-#include "tools/fake-service/demo_catalogue.h"
-#include "tools/fake-service/demo_data_set.h"
-#include "tools/fake-service/demo_streams.h"
-#include "tools/fake-service/fake_service.h"
-#include "tools/stream-server/stream_server.h"
 
 namespace velmora::testing {
 
@@ -62,7 +58,7 @@ class DemoWindow {
 
   AppStore& store() { return *store_; }
   QQuickWindow& window() { return *window_; }
-  fake::PanelModel& panel() { return *panel_; }
+  fake::PanelModel& panel() { return *demo_.panel; }
 
   // A visible item of that name inside `root` (the window's content when null).
   QQuickItem* visible(const QString& name, QQuickItem* root = nullptr) {
@@ -97,26 +93,10 @@ class DemoWindow {
   }
 
   bool setUp(std::string& error) {
-    if (!service_.start()) return (error = "the demo service did not start"), false;
-    data_.panelOrigin = QStringLiteral("http://127.0.0.1:%1").arg(service_.panel().port());
-    data_.install(service_);
-    panel_ = fake::installDemoCatalogue(service_, data_);
-    fake::installDemoArtwork(service_.api(), QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
-    if (!streams_.start()) return (error = "the stream server did not start"), false;
-    if (!fake::mountDemoStreams(streams_, *panel_, QStringLiteral(VELMORA_MEDIA_DIR))) {
-      return (error = "the demo media are missing"), false;
-    }
-    fake::ServiceModel& model = service_.installModel();
-    const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
-    model.setAccountEmail(account, "demo@example.com", "demo-password");
-    fake::ProviderGrant grant;
-    grant.sourceVersion = "demo-1";
-    grant.origin = data_.panelOrigin;
-    grant.username = data_.username;
-    grant.password = data_.password;
-    model.setProviderGrant(account, grant);
+    if (!demo_.start(QStringLiteral(VELMORA_MEDIA_DIR), error)) return false;
+    fake::installDemoArtwork(demo_.service.api(), QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
 
-    std::optional<RepositoryConfiguration> demo = demoConfiguration(service_, home_, error);
+    std::optional<RepositoryConfiguration> demo = demoConfiguration(demo_.service, home_, error);
     if (!demo) return false;
     RepositoryConfiguration configuration = std::move(*demo);
     ArtworkCacheSettings artwork;
@@ -152,10 +132,7 @@ class DemoWindow {
     return true;
   }
 
-  fake::FakeService service_;
-  fake::DemoDataSet data_;
-  std::unique_ptr<fake::PanelModel> panel_;
-  fake::StreamServer streams_;
+  DemoService demo_;
   QTemporaryDir home_;
   QTemporaryDir artworkFolder_;
   std::unique_ptr<ArtworkCache> artwork_;
