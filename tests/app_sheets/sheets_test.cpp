@@ -110,6 +110,9 @@ TEST_F(SheetsTest, SeriesSheetShowsSeasonsAndEpisodesAndPlaysAnEpisodeWithTheWho
   EXPECT_EQ(model->season(), detail->seasons[0].number);
   EXPECT_EQ(model->episodes()->count(), static_cast<int>(detail->seasons[0].episodes.size()));
   EXPECT_NE(demo().inPopup(sheet, "Sezon"), nullptr);
+  QQuickItem* closeButton = demo().inPopup(sheet, "Kapat");
+  ASSERT_NE(closeButton, nullptr);
+  EXPECT_EQ(closeButton->property("help").toString(), "Kapat (Esc)");
   demo().shoot("series-details");
 
   // Another season replaces the list; the facts stay.
@@ -256,6 +259,23 @@ TEST_F(SheetsTest, SearchFromTheSidebarFindsADemoFilmAndPlaysItInThePlayer) {
   demo().shoot("search-played");
 }
 
+TEST_F(SheetsTest, SearchSheetTakesArrowsAndReturnFromTheField) {
+  store().setShowSearch(true);
+  QObject* sheet = demo().object("searchSheet");
+  ASSERT_TRUE(opened(sheet));
+  auto* search = sheet->property("model").value<SearchViewModel*>();
+  ASSERT_TRUE(eventually([&] { return search->resolved(); }));
+  QTest::keyClick(&demo().window(), Qt::Key_Down);
+  QTest::keyClick(&demo().window(), Qt::Key_Down);
+  EXPECT_EQ(search->selectedRow(), 1);
+  demo().shoot("search-highlighted-row");
+  const std::string second = search->results()->itemAt(1)->key();
+  QTest::keyClick(&demo().window(), Qt::Key_Return);
+  EXPECT_FALSE(store().showSearch());
+  ASSERT_TRUE(eventually([&] { return store().playing(); }, 30));
+  EXPECT_EQ(store().playback()->item.key(), second);
+}
+
 TEST_F(SheetsTest, SearchSheetShowsNoResultsAndClosesWithEsc) {
   store().setShowSearch(true);
   QObject* sheet = demo().object("searchSheet");
@@ -269,6 +289,18 @@ TEST_F(SheetsTest, SearchSheetShowsNoResultsAndClosesWithEsc) {
   escape();
   EXPECT_TRUE(eventually([&] { return !store().showSearch(); }, 5));
   EXPECT_TRUE(closed(sheet));
+
+  // A route with nothing to suggest asks to start typing.
+  store().selectRoute(QStringLiteral("favorites"));
+  ASSERT_TRUE(store().currentItems().empty()) << "the demo account has no favourites";
+  store().setShowSearch(true);
+  ASSERT_TRUE(opened(sheet));
+  ASSERT_TRUE(eventually([&] { return search->resolved(); }));
+  EXPECT_EQ(search->phase(), "start");
+  EXPECT_NE(demo().inPopup(sheet, "searchStart"), nullptr);
+  EXPECT_EQ(text(sheet, "searchRouteTitle"), "Favoriler");
+  demo().shoot("search-start");
+  store().selectRoute(QStringLiteral("home"));
 }
 
 }  // namespace
