@@ -58,7 +58,7 @@ class SheetsTest : public ::testing::Test {
   }
 
   QString text(QObject* sheet, const char* name) {
-    QQuickItem* item = demo().inPopup(sheet, QString::fromLatin1(name));
+    QQuickItem* item = demo().inPopup(sheet, QString::fromUtf8(name));
     return item != nullptr ? item->property("text").toString() : QStringLiteral("<hidden>");
   }
 
@@ -179,6 +179,48 @@ TEST_F(SheetsTest, FilmSheetShowsTheFilmInformationTogglesMyListAndClosesWithEsc
   escape();
   EXPECT_TRUE(eventually([&] { return !store().filmDetails(); }, 5));
   EXPECT_TRUE(closed(sheet));
+}
+
+TEST_F(SheetsTest, LongTextsWrapAndScrollInTheSmallestWindowWithoutOverlapping) {
+  QQuickWindow& window = demo().window();
+  const QSize before = window.size();
+  window.resize(window.minimumSize());
+  CatalogItem film = catalogue(MediaKind::movie).at(1);
+  film.title = "Gecenin Sonunda Herkesin Kendi Yoluna Gittiği ve Hiçbir Şeyin Eskisi Gibi "
+               "Olmadığı Uzun Bir Film Adı";
+  film.description.clear();
+  for (int i = 0; i < 12; ++i) {
+    film.description += "Bir kasabada geçen, yıllar sonra yeniden bir araya gelen arkadaşların "
+                        "hikâyesi. ";
+  }
+  film.rating = ContentRating{7.25, true};
+  film.releaseYear = 2021;
+  store().setFilmDetails(film);
+  QObject* sheet = demo().object("filmDetailsSheet");
+  ASSERT_TRUE(opened(sheet));
+  pause(200);
+  EXPECT_EQ(text(sheet, "detailRatingText"), "IMDb 7,3/10");
+  const auto frame = [&](const char* name) {
+    QQuickItem* item = demo().inPopup(sheet, QString::fromUtf8(name));
+    return item != nullptr ? item->mapRectToScene(item->boundingRect()) : QRectF();
+  };
+  const QRectF title = frame("detailTitle");
+  const QRectF rating = frame("detailRating");
+  const QRectF description = frame("detailDescription");
+  const QRectF play = frame("İzle");
+  ASSERT_FALSE(title.isEmpty());
+  EXPECT_GT(title.height(), 80) << "the title wraps instead of being cut";
+  EXPECT_LE(title.bottom(), rating.top());
+  EXPECT_LE(rating.bottom(), description.top());
+  EXPECT_LE(description.bottom(), play.top());
+  const QRectF popup = sheet->property("contentItem").value<QQuickItem*>()->parentItem()
+                           ->mapRectToScene(QRectF(0, 0, sheet->property("width").toReal(),
+                                                   sheet->property("height").toReal()));
+  EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(window.size())).contains(popup));
+  demo().shoot("film-long-texts-small-window");
+  escape();
+  EXPECT_TRUE(closed(sheet));
+  window.resize(before);
 }
 
 TEST_F(SheetsTest, ChannelSheetShowsItsGuideAfterLoadingAnEmptyGuideAndAFailureWithRetry) {
@@ -323,9 +365,11 @@ int main(int argc, char** argv) {
   velmora::applyApplicationFont();
   velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
   velmora::VLCInstance::setExtraOptions({"--aout=dummy"});
+  // Listing the tests (ctest's discovery) needs no window.
   std::string error;
-  std::unique_ptr<velmora::testing::DemoWindow> demo = velmora::testing::DemoWindow::start(error);
-  if (!demo) std::fprintf(stderr, "demo window: %s\n", error.c_str());
+  std::unique_ptr<velmora::testing::DemoWindow> demo;
+  if (!GTEST_FLAG_GET(list_tests)) demo = velmora::testing::DemoWindow::start(error);
+  if (!demo && !error.empty()) std::fprintf(stderr, "demo window: %s\n", error.c_str());
   velmora::testing::demoWindow = demo.get();
   const int result = RUN_ALL_TESTS();
   velmora::testing::demoWindow = nullptr;
