@@ -90,8 +90,7 @@ QString SearchViewModel::phase() const {
     if (!resolved()) return QStringLiteral("searching");
     return matches_.empty() ? QStringLiteral("noResults") : QStringLiteral("results");
   }
-  if (store_ && !store_->currentItems().empty()) return QStringLiteral("results");
-  return QStringLiteral("start");
+  return routeEmpty_ ? QStringLiteral("start") : QStringLiteral("results");
 }
 
 QString SearchViewModel::countText() const {
@@ -145,6 +144,7 @@ void SearchViewModel::setQuery(const QString& text) {
 }
 
 void SearchViewModel::keyMayHaveChanged() {
+  routeEmpty_ = !store_ || store_->currentWorkerItems().empty;
   if (active_ && searchTaskKey() != runKey_) startRun();
   updateResults();
 }
@@ -169,7 +169,7 @@ SearchViewModel::RunInput SearchViewModel::currentInput() const {
   input.query = query_;
   input.hasQuery = hasQuery();
   if (store_) {
-    input.items = store_->currentItems();
+    input.items = store_->currentWorkerItems();
     const BrowseSelection selection = store_->browseSelection();
     input.category = selection.category;
     input.country = selection.country;
@@ -189,11 +189,13 @@ void SearchViewModel::startRun() {
 QCoro::Task<SearchViewModel::Filtered> SearchViewModel::filter(const RunInput& input) const {
   auto work = [input, texts = texts_, textsFor = textsFor_]() mutable {
     Filtered out;
-    if (input.hasQuery && !(texts && textsFor.isSameList(input.items))) {
-      texts = std::make_shared<const ItemFilterTexts>(input.items.items());
-      textsFor = input.items;
+    out.items = input.items.resolve ? input.items.resolve() : SharedItems();
+    if (input.hasQuery && !(texts && textsFor.isSameList(out.items))) {
+      texts = std::make_shared<const ItemFilterTexts>(out.items.items());
+      textsFor = out.items;
     }
-    out.results = SharedItems(searchSheetResults(input.items.items(), input.hasQuery ? texts.get() : nullptr,
+    out.results = SharedItems(searchSheetResults(out.items.items(),
+                                                 input.hasQuery ? texts.get() : nullptr,
                                                  input.query, input.category, input.country));
     out.texts = std::move(texts);
     out.textsFor = std::move(textsFor);
@@ -218,7 +220,9 @@ QCoro::Task<void> SearchViewModel::run(QPointer<SearchViewModel> self, RunInput 
   } catch (...) {
     co_return;
   }
-  if (!self || stop.stop_requested()) co_return;
+  if (!self) co_return;
+  if (input.items.keep) input.items.keep(outcome->items);
+  if (stop.stop_requested()) co_return;
   self->running_ = false;
   if (outcome->texts) {
     self->texts_ = std::move(outcome->texts);
@@ -308,10 +312,7 @@ void SearchViewModel::finishSearchAnalytics() {
     report(*analyticsSearch_, analytics_, *ticket, static_cast<std::int64_t>(matches_.size()));
   } else if (finishingRevision_ != key) {
     finishingRevision_ = key;
-    RunInput input = currentInput();
-    std::shared_ptr<const ItemFilterTexts> texts;
-    if (texts_ && textsFor_.isSameList(input.items)) texts = texts_;
-    detach(countLater(analyticsSearch_, analytics_, *ticket, std::move(input), std::move(texts)));
+    detach(countLater(analyticsSearch_, analytics_, *ticket, currentInput(), texts_, textsFor_));
   }
 }
 
@@ -319,10 +320,13 @@ QCoro::Task<void> SearchViewModel::countLater(std::shared_ptr<SearchAnalyticsSes
                                               Analytics analytics,
                                               SearchAnalyticsSession::Ticket ticket,
                                               RunInput input,
-                                              std::shared_ptr<const ItemFilterTexts> texts) {
+                                              std::shared_ptr<const ItemFilterTexts> texts,
+                                              SharedItems textsFor) {
   // Not tied to the sheet: the count of a query left mid-search still arrives.
-  auto work = [input, texts] {
-    return searchSheetResults(input.items.items(), texts.get(), input.query, input.category,
+  auto work = [input, texts, textsFor] {
+    const SharedItems items = input.items.resolve ? input.items.resolve() : SharedItems();
+    const ItemFilterTexts* prepared = texts && textsFor.isSameList(items) ? texts.get() : nullptr;
+    return searchSheetResults(items.items(), prepared, input.query, input.category,
                               input.country)
         .size();
   };

@@ -105,12 +105,13 @@ class SearchViewModel : public QObject {
   struct RunInput {
     std::string key;
     std::string query;
-    SharedItems items;
+    AppStore::WorkerItems items;
     std::string category;
     std::string country;
     bool hasQuery = false;
   };
   struct Filtered {
+    SharedItems items;  // the route's, as the worker made them
     std::shared_ptr<const ItemFilterTexts> texts;
     SharedItems textsFor;
     SharedItems results;
@@ -128,7 +129,8 @@ class SearchViewModel : public QObject {
   static QCoro::Task<void> countLater(std::shared_ptr<SearchAnalyticsSession> session,
                                       Analytics analytics, SearchAnalyticsSession::Ticket ticket,
                                       RunInput input,
-                                      std::shared_ptr<const ItemFilterTexts> texts);
+                                      std::shared_ptr<const ItemFilterTexts> texts,
+                                      SharedItems textsFor);
   static void report(SearchAnalyticsSession& session, const Analytics& analytics,
                      const SearchAnalyticsSession::Ticket& ticket, std::int64_t count);
   std::optional<SearchAnalyticsSession::Ticket> beginTicket();
@@ -137,6 +139,7 @@ class SearchViewModel : public QObject {
   QPointer<AppStore> store_;
   Analytics analytics_;
   bool active_ = false;
+  bool routeEmpty_ = true;  // the route has nothing to suggest
   std::string query_;
   SharedItems matches_;
   std::optional<std::string> shownRevision_;  // whose matches the results model holds

@@ -321,6 +321,15 @@ class AppStore final : public QObject {
   void playEpisode(const CatalogItem& episode, std::vector<CatalogItem> episodes);
   // The clock the search sheet pauses on (the store's own timers' clock).
   const std::shared_ptr<Clock>& clock() const noexcept { return environment_.clock; }
+  // The current route's items for a worker: `resolve` makes them there (the home route's
+  // combined list is built off this thread); `keep`, called back on this thread with what it
+  // made, lets the store keep that list while the catalogues are still those it came from.
+  struct WorkerItems {
+    bool empty = true;
+    std::function<SharedItems()> resolve;
+    std::function<void(const SharedItems&)> keep;
+  };
+  WorkerItems currentWorkerItems();
 
   // --- Favourites, progress, welcome choice and packages ---------------------------------
   void toggleFavorite(const CatalogItem& item);

@@ -13,4 +13,13 @@ void AppStore::playEpisode(const CatalogItem& episode, std::vector<CatalogItem> 
   play(episode);
 }
 
+AppStore::WorkerItems AppStore::currentWorkerItems() {
+  const ItemsSource source = currentItemsSource();
+  const QPointer<AppStore> self(this);
+  return {source.empty(), [source] { return source.resolve(); },
+          [self, source](const SharedItems& built) {
+            if (self) self->adoptCombined(source, built);
+          }};
+}
+
 }  // namespace velmora
