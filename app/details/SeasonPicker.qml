@@ -14,7 +14,8 @@ ComboBox {
     rightPadding: 30
     font.pixelSize: 13
     font.weight: Font.DemiBold
-    focusPolicy: Qt.TabFocus
+    // A click gives it the keys too, so the open menu takes the arrows and Return.
+    focusPolicy: Qt.StrongFocus
     hoverEnabled: true
 
     background: Rectangle {

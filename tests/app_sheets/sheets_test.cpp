@@ -115,8 +115,16 @@ TEST_F(SheetsTest, SeriesSheetShowsSeasonsAndEpisodesAndPlaysAnEpisodeWithTheWho
   EXPECT_EQ(closeButton->property("help").toString(), "Kapat (Esc)");
   demo().shoot("series-details");
 
-  // Another season replaces the list; the facts stay.
-  model->setSeasonIndex(1);
+  // Another season, picked from the menu, replaces the list; the facts stay.
+  QQuickItem* picker = demo().inPopup(sheet, "Sezon");
+  ASSERT_NE(picker, nullptr);
+  click(picker);
+  auto* menu = picker->property("popup").value<QObject*>();
+  ASSERT_TRUE(opened(menu));
+  demo().shoot("series-season-menu");
+  QTest::keyClick(&demo().window(), Qt::Key_Down);
+  QTest::keyClick(&demo().window(), Qt::Key_Return);
+  ASSERT_TRUE(eventually([&] { return model->seasonIndex() == 1; }, 5));
   pause(100);
   EXPECT_EQ(model->episodes()->count(), static_cast<int>(detail->seasons[1].episodes.size()));
   EXPECT_EQ(text(sheet, "detailInformation"), facts);
