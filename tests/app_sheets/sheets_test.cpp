@@ -340,6 +340,18 @@ TEST_F(SheetsTest, SearchSheetShowsNoResultsAndClosesWithEsc) {
   EXPECT_TRUE(eventually([&] { return !store().showSearch(); }, 5));
   EXPECT_TRUE(closed(sheet));
 
+  // On the live route the rows show the channels' logos.
+  store().selectRoute(QStringLiteral("live"));
+  store().setShowSearch(true);
+  ASSERT_TRUE(opened(sheet));
+  ASSERT_TRUE(eventually([&] { return search->resolved(); }));
+  EXPECT_EQ(text(sheet, "searchRouteTitle"), "Canlı TV");
+  ASSERT_GT(search->results()->count(), 0);
+  EXPECT_EQ(search->results()->itemAt(0)->kind, MediaKind::live);
+  demo().shoot("search-live-suggestions");
+  escape();
+  ASSERT_TRUE(closed(sheet));
+
   // A route with nothing to suggest asks to start typing.
   store().selectRoute(QStringLiteral("favorites"));
   ASSERT_TRUE(store().currentItems().empty()) << "the demo account has no favourites";
