@@ -76,6 +76,12 @@ TEST_F(DetailModelsTest, SeriesSeasonsEpisodesWatchedMarksAndThePlayOfAnEpisode)
   EXPECT_FALSE(watched(*model.episodes(), 1));
   EXPECT_EQ(model.informationLine(), "2 sezon  ·  5 bölüm") << "the facts do not follow the season";
 
+  // A mark the store adds while the sheet is open shows at once.
+  library.watchedEpisodeKeys.insert("episode:s1:e4");
+  repository_->onLibrary = [library] { return library; };
+  run(store_->refreshLibrary(true));
+  ASSERT_TRUE(waitUntil([&] { return watched(*model.episodes(), 1); }));
+
   // A refreshed detail of the same series keeps the season; another series starts at its first.
   detail.seasons[1].episodes.pop_back();
   store_->setDetails(detail);
