@@ -171,11 +171,11 @@ RowLayout {
             objectName: "detailPreparing"
             visible: header.feature ? header.feature.preparing : false
             spacing: 8
-            BusyIndicator {
+            ProgressSpinner {
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: 20
                 implicitHeight: 20
-                running: parent.visible
+                color: Style.Palette.accent
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

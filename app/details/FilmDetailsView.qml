@@ -91,11 +91,11 @@ DetailSheet {
         objectName: "guideLoading"
         visible: film.guideState === "loading"
         spacing: 10
-        BusyIndicator {
+        ProgressSpinner {
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 22
             implicitHeight: 22
-            running: parent.visible
+            color: Style.Palette.accent
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

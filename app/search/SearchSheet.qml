@@ -197,11 +197,11 @@ Popup {
                 anchors.centerIn: parent
                 visible: search.phase === "searching"
                 spacing: 10
-                BusyIndicator {
+                ProgressSpinner {
                     anchors.horizontalCenter: parent.horizontalCenter
                     implicitWidth: 28
                     implicitHeight: 28
-                    running: parent.visible
+                    color: Style.Palette.accent
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
