@@ -332,6 +332,10 @@ TEST_F(SheetsTest, SearchSheetShowsNoResultsAndClosesWithEsc) {
   ASSERT_TRUE(opened(sheet));
   auto* search = sheet->property("model").value<SearchViewModel*>();
   type(QStringLiteral("qqzzxx"));
+  if (!search->resolved()) {
+    EXPECT_NE(demo().inPopup(sheet, "searchProgress"), nullptr);
+    demo().window().grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/search-searching.png"));
+  }
   ASSERT_TRUE(eventually([&] { return search->resolved(); }));
   EXPECT_EQ(search->phase(), "noResults");
   EXPECT_NE(demo().inPopup(sheet, "searchNoResults"), nullptr);
