@@ -18,6 +18,7 @@
 #include "app/payment_web/payment_browser_model.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
+#include "common/web_engine_trust.h"
 #include "fake_service/fake_client.h"
 #include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/fake_http_server.h"
@@ -238,19 +239,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // A private home: Chromium reads its trusted authorities from the NSS database there.
   QTemporaryDir home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  const QString db = home.path() + "/.pki/nssdb";
-  QDir().mkpath(db);
-  const QString pem = home.path() + "/ca.pem";
-  velmora::fake::TestCertificateAuthority::shared()->writeCaPem(pem);
-  const auto certutil = [](const QStringList& arguments) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(VELMORA_CERTUTIL), arguments);
-    return process.waitForFinished(30000) && process.exitCode() == 0;
-  };
-  if (!certutil({"-N", "-d", "sql:" + db, "--empty-password"}) ||
-      !certutil({"-A", "-d", "sql:" + db, "-n", "velmora-test", "-t", "C,,", "-i", pem})) {
+  if (!velmora::testing::trustTestAuthorityInHome(home.path(), QStringLiteral(VELMORA_CERTUTIL))) {
     std::fprintf(stderr, "certutil failed\n");
     return 1;
   }
