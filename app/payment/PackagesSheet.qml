@@ -142,9 +142,9 @@ Popup {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 delegate: PlanRow {
-                    required property var modelData
+                    required property var model
                     width: ListView.view.width
-                    plan: modelData
+                    plan: model
                     onChosen: slug => sheetModel.choose(slug)
                 }
             }

@@ -1,12 +1,11 @@
 #include "app/payment/packages_sheet_model.h"
 
-#include <QVariantMap>
-
 #include "app/billing/packages_sheet_rules.h"
 
 namespace velmora {
 
-PackagesSheetModel::PackagesSheetModel(QObject* parent) : QObject(parent) {}
+PackagesSheetModel::PackagesSheetModel(QObject* parent)
+    : QObject(parent), rows_(new PlanRowListModel(this)) {}
 
 void PackagesSheetModel::setStore(StripePurchaseStore* store) {
   if (store_ == store) return;
@@ -20,7 +19,10 @@ void PackagesSheetModel::setStore(StripePurchaseStore* store) {
           &StripePurchaseStore::statusChanged, &StripePurchaseStore::messageChanged}) {
       connect(store_, signal, this, &PackagesSheetModel::changed);
     }
+    connect(store_, &StripePurchaseStore::plansChanged, this, &PackagesSheetModel::refreshRows);
+    connect(store_, &StripePurchaseStore::pendingChanged, this, &PackagesSheetModel::refreshRows);
   }
+  refreshRows();
   Q_EMIT storeChanged();
   Q_EMIT changed();
 }
@@ -47,22 +49,13 @@ QString PackagesSheetModel::listFace() const {
   return QStringLiteral("list");
 }
 
-QVariantList PackagesSheetModel::rows() const {
-  QVariantList list;
-  if (!store_) return list;
-  for (const StripePlan& plan : store_->plans()) {
-    const PlanRow row = planRow(plan, store_->pending());
-    list.append(QVariantMap{{QStringLiteral("slug"), row.slug},
-                            {QStringLiteral("title"), row.title},
-                            {QStringLiteral("usersLine"), row.usersLine},
-                            {QStringLiteral("priceLine"), row.priceLine},
-                            {QStringLiteral("thenLine"), row.thenLine},
-                            {QStringLiteral("billingLine"), row.billingLine},
-                            {QStringLiteral("buttonLabel"), row.buttonLabel},
-                            {QStringLiteral("enabled"), row.enabled},
-                            {QStringLiteral("accessibleLabel"), row.accessibleLabel}});
+void PackagesSheetModel::refreshRows() {
+  std::vector<PlanRow> rows;
+  if (store_) {
+    rows.reserve(store_->plans().size());
+    for (const StripePlan& plan : store_->plans()) rows.push_back(planRow(plan, store_->pending()));
   }
-  return list;
+  rows_->setRows(std::move(rows));
 }
 
 QString PackagesSheetModel::openCheckoutLabel() const {
