@@ -50,9 +50,11 @@ Item {
             persistentCookiesPolicy: WebEngineProfile.NoPersistentCookies
             spellCheckEnabled: false
             // An attachment or a type no page can show arrives as a download.
+            // The page it came from shows the failure.
             onDownloadRequested: download => {
                 download.cancel()
-                browser.stack.decideResponse(browser.stack.topPage, download.url, true, 0, "", false)
+                const page = download.view ? download.view.pageId : browser.stack.topPage
+                browser.stack.decideResponse(page, download.url, true, 0, "", false)
             }
             onPresentNotification: notification => notification.close()
         }

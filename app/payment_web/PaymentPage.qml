@@ -41,8 +41,17 @@ WebEngineView {
     onNewWindowRequested: request => page.windowRequested(request)
     onWindowCloseRequested: stack.closePage(pageId)
     onUrlChanged: stack.pageURLChanged(pageId, url)
+    onLoadProgressChanged: stack.pageLoadProgressed(pageId)
+    Connections {
+        target: page.stack
+        function onStopRequested(id) { if (id === page.pageId) page.stop() }
+    }
     onLoadingChanged: loadRequest => {
-        if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
+        if (loadRequest.status === WebEngineView.LoadStartedStatus) {
+            stack.pageLoadStarted(pageId)
+        } else if (loadRequest.status === WebEngineView.LoadStoppedStatus) {
+            stack.pageFailed(pageId, true)
+        } else if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
             stack.pageCommitted(pageId)
         } else if (loadRequest.status === WebEngineView.LoadFailedStatus) {
             if (loadRequest.errorDomain === WebEngineView.HttpStatusCodeDomain) {

@@ -141,6 +141,27 @@ TEST_F(PaymentBrowserTest, MainFrameLeavingTheCheckoutIsBlocked) {
   EXPECT_TRUE(stack_->retryVisible());
 }
 
+// A server redirect is a navigation of its own: held to the same rules as a script's.
+TEST_F(PaymentBrowserTest, RedirectsAreHeldToTheNavigationRules) {
+  server().setReply("GET", embedPath('R'),
+                    ScriptedReply::redirect(server().url("/elsewhere").toString().toLatin1()));
+  open('R');
+  ASSERT_TRUE(waitFor([&] { return stack_->notice() == kFailure; }))
+      << stack_->notice().toStdString();
+  EXPECT_FALSE(requested("/elsewhere"));
+
+  server().setReply(
+      "GET", embedPath('S'),
+      ScriptedReply::redirect(
+          server().url("/me/billing/stripe/return?session_id=cs_2").toString().toLatin1()));
+  server().setReply("GET", "/me/billing/stripe/return", html("<p>Tamam</p>"));
+  open('S');
+  ASSERT_TRUE(waitFor([&] { return requested("/me/billing/stripe/return"); }));
+  for (const auto& request : server().requestsTo("/me/billing/stripe/return")) {
+    EXPECT_TRUE(request.target == "/me/billing/stripe/return") << request.target.toStdString();
+  }
+}
+
 TEST_F(PaymentBrowserTest, ReturnPageIsLoadedBare) {
   server().setReply("GET", embedPath('C'),
                     html("<script>location.href='" +
@@ -168,6 +189,26 @@ TEST_F(PaymentBrowserTest, NotFoundShowsTheNoticeAndRetryAsksTheOwner) {
   open('E');
   ASSERT_TRUE(waitFor([&] { return requested(embedPath('E')); }));
   EXPECT_FALSE(stack_->toolbarVisible());
+}
+
+TEST_F(PaymentBrowserTest, APageThatStallsTimesOutWithTheRetry) {
+  // The headers and the page's start, then nothing more.
+  ScriptedReply stalled = html("<h1>Ödeme</h1>");
+  stalled.declaredLength = stalled.body.size() + 4096;
+  server().setReply("GET", embedPath('H'), stalled);
+  stack_->setLoadTimeout(std::chrono::milliseconds(500));
+  open('H');
+  ASSERT_TRUE(waitFor([&] { return requested(embedPath('H')); }));
+  ASSERT_TRUE(waitFor([&] { return stack_->notice() == kFailure; }))
+      << stack_->notice().toStdString();
+  EXPECT_TRUE(stack_->retryVisible());
+  QQuickItem* view = nullptr;
+  for (QQuickItem* item : browser_->findChildren<QQuickItem*>()) {
+    if (item->metaObject()->indexOfMethod("runJavaScript(QString)") >= 0) view = item;
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(waitFor([&] { return !view->property("loading").toBool(); }, 5000))
+      << "the view stopped the load";
 }
 
 TEST_F(PaymentBrowserTest, AttachmentIsRefused) {
