@@ -1,6 +1,7 @@
 #include "app/payment/packages_sheet_model.h"
 
 #include "app/billing/packages_sheet_rules.h"
+#include "core/async/detached.h"
 
 namespace velmora {
 
@@ -108,11 +109,13 @@ QString PackagesSheetModel::confirmationMessage() const {
 
 void PackagesSheetModel::appear() {
   if (!store_) return;
+  showTask_ = std::stop_source();
   store_->setPresented(true);
-  store_->requestPlans();
+  detach(store_->loadPlans(showTask_.get_token()));
 }
 
 void PackagesSheetModel::disappear() {
+  showTask_.request_stop();
   if (replacement_) {
     replacement_.reset();
     Q_EMIT replacementChanged();

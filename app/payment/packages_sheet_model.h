@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 
 #include <QObject>
 #include <QPointer>
@@ -77,6 +78,8 @@ class PackagesSheetModel : public QObject {
 
   QPointer<StripePurchaseStore> store_;
   PlanRowListModel* const rows_;  // a child
+  // The catalogue load started when the sheet came on screen; stopped when it leaves.
+  std::stop_source showTask_;
   std::optional<StripePlan> replacement_;
 };
 

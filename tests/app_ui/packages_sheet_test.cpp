@@ -111,6 +111,17 @@ TEST_F(PackagesSheetTest, ListsPlansAsksBeforeReplacingAndTurnsIntoTheCheckoutPa
             "Aile · İlk ödeme ₺9,99, sonra 30 günde bir ₺249,00");
   EXPECT_TRUE(inSheet("Paketlere dön")->isVisible());
   shot("packages-sheet-checkout");
+
+  // Closing the sheet stops the catalogue load it started and forgets the checkout; the next
+  // opening starts from the plans.
+  ASSERT_TRUE(repository.plansStop.stop_possible());
+  EXPECT_FALSE(repository.plansStop.stop_requested());
+  store().setShowPackages(false);
+  settle();
+  EXPECT_TRUE(repository.plansStop.stop_requested());
+  store().setShowPackages(true);
+  settle(150);
+  EXPECT_EQ(inSheet("sheetTitle")->property("text").toString(), "İzleme paketleri");
 }
 
 // The list keeps its delegates while only a row's texts or state move (the store publishes
