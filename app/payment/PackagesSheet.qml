@@ -50,6 +50,14 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 14
 
+        // Escape closes the sheet even while the payment page has the keyboard (the page would
+        // keep the key from the popup); the confirmation, while open, takes it instead.
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: sheet.opened && !confirmation.visible
+            onActivated: sheet.close()
+        }
+
         RowLayout {
             Layout.fillWidth: true
             SheetText {

@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
 
 #include "app/payment/plan_row_list_model.h"
 #include "ui_fixture.h"
@@ -122,6 +125,40 @@ TEST_F(PackagesSheetTest, ListsPlansAsksBeforeReplacingAndTurnsIntoTheCheckoutPa
   store().setShowPackages(true);
   settle(150);
   EXPECT_EQ(inSheet("sheetTitle")->property("text").toString(), "İzleme paketleri");
+}
+
+// Escape answers the topmost question: the open confirmation first (as "Vazgeç"), then the
+// sheet itself.
+TEST_F(PackagesSheetTest, EscapeClosesTheConfirmationFirstThenTheSheet) {
+  auto& repository = *objects().repository;
+  StripePendingCheckout pending{UUID::random(), "bireysel", std::nullopt,
+                                StripePaymentStatus::awaitingPayment};
+  repository.onStripePlans = [pending] { return catalogue(pending); };
+  repository.onStripeCheckoutStatus = [] { return StripePaymentStatus::awaitingPayment; };
+  store().apply(signedIn());
+  store().setShowPackages(true);
+  settle(150);
+  window_->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+
+  const auto starts = [&] {
+    return std::count(repository.calls.begin(), repository.calls.end(), "startStripeCheckout");
+  };
+  const auto startsBefore = starts();
+  click(below(inSheet("planRow_aile"), "Seç"));
+  auto* alert = sheet()->findChild<QObject*>("replacementAlert");
+  ASSERT_TRUE(alert->property("visible").toBool());
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(150);
+  EXPECT_FALSE(alert->property("visible").toBool());
+  EXPECT_TRUE(sheet()->property("visible").toBool());
+  EXPECT_FALSE(sheet()->property("model").value<QObject*>()->property("confirming").toBool());
+  EXPECT_EQ(starts(), startsBefore);
+
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(150);
+  EXPECT_FALSE(sheet()->property("visible").toBool());
+  EXPECT_FALSE(store().showPackages());
 }
 
 // The list keeps its delegates while only a row's texts or state move (the store publishes
