@@ -113,11 +113,16 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   window->grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/packages-sheet-demo-page.png"));
   EXPECT_NE(purchases->statusText(), "active");
 
+  const auto sessionReads = [&] { return service.api().requestsTo("/me").size(); };
+  const auto readsBeforePaying = sessionReads();
   ASSERT_TRUE(QMetaObject::invokeMethod(
       view, "runJavaScript", Q_ARG(QString, "document.getElementById('pay').click()")));
   ASSERT_TRUE(eventually([&] { return model.checkouts(account)[0].status == "active"; }));
   EXPECT_TRUE(eventually([&] { return purchases->statusText() == "active"; }, 60000))
       << purchases->statusText().toStdString();
+  // The package takes effect: the application reads its session again.
+  EXPECT_TRUE(eventually([&] { return sessionReads() > readsBeforePaying; }));
+  EXPECT_TRUE(store.hasSession());
   window->grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/packages-sheet-demo-paid.png"));
   window->close();
 }
