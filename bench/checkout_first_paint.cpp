@@ -5,7 +5,9 @@
 // the browser's own cost: the plans arrive, the plan is chosen at once (no think time), the
 // checkout's page loads from a TLS server on loopback. The page reports its first paint to the
 // server, which notes the time on arrival; each run has its own page address, so nothing is
-// served from a cache. Runs under Xvfb (started here when there is no display).
+// served from a cache. A second line sets the sheet against a bare view with a fresh profile of
+// its own: the part of the cost that the sheet and the browser add beyond that hardening rule.
+// Runs under Xvfb (started here when there is no display).
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,6 +147,8 @@ class Bench {
         "Window { width: 900; height: 700; visible: true; color: '#101011'\n"
         "  property alias sheet: sheet\n"
         "  property Component bare: Component { WebEngineView { anchors.fill: parent } }\n"
+        "  property Component fresh: Component { WebEngineView { anchors.fill: parent\n"
+        "    profile: WebEngineProfile { offTheRecord: true } } }\n"
         "  PackagesSheet { id: sheet; browser: Component { PaymentBrowser {} }\n"
         "    onDismissed: shown = false } }",
         QUrl());
@@ -185,9 +189,11 @@ class Bench {
     return ms;
   }
 
-  std::optional<double> bareRun(int run) {
+  // `freshProfile`: the view gets a profile of its own, made with it, as the payment browser's
+  // pages do; otherwise it uses the default profile, warm from the runs before.
+  std::optional<double> bareRun(int run, bool freshProfile) {
     server_.setReply("GET", embedPath(run), embedPage(run));
-    auto* bare = window_->property("bare").value<QQmlComponent*>();
+    auto* bare = window_->property(freshProfile ? "fresh" : "bare").value<QQmlComponent*>();
     paint_.arm();
     const Clock::time_point start = Clock::now();
     QObject* view = bare->beginCreate(qmlContext(window_.get()));
@@ -221,25 +227,32 @@ int measure() {
   settle(500);
   int run = 0;
   // Warm-up: the engine's first processes and the page's first TLS connections.
-  if (!bench.bareRun(++run) || !bench.sheetRun(++run)) {
+  if (!bench.bareRun(++run, false) || !bench.bareRun(++run, true) || !bench.sheetRun(++run)) {
     std::fprintf(stderr, "checkout-first-paint: the page never reported its paint\n");
     return 1;
   }
-  std::vector<double> sheetMs, bareMs;
+  std::vector<double> sheetMs, bareMs, freshMs;
   for (int i = 0; i < kRuns; ++i) {
     const auto sheet = bench.sheetRun(++run);
-    const auto bare = bench.bareRun(++run);
-    if (!sheet || !bare) {
+    const auto bare = bench.bareRun(++run, false);
+    const auto fresh = bench.bareRun(++run, true);
+    if (!sheet || !bare || !fresh) {
       std::fprintf(stderr, "checkout-first-paint: the page never reported its paint\n");
       return 1;
     }
     sheetMs.push_back(*sheet);
     bareMs.push_back(*bare);
+    freshMs.push_back(*fresh);
   }
-  const double sheet = median(sheetMs), bare = median(bareMs);
+  const double sheet = median(sheetMs), bare = median(bareMs), fresh = median(freshMs);
   std::printf(
       "checkout-first-paint: %.0f ms (baseline bare-web-view: %.0f ms, ratio %.2f) goal <= 1.2\n",
       sheet, bare, sheet / bare);
+  // The same against a bare view that also starts a profile of its own: what the sheet and the
+  // browser add beyond the fresh profile every payment page gets.
+  std::printf(
+      "checkout-first-paint: %.0f ms (baseline bare-web-view-fresh-profile: %.0f ms, ratio %.2f)\n",
+      sheet, fresh, sheet / fresh);
   return 0;
 }
 
