@@ -59,6 +59,10 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   model.setBillingPlans(fake::demoBillingPlans());
   model.setBillingHosts(QStringLiteral("127.0.0.1:%1").arg(service.api().port()),
                         QStringLiteral("billing.stripe.com"));
+  // No package until the purchase.
+  fake::AccountStatus unpaid = model.accountStatus(account);
+  unpaid.packageTitle.reset();
+  model.setAccountStatus(account, unpaid);
 
   // The application's objects, as main() builds them with the demo options.
   QTemporaryDir home;
@@ -120,9 +124,11 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   ASSERT_TRUE(eventually([&] { return model.checkouts(account)[0].status == "active"; }));
   EXPECT_TRUE(eventually([&] { return purchases->statusText() == "active"; }, 60000))
       << purchases->statusText().toStdString();
-  // The package takes effect: the application reads its session again.
+  // The package takes effect: the application reads its session again and holds the package.
   EXPECT_TRUE(eventually([&] { return sessionReads() > readsBeforePaying; }));
-  EXPECT_TRUE(store.hasSession());
+  ASSERT_TRUE(eventually([&] {
+    return store.account() != nullptr && store.account()->packageTitle == "Aylık Paket";
+  })) << (store.account() ? store.account()->packageTitle : "no session");
   window->grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/packages-sheet-demo-paid.png"));
   window->close();
 }
