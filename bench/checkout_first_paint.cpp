@@ -33,10 +33,8 @@
 #include <vector>
 
 #include "app/payment_web/payment_browser_model.h"
-#include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
-#include "app/state/stripe_purchase_store.h"
-#include "common/fake_repository.h"
+#include "common/packages_sheet_harness.h"
 #include "common/web_engine_trust.h"
 #include "core/async/uptime_clock.h"
 #include "tools/fake-service/fake_http_server.h"
@@ -129,39 +127,22 @@ class Bench {
     if (!server_.start()) return false;
     paint_.install(server_);
     PaymentBrowserModel::configure(server_.baseUrl().toString().toStdString(), server_.port());
-    repository_->onStripePlans = [] {
-      StripePlanCatalog catalog;
-      catalog.items = {StripePlan{"aylik-1", "Aylık", 1, 1, 30, 14900, 9950, "TRY"}};
-      return catalog;
-    };
-    repository_->onStripeCheckoutStatus = [] { return StripePaymentStatus::awaitingPayment; };
-    repository_->onAbandonStripeCheckout = [] { return StripePaymentStatus::expired; };
-    purchases_ = std::make_unique<StripePurchaseStore>(
-        repository_, [] { return nothing(); }, [] { return nothing(); },
-        std::make_shared<UptimeClock>());
-
-    prepareEngine(engine_);
-    QQmlComponent component(&engine_);
-    component.setData(
-        "import QtQuick\nimport QtWebEngine\nimport Velmora.Payment\nimport Velmora.PaymentWeb\n"
-        "Window { width: 900; height: 700; visible: true; color: '#101011'\n"
-        "  property alias sheet: sheet\n"
-        "  property Component bare: Component { WebEngineView { anchors.fill: parent } }\n"
-        "  property Component fresh: Component { WebEngineView { anchors.fill: parent\n"
-        "    profile: WebEngineProfile { offTheRecord: true } } }\n"
-        "  PackagesSheet { id: sheet; browser: Component { PaymentBrowser {} }\n"
-        "    onDismissed: shown = false } }",
-        QUrl());
-    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (window_ == nullptr) {
-      std::fprintf(stderr, "checkout-first-paint: %s\n", qPrintable(component.errorString()));
+    std::string error;
+    if (!harness_.build(std::make_shared<UptimeClock>(), error,
+                        "  property Component bare: Component { WebEngineView {\n"
+                        "    anchors.fill: parent } }\n"
+                        "  property Component fresh: Component { WebEngineView {\n"
+                        "    anchors.fill: parent; profile: WebEngineProfile { offTheRecord: true } } }\n")) {
+      std::fprintf(stderr, "checkout-first-paint: %s\n", error.c_str());
       return false;
     }
-    sheet_ = window_->property("sheet").value<QObject*>();
-    sheet_->setProperty("store", QVariant::fromValue(purchases_.get()));
+    repository_ = harness_.repository;
+    purchases_ = harness_.store.get();
+    window_ = harness_.window.get();
+    sheet_ = harness_.sheet;
     sheetModel_ = sheet_->property("model").value<QObject*>();
     // The zero-think-time user: the plan is chosen as soon as the list shows it.
-    QObject::connect(purchases_.get(), &StripePurchaseStore::loadingChanged, sheetModel_, [this] {
+    QObject::connect(purchases_, &StripePurchaseStore::loadingChanged, sheetModel_, [this] {
       if (choosing_ && !purchases_->loading() && !purchases_->plans().empty()) {
         choosing_ = false;
         QMetaObject::invokeMethod(
@@ -196,7 +177,7 @@ class Bench {
     auto* bare = window_->property(freshProfile ? "fresh" : "bare").value<QQmlComponent*>();
     paint_.arm();
     const Clock::time_point start = Clock::now();
-    QObject* view = bare->beginCreate(qmlContext(window_.get()));
+    QObject* view = bare->beginCreate(qmlContext(window_));
     qobject_cast<QQuickItem*>(view)->setParentItem(window_->contentItem());
     view->setProperty("url", server_.url(embedPath(run)));
     bare->completeCreate();
@@ -207,15 +188,12 @@ class Bench {
   }
 
  private:
-  static QCoro::Task<void> nothing() { co_return; }
-
   FakeHttpServer server_;
   PaintClock paint_;
-  std::shared_ptr<testing::FakeRepository> repository_ =
-      std::make_shared<testing::FakeRepository>();
-  std::unique_ptr<StripePurchaseStore> purchases_;
-  QQmlEngine engine_;
-  std::unique_ptr<QQuickWindow> window_;
+  testing::PackagesSheetHarness harness_;
+  std::shared_ptr<testing::FakeRepository> repository_;
+  StripePurchaseStore* purchases_ = nullptr;
+  QQuickWindow* window_ = nullptr;
   QObject* sheet_ = nullptr;
   QObject* sheetModel_ = nullptr;
   bool choosing_ = false;

@@ -3,7 +3,6 @@
 // the purchase store sees the package active.
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -12,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "app/components/resource_lookup.h"
 #include "common/demo_configuration.h"
+#include "payment_xvfb/xvfb_waiting.h"
 #include "app/payment_web/payment_browser_model.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
@@ -30,25 +29,8 @@
 namespace velmora {
 namespace {
 
-bool eventually(const std::function<bool()>& condition, int ms = 30000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    if (condition()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return condition();
-}
-
-// The web view: the one item that runs scripts.
-QQuickItem* webView(QQuickItem* root) {
-  if (root == nullptr) return nullptr;
-  if (root->metaObject()->indexOfMethod("runJavaScript(QString)") >= 0) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = webView(child)) return found;
-  }
-  return nullptr;
-}
+using testing::eventually;
+using testing::webView;
 
 TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   fake::FakeService service;
