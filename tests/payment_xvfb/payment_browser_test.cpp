@@ -211,6 +211,32 @@ TEST_F(PaymentBrowserTest, APageThatStallsTimesOutWithTheRetry) {
       << "the view stopped the load";
 }
 
+// Each address gets a profile of its own: a cookie or stored value of one checkout's pages
+// never reaches the next one's.
+TEST_F(PaymentBrowserTest, NothingOfOneLoadReachesTheNext) {
+  ScriptedReply first = html("<script>document.cookie='script=1; path=/';"
+                             "localStorage.setItem('kept','1');fetch('/stored')</script>");
+  first.setCookies.append("server=1; Path=/; Secure");
+  server().setReply("GET", embedPath('I'), first);
+  server().setReply("GET", "/stored", html(""));
+  open('I');
+  ASSERT_TRUE(waitFor([&] { return requested("/stored"); }));
+  // The first profile itself keeps them, so the check below can see a leak.
+  ASSERT_TRUE(server().requestsTo("/stored").constFirst().header("Cookie").value_or("").contains(
+      "server=1"));
+
+  server().setReply("GET", embedPath('J'),
+                    html("<script>fetch('/seen?cookie='+encodeURIComponent(document.cookie)+"
+                         "'&kept='+(localStorage.getItem('kept')||''))</script>"));
+  server().setReply("GET", "/seen", html(""));
+  open('J');
+  ASSERT_TRUE(waitFor([&] { return requested("/seen"); }));
+  const fake::RecordedRequest seen = server().requestsTo("/seen").constFirst();
+  EXPECT_EQ(seen.rawQuery.toStdString(), "cookie=&kept=");
+  EXPECT_FALSE(seen.hasHeader("Cookie"));
+  EXPECT_FALSE(server().requestsTo(embedPath('J')).constFirst().hasHeader("Cookie"));
+}
+
 TEST_F(PaymentBrowserTest, AttachmentIsRefused) {
   ScriptedReply attachment = ScriptedReply::ofSize(2048);
   attachment.headers.emplaceBack("Content-Disposition", "Attachment; filename=fatura.pdf");
