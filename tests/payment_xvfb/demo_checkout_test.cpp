@@ -87,6 +87,10 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   ASSERT_TRUE(eventually([&] { return !model.checkouts(account).isEmpty(); }));
   const QString page = "/me/billing/stripe/embed/" + model.checkouts(account)[0].embedToken;
   ASSERT_TRUE(eventually([&] { return !service.api().requestsTo(page).isEmpty(); }));
+  // The page's own browser: nothing of the application's session goes with it.
+  const fake::RecordedRequest opened = service.api().requestsTo(page).constFirst();
+  EXPECT_FALSE(opened.hasHeader("Authorization"));
+  EXPECT_FALSE(opened.hasHeader("Cookie"));
   auto* content = sheet->property("contentItem").value<QQuickItem*>();
   QQuickItem* view = nullptr;
   ASSERT_TRUE(eventually([&] {
