@@ -90,9 +90,15 @@ Item {
         view.url = address
     }
 
-    onUrlChanged: show(url)
+    // The owner's declaration may set the address before the mode: the first page waits until
+    // both are in.
+    QtObject { id: creation; property bool done: false }
+    onUrlChanged: if (creation.done) show(url)
     onPortalModeChanged: stack.portalMode = portalMode
-    Component.onCompleted: if (url.toString() !== "") show(url)
+    Component.onCompleted: {
+        creation.done = true
+        if (url.toString() !== "") show(url)
+    }
     Component.onDestruction: stack.teardownPages()
 
     ColumnLayout {

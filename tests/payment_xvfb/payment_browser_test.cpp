@@ -237,6 +237,26 @@ TEST_F(PaymentBrowserTest, NothingOfOneLoadReachesTheNext) {
   EXPECT_FALSE(server().requestsTo(embedPath('J')).constFirst().hasHeader("Cookie"));
 }
 
+// The owner's declaration sets the address and the mode in any order: the first page is checked
+// by the mode it was given.
+TEST_F(PaymentBrowserTest, ThePortalsAddressIsCheckedInPortalModeWhateverTheOrder) {
+  for (const char* declaration :
+       {"PaymentBrowser { url: 'https://billing.stripe.com/p/session/test_1'; portalMode: true }",
+        "PaymentBrowser { portalMode: true; url: 'https://billing.stripe.com/p/session/test_1' }"}) {
+    QQmlComponent component(engine_.get());
+    component.setData(QByteArray("import QtQuick\nimport Velmora.PaymentWeb\n") + declaration,
+                      QUrl());
+    std::unique_ptr<QObject> portal(component.create());
+    ASSERT_NE(portal, nullptr) << component.errorString().toStdString();
+    auto* stack = portal->property("stack").value<PaymentPageStack*>();
+    EXPECT_TRUE(stack->portalMode()) << declaration;
+    EXPECT_EQ(stack->pages().size(), 1u) << declaration;
+    EXPECT_NE(stack->notice().toStdString(), PaymentPageStack::linkFailureText().toStdString())
+        << declaration;
+    stack->teardownPages();
+  }
+}
+
 TEST_F(PaymentBrowserTest, AttachmentIsRefused) {
   ScriptedReply attachment = ScriptedReply::ofSize(2048);
   attachment.headers.emplaceBack("Content-Disposition", "Attachment; filename=fatura.pdf");
