@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 using fake::FakeHttpServer;
 using fake::ScriptedReply;
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 11;
 
 // The page tells the server once its first frame has been painted: the paint timing entry
 // when the engine reports one, else the frame after the first animation frame.
