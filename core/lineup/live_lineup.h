@@ -80,6 +80,10 @@ void forgetAnalyses();
 
 // ---- Projection and order ----------------------------------------------------------------
 
+// The projection's originals share the given catalogue's list; the form over a plain list
+// copies it once.
+LiveProjection project(const Catalog& given, const std::vector<Category>& categories,
+                       const std::unordered_set<std::string>& excluded);
 LiveProjection project(const std::vector<CatalogItem>& items,
                        const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded);
@@ -102,6 +106,10 @@ using MemoMap = std::map<std::string, Memo>;
 
 inline constexpr std::string_view kMemoCacheKey = "channel-analysis-v2";
 
+LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
+                                  const std::unordered_set<std::string>& excluded,
+                                  const MetadataCache& cache, std::string_view scope,
+                                  Date expiresAt, Date now);
 LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                                   const std::vector<Category>& categories,
                                   const std::unordered_set<std::string>& excluded,

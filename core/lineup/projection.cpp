@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <stdexcept>
 #include <utility>
 
 #include "core/async/parallel_for.h"
@@ -10,16 +11,42 @@
 
 namespace velmora {
 
+LiveProjection::Originals::Originals(Catalog given) : given_(std::move(given)) {
+  const std::vector<CatalogItem>& items = given_.items();
+  byID_.reserve(items.size());
+  for (const CatalogItem& item : items) byID_.insert_or_assign(item.id, &item);
+}
+
+const CatalogItem* LiveProjection::Originals::find(std::string_view id) const {
+  const auto found = byID_.find(id);
+  return found == byID_.end() ? nullptr : found->second;
+}
+
+const CatalogItem& LiveProjection::Originals::at(std::string_view id) const {
+  const CatalogItem* item = find(id);
+  if (!item) throw std::out_of_range("no original item with this id");
+  return *item;
+}
+
+bool operator==(const LiveProjection::Originals& a, const LiveProjection::Originals& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [id, item] : a.byID_) {
+    const CatalogItem* other = b.find(id);
+    if (!other || !(*other == *item)) return false;
+  }
+  return true;
+}
+
 struct LiveProjection::Data {
   Catalog catalog{MediaKind::live};
   IDMap canonicalByID;
-  ItemMap originals;
+  Originals originals;
   std::unordered_map<std::string, std::size_t> firstIndex;  // id to its first catalogue index
 };
 
 LiveProjection::LiveProjection() : data_(std::make_shared<const Data>()) {}
 
-LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, ItemMap originals) {
+LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, Originals originals) {
   auto data = std::make_shared<Data>();
   data->catalog = std::move(catalog);
   data->canonicalByID = std::move(canonicalByID);
@@ -36,7 +63,7 @@ const Catalog& LiveProjection::catalog() const noexcept {
 const LiveProjection::IDMap& LiveProjection::canonicalByID() const noexcept {
   return data_->canonicalByID;
 }
-const LiveProjection::ItemMap& LiveProjection::originals() const noexcept {
+const LiveProjection::Originals& LiveProjection::originals() const noexcept {
   return data_->originals;
 }
 
@@ -235,28 +262,27 @@ void resolveAnalyses(PassAnalyses& pass) {
   pass.analyses = lookUp(pass.kept, pass.keys->views());
 }
 
-std::future<Originals> startCopyingOriginals(const std::vector<CatalogItem>& items) {
-  auto copy = [&items] {
-    Originals originals;
-    originals.items.reserve(items.size());
+std::future<Originals> startIndexingOriginals(const Catalog& given) {
+  auto index = [&given] {
+    Originals originals{LiveProjection::Originals(given), {}};
+    const std::vector<CatalogItem>& items = originals.items.given().items();
     originals.inputs.reserve(items.size());
-    for (const CatalogItem& item : items) {
-      originals.inputs.push_back(&originals.items.insert_or_assign(item.id, item).first->second);
-    }
+    for (const CatalogItem& item : items) originals.inputs.push_back(&item);
     return originals;
   };
-  return std::async(items.size() >= 4096 ? std::launch::async : std::launch::deferred, copy);
+  return std::async(given.items().size() >= 4096 ? std::launch::async : std::launch::deferred,
+                    index);
 }
 
-LiveProjection projectWith(const std::vector<CatalogItem>& items,
-                           const std::vector<Category>& categories, const PassAnalyses& pass,
-                           bool* outsideLookups, std::vector<const CatalogItem*>* inputs) {
+LiveProjection projectWith(const Catalog& given, const std::vector<Category>& categories,
+                           const PassAnalyses& pass, bool* outsideLookups,
+                           std::vector<const CatalogItem*>* inputs) {
   if (outsideLookups) *outsideLookups = false;
-  // The copy of every given item is independent of the rest: it runs beside it (started by the
-  // caller, when it gave one).
+  // The index of every given item is independent of the rest: it is made beside it (started by
+  // the caller, when it gave one).
   std::future<Originals> originals = pass.originals && pass.originals->valid()
                                          ? std::move(*pass.originals)
-                                         : startCopyingOriginals(items);
+                                         : startIndexingOriginals(given);
 
   // Members of one group lie side by side in `members`, in input order: no list per group.
   std::vector<std::string_view> groupKeys;
@@ -442,10 +468,10 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
 
 }  // namespace detail
 
-LiveProjection project(const std::vector<CatalogItem>& items,
-                       const std::vector<Category>& categories,
+LiveProjection project(const Catalog& given, const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded) {
   detail::PassAnalyses pass;
+  const std::vector<CatalogItem>& items = given.items();
   pass.kept.reserve(items.size());
   for (const CatalogItem& item : items) {
     if (!excluded.contains(item.id)) pass.kept.push_back(&item);
@@ -453,7 +479,13 @@ LiveProjection project(const std::vector<CatalogItem>& items,
   const detail::MemoKeys keys(pass.kept);
   pass.keys = &keys;
   detail::resolveAnalyses(pass);
-  return detail::projectWith(items, categories, pass, nullptr);
+  return detail::projectWith(given, categories, pass, nullptr);
+}
+
+LiveProjection project(const std::vector<CatalogItem>& items,
+                       const std::vector<Category>& categories,
+                       const std::unordered_set<std::string>& excluded) {
+  return project(Catalog(MediaKind::live, items), categories, excluded);
 }
 
 std::vector<CatalogItem> order(std::vector<CatalogItem> items) {

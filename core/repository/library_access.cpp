@@ -187,9 +187,8 @@ QCoro::Task<PersonalLibrary> RepositoryActor::setFavorite(CatalogItem item, bool
       // channel as the panel lists it, or the film's alias with the alias's container.
       CatalogItem listed = current;
       if (current.kind == MediaKind::live && s.liveProjection) {
-        const auto& originals = s.liveProjection->originals();
-        if (const auto found = originals.find(reference.id); found != originals.end()) {
-          listed = found->second;
+        if (const CatalogItem* found = s.liveProjection->originals().find(reference.id)) {
+          listed = *found;
         }
       }
       if (current.movieAliases) {
