@@ -205,18 +205,26 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   const QPointer<AppStore> self(this);
   const Date day = environment_.wallClock->now();
   auto build = [route, source, category, revision, day] {
+    // The home page's shelves read the catalogues where they are: joining 100,000 items
+    // first would cost more than the shelves.
+    if (!source.items && category.empty()) {
+      std::vector<const std::vector<CatalogItem>*> lists;
+      for (const Catalog& catalog : source.catalogs) lists.push_back(&catalog.items());
+      return std::pair(std::optional<SharedItems>(),
+                       buildHomePresentation(lists, revision, day));
+    }
     SharedItems items = source.resolve();
     BrowsePresentation built = buildPresentation(route, items.items(), category, revision, day);
-    return std::pair(std::move(items), std::move(built));
+    return std::pair(std::optional<SharedItems>(std::move(items)), std::move(built));
   };
-  std::optional<std::pair<SharedItems, BrowsePresentation>> outcome;
+  std::optional<std::pair<std::optional<SharedItems>, BrowsePresentation>> outcome;
   try {
     outcome = co_await runOnWorker(std::move(build));
   } catch (...) {
     co_return;  // nothing to show for it; the earlier presentation stays
   }
   if (!self) co_return;
-  adoptCombined(source, outcome->first);
+  if (outcome->first) adoptCombined(source, *outcome->first);
   if (stop.stop_requested()) co_return;
   // The route shown must still be this one; a route prepared ahead only needs its own inputs.
   if ((shown && route_ != route) || revisionOf(route) != revision ||

@@ -69,6 +69,9 @@ AnalysisCache& analysisCache();
 // The cached analysis of an item, computing and storing it on a miss.
 std::shared_ptr<const Analysis> analysis(const CatalogItem& item);
 LiveInfo info(const CatalogItem& item);
+// The analyses of many items at once, entry i the value `analysis(*items[i])` gives: one look-up
+// of the cache for all of them, and what it lacks analysed on all cores.
+std::vector<std::shared_ptr<const Analysis>> analyses(const std::vector<const CatalogItem*>& items);
 
 // How many names were described and classified in this process (every cache miss that ran
 // the analysis). For tests and benchmarks.

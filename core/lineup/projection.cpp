@@ -488,6 +488,15 @@ LiveProjection project(const std::vector<CatalogItem>& items,
   return project(Catalog(MediaKind::live, items), categories, excluded);
 }
 
+std::vector<std::shared_ptr<const Analysis>> analyses(const std::vector<const CatalogItem*>& items) {
+  detail::PassAnalyses pass;
+  pass.kept = items;
+  const detail::MemoKeys keys(pass.kept);
+  pass.keys = &keys;
+  detail::resolveAnalyses(pass);
+  return std::move(pass.analyses);
+}
+
 std::vector<CatalogItem> order(std::vector<CatalogItem> items) {
   detail::PassAnalyses pass;
   pass.kept.reserve(items.size());
