@@ -199,10 +199,28 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
       found != presentations_.end() && found->second.isCurrent(revision, category)) {
     co_return;  // up to date
   }
+  const QPointer<AppStore> self(this);
+  // The route shown joins a build prepared ahead for the same inputs rather than making a
+  // second one; when that build did not publish, it builds after all.
+  if (const auto ahead = aheadTasks_.find(route);
+      shown && ahead != aheadTasks_.end() && ahead->second && !ahead->second.isDone() &&
+      !ahead->second.isCancellationRequested() &&
+      aheadInputs_[route] == std::pair(revision, category)) {
+    const SharedTask<void> task = ahead->second;
+    try {
+      co_await task.waitOrLeave(stop);
+    } catch (...) {
+      co_return;  // left when a newer key cancelled this task; an ahead build never throws
+    }
+    if (!self || stop.stop_requested() || route_ != route) co_return;
+    if (const auto found = presentations_.find(route);
+        found != presentations_.end() && found->second.isCurrent(revision, category)) {
+      co_return;
+    }
+  }
   const ItemsSource source = itemsSourceOf(route);
   if (source.empty()) co_return;  // an earlier presentation stays
 
-  const QPointer<AppStore> self(this);
   const Date day = environment_.wallClock->now();
   auto build = [route, source, category, revision, day] {
     // The home page's shelves read the catalogues where they are: joining 100,000 items
@@ -239,6 +257,7 @@ void AppStore::prepareAhead(AppRoute route) {
   if (route == route_ || !session_) return;
   auto& task = aheadTasks_[route];
   task.cancel();
+  aheadInputs_[route] = {revisionOf(route), selectionOf(route).category};
   const QPointer<AppStore> self(this);
   task = SharedTask<void>::start([self, route](std::stop_token stop) -> QCoro::Task<void> {
     if (!self) co_return;
@@ -298,6 +317,7 @@ void AppStore::resetBrowse() {
   searchTask_.cancel();
   for (const auto& [route, task] : aheadTasks_) task.cancel();
   aheadTasks_.clear();
+  aheadInputs_.clear();
   presentationKey_.reset();
   searchKey_.reset();
   if (had) {
