@@ -2,6 +2,7 @@
 #include <cstring>
 #include <future>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "core/async/parallel_for.h"
@@ -256,6 +257,63 @@ std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const Cata
   return result;
 }
 
+// Numbers the groups of the kept items that are not dropped: `groupOf[i]` is item i's group,
+// `groupKeys` and `groupSize` each group's key and member count. A long list is indexed in
+// shards by key hash, each on a thread of its own: a group's items all fall in one shard. The
+// numbering is free (the groups are ordered by key afterwards); members keep list order.
+void indexGroups(const PassAnalyses& pass, const std::vector<char>& dropped,
+                 const std::vector<std::uint64_t>& groupHash,
+                 std::vector<std::string_view>& groupKeys, std::vector<std::uint32_t>& groupOf,
+                 std::vector<std::uint32_t>& groupSize) {
+  const std::size_t n = pass.kept.size();
+  const std::size_t shards =
+      n >= 4096 ? std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
+  // From the hash's upper half, which the index uses only as a tag, so a shard's keys still
+  // spread over its slots.
+  const auto shardOf = [shards](std::uint64_t hash) {
+    return static_cast<std::size_t>(((hash >> 32) * shards) >> 32);
+  };
+  struct Shard {
+    std::vector<std::string_view> keys;
+    std::vector<std::uint32_t> sizes;
+  };
+  std::vector<Shard> parts(shards);
+  const auto indexShard = [&](std::size_t s) {
+    Shard& part = parts[s];
+    KeyIndex index(n / 2 / shards);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (dropped[i] || shardOf(groupHash[i]) != s) continue;
+      const std::string_view key = pass.analyses[i]->details.groupKey;
+      std::uint32_t g =
+          index.findOrInsert(key, groupHash[i], static_cast<std::uint32_t>(part.keys.size()),
+                             [&](std::uint32_t at) { return part.keys[at]; });
+      if (g == KeyIndex::kNone) {
+        g = static_cast<std::uint32_t>(part.keys.size());
+        part.keys.push_back(key);
+        part.sizes.push_back(0);
+      }
+      groupOf[i] = g;
+      ++part.sizes[g];
+    }
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t s = 1; s < shards; ++s) others.push_back(std::async(std::launch::async, indexShard, s));
+  indexShard(0);
+  for (std::future<void>& other : others) other.get();
+
+  std::vector<std::uint32_t> offset(shards, 0);
+  for (std::size_t s = 0; s < shards; ++s) {
+    offset[s] = static_cast<std::uint32_t>(groupKeys.size());
+    groupKeys.insert(groupKeys.end(), parts[s].keys.begin(), parts[s].keys.end());
+    groupSize.insert(groupSize.end(), parts[s].sizes.begin(), parts[s].sizes.end());
+  }
+  if (shards > 1) {
+    parallelFor(n, [&](std::size_t i) {
+      if (!dropped[i]) groupOf[i] += offset[shardOf(groupHash[i])];
+    });
+  }
+}
+
 }  // namespace
 
 void resolveAnalyses(PassAnalyses& pass) {
@@ -312,21 +370,7 @@ LiveProjection projectWith(const Catalog& given, const std::vector<Category>& ca
   };
   std::future<IDKeys> idKeys =
       std::async(pass.kept.size() >= 4096 ? std::launch::async : std::launch::deferred, keyIDs);
-  KeyIndex groupIndex(pass.kept.size() / 2);
-  for (std::size_t i = 0; i < pass.kept.size(); ++i) {
-    if (dropped[i]) continue;
-    const Description& d = pass.analyses[i]->details;
-    std::uint32_t g = groupIndex.findOrInsert(d.groupKey, groupHash[i],
-                                              static_cast<std::uint32_t>(groupKeys.size()),
-                                              [&](std::uint32_t at) { return groupKeys[at]; });
-    if (g == KeyIndex::kNone) {
-      g = static_cast<std::uint32_t>(groupKeys.size());
-      groupKeys.push_back(d.groupKey);
-      groupSize.push_back(0);
-    }
-    groupOf[i] = g;
-    ++groupSize[g];
-  }
+  indexGroups(pass, dropped, groupHash, groupKeys, groupOf, groupSize);
   std::vector<std::size_t> groupStart(groupKeys.size() + 1, 0);
   for (std::size_t g = 0; g < groupKeys.size(); ++g)
     groupStart[g + 1] = groupStart[g] + groupSize[g];
