@@ -228,8 +228,7 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
     if (!source.items && category.empty()) {
       std::vector<const std::vector<CatalogItem>*> lists;
       for (const Catalog& catalog : source.catalogs) lists.push_back(&catalog.items());
-      return std::pair(std::optional<SharedItems>(),
-                       buildHomePresentation(lists, revision, day));
+      return std::pair(std::optional<SharedItems>(), buildHomePresentation(lists, revision, day));
     }
     SharedItems items = source.resolve();
     BrowsePresentation built = buildPresentation(route, items.items(), category, revision, day);

@@ -297,7 +297,9 @@ void indexGroups(const PassAnalyses& pass, const std::vector<char>& dropped,
     }
   };
   std::vector<std::future<void>> others;
-  for (std::size_t s = 1; s < shards; ++s) others.push_back(std::async(std::launch::async, indexShard, s));
+  for (std::size_t s = 1; s < shards; ++s) {
+    others.push_back(std::async(std::launch::async, indexShard, s));
+  }
   indexShard(0);
   for (std::future<void>& other : others) other.get();
 
@@ -532,7 +534,8 @@ LiveProjection project(const std::vector<CatalogItem>& items,
   return project(Catalog(MediaKind::live, items), categories, excluded);
 }
 
-std::vector<std::shared_ptr<const Analysis>> analyses(const std::vector<const CatalogItem*>& items) {
+std::vector<std::shared_ptr<const Analysis>> analyses(
+    const std::vector<const CatalogItem*>& items) {
   detail::PassAnalyses pass;
   pass.kept = items;
   const detail::MemoKeys keys(pass.kept);

@@ -208,11 +208,10 @@ TEST(DiscoveryDailyMixTest, AgreesWithThePlainRulesOnSeededCatalogues) {
 // The home page over the films, series and channels where they lie is the home page of the
 // three joined, whatever each list holds (an empty one included).
 TEST(DiscoveryHomeListsTest, AgreesWithTheJoinedListOnSeededCatalogues) {
-  const std::vector<CatalogItem> channels = {
-      entry(MediaKind::live, "1", "TR: TRT 1 HD", "Ulusal"),
-      entry(MediaKind::live, "2", "DE: ZDF", "Germany"),
-      entry(MediaKind::live, "3", "TR: Show TV", "Ulusal"),
-      entry(MediaKind::live, "ş1", "TR: Kanal D", "Ulusal")};
+  const std::vector<CatalogItem> channels = {entry(MediaKind::live, "1", "TR: TRT 1 HD", "Ulusal"),
+                                             entry(MediaKind::live, "2", "DE: ZDF", "Germany"),
+                                             entry(MediaKind::live, "3", "TR: Show TV", "Ulusal"),
+                                             entry(MediaKind::live, "ş1", "TR: Kanal D", "Ulusal")};
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     for (std::size_t count : {0u, 7u, 3000u}) {
       const std::vector<CatalogItem> films = seededCatalogue(seed, count);
