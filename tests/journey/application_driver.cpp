@@ -1,0 +1,116 @@
+#include "journey/application_driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace velmora::journey {
+namespace {
+
+constexpr int kPollMs = 60;
+
+void pause(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+ApplicationDriver::ApplicationDriver(Desktop& desktop, QString reportPath)
+    : desktop_(desktop), reportPath_(std::move(reportPath)) {}
+
+std::optional<LayoutReport> ApplicationDriver::waitFor(
+    const std::function<bool(const LayoutReport&)>& condition, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    if (std::optional<LayoutReport> report = LayoutReport::read(reportPath_);
+        report && condition(*report)) {
+      return report;
+    }
+    pause(kPollMs);
+  } while (timer.elapsed() < ms);
+  return std::nullopt;
+}
+
+std::optional<Control> ApplicationDriver::waitShowing(const QString& name, int ms, bool enabled) {
+  std::optional<Control> found;
+  waitFor(
+      [&](const LayoutReport& report) {
+        const Control* control = report.showing(name);
+        if (control == nullptr || (enabled && !control->enabled)) return false;
+        found = *control;
+        return true;
+      },
+      ms);
+  return found;
+}
+
+bool ApplicationDriver::waitGone(const QString& name, int ms) {
+  return waitFor([&](const LayoutReport& report) { return report.showing(name) == nullptr; }, ms)
+      .has_value();
+}
+
+std::optional<Control> ApplicationDriver::waitText(const QString& name, const QString& text,
+                                                   int ms) {
+  std::optional<Control> found;
+  waitFor(
+      [&](const LayoutReport& report) {
+        const Control* control = report.showing(name);
+        if (control == nullptr || control->text != text) return false;
+        found = *control;
+        return true;
+      },
+      ms);
+  return found;
+}
+
+bool ApplicationDriver::click(const QString& name, int ms) {
+  const std::optional<Control> control = waitShowing(name, ms, true);
+  return control && desktop_.click(control->center());
+}
+
+bool ApplicationDriver::clickWithin(const QString& name, const QString& container, int ms) {
+  std::optional<Control> found;
+  waitFor(
+      [&](const LayoutReport& report) {
+        const Control* outer = report.showing(container);
+        if (outer == nullptr) return false;
+        for (const Control* control : report.showingWithPrefix(name)) {
+          if (control->name == name && control->enabled && outer->rect.contains(control->rect)) {
+            found = *control;
+            return true;
+          }
+        }
+        return false;
+      },
+      ms);
+  return found && desktop_.click(found->center());
+}
+
+bool ApplicationDriver::fill(const QString& field, const QString& text) {
+  if (!click(field)) return false;
+  const bool focused =
+      waitFor([&](const LayoutReport& report) {
+        const Control* control = report.showing(field);
+        return control != nullptr && control->focus;
+      }).has_value();
+  return focused && desktop_.type(text);
+}
+
+QString ApplicationDriver::screenshot(const QString& name) {
+  desktop_.parkPointer();
+  // Two reports later the frames after the last input have been drawn.
+  const std::optional<LayoutReport> now = LayoutReport::read(reportPath_);
+  const qint64 serial = now ? now->serial() : 0;
+  waitFor([&](const LayoutReport& report) { return report.serial() >= serial + 2; }, 3000);
+  return desktop_.screenshot(name);
+}
+
+QString ApplicationDriver::describe() {
+  const std::optional<LayoutReport> report = LayoutReport::read(reportPath_);
+  return report ? report->describe() : QStringLiteral("no geometry report");
+}
+
+}  // namespace velmora::journey
