@@ -14,8 +14,17 @@ namespace {
 // Cheap property reads only, so a short period costs nothing measurable.
 constexpr int kPollMs = 5;
 
+// Through the item tree, as it is drawn: loaded pages are not always QObject children.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
 QQuickItem* routePage(const QQuickWindow& window, const QString& route) {
-  return window.contentItem()->findChild<QQuickItem*>(QStringLiteral("routeView_") + route);
+  return findItem(window.contentItem(), QStringLiteral("routeView_") + route);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "journey/application_driver.h"
-#include "journey/demo_run.h"
+#include "journey/demo_application.h"
 #include "journey/desktop.h"
 
 namespace velmora::journey {

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
                     "Panel origin named in the provider session (default: "
                     "http://127.0.0.1:PANEL-PORT).",
                     "origin"});
+  parser.addOption({"full-size-catalogue",
+                    "Serve a catalogue of a full provider's size (start-up measurements)."});
   parser.process(app);
 
   try {
@@ -74,7 +76,9 @@ int main(int argc, char** argv) {
                            ? parser.value("panel-origin")
                            : QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
     data.install(service);
-    const auto catalogue = velmora::fake::installDemoCatalogue(service, data);
+    const auto catalogue = parser.isSet("full-size-catalogue")
+                               ? velmora::fake::installFullSizeDemoCatalogue(service, data)
+                               : velmora::fake::installDemoCatalogue(service, data);
     velmora::fake::installDemoArtwork(service.api(), QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
     velmora::fake::StreamServer streams;
     if (!streams.start() ||
