@@ -104,8 +104,10 @@ QString ApplicationDriver::screenshot(const QString& name) {
   // Two reports later the frames after the last input have been drawn.
   const std::optional<LayoutReport> now = LayoutReport::read(reportPath_);
   const qint64 serial = now ? now->serial() : 0;
-  waitFor([&](const LayoutReport& report) { return report.serial() >= serial + 2; }, 3000);
-  return desktop_.screenshot(name);
+  const std::optional<LayoutReport> settled = waitFor(
+      [&](const LayoutReport& report) { return report.serial() >= serial + 2; }, 3000);
+  // The application's windows, not the empty screen around them.
+  return desktop_.screenshot(name, settled ? settled->windowArea() : QRect());
 }
 
 QString ApplicationDriver::describe() {

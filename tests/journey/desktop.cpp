@@ -55,10 +55,13 @@ QColor Desktop::colorAt(QPoint at) const {
   return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
 }
 
-QString Desktop::screenshot(const QString& name) {
+QString Desktop::screenshot(const QString& name, QRect area) {
   const QString path = QDir(directory_).filePath(name + ".png");
-  // Window 0 is the root window: the whole screen, every window of the application on it.
-  const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+  // Window 0 is the root window: the screen as drawn, every window of the application on it.
+  const QPixmap picture =
+      area.isEmpty() ? QGuiApplication::primaryScreen()->grabWindow(0)
+                     : QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
+                                                                    area.width(), area.height());
   return !picture.isNull() && picture.save(path) ? path : QString();
 }
 

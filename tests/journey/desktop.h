@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,9 @@ class Desktop {
   bool key(const QString& keys);
   // The colour on the screen at `at`.
   QColor colorAt(QPoint at) const;
-  // Saves the screen as NAME.png in the screenshot folder; its path, or empty on failure.
-  QString screenshot(const QString& name);
+  // Saves `area` of the screen (all of it when empty) as NAME.png in the screenshot folder;
+  // its path, or empty on failure.
+  QString screenshot(const QString& name, QRect area = {});
 
  private:
   static bool xdotool(const QStringList& arguments);

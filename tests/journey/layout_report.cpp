@@ -13,6 +13,10 @@ std::optional<LayoutReport> LayoutReport::read(const QString& path) {
   if (!json.is_object() || !json.contains("items")) return std::nullopt;
   LayoutReport report;
   report.serial_ = json.value("serial", qint64(0));
+  for (const nlohmann::json& window : json.value("windows", nlohmann::json::array())) {
+    report.windowArea_ |= QRect(window.value("x", 0), window.value("y", 0),
+                                window.value("width", 0), window.value("height", 0));
+  }
   for (const nlohmann::json& item : json["items"]) {
     Control control;
     control.name = QString::fromStdString(item.value("name", ""));

@@ -29,6 +29,8 @@ class LayoutReport {
   static std::optional<LayoutReport> read(const QString& path);
 
   qint64 serial() const { return serial_; }
+  // The screen area of the application's windows together; empty when none shows.
+  QRect windowArea() const { return windowArea_; }
   // The first showing control of that name, else nothing.
   const Control* showing(const QString& name) const;
   // Every showing control whose name starts with `prefix`, in the report's order.
@@ -38,6 +40,7 @@ class LayoutReport {
 
  private:
   qint64 serial_ = 0;
+  QRect windowArea_;
   std::vector<Control> controls_;
 };
 
