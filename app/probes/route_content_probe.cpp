@@ -14,9 +14,10 @@ namespace {
 // Cheap property reads only, so a short period costs nothing measurable.
 constexpr int kPollMs = 5;
 
-// Through the item tree, as it is drawn: loaded pages are not always QObject children.
+// The shown item of that name, through the item tree as it is drawn (loaded pages are not
+// always QObject children; a hidden page may carry the same name).
 QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return item;
+  if (item->objectName() == name && item->isVisible()) return item;
   for (QQuickItem* child : item->childItems()) {
     if (QQuickItem* found = findItem(child, name)) return found;
   }
@@ -41,7 +42,7 @@ RouteContentProbe::RouteContentProbe(QQuickWindow* window, QObject* store,
 bool RouteContentProbe::contentReady(const QQuickWindow& window, const QObject& store) {
   if (!store.property("hasSession").toBool()) return false;
   const QQuickItem* page = routePage(window, store.property("route").toString());
-  if (page == nullptr || !page->isVisible()) return false;
+  if (page == nullptr) return false;
   if (const QVariant ready = page->property("contentReady"); ready.isValid()) {
     return ready.toBool();
   }

@@ -59,7 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadinessCase{"signed out", kPlaceholder, {false, false, 3, "home"}, false},
         ReadinessCase{"another route's page", kPlaceholder, {true, false, 3, "movies"}, false},
         ReadinessCase{"page says ready before the store", kReadyPage, {true, true, 0, "home"}, true},
-        ReadinessCase{"page still waiting", kWaitingPage, {}, false}));
+        ReadinessCase{"page still waiting", kWaitingPage, {}, false},
+        ReadinessCase{"the shown one of two pages of that name",
+                      "Item { objectName: 'routeView_home'; visible: false; "
+                      "property bool contentReady: false }\n"
+                      "Item { objectName: 'routeView_home'; width: 10; height: 10; "
+                      "property bool contentReady: true }",
+                      {true, true, 0, "home"},
+                      true}));
 
 }  // namespace
 }  // namespace velmora
