@@ -83,20 +83,29 @@ TEST_F(FailureDrill, ServiceDownAtRestoreThenBack) {
   EXPECT_TRUE(stage_.quit());
 }
 
+// The drills whose screens are not there yet, with what each is to check once they are.
 TEST_F(FailureDrill, ServiceStopsWhileARouteLoads) {
-  GTEST_SKIP() << "needs the discovery screen (its error text and refresh)";
+  GTEST_SKIP() << "waits for the discovery screen; will check: the service goes off while the "
+                  "films route loads, the screen shows the error's text, the refresh loads it "
+                  "once the service is back, and favourites and positions are all still there";
 }
 
 TEST_F(FailureDrill, StreamAnswers404) {
-  GTEST_SKIP() << "needs the discovery screen or the search sheet to start a playback";
+  GTEST_SKIP() << "waits for the search sheet to start a playback; will check: a film whose "
+                  "stream answers 404 shows the player's error overlay, and its retry plays "
+                  "once the stream is served";
 }
 
 TEST_F(FailureDrill, StreamStalls) {
-  GTEST_SKIP() << "needs the discovery screen or the search sheet to start a playback";
+  GTEST_SKIP() << "waits for the search sheet to start a playback; will check: a stream that "
+                  "stops sending shows the buffering state, recovery reopens it, and the "
+                  "position is kept";
 }
 
 TEST_F(FailureDrill, ArtworkHostAnswersSlowly) {
-  GTEST_SKIP() << "needs the discovery screen's grid of posters";
+  GTEST_SKIP() << "waits for the discovery screen's poster grid; will check: with posters "
+                  "delayed by seconds the grid scrolls and takes clicks at once, placeholders "
+                  "show, and the posters fill in later";
 }
 
 }  // namespace

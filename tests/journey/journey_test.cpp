@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "journey/demo_stage.h"
@@ -96,35 +97,63 @@ void restartsWithTheSessionRestored(Stage& s) {
   s.screenshot("restored");
 }
 
-struct JourneyStep {
-  const char* name;
-  void (*run)(Stage&);
-  // Why the step waits, for a step whose screen is not there yet.
-  const char* pending = nullptr;
+// A step whose screen is not there yet: what it needs, and what it is to check once it is.
+struct Pending {
+  const char* needs;
+  const char* checks;
 };
 
-constexpr const char* kDiscovery = "needs the discovery screen (category picker, pager)";
-constexpr const char* kSearch = "needs the search sheet and the detail sheets";
-constexpr const char* kAccount = "needs the account screen";
+struct JourneyStep {
+  const char* name;
+  void (*run)(Stage&) = nullptr;
+  std::optional<Pending> pending = std::nullopt;
+};
+
+constexpr const char* kDiscovery = "the discovery screen";
+constexpr const char* kSearch = "the search sheet and the detail sheets";
+constexpr const char* kAccount = "the account screen";
 
 const JourneyStep kJourney[] = {
     {"startsAtSignIn", startsAtSignIn},
     {"signsInWithTheDemoAccount", signsInWithTheDemoAccount},
     {"takesHalfPriceAndPaysForAPackage", takesHalfPriceAndPaysForAPackage},
-    {"picksAViewer", nullptr, kAccount},
+    {"picksAViewer", nullptr,
+     Pending{kAccount, "chooses the second viewer profile; the sidebar's account entry names it"}},
     {"visitsEveryRoute", visitsEveryRoute},
-    {"picksACategory", nullptr, kDiscovery},
-    {"goesToPageTwo", nullptr, kDiscovery},
-    {"searchesAndPlaysADemoTitle", nullptr, kSearch},
-    {"pausesSeeksTurnsVolumeAndFullScreenWithKeys", nullptr, kSearch},
-    {"closesThePlayer", nullptr, kSearch},
-    {"favouritesAFilmAndFindsItUnderFavourites", nullptr, kDiscovery},
-    {"playsASeriesEpisodeAndLetsTheCountdownRun", nullptr, kSearch},
+    {"picksACategory", nullptr,
+     Pending{kDiscovery,
+             "on films, opens the category picker from the header, types part of a category's "
+             "name into its search, chooses the row; the header names the category and the grid "
+             "shows its count"}},
+    {"goesToPageTwo", nullptr,
+     Pending{kDiscovery, "presses the pager's next page; the pager says page 2, the hero is gone, "
+                         "the grid's first poster is another"}},
+    {"searchesAndPlaysADemoTitle", nullptr,
+     Pending{kSearch, "Ctrl+F, types a demo film's title, Return on the first suggestion opens "
+                      "its detail sheet, \"Oynat\" starts it; the player shows the title and "
+                      "video frames (the picture is not black)"}},
+    {"pausesSeeksTurnsVolumeAndFullScreenWithKeys", nullptr,
+     Pending{kSearch, "Space pauses and plays, the arrows seek and turn the volume, F fills the "
+                      "screen and Escape leaves it; the transport bar shows each change"}},
+    {"closesThePlayer", nullptr,
+     Pending{kSearch, "closes the player; the screen it was started from shows again"}},
+    {"favouritesAFilmAndFindsItUnderFavourites", nullptr,
+     Pending{kDiscovery, "marks a film a favourite from its card's menu; the favourites route "
+                         "lists it, also after the restart below"}},
+    {"playsASeriesEpisodeAndLetsTheCountdownRun", nullptr,
+     Pending{kSearch, "opens a demo series, picks a season and an episode, plays it to its end; "
+                      "the next-episode countdown runs out and the next episode plays"}},
     {"checksForUpdates", checksForUpdates},
     {"restartsWithTheSessionRestored", restartsWithTheSessionRestored},
-    {"findsThePositionInContinueWatching", nullptr, kDiscovery},
-    {"renamesTheViewer", nullptr, kAccount},
-    {"signsOut", nullptr, kAccount},
+    {"findsThePositionInContinueWatching", nullptr,
+     Pending{kDiscovery, "home's continue-watching shelf holds the film played before the "
+                         "restart; playing it resumes near where it stopped"}},
+    {"renamesTheViewer", nullptr,
+     Pending{kAccount, "renames the active viewer in the profile editor; the new name shows, and "
+                       "again after reopening the account route"}},
+    {"signsOut", nullptr,
+     Pending{kAccount, "signs out after the confirmation; the sign-in screen shows, and a "
+                       "restart no longer restores the session"}},
 };
 
 void PrintTo(const JourneyStep& step, std::ostream* out) { *out << step.name; }
@@ -158,7 +187,9 @@ class Journey : public ::testing::TestWithParam<JourneyStep> {
 
 TEST_P(Journey, Step) {
   const JourneyStep& step = GetParam();
-  if (step.pending) GTEST_SKIP() << step.pending;
+  if (step.pending) {
+    GTEST_SKIP() << "waits for " << step.pending->needs << "; will check: " << step.pending->checks;
+  }
   step.run(stage());
 }
 
