@@ -13,6 +13,17 @@ void MembershipBlockModel::setRepository(std::shared_ptr<StripeBillingRepository
   repository_ = std::move(repository);
 }
 
+void MembershipBlockModel::setStore(AppStore* store) {
+  if (store_ == store) return;
+  store_ = store;
+  Q_EMIT storeChanged();
+}
+
+std::shared_ptr<StripeBillingRepository> MembershipBlockModel::currentRepository() const {
+  if (store_) return store_->repository();
+  return repository_;
+}
+
 QString MembershipBlockModel::loadFailureText() {
   return QStringLiteral("Abonelik bilgileri yüklenemedi.");
 }
@@ -23,7 +34,7 @@ QString MembershipBlockModel::portalFailureText() {
 
 QCoro::Task<void> MembershipBlockModel::loadSummary() {
   QPointer<MembershipBlockModel> self(this);
-  const auto repository = repository_;
+  const auto repository = currentRepository();
   if (!repository) co_return;
   std::optional<MembershipSummary> loaded;
   bool cancelled = false;
@@ -45,9 +56,9 @@ QCoro::Task<void> MembershipBlockModel::loadSummary() {
 }
 
 QCoro::Task<void> MembershipBlockModel::openPortal() {
-  if (opening_ || !repository_) co_return;
+  const auto repository = currentRepository();
+  if (opening_ || !repository) co_return;
   QPointer<MembershipBlockModel> self(this);
-  const auto repository = repository_;
   opening_ = true;
   Q_EMIT changed();
   std::optional<std::string> address;

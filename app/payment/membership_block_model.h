@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "app/state/app_store.h"
 #include "core/billing/membership_summary.h"
 #include "core/repository/stripe_billing_repository.h"
 
@@ -22,6 +23,8 @@ namespace velmora {
 class MembershipBlockModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // The screens give the store, whose repository is read afresh for every call.
+  Q_PROPERTY(velmora::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
   Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
   // One map per subscription: "renewal" and "amount" (empty when not shown).
   Q_PROPERTY(QVariantList subscriptions READ subscriptions NOTIFY changed)
@@ -34,6 +37,8 @@ class MembershipBlockModel : public QObject {
   explicit MembershipBlockModel(QObject* parent = nullptr);
 
   void setRepository(std::shared_ptr<StripeBillingRepository> repository);
+  AppStore* store() const { return store_; }
+  void setStore(AppStore* store);
 
   QCoro::Task<void> loadSummary();
   QCoro::Task<void> openPortal();
@@ -58,8 +63,12 @@ class MembershipBlockModel : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void storeChanged();
 
  private:
+  std::shared_ptr<StripeBillingRepository> currentRepository() const;
+
+  QPointer<AppStore> store_;
   std::shared_ptr<StripeBillingRepository> repository_;
   std::optional<MembershipSummary> summary_;
   QString error_;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velmora.Account
 import Velmora.App
 import Velmora.Style as Style
 
@@ -34,9 +35,20 @@ Item {
                 visible: AppStore.hasSession && status !== "none"
             }
 
+            // The account route's screen.
+            Loader {
+                objectName: "accountRoute"
+                active: AppStore.route === "account"
+                visible: active
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: AccountView { store: AppStore }
+            }
+
             // The account and browsing screens come with their own pages; until then each
             // route shows its title.
             RoutePlaceholder {
+                visible: AppStore.route !== "account"
                 objectName: "routeView_" + AppStore.route
                 Layout.fillWidth: true
                 Layout.fillHeight: true

@@ -329,6 +329,11 @@ class AppStore final : public QObject {
   // refreshes the session, a billing call that finds the session ended signs out.
   StripePurchaseStore* purchases();
 
+  // --- The repository, for the account and membership blocks that call it directly --------
+  const std::shared_ptr<VelmoraRepositoryProtocol>& repository() const noexcept {
+    return repository_;
+  }
+
   // --- Quitting -------------------------------------------------------------------------------
   // What the player reports at quit: its current position, with the tokens it read then.
   struct PositionReport {

@@ -28,7 +28,8 @@ bool ServiceLinks::accepts(std::string_view url) const {
   if (!parsed.isValid() || parsed.isRelative()) return false;
   // Exact comparisons on what the parser reports: no case folding of the scheme, no
   // subdomains, nothing but the service's own host.
-  if (parsed.scheme() != QStringLiteral("https")) return false;
+  // QUrl lower-cases the scheme, so the text itself must begin with it.
+  if (parsed.scheme() != QStringLiteral("https") || !url.starts_with("https:")) return false;
   const QString host = parsed.host(QUrl::FullyEncoded);
   if (host.isEmpty() || host != site_.host(QUrl::FullyEncoded)) return false;
   // Another port is another site; credentials in a link only serve to mislead.

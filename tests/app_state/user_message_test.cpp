@@ -76,6 +76,7 @@ TEST(ServiceLinksTest, OnlyPagesOfTheServiceWebSiteOpen) {
       {"https://velmora.tv/yardim/sss?konu=odeme#iade", true},
       {"https://velmora.tv:443/iletisim", true},  // the default port is the same site
       {"http://velmora.tv/iletisim", false},
+      {"HTTPS://velmora.tv/iletisim", false},  // the scheme exactly, not folded
       {"https://example.com/iletisim", false},
       {"https://destek.velmora.tv/iletisim", false},
       {"https://velmora.tv.example.com/", false},

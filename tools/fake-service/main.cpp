@@ -88,6 +88,14 @@ int main(int argc, char** argv) {
     velmora::fake::ServiceModel& model = service.installModel();
     const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
     model.setAccountEmail(account, "demo@example.com", "demo-password");
+    // The account screen's details: the owner's contact data and one viewer profile.
+    velmora::fake::AccountContact contact;
+    contact.firstName = QStringLiteral("Deniz");
+    contact.lastName = QStringLiteral("Yıldız");
+    contact.email = QStringLiteral("demo@example.com");
+    contact.profiles = {{QStringLiteral("3F2A1B4C-5D6E-4F70-8192-A3B4C5D6E7F8"),
+                         QStringLiteral("Çocuklar")}};
+    model.setAccountContact(account, contact);
     velmora::fake::ProviderGrant grant;
     grant.sourceVersion = "demo-1";
     grant.origin = data.panelOrigin;
