@@ -37,7 +37,7 @@ Item {
 
             // The account route's screen.
             Loader {
-                objectName: "accountRoute"
+                objectName: "routeView_account"
                 active: AppStore.route === "account"
                 visible: active
                 Layout.fillWidth: true
