@@ -57,17 +57,34 @@ std::optional<Control> ApplicationDriver::waitText(const QString& name, const QS
   std::optional<Control> found;
   waitFor(
       [&](const LayoutReport& report) {
-        const Control* control = report.showing(name);
-        if (control == nullptr || control->text != text) return false;
-        found = *control;
-        return true;
+        for (const Control* control : report.showingWithPrefix(name)) {
+          if (control->name == name && control->text == text) {
+            found = *control;
+            return true;
+          }
+        }
+        return false;
       },
       ms);
   return found;
 }
 
+std::optional<Control> ApplicationDriver::reveal(const QString& name, int ms) {
+  std::optional<Control> control = waitShowing(name, ms, true);
+  // A control scrolled out of its window comes in with the wheel, over the window's middle.
+  for (int turn = 0; control && turn < 30; ++turn) {
+    const std::optional<LayoutReport> report = LayoutReport::read(reportPath_);
+    const QRect window = report ? report->windowArea() : QRect();
+    if (window.isEmpty() || window.contains(control->center())) return control;
+    desktop_.scroll(window.center(), control->center().y() > window.bottom() ? 3 : -3);
+    pause(150);
+    control = waitShowing(name, 2000, true);
+  }
+  return std::nullopt;
+}
+
 bool ApplicationDriver::click(const QString& name, int ms) {
-  const std::optional<Control> control = waitShowing(name, ms, true);
+  const std::optional<Control> control = reveal(name, ms);
   return control && desktop_.click(control->center());
 }
 

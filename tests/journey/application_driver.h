@@ -24,10 +24,12 @@ class ApplicationDriver {
   // The control once it shows (and, when asked, takes input).
   std::optional<Control> waitShowing(const QString& name, int ms = 20000, bool enabled = false);
   bool waitGone(const QString& name, int ms = 20000);
-  // The control once it shows with exactly this text.
+  // A control of that name once one shows with exactly this text.
   std::optional<Control> waitText(const QString& name, const QString& text, int ms = 20000);
 
-  // Clicks the control once it shows and takes input.
+  // The control once it shows and takes input, scrolled into its window when it lies outside.
+  std::optional<Control> reveal(const QString& name, int ms = 20000);
+  // Clicks the control once it shows and takes input (scrolled into view).
   bool click(const QString& name, int ms = 20000);
   // Clicks the control of that name that lies inside `container` (one of several "Seç").
   bool clickWithin(const QString& name, const QString& container, int ms = 20000);

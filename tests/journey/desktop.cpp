@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <cstdlib>
+
 namespace velmora::journey {
 
 Desktop::Desktop(QString screenshotDirectory) : directory_(std::move(screenshotDirectory)) {
@@ -38,6 +40,12 @@ bool Desktop::xdotool(const QStringList& arguments) {
 bool Desktop::click(QPoint at) {
   return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep",
                   "0.06", "click", "1"});
+}
+
+bool Desktop::scroll(QPoint at, int steps) {
+  return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.03",
+                  "click", "--repeat", QString::number(std::abs(steps)), "--delay", "30",
+                  steps > 0 ? "5" : "4"});
 }
 
 bool Desktop::parkPointer() {

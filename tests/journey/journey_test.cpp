@@ -98,6 +98,54 @@ void restartsWithTheSessionRestored(Stage& s) {
 }
 
 // A step whose screen is not there yet: what it needs, and what it is to check once it is.
+void openTheAccountRoute(Stage& s) {
+  DRIVE(s.driver().click("routeButton_account"));
+  DRIVE(s.driver().waitShowing("routeView_account"));
+}
+
+// The demo account's second viewer, "Çocuklar", becomes the active one.
+void picksAViewer(Stage& s) {
+  openTheAccountRoute(s);
+  DRIVE(s.driver().click("Çocuklar profiline geç", 30000));
+  DRIVE(s.driver().waitGone("Çocuklar profiline geç"));
+  DRIVE(s.driver().waitShowing("Deniz profiline geç"));
+  s.screenshot("viewer-chosen");
+}
+
+void renamesTheViewer(Stage& s) {
+  openTheAccountRoute(s);
+  DRIVE(s.driver().click("Çocuklar profilini düzenle", 30000));
+  DRIVE(s.driver().waitShowing("accountEditorView"));
+  DRIVE(s.driver().click("Profil adı"));
+  DRIVE(s.driver().key("ctrl+a"));
+  DRIVE(s.driver().fill("Profil adı", "Aile"));
+  s.screenshot("editor");
+  DRIVE(s.driver().click("Kaydet"));
+  DRIVE(s.driver().waitGone("accountEditorView"));
+  DRIVE(s.driver().waitText("profileName", "Aile"));
+  // Another route and back: the name came from the service, not from the editor.
+  DRIVE(s.driver().click("routeButton_home"));
+  openTheAccountRoute(s);
+  DRIVE(s.driver().waitText("profileName", "Aile", 30000));
+  s.screenshot("renamed");
+}
+
+// After the confirmation the sign-in screen shows, and a new start no longer restores.
+void signsOut(Stage& s) {
+  openTheAccountRoute(s);
+  DRIVE(s.driver().click("Çıkış yap", 30000));
+  DRIVE(s.driver().waitShowing("signOutQuestion"));
+  s.screenshot("sign-out-question");
+  DRIVE(s.driver().click("signOutConfirm"));
+  DRIVE(s.driver().waitShowing("routeView_login", 30000));
+  s.screenshot("signed-out");
+  ASSERT_TRUE(s.quit());
+  ASSERT_TRUE(s.startApplication());
+  DRIVE(s.driver().waitShowing("routeView_login", 30000));
+  EXPECT_FALSE(s.driver().waitShowing("navigationShell", 3000));
+  ASSERT_TRUE(s.quit());
+}
+
 struct Pending {
   const char* needs;
   const char* checks;
@@ -111,14 +159,12 @@ struct JourneyStep {
 
 constexpr const char* kDiscovery = "the discovery screen";
 constexpr const char* kSearch = "the search sheet and the detail sheets";
-constexpr const char* kAccount = "the account screen";
 
 const JourneyStep kJourney[] = {
     {"startsAtSignIn", startsAtSignIn},
     {"signsInWithTheDemoAccount", signsInWithTheDemoAccount},
     {"takesHalfPriceAndPaysForAPackage", takesHalfPriceAndPaysForAPackage},
-    {"picksAViewer", nullptr,
-     Pending{kAccount, "chooses the second viewer profile; the sidebar's account entry names it"}},
+    {"picksAViewer", picksAViewer},
     {"visitsEveryRoute", visitsEveryRoute},
     {"picksACategory", nullptr,
      Pending{kDiscovery,
@@ -148,12 +194,8 @@ const JourneyStep kJourney[] = {
     {"findsThePositionInContinueWatching", nullptr,
      Pending{kDiscovery, "home's continue-watching shelf holds the film played before the "
                          "restart; playing it resumes near where it stopped"}},
-    {"renamesTheViewer", nullptr,
-     Pending{kAccount, "renames the active viewer in the profile editor; the new name shows, and "
-                       "again after reopening the account route"}},
-    {"signsOut", nullptr,
-     Pending{kAccount, "signs out after the confirmation; the sign-in screen shows, and a "
-                       "restart no longer restores the session"}},
+    {"renamesTheViewer", renamesTheViewer},
+    {"signsOut", signsOut},
 };
 
 void PrintTo(const JourneyStep& step, std::ostream* out) { *out << step.name; }
