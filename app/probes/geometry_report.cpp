@@ -18,7 +18,7 @@ namespace {
 constexpr int kCoalesceMs = 80;
 // New windows (the settings window, a second start of a sheet's window) are picked up this
 // often, and a report is written even when nothing draws.
-constexpr int kHeartbeatMs = 400;
+constexpr int kHeartbeatMs = 250;
 
 std::string text(const QString& value) { return value.toStdString(); }
 

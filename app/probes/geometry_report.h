@@ -14,7 +14,7 @@ namespace velmora {
 // cannot steer anything.
 //
 // The file is one JSON object, replaced atomically (mode 0600) shortly after frames were
-// drawn: {"serial": N, "windows": [{"name", "x", "y", "width", "height", "active"}],
+// drawn and a few times a second besides: {"serial": N, "windows": [{"name", "x", "y", "width", "height", "active"}],
 // "items": [{"name", "window", "x", "y", "width", "height", "visible", "enabled",
 // "focus", "text"?}]}, rectangles in screen coordinates. An item is named by its objectName,
 // or, without one, by the objectName of the action or the menu it presents (menu items, menu

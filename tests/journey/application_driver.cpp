@@ -17,6 +17,16 @@ void pause(int ms) {
 
 }  // namespace
 
+bool waitUntil(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > ms) return false;
+    pause(kPollMs);
+  }
+  return true;
+}
+
 ApplicationDriver::ApplicationDriver(Desktop& desktop, QString reportPath)
     : desktop_(desktop), reportPath_(std::move(reportPath)) {}
 
@@ -75,12 +85,31 @@ std::optional<Control> ApplicationDriver::reveal(const QString& name, int ms) {
   for (int turn = 0; control && turn < 30; ++turn) {
     const std::optional<LayoutReport> report = LayoutReport::read(reportPath_);
     const QRect window = report ? report->windowArea() : QRect();
-    if (window.isEmpty() || window.contains(control->center())) return control;
+    if (window.isEmpty() || window.contains(control->center())) return settled(name);
     desktop_.scroll(window.center(), control->center().y() > window.bottom() ? 3 : -3);
     pause(150);
     control = waitShowing(name, 2000, true);
   }
   return std::nullopt;
+}
+
+std::optional<Control> ApplicationDriver::settled(const QString& name) {
+  // Pages still fill in and scrolls glide on for a moment: the place counts once two later
+  // reports agree on it.
+  std::optional<Control> last;
+  qint64 serial = 0;
+  int same = 0;
+  waitFor(
+      [&](const LayoutReport& report) {
+        const Control* control = report.showing(name);
+        if (control == nullptr || report.serial() == serial) return false;
+        serial = report.serial();
+        same = last && last->rect == control->rect ? same + 1 : 0;
+        last = *control;
+        return same >= 2;
+      },
+      5000);
+  return last;
 }
 
 bool ApplicationDriver::click(const QString& name, int ms) {
@@ -113,7 +142,8 @@ bool ApplicationDriver::fill(const QString& field, const QString& text) {
         const Control* control = report.showing(field);
         return control != nullptr && control->focus;
       }).has_value();
-  return focused && desktop_.type(text);
+  // Whatever the field held gives way to the new text.
+  return focused && desktop_.key("ctrl+a") && desktop_.type(text);
 }
 
 QString ApplicationDriver::screenshot(const QString& name) {

@@ -14,6 +14,9 @@
 
 namespace velmora::journey {
 
+// Whether `condition` came true within `ms`, events processed meanwhile.
+bool waitUntil(const std::function<bool()>& condition, int ms);
+
 class ApplicationDriver {
  public:
   ApplicationDriver(Desktop& desktop, QString reportPath);
@@ -37,7 +40,7 @@ class ApplicationDriver {
   bool clickAt(const Control& control, QPoint offset) {
     return desktop_.click(control.rect.topLeft() + offset);
   }
-  // Clicks the field, waits for its focus and types `text`.
+  // Clicks the field, waits for its focus and replaces what it holds with `text`.
   bool fill(const QString& field, const QString& text);
   bool key(const QString& keys) { return desktop_.key(keys); }
   Desktop& desktop() { return desktop_; }
@@ -48,6 +51,8 @@ class ApplicationDriver {
   QString describe();
 
  private:
+  std::optional<Control> settled(const QString& name);
+
   Desktop& desktop_;
   QString reportPath_;
 };

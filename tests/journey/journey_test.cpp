@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -19,16 +15,6 @@ namespace velmora::journey {
 namespace {
 
 using Stage = DemoStage;
-
-bool waitUntil(const std::function<bool()>& condition, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-  }
-  return true;
-}
 
 #define DRIVE(action) ASSERT_TRUE(action) << s.driver().describe().toStdString()
 
@@ -55,7 +41,8 @@ void takesHalfPriceAndPaysForAPackage(Stage& s) {
   DRIVE(page);
   // The page is drawn once its light background covers the area's corner.
   const QPoint corner = page->rect.topLeft() + QPoint(12, page->rect.height() / 2);
-  ASSERT_TRUE(waitUntil([&] { return s.desktop().colorAt(corner).lightness() > 200; }, 30000))
+  ASSERT_TRUE(
+      waitUntil([&] { return s.desktop().colorAt(corner).lightness() > 200; }, 30000))
       << "the payment page did not appear";
   s.screenshot("payment-page");
   DRIVE(s.driver().clickAt(*page, QPoint(12, page->rect.height() / 2)));
@@ -116,8 +103,6 @@ void renamesTheViewer(Stage& s) {
   openTheAccountRoute(s);
   DRIVE(s.driver().click("Çocuklar profilini düzenle", 30000));
   DRIVE(s.driver().waitShowing("accountEditorView"));
-  DRIVE(s.driver().click("Profil adı"));
-  DRIVE(s.driver().key("ctrl+a"));
   DRIVE(s.driver().fill("Profil adı", "Aile"));
   s.screenshot("editor");
   DRIVE(s.driver().click("Kaydet"));
