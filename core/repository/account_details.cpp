@@ -8,10 +8,9 @@
 
 namespace velmora {
 
-QCoro::Task<AccountDetails> RepositoryActor::accountDetailsCall(std::string path,
-                                                                std::string method,
-                                                                std::optional<nlohmann::json> body,
-                                                                std::stop_token stop) {
+QCoro::Task<AccountDetails> SessionArea::accountDetailsCall(std::string path, std::string method,
+                                                            std::optional<nlohmann::json> body,
+                                                            std::stop_token stop) {
   const JSONObjectReply reply =
       co_await authorizedJSON(std::move(path), std::move(method), std::move(body), std::nullopt,
                               std::nullopt, std::move(stop));
@@ -23,21 +22,20 @@ QCoro::Task<AccountDetails> RepositoryActor::accountDetailsCall(std::string path
   }
 }
 
-QCoro::Task<AccountDetails> RepositoryActor::setInitialPassword(std::string password,
-                                                                std::stop_token stop) {
+QCoro::Task<AccountDetails> SessionArea::setInitialPassword(std::string password,
+                                                            std::stop_token stop) {
   nlohmann::json body = {{"password", std::move(password)}};
   co_return co_await accountDetailsCall("/me/account-password", "POST", std::move(body),
                                         std::move(stop));
 }
 
-QCoro::Task<AccountDetails> RepositoryActor::accountDetails(std::stop_token stop) {
+QCoro::Task<AccountDetails> SessionArea::accountDetails(std::stop_token stop) {
   co_return co_await accountDetailsCall("/me/account-details", "GET", std::nullopt,
                                         std::move(stop));
 }
 
-QCoro::Task<AccountDetails> RepositoryActor::updateContact(std::string firstName,
-                                                           std::string lastName, std::string phone,
-                                                           std::stop_token stop) {
+QCoro::Task<AccountDetails> SessionArea::updateContact(std::string firstName, std::string lastName,
+                                                       std::string phone, std::stop_token stop) {
   nlohmann::json body = {{"firstName", std::move(firstName)},
                          {"lastName", std::move(lastName)},
                          {"phone", std::move(phone)}};
@@ -45,16 +43,16 @@ QCoro::Task<AccountDetails> RepositoryActor::updateContact(std::string firstName
                                         std::move(stop));
 }
 
-QCoro::Task<AccountDetails> RepositoryActor::saveViewer(UUID id, std::string name,
-                                                        std::stop_token stop) {
+QCoro::Task<AccountDetails> SessionArea::saveViewer(UUID id, std::string name,
+                                                    std::stop_token stop) {
   nlohmann::json body = {{"name", std::move(name)}};
   co_return co_await accountDetailsCall("/me/viewer-profiles/" + id.upperString(), "PUT",
                                         std::move(body), std::move(stop));
 }
 
-void RepositoryActor::selectViewer(std::optional<UUID> viewer, std::string_view accountID) {
+void SessionArea::selectViewer(std::optional<UUID> viewer, std::string_view accountID) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   if (!s.session || s.session->accountID != accountID) {
     throw VelmoraError(VelmoraError::staleSource);
   }
@@ -66,13 +64,7 @@ void RepositoryActor::selectViewer(std::optional<UUID> viewer, std::string_view 
   } else {
     configuration_.defaults->remove(key);
   }
-  ++s.viewerRevision;
-  // Library work of the previous viewer is dropped; the next read is the new viewer's.
-  if (const auto library = s.background.find("library"); library != s.background.end()) {
-    library->second.task.cancel();
-    s.background.erase(library);
-  }
-  clearPersonalLibrary();
+  library_.viewerChanged();
 }
 
 }  // namespace velmora

@@ -82,8 +82,8 @@ AccountReply readAccountReply(simdjson::dom::object reply) {
 
 }  // namespace
 
-QCoro::Task<Account> RepositoryActor::account(bool force, std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<Account> SessionArea::account(bool force, std::stop_token stop) {
+  Fields& s = fields_;
   const auto now = [this] { return configuration_.wallClock->now(); };
 
   if (!force && s.currentAccount) {
@@ -162,9 +162,9 @@ QCoro::Task<Account> RepositoryActor::account(bool force, std::stop_token stop) 
   co_return built;
 }
 
-SessionState RepositoryActor::sessionState(Account account, WelcomeOffer offer,
-                                           std::uint64_t generation, const std::stop_token& stop) {
-  const State& s = *state_;
+SessionState SessionArea::sessionState(Account account, WelcomeOffer offer,
+                                       std::uint64_t generation, const std::stop_token& stop) {
+  const Fields& s = fields_;
   if (s.authGeneration != generation || !s.session) throw VelmoraError(VelmoraError::staleSource);
   throwIfCancelled(stop);
   std::string scope;
@@ -175,8 +175,8 @@ SessionState RepositoryActor::sessionState(Account account, WelcomeOffer offer,
   return SessionState{std::move(account), std::move(offer), std::move(scope)};
 }
 
-QCoro::Task<SessionState> RepositoryActor::refreshSession(std::stop_token stop) {
-  const std::uint64_t generation = state_->authGeneration;
+QCoro::Task<SessionState> SessionArea::refreshSession(std::stop_token stop) {
+  const std::uint64_t generation = fields_.authGeneration;
   Account current = co_await account(true, stop);
   WelcomeOffer offer;
   {
@@ -187,8 +187,8 @@ QCoro::Task<SessionState> RepositoryActor::refreshSession(std::stop_token stop) 
   co_return sessionState(std::move(current), std::move(offer), generation, stop);
 }
 
-QCoro::Task<SessionState> RepositoryActor::chooseWelcome(bool monthly, std::stop_token stop) {
-  const std::uint64_t generation = state_->authGeneration;
+QCoro::Task<SessionState> SessionArea::chooseWelcome(bool monthly, std::stop_token stop) {
+  const std::uint64_t generation = fields_.authGeneration;
   std::optional<nlohmann::json> body = nlohmann::json{{"choice", monthly ? "monthly" : "trial"}};
   WelcomeOffer offer;
   {

@@ -70,23 +70,22 @@ bool isAcceptableStoredCatalog(const Catalog& catalog, MediaKind kind, std::stri
 // A load is only ever stopped by a source reset (its requests then end as lost connections
 // or cancellations), which is news for its callers: they hear of the change (staleSource or
 // accessExpired), not of a failure or a cancellation they did not cause.
-void RepositoryActor::explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
-                                        std::uint64_t authGeneration,
-                                        std::uint64_t sourceGeneration, std::string_view scope,
-                                        const std::stop_token& stop) {
+void CatalogArea::explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
+                                    std::uint64_t authGeneration, std::uint64_t sourceGeneration,
+                                    std::string_view scope, const std::stop_token& stop) {
   if (loadStopped || isCancellation(failure)) {
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   }
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::stop_token stop) {
+QCoro::Task<Catalog> CatalogArea::catalog(MediaKind kind, bool force, std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   if (kind == MediaKind::episode) throw VelmoraError(VelmoraError::invalidData);
   const ProviderSession session = co_await providerSession(false, stop);
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(session);
 
   if (!force) {
@@ -108,7 +107,7 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
     auto accepts = [kind, scope](const Catalog& stored) {
       return isAcceptableStoredCatalog(stored, kind, scope);
     };
-    auto reading = readCacheOnWorker<Catalog>(s.cache, catalogCacheScope(session),
+    auto reading = readCacheOnWorker<Catalog>(cache(), catalogCacheScope(session),
                                               catalogCacheKey(kind), session.expiresAt,
                                               configuration_.wallClock->now(), std::move(accepts));
     std::optional<CacheHit<Catalog>> hit = co_await std::move(reading);
@@ -142,7 +141,7 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
                           sourceGeneration, scope, stop);
       }
       ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-      ProviderSession current = *s.provider;
+      ProviderSession current = *currentProvider();
       co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
     }
 
@@ -175,26 +174,43 @@ QCoro::Task<Catalog> RepositoryActor::catalog(MediaKind kind, bool force, std::s
       explainFailedLoad(flightFailure, task.isCancellationRequested(), authGeneration,
                         sourceGeneration, scope, stop);
     }
-    ProviderSession current = *s.provider;
+    ProviderSession current = *currentProvider();
     co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
   } catch (...) {
     failure = std::current_exception();
   }
   // The provider session went while the account stayed: the panel access lapsed. A cancelled
   // caller hears of its cancellation only.
-  if (!isCancellation(failure) && s.authGeneration == authGeneration && s.session && !s.provider) {
+  if (!isCancellation(failure) && currentAuthGeneration() == authGeneration && signedIn() &&
+      !currentProvider()) {
     throw VelmoraError(VelmoraError::accessExpired);
   }
   std::rethrow_exception(failure);
 }
 
-void RepositoryActor::refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
-                                                 std::uint64_t sourceGeneration,
-                                                 std::string scope) {
-  refreshInBackground("catalog-" + std::string(rawValue(kind)), authGeneration, sourceGeneration,
-                      std::move(scope), [this, kind](std::stop_token stop) -> QCoro::Task<void> {
-                        co_await catalog(kind, true, std::move(stop));
-                      });
+void CatalogArea::resetSource() {
+  Fields& s = fields_;
+  for (const auto& [kind, flight] : s.flights) flight.task.cancel();
+  s.flights.clear();
+  if (s.projectionFlight) s.projectionFlight->task.cancel();
+  s.projectionFlight.reset();
+  s.catalogs.clear();
+  s.details.clear();
+  s.liveProjection.reset();
+  ++s.liveRawRevision;
+  s.projectedRawRevision.reset();
+  s.projectedScope.clear();
+  s.projectedPolicyRevision.reset();
+  s.projectedExcluded.clear();
+}
+
+void CatalogArea::refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
+                                             std::uint64_t sourceGeneration, std::string scope) {
+  actor_.backgroundRefreshes().refreshInBackground(
+      "catalog-" + std::string(rawValue(kind)), authGeneration, sourceGeneration, std::move(scope),
+      [this, kind](std::stop_token stop) -> QCoro::Task<void> {
+        co_await catalog(kind, true, std::move(stop));
+      });
 }
 
 }  // namespace velmora

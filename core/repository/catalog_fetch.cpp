@@ -159,10 +159,10 @@ Catalog joinCategoryStreamBodies(const std::vector<std::string>& accepted,
 
 }  // namespace
 
-QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSession session,
-                                                   std::uint64_t authGeneration,
-                                                   std::uint64_t sourceGeneration,
-                                                   std::stop_token stop) {
+QCoro::Task<Catalog> CatalogArea::fetchCatalog(MediaKind kind, ProviderSession session,
+                                               std::uint64_t authGeneration,
+                                               std::uint64_t sourceGeneration,
+                                               std::stop_token stop) {
   const std::string scope = sourceScopeOf(session);
   std::optional<Catalog> catalog;
   if (kind == MediaKind::movie && session.origin == builtInPanelOrigin()) {
@@ -198,7 +198,7 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
     catalog = co_await runOnWorker(std::move(read));
   }
 
-  State& s = *state_;
+  Fields& s = fields_;
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   const Date savedAt = configuration_.wallClock->now();
   s.catalogs[kind] = CacheHit<Catalog>{*catalog, savedAt, false};
@@ -206,15 +206,15 @@ QCoro::Task<Catalog> RepositoryActor::fetchCatalog(MediaKind kind, ProviderSessi
 
   // Encoding a large catalogue takes a while: off the executor, awaited so that envelopes of
   // one key are written in the order of their loads.
-  auto storing = writeCacheOnWorker(s.cache, *catalog, catalogCacheScope(session),
-                                    catalogCacheKey(kind), s.provider->expiresAt, savedAt);
+  auto storing = writeCacheOnWorker(cache(), *catalog, catalogCacheScope(session),
+                                    catalogCacheKey(kind), currentProvider()->expiresAt, savedAt);
   co_await std::move(storing);
   Catalog result = std::move(*catalog);
   co_return result;
 }
 
-QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSession session,
-                                                                      std::stop_token stop) {
+QCoro::Task<Catalog> CatalogArea::loadDefaultPanelMovieCategories(ProviderSession session,
+                                                                  std::stop_token stop) {
   const QByteArray categoryBody =
       co_await panelRequest(session, "get_vod_categories", std::nullopt, stop);
   auto choose = [categoryBody, origin = session.origin, adult = session.includesAdult] {
@@ -236,7 +236,7 @@ QCoro::Task<Catalog> RepositoryActor::loadDefaultPanelMovieCategories(ProviderSe
     const auto startNext = [&] {
       std::optional<std::string> id = accepted[started];
       children.push_back(
-          requestCategoryStreams(*this, session, std::move(id), started, replies, group.token()));
+          requestCategoryStreams(actor_, session, std::move(id), started, replies, group.token()));
       ++started;
       ++running;
     };

@@ -20,6 +20,7 @@
 #include "core/replies/whole_number.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
+#include "core/repository/session_area.h"
 
 namespace velmora {
 
@@ -62,7 +63,7 @@ QCoro::Task<HTTPResult> pairingRequest(HTTPClient& client, std::string url, nloh
 }
 
 // The acknowledgement schedule.
-QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::shared_ptr<Clock> clock,
+QCoro::Task<void> acknowledgeOnSchedule(SessionArea* area, std::shared_ptr<Clock> clock,
                                         std::stop_token stop) {
   for (const double delay : kAcknowledgementDelays) {
     if (delay > 0) {
@@ -73,32 +74,34 @@ QCoro::Task<void> acknowledgeOnSchedule(RepositoryActor* actor, std::shared_ptr<
       }
     }
     if (stop.stop_requested()) co_return;
-    co_await actor->acknowledgeDeviceLogin();
+    co_await area->acknowledgeDeviceLogin();
   }
 }
 
-// Tells the service to drop a pairing; the outcome does not matter.
-QCoro::Task<void> cancelOnServer(RepositoryActor* actor, UUID key, DeviceLoginAttempt attempt,
-                                 std::string url, std::stop_token stop) {
+// Tells the service to drop a pairing; the outcome does not matter. The record `key` of
+// `cleanup` goes when it ends.
+QCoro::Task<void> cancelOnServer(HTTPClient& client, std::map<UUID, SharedTask<void>>& cleanup,
+                                 UUID key, DeviceLoginAttempt attempt, std::string url,
+                                 std::stop_token stop) {
   try {
     nlohmann::json body = proofBody(attempt);
-    co_await pairingRequest(*actor->mutableState().client, std::move(url), std::move(body), stop);
+    co_await pairingRequest(client, std::move(url), std::move(body), stop);
   } catch (...) {
     // Nothing to do: the pairing expires at the service on its own.
   }
-  actor->mutableState().pairingCleanup.erase(key);
+  cleanup.erase(key);
 }
 
 }  // namespace
 
-QCoro::Task<bool> RepositoryActor::deviceLoginIsActive() {
+QCoro::Task<bool> SessionArea::deviceLoginIsActive() {
   if (!configuration_.applicationIsActive) co_return true;
   co_return co_await configuration_.applicationIsActive();
 }
 
-QCoro::Task<DeviceLoginPresentation> RepositoryActor::startDeviceLogin(std::stop_token stop) {
+QCoro::Task<DeviceLoginPresentation> SessionArea::startDeviceLogin(std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   co_await cancelDeviceLogin();
   const bool active = co_await deviceLoginIsActive();
   throwIfCancelled(stop);
@@ -113,8 +116,8 @@ QCoro::Task<DeviceLoginPresentation> RepositoryActor::startDeviceLogin(std::stop
   if (s.pairingEpoch != epoch || s.session || s.authGeneration != generation) stale();
   nlohmann::json body = {
       {"platform", "macos"}, {"deviceName", "Velmora macOS"}, {"installationId", installation}};
-  const HTTPResult result = co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/start",
-                                                    std::move(body), stop);
+  const HTTPResult result =
+      co_await pairingRequest(client(), apiBaseURL() + "/auth/device/start", std::move(body), stop);
   if (result.status == 429) throw VelmoraError(VelmoraError::limit);
   if (result.status != 200) throw VelmoraError(VelmoraError::network);
   JSONObjectReply reply = jsonObject(result.data);
@@ -170,9 +173,9 @@ QCoro::Task<DeviceLoginPresentation> RepositoryActor::startDeviceLogin(std::stop
   co_return *std::move(presentation);
 }
 
-QCoro::Task<DeviceLoginStatus> RepositoryActor::pollDeviceLogin(std::stop_token stop) {
+QCoro::Task<DeviceLoginStatus> SessionArea::pollDeviceLogin(std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   const bool active = co_await deviceLoginIsActive();
   if (!active || stop.stop_requested()) {
     co_await cancelDeviceLogin();
@@ -200,8 +203,8 @@ QCoro::Task<DeviceLoginStatus> RepositoryActor::pollDeviceLogin(std::stop_token 
   std::exception_ptr failure;
   try {
     nlohmann::json body = proofBody(attempt);
-    const HTTPResult result = co_await pairingRequest(
-        *s.client, apiBaseURL() + "/auth/device/token", std::move(body), stop);
+    const HTTPResult result = co_await pairingRequest(client(), apiBaseURL() + "/auth/device/token",
+                                                      std::move(body), stop);
     if (!stillCurrent()) stale();
     throwIfCancelled(stop);
     if (result.status == 429 || result.status >= 500) throw VelmoraError(VelmoraError::network);
@@ -268,23 +271,23 @@ QCoro::Task<DeviceLoginStatus> RepositoryActor::pollDeviceLogin(std::stop_token 
   std::rethrow_exception(failure);
 }
 
-bool RepositoryActor::hasDeviceLoginSession() const {
-  return state_->pairedSessionAdopted && state_->session.has_value();
+bool SessionArea::hasDeviceLoginSession() const {
+  return fields_.pairedSessionAdopted && fields_.session.has_value();
 }
 
-std::int64_t RepositoryActor::deviceLoginInterval() const {
-  return state_->pairing ? state_->pairing->interval : kShortestInterval;
+std::int64_t SessionArea::deviceLoginInterval() const {
+  return fields_.pairing ? fields_.pairing->interval : kShortestInterval;
 }
 
-QCoro::Task<void> RepositoryActor::acknowledgeDeviceLogin() {
+QCoro::Task<void> SessionArea::acknowledgeDeviceLogin() {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   if (!s.pairing || !s.pairing->adopted || !s.session) co_return;
   const DeviceLoginAttempt attempt = *s.pairing;
   try {
     nlohmann::json body = proofBody(attempt);
     const HTTPResult result =
-        co_await pairingRequest(*s.client, apiBaseURL() + "/auth/device/ack", std::move(body), {});
+        co_await pairingRequest(client(), apiBaseURL() + "/auth/device/ack", std::move(body), {});
     if (result.status != 200) co_return;
     const JSONObjectReply reply = jsonObject(result.data);
     if (jsonString(field(reply.object, "status")) == "complete" && s.pairing &&
@@ -296,8 +299,8 @@ QCoro::Task<void> RepositoryActor::acknowledgeDeviceLogin() {
   }
 }
 
-void RepositoryActor::scheduleDeviceLoginAcknowledgement() {
-  State& s = *state_;
+void SessionArea::scheduleDeviceLoginAcknowledgement() {
+  Fields& s = fields_;
   s.pairingAcknowledgement.cancel();
   auto schedule = [this, clock = configuration_.pairingClock](std::stop_token stop) {
     return acknowledgeOnSchedule(this, clock, std::move(stop));
@@ -305,9 +308,9 @@ void RepositoryActor::scheduleDeviceLoginAcknowledgement() {
   s.pairingAcknowledgement = SharedTask<void>::start(std::move(schedule));
 }
 
-QCoro::Task<void> RepositoryActor::cancelDeviceLogin() {
+QCoro::Task<void> SessionArea::cancelDeviceLogin() {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   s.pairingEpoch = UUID::random();
   // An adopted pairing stays until its acknowledgement is through (or sign-out ends it).
   if (s.pairing && !s.pairing->adopted) {
@@ -318,12 +321,12 @@ QCoro::Task<void> RepositoryActor::cancelDeviceLogin() {
   co_return;
 }
 
-void RepositoryActor::abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt) {
-  State& s = *state_;
+void SessionArea::abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt) {
+  Fields& s = fields_;
   const UUID key = UUID::random();
   auto cancel = [this, key, attempt,
                  url = apiBaseURL() + "/auth/device/cancel"](std::stop_token stop) {
-    return cancelOnServer(this, key, attempt, url, std::move(stop));
+    return cancelOnServer(client(), fields_.pairingCleanup, key, attempt, url, std::move(stop));
   };
   s.pairingCleanup.emplace(key, SharedTask<void>::start(std::move(cancel)));
 }

@@ -40,24 +40,23 @@ std::optional<std::string> refusalReason(const QByteArray& body) {
 
 }  // namespace
 
-QCoro::Task<std::string> RepositoryActor::installationID() {
+QCoro::Task<std::string> SessionArea::installationID() {
   auto read = [](SessionVault& vault) { return vault.installationID(); };
   co_return co_await onVault(std::move(read));
 }
 
-QCoro::Task<JSONObjectReply> RepositoryActor::emailAuthRequest(std::string action,
-                                                               nlohmann::json body,
-                                                               std::stop_token stop) {
+QCoro::Task<JSONObjectReply> SessionArea::emailAuthRequest(std::string action, nlohmann::json body,
+                                                           std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   if (s.session) stale();
   const std::uint64_t generation = s.authGeneration;
   const std::string url = apiBaseURL() + "/auth/email/" + action;
 
   std::optional<HTTPResult> result;
   try {
-    result = co_await s.client->request(url, "POST", std::move(body), std::nullopt, std::nullopt,
-                                        std::nullopt, stop);
+    result = co_await client().request(url, "POST", std::move(body), std::nullopt, std::nullopt,
+                                       std::nullopt, stop);
   } catch (const VelmoraError&) {
     // A stop aborts the exchange, which the client reports as a lost connection.
     throwIfCancelled(stop);
@@ -81,10 +80,10 @@ QCoro::Task<JSONObjectReply> RepositoryActor::emailAuthRequest(std::string actio
   throw VelmoraError(VelmoraError::network);
 }
 
-QCoro::Task<SessionState> RepositoryActor::establishSession(JSONObjectReply reply,
-                                                            std::uint64_t generation,
-                                                            std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<SessionState> SessionArea::establishSession(JSONObjectReply reply,
+                                                        std::uint64_t generation,
+                                                        std::stop_token stop) {
+  Fields& s = fields_;
   throwIfCancelled(stop);
   if (s.authGeneration != generation || s.session) stale();
   const StoredSession stored = parseAuthReply(reply.object);
@@ -107,8 +106,8 @@ QCoro::Task<SessionState> RepositoryActor::establishSession(JSONObjectReply repl
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<EmailChallenge> RepositoryActor::requestEmailCode(std::string email, bool registering,
-                                                              std::stop_token stop) {
+QCoro::Task<EmailChallenge> SessionArea::requestEmailCode(std::string email, bool registering,
+                                                          std::stop_token stop) {
   assertOnExecutor();
   const std::string address = isValidEmailAddress(email);
   const std::string installation = co_await installationID();
@@ -121,11 +120,11 @@ QCoro::Task<EmailChallenge> RepositoryActor::requestEmailCode(std::string email,
   co_return parseEmailChallenge(reply.object, configuration_.wallClock->now());
 }
 
-QCoro::Task<EmailVerification> RepositoryActor::verifyEmailCode(EmailChallenge challenge,
-                                                                std::string code,
-                                                                std::stop_token stop) {
+QCoro::Task<EmailVerification> SessionArea::verifyEmailCode(EmailChallenge challenge,
+                                                            std::string code,
+                                                            std::stop_token stop) {
   assertOnExecutor();
-  const std::uint64_t generation = state_->authGeneration;
+  const std::uint64_t generation = fields_.authGeneration;
   if (!(challenge.expiresAt > configuration_.wallClock->now())) {
     throw EmailLoginError(EmailLoginError::invalidCode);
   }
@@ -151,13 +150,13 @@ QCoro::Task<EmailVerification> RepositoryActor::verifyEmailCode(EmailChallenge c
   co_return co_await establishSession(std::move(reply), generation, stop);
 }
 
-QCoro::Task<SessionState> RepositoryActor::completeEmailRegistration(std::string token,
-                                                                     std::string firstName,
-                                                                     std::string lastName,
-                                                                     std::string password,
-                                                                     std::stop_token stop) {
+QCoro::Task<SessionState> SessionArea::completeEmailRegistration(std::string token,
+                                                                 std::string firstName,
+                                                                 std::string lastName,
+                                                                 std::string password,
+                                                                 std::stop_token stop) {
   assertOnExecutor();
-  const std::uint64_t generation = state_->authGeneration;
+  const std::uint64_t generation = fields_.authGeneration;
   if (!isServiceSecret(token)) throw EmailLoginError(EmailLoginError::invalidCode);
   const std::string_view first = text::trimmed(firstName);
   const std::string_view last = text::trimmed(lastName);
@@ -180,10 +179,10 @@ QCoro::Task<SessionState> RepositoryActor::completeEmailRegistration(std::string
   co_return co_await establishSession(std::move(reply), generation, stop);
 }
 
-QCoro::Task<SessionState> RepositoryActor::login(std::string email, std::string password,
-                                                 std::stop_token stop) {
+QCoro::Task<SessionState> SessionArea::login(std::string email, std::string password,
+                                             std::stop_token stop) {
   assertOnExecutor();
-  const std::uint64_t generation = state_->authGeneration;
+  const std::uint64_t generation = fields_.authGeneration;
   const std::size_t length = text::utf16Length(password);
   if (length < 1 || length > kLongestPassword) {
     throw EmailLoginError(EmailLoginError::invalidCredentials);

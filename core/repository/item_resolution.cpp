@@ -21,7 +21,7 @@ namespace {
 
 }  // namespace
 
-QCoro::Task<CatalogItem> RepositoryActor::resolvedItem(CatalogItem item, std::stop_token stop) {
+QCoro::Task<CatalogItem> CatalogArea::resolvedItem(CatalogItem item, std::stop_token stop) {
   const ProviderSession session = co_await providerSession(false, stop);
   const std::string scope = sourceScopeOf(session);
   // Only the check: an item of another source or with malformed identifiers goes no further.
@@ -45,7 +45,7 @@ QCoro::Task<CatalogItem> RepositoryActor::resolvedItem(CatalogItem item, std::st
   const Catalog current = co_await catalog(item.kind, false, stop);
   if (item.kind == MediaKind::live) {
     // The stored projection is the one that call made or reused.
-    const State& s = *state_;
+    const Fields& s = fields_;
     if (!s.liveProjection) notFound();
     std::optional<CatalogItem> canonical = s.liveProjection->canonicalItem(item.id);
     if (!canonical) notFound();

@@ -33,12 +33,55 @@ bool confirmed(const JSONObjectReply& reply) {
 
 }  // namespace
 
-QCoro::Task<void> RepositoryActor::loadLibrary(ProviderSession provider, bool force,
-                                               std::stop_token stop) {
+LibraryArea::LibraryArea(RepositoryActor& actor)
+    : RepositoryArea(actor),
+      catalog_(actor.catalogArea()),
+      background_(actor.backgroundRefreshes()),
+      progress_(configuration_.progressFile) {}
+
+void LibraryArea::clearPersonalLibrary() {
+  Fields& s = fields_;
+  s.references.clear();
+  s.watched.clear();
+  s.watchedWrites.clear();
+  s.resolvedFavorites.clear();
+  s.libraryScope.clear();
+  s.librarySavedAt = kDistantPast;
+  ++s.libraryRevision;
+}
+
+void LibraryArea::viewerChanged() {
+  ++fields_.viewerRevision;
+  // Library work of the previous viewer is dropped; the next read is the new viewer's.
+  background_.cancel("library");
+  clearPersonalLibrary();
+}
+
+std::string LibraryArea::libraryBasePath() const {
+  const auto& viewer = actor_.activeViewer();
+  if (!viewer) return "/me/personal-library";
+  return "/me/viewer-profiles/" + viewer->upperString() + "/library";
+}
+
+std::string LibraryArea::viewerScoped(std::string_view text) const {
+  const auto& viewer = actor_.activeViewer();
+  if (!viewer) return std::string(text);
+  return std::string(text) + "/viewer/" + viewer->upperString();
+}
+
+ProgressStore LibraryArea::viewerProgressStore() const {
+  const auto& viewer = actor_.activeViewer();
+  if (!viewer) return progress_;
+  return ProgressStore(progress_.file().parent_path() /
+                       ("progress-" + viewer->upperString() + ".json"));
+}
+
+QCoro::Task<void> LibraryArea::loadLibrary(ProviderSession provider, bool force,
+                                           std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  Fields& s = fields_;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(provider);
   if (!force && s.libraryScope == scope) {
     // A clock stepped back makes the age negative: load again rather than trust it.
@@ -69,14 +112,14 @@ QCoro::Task<void> RepositoryActor::loadLibrary(ProviderSession provider, bool fo
   ++s.libraryRevision;
 }
 
-QCoro::Task<PersonalLibrary> RepositoryActor::library(bool force, std::stop_token stop) {
+QCoro::Task<PersonalLibrary> LibraryArea::library(bool force, std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   const std::uint64_t viewerRevision = s.viewerRevision;
   const ProviderSession provider = co_await providerSession(false, stop);
   if (s.viewerRevision != viewerRevision) stale();
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(provider);
 
   const auto held = [&] {
@@ -107,10 +150,12 @@ QCoro::Task<PersonalLibrary> RepositoryActor::library(bool force, std::stop_toke
   co_return out;
 }
 
-QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(
-    std::uint64_t viewerRevision, std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-    std::string scope, std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<std::vector<CatalogItem>> LibraryArea::resolveFavorites(std::uint64_t viewerRevision,
+                                                                    std::uint64_t authGeneration,
+                                                                    std::uint64_t sourceGeneration,
+                                                                    std::string scope,
+                                                                    std::stop_token stop) {
+  Fields& s = fields_;
   std::vector<CatalogItem> out;
   std::unordered_set<std::string> seen;
   for (const MediaKind kind : {MediaKind::live, MediaKind::movie, MediaKind::series}) {
@@ -118,26 +163,27 @@ QCoro::Task<std::vector<CatalogItem>> RepositoryActor::resolveFavorites(
     const Catalog catalogue = co_await catalog(kind, false, stop);
     if (s.viewerRevision != viewerRevision) stale();
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-    const LiveProjection* projection = s.liveProjection ? &*s.liveProjection : nullptr;
+    const LiveProjection* projection =
+        catalog_.liveProjection() ? &*catalog_.liveProjection() : nullptr;
     appendFavorites(kind, s.references, catalogue, projection, seen, out);
   }
   co_return out;
 }
 
-void RepositoryActor::refreshLibraryInBackground(std::uint64_t authGeneration,
-                                                 std::uint64_t sourceGeneration,
-                                                 std::string scope) {
-  refreshInBackground(kLibraryFlight, authGeneration, sourceGeneration, std::move(scope),
-                      [this](std::stop_token stop) -> QCoro::Task<void> {
-                        co_await library(true, std::move(stop));
-                      });
+void LibraryArea::refreshLibraryInBackground(std::uint64_t authGeneration,
+                                             std::uint64_t sourceGeneration, std::string scope) {
+  background_.refreshInBackground(kLibraryFlight, authGeneration, sourceGeneration,
+                                  std::move(scope),
+                                  [this](std::stop_token stop) -> QCoro::Task<void> {
+                                    co_await library(true, std::move(stop));
+                                  });
 }
 
-bool RepositoryActor::referenceMatches(const PersonalReference& reference,
-                                       const CatalogItem& item) const {
+bool LibraryArea::referenceMatches(const PersonalReference& reference,
+                                   const CatalogItem& item) const {
   if (reference.kind != item.kind) return false;
   if (reference.kind == MediaKind::live) {
-    const auto& projection = state_->liveProjection;
+    const auto& projection = catalog_.liveProjection();
     if (!projection) return false;
     const std::optional<CatalogItem> canonical = projection->canonicalItem(reference.id);
     return canonical && canonical->id == item.id;
@@ -146,10 +192,10 @@ bool RepositoryActor::referenceMatches(const PersonalReference& reference,
          (item.movieAliases && item.movieAliases->contains(reference.id));
 }
 
-QCoro::Task<PersonalLibrary> RepositoryActor::setFavorite(CatalogItem item, bool favorited,
-                                                          std::stop_token stop) {
+QCoro::Task<PersonalLibrary> LibraryArea::setFavorite(CatalogItem item, bool favorited,
+                                                      std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   const std::uint64_t viewerRevision = s.viewerRevision;
   // Favouriting an episode favourites its series.
   CatalogItem target = item.kind == MediaKind::episode ? seriesOf(item) : std::move(item);
@@ -157,8 +203,8 @@ QCoro::Task<PersonalLibrary> RepositoryActor::setFavorite(CatalogItem item, bool
   co_await library(true, stop);
   const ProviderSession provider = co_await providerSession(false, stop);
   if (s.viewerRevision != viewerRevision) stale();
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(provider);
   const std::string path = libraryBasePath() + "/favorites";
 
@@ -186,8 +232,8 @@ QCoro::Task<PersonalLibrary> RepositoryActor::setFavorite(CatalogItem item, bool
       // The service knows the reference by the listing it was stored under: the duplicate
       // channel as the panel lists it, or the film's alias with the alias's container.
       CatalogItem listed = current;
-      if (current.kind == MediaKind::live && s.liveProjection) {
-        const auto& originals = s.liveProjection->originals();
+      if (current.kind == MediaKind::live && catalog_.liveProjection()) {
+        const auto& originals = catalog_.liveProjection()->originals();
         if (const auto found = originals.find(reference.id); found != originals.end()) {
           listed = found->second;
         }
@@ -211,6 +257,28 @@ QCoro::Task<PersonalLibrary> RepositoryActor::setFavorite(CatalogItem item, bool
   // Fresh, so the call below resolves and rewrites the snapshot without a GET of its own.
   s.librarySavedAt = configuration_.wallClock->now();
   co_return co_await library(false, stop);
+}
+
+// ---- The other areas' calls ----
+
+QCoro::Task<Catalog> LibraryArea::catalog(MediaKind kind, bool force, std::stop_token stop) {
+  return catalog_.catalog(kind, force, std::move(stop));
+}
+
+QCoro::Task<CatalogItem> LibraryArea::resolvedItem(CatalogItem item, std::stop_token stop) {
+  return catalog_.resolvedItem(std::move(item), std::move(stop));
+}
+
+QCoro::Task<SeriesDetail> LibraryArea::seriesDetail(CatalogItem series, std::stop_token stop) {
+  return catalog_.seriesDetail(std::move(series), std::move(stop));
+}
+
+QCoro::Task<Account> LibraryArea::account(bool force, std::stop_token stop) {
+  return actor_.account(force, std::move(stop));
+}
+
+const std::optional<Account>& LibraryArea::currentAccount() const {
+  return actor_.currentAccount();
 }
 
 }  // namespace velmora

@@ -39,13 +39,13 @@ bool isConsistent(const LibrarySnapshot& snapshot, const ProviderSession& provid
 
 }  // namespace
 
-std::string RepositoryActor::librarySnapshotScope(const ProviderSession& provider) const {
+std::string LibraryArea::librarySnapshotScope(const ProviderSession& provider) const {
   return viewerScoped(sourceScopeOf(provider) +
                       (provider.includesAdult ? "/paid-content-v1" : "/general-content-v2"));
 }
 
-QCoro::Task<void> RepositoryActor::persistLibrarySnapshot(ProviderSession provider) {
-  const State& s = *state_;
+QCoro::Task<void> LibraryArea::persistLibrarySnapshot(ProviderSession provider) {
+  const Fields& s = fields_;
   LibrarySnapshot snapshot;
   snapshot.references = s.references;
   // Pending marks are not persisted: a mark the service never confirmed must not come back.
@@ -53,26 +53,26 @@ QCoro::Task<void> RepositoryActor::persistLibrarySnapshot(ProviderSession provid
     if (!s.watchedWrites.contains(key)) snapshot.watched.insert(key);
   }
   snapshot.resolved = s.resolvedFavorites;
-  auto storing = writeCacheOnWorker(s.cache, std::move(snapshot), librarySnapshotScope(provider),
+  auto storing = writeCacheOnWorker(cache(), std::move(snapshot), librarySnapshotScope(provider),
                                     kLibrarySnapshotKey, provider.expiresAt, s.librarySavedAt);
   co_await std::move(storing);
 }
 
-QCoro::Task<bool> RepositoryActor::restoreLibrarySnapshot(ProviderSession provider) {
-  State& s = *state_;
+QCoro::Task<bool> LibraryArea::restoreLibrarySnapshot(ProviderSession provider) {
+  Fields& s = fields_;
   const std::uint64_t viewerRevision = s.viewerRevision;
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(provider);
   auto accepts = [provider](const LibrarySnapshot& stored) {
     return isConsistent(stored, provider);
   };
   auto reading = readCacheOnWorker<LibrarySnapshot>(
-      s.cache, librarySnapshotScope(provider), kLibrarySnapshotKey, provider.expiresAt,
+      cache(), librarySnapshotScope(provider), kLibrarySnapshotKey, provider.expiresAt,
       configuration_.wallClock->now(), std::move(accepts));
   std::optional<CacheHit<LibrarySnapshot>> hit = co_await std::move(reading);
-  if (s.viewerRevision != viewerRevision || s.authGeneration != authGeneration ||
-      s.sourceGeneration != sourceGeneration || s.libraryScope == scope) {
+  if (s.viewerRevision != viewerRevision || currentAuthGeneration() != authGeneration ||
+      currentSourceGeneration() != sourceGeneration || s.libraryScope == scope) {
     co_return false;
   }
   if (!hit) co_return false;

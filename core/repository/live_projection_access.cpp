@@ -33,20 +33,20 @@ QCoro::Task<LiveProjection> projectOnWorker(Catalog raw, std::unordered_set<std:
 
 }  // namespace
 
-QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, ProviderSession session,
-                                                         std::stop_token stop) {
+QCoro::Task<Catalog> CatalogArea::projectLiveCatalog(Catalog catalog, ProviderSession session,
+                                                     std::stop_token stop) {
   if (catalog.kind() != MediaKind::live) co_return catalog;
-  State& s = *state_;
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  Fields& s = fields_;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(session);
 
   while (true) {
-    if (!s.provider) repository::stale();
+    if (!currentProvider()) repository::stale();
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     const std::uint64_t revision = s.liveRawRevision;
-    const std::optional<std::string> policy = s.provider->policyRevision;
-    const std::set<std::string> excluded = s.provider->excludedLiveIDs;
+    const std::optional<std::string> policy = currentProvider()->policyRevision;
+    const std::set<std::string> excluded = currentProvider()->excludedLiveIDs;
 
     if (s.liveProjection && s.projectedRawRevision == revision && s.projectedScope == scope &&
         s.projectedPolicyRevision == policy && s.projectedExcluded == excluded) {
@@ -63,8 +63,8 @@ QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, Provid
       Catalog raw = held != s.catalogs.end() ? held->second.value : catalog;
       std::unordered_set<std::string> withheld(excluded.begin(), excluded.end());
       task = SharedTask<LiveProjection>::start(
-          [raw = std::move(raw), withheld = std::move(withheld), cache = s.cache, scope,
-           expiresAt = s.provider->expiresAt,
+          [raw = std::move(raw), withheld = std::move(withheld), cache = cache(), scope,
+           expiresAt = currentProvider()->expiresAt,
            now = configuration_.wallClock->now()](std::stop_token) {
             // The pass runs to its end; whoever waits decides whether its result still fits.
             return projectOnWorker(raw, withheld, cache, scope, expiresAt, now);
@@ -79,8 +79,8 @@ QCoro::Task<Catalog> RepositoryActor::projectLiveCatalog(Catalog catalog, Provid
 
     LiveProjection projection = co_await task.wait(stop);
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-    if (s.liveRawRevision == revision && s.provider->policyRevision == policy &&
-        s.provider->excludedLiveIDs == excluded) {
+    if (s.liveRawRevision == revision && currentProvider()->policyRevision == policy &&
+        currentProvider()->excludedLiveIDs == excluded) {
       s.liveProjection = projection;
       s.projectedRawRevision = revision;
       s.projectedScope = scope;

@@ -39,14 +39,12 @@ CatalogItem completedFilm(CatalogItem film, const QByteArray& body) {
 
 }  // namespace
 
-QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
-                                                           std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<CatalogItem> CatalogArea::movieInformation(CatalogItem movie, std::stop_token stop) {
   if (movie.kind != MediaKind::movie) throw VelmoraError(VelmoraError::invalidData);
   const CatalogItem film = co_await resolvedItem(std::move(movie), stop);
   const ProviderSession session = co_await providerSession(false, stop);
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(session);
   const std::string key = "movie-info-v1-" + film.id;
 
@@ -56,7 +54,7 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
     return stored.scope == scope && stored.id == id;
   };
   auto reading = readCacheOnWorker<CatalogItem>(
-      s.cache, scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
+      cache(), scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
   const std::optional<CacheHit<CatalogItem>> hit = co_await std::move(reading);
   if (hit && !hit->stale) {
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
@@ -68,7 +66,7 @@ QCoro::Task<CatalogItem> RepositoryActor::movieInformation(CatalogItem movie,
   auto complete = [film, body] { return completedFilm(film, body); };
   CatalogItem completed = co_await runOnWorker(std::move(complete));
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
-  auto storing = writeCacheOnWorker(s.cache, completed, scope, key, session.expiresAt,
+  auto storing = writeCacheOnWorker(cache(), completed, scope, key, session.expiresAt,
                                     configuration_.wallClock->now());
   co_await std::move(storing);
   co_return completed;

@@ -65,10 +65,10 @@ void appendQueryItem(std::string& url, std::string_view name, std::string_view v
 
 }  // namespace
 
-QCoro::Task<QByteArray> RepositoryActor::panelRequest(ProviderSession provider, std::string action,
-                                                      std::optional<std::string> id,
-                                                      std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<QByteArray> SessionArea::panelRequest(ProviderSession provider, std::string action,
+                                                  std::optional<std::string> id,
+                                                  std::stop_token stop) {
+  Fields& s = fields_;
   const std::uint64_t authGeneration = s.authGeneration;
   const std::uint64_t sourceGeneration = s.sourceGeneration;
   const std::string scope = sourceScopeOf(provider);
@@ -99,7 +99,7 @@ QCoro::Task<QByteArray> RepositoryActor::panelRequest(ProviderSession provider, 
   if (known->name == "get_short_epg") appendQueryItem(url, "limit", "24");
 
   // The client refuses an address that does not form a URL (invalidData, nothing sent).
-  const HTTPResult result = co_await s.client->request(
+  const HTTPResult result = co_await client().request(
       std::move(url), "GET", std::nullopt, std::nullopt, std::nullopt, std::nullopt, stop);
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   if (result.status == 200) co_return result.data;
@@ -111,8 +111,8 @@ QCoro::Task<QByteArray> RepositoryActor::panelRequest(ProviderSession provider, 
   throw VelmoraError(VelmoraError::network);
 }
 
-std::string RepositoryActor::streamURL(const CatalogItem& item) const {
-  const auto& provider = state_->provider;
+std::string SessionArea::streamURL(const CatalogItem& item) const {
+  const auto& provider = fields_.provider;
   if (!provider) throw VelmoraError(VelmoraError::accessExpired);
   return velmora::streamURL(item, *provider, configuration_.wallClock->now());
 }

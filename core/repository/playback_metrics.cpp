@@ -6,10 +6,10 @@
 
 namespace velmora {
 
-QCoro::Task<void> RepositoryActor::sendPlaybackMetric(MediaKind kind,
-                                                      std::optional<std::int64_t> startup,
-                                                      std::optional<std::int64_t> engine,
-                                                      std::optional<std::int64_t> stall) {
+QCoro::Task<void> LibraryArea::sendPlaybackMetric(MediaKind kind,
+                                                  std::optional<std::int64_t> startup,
+                                                  std::optional<std::int64_t> engine,
+                                                  std::optional<std::int64_t> stall) {
   assertOnExecutor();
   std::optional<nlohmann::json> body = playbackMetricBody(kind, startup, engine, stall);
   if (!body) co_return;

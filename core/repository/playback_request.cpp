@@ -35,29 +35,27 @@ std::optional<CatalogItem> episodeAfter(const std::vector<CatalogItem>& episodes
 
 }  // namespace
 
-QCoro::Task<PlaybackRequest> RepositoryActor::playback(CatalogItem item, std::stop_token stop) {
+QCoro::Task<PlaybackRequest> LibraryArea::playback(CatalogItem item, std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   const std::uint64_t viewerRevision = s.viewerRevision;
 
   // Nothing in the background competes with the start of a playback, for a minute from now,
   // whatever becomes of this call.
-  for (const auto& [name, flight] : s.background) flight.task.cancel();
-  s.background.clear();
-  s.optionalPausedUntil = configuration_.wallClock->now() + kBackgroundPauseSeconds;
+  background_.pauseUntil(configuration_.wallClock->now() + kBackgroundPauseSeconds);
 
   ProviderSession provider;
-  const auto& account = s.currentAccount;
+  const auto& account = currentAccount();
   if (account && account->canPlay &&
       account->expiresAt.value_or(kDistantPast) > configuration_.wallClock->now()) {
     provider = co_await providerSession(true, stop);
   } else {
     const Account refreshed = co_await this->account(true, stop);
-    if (!refreshed.canPlay || !s.provider) throw VelmoraError(VelmoraError::accessExpired);
-    provider = *s.provider;
+    if (!refreshed.canPlay || !currentProvider()) throw VelmoraError(VelmoraError::accessExpired);
+    provider = *currentProvider();
   }
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(provider);
   personalReferenceObject(item, scope);  // an item of another source fails before any load
 

@@ -38,8 +38,7 @@ bool fallsBackToFullTable(const std::exception_ptr& failure) {
 
 }  // namespace
 
-QCoro::Task<std::vector<Programme>> RepositoryActor::epg(CatalogItem channel,
-                                                         std::stop_token stop) {
+QCoro::Task<std::vector<Programme>> CatalogArea::epg(CatalogItem channel, std::stop_token stop) {
   if (channel.kind != MediaKind::live) throw VelmoraError(VelmoraError::invalidData);
   const CatalogItem current = co_await resolvedItem(std::move(channel), stop);
   const ProviderSession session = co_await providerSession(false, stop);

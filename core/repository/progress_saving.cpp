@@ -20,9 +20,11 @@ bool passesWatchedThreshold(double seconds, double duration) {
 
 }  // namespace
 
-QCoro::Task<RepositoryActor::UploadOutcome> RepositoryActor::uploadPosition(
-    PlaybackPosition position, std::string sourceVersion, std::string path, ProgressStore store,
-    std::string scope) {
+QCoro::Task<LibraryArea::UploadOutcome> LibraryArea::uploadPosition(PlaybackPosition position,
+                                                                    std::string sourceVersion,
+                                                                    std::string path,
+                                                                    ProgressStore store,
+                                                                    std::string scope) {
   std::optional<nlohmann::json> body;
   try {
     body = position.uploadBody(sourceVersion);
@@ -42,22 +44,22 @@ QCoro::Task<RepositoryActor::UploadOutcome> RepositoryActor::uploadPosition(
   co_return UploadOutcome::acknowledged;
 }
 
-QCoro::Task<void> RepositoryActor::saveProgress(CatalogItem item, double seconds, double duration) {
+QCoro::Task<void> LibraryArea::saveProgress(CatalogItem item, double seconds, double duration) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   if (!std::isfinite(seconds) || !std::isfinite(duration) || seconds < 0 || duration <= 0) {
     co_return;
   }
-  if (!s.provider) co_return;
+  if (!currentProvider()) co_return;
   const std::string scope = sourceScope();
   if (item.scope != scope) co_return;
-  if (!(s.provider->expiresAt > configuration_.wallClock->now())) co_return;
+  if (!(currentProvider()->expiresAt > configuration_.wallClock->now())) co_return;
   if (item.kind != MediaKind::movie && item.kind != MediaKind::episode) co_return;
 
   const std::uint64_t viewerRevision = s.viewerRevision;
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
-  const std::string sourceVersion = s.provider->sourceVersion;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
+  const std::string sourceVersion = currentProvider()->sourceVersion;
   std::string path = libraryBasePath() + "/progress";
   ProgressStore store = viewerProgressStore();
 
@@ -69,8 +71,8 @@ QCoro::Task<void> RepositoryActor::saveProgress(CatalogItem item, double seconds
                             scope);
   }
 
-  if (s.viewerRevision == viewerRevision && s.authGeneration == authGeneration &&
-      s.sourceGeneration == sourceGeneration && item.kind == MediaKind::episode &&
+  if (s.viewerRevision == viewerRevision && currentAuthGeneration() == authGeneration &&
+      currentSourceGeneration() == sourceGeneration && item.kind == MediaKind::episode &&
       passesWatchedThreshold(seconds, duration)) {
     co_await markWatched(std::move(item));
   }

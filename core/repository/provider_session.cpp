@@ -28,8 +28,8 @@ ProviderSession heldCopy(const ProviderSession& held) {
 
 }  // namespace
 
-QCoro::Task<ProviderSession> RepositoryActor::providerSession(bool force, std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<ProviderSession> SessionArea::providerSession(bool force, std::stop_token stop) {
+  Fields& s = fields_;
   if (!s.session) throw VelmoraError(VelmoraError::authentication);
   const std::uint64_t generation = s.authGeneration;
   const Date now = configuration_.wallClock->now();
@@ -105,10 +105,10 @@ QCoro::Task<ProviderSession> RepositoryActor::providerSession(bool force, std::s
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<ProviderSession> RepositoryActor::loadProviderSession(UUID id, std::uint64_t generation,
-                                                                  std::uint64_t sourceGeneration,
-                                                                  std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<ProviderSession> SessionArea::loadProviderSession(UUID id, std::uint64_t generation,
+                                                              std::uint64_t sourceGeneration,
+                                                              std::stop_token stop) {
+  Fields& s = fields_;
   const auto isCurrentFlight = [&] { return s.bootstrapFlight && s.bootstrapFlight->id == id; };
   std::exception_ptr failure;
   try {
@@ -130,7 +130,7 @@ QCoro::Task<ProviderSession> RepositoryActor::loadProviderSession(UUID id, std::
       next.policyRevision = s.provider->policyRevision;
       next.excludedLiveIDs = s.provider->excludedLiveIDs;
     } else if (next.policyRevision != s.provider->policyRevision) {
-      s.liveProjection.reset();
+      catalog_.dropLiveProjection();
     }
     s.provider = next;
     s.providerCheckedAt = configuration_.wallClock->now();

@@ -24,20 +24,20 @@ constexpr std::size_t kPendingUploadsPerPass = 30;
 
 }  // namespace
 
-void RepositoryActor::checkRevisions(std::uint64_t viewerRevision, std::uint64_t authGeneration,
-                                     std::uint64_t sourceGeneration, std::string_view scope,
-                                     const std::stop_token& stop) {
-  if (state_->viewerRevision != viewerRevision) stale();
+void LibraryArea::checkRevisions(std::uint64_t viewerRevision, std::uint64_t authGeneration,
+                                 std::uint64_t sourceGeneration, std::string_view scope,
+                                 const std::stop_token& stop) {
+  if (fields_.viewerRevision != viewerRevision) stale();
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
 }
 
-QCoro::Task<void> RepositoryActor::loadRemotePositions(ProviderSession provider,
-                                                       std::uint64_t viewerRevision,
-                                                       std::uint64_t authGeneration,
-                                                       std::uint64_t sourceGeneration,
-                                                       std::stop_token stop) {
+QCoro::Task<void> LibraryArea::loadRemotePositions(ProviderSession provider,
+                                                   std::uint64_t viewerRevision,
+                                                   std::uint64_t authGeneration,
+                                                   std::uint64_t sourceGeneration,
+                                                   std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   const std::string scope = sourceScopeOf(provider);
   checkRevisions(viewerRevision, authGeneration, sourceGeneration, scope, stop);
   ProgressStore store = viewerProgressStore();
@@ -69,12 +69,12 @@ QCoro::Task<void> RepositoryActor::loadRemotePositions(ProviderSession provider,
   checkRevisions(viewerRevision, authGeneration, sourceGeneration, scope, stop);
 }
 
-QCoro::Task<void> RepositoryActor::readRemotePositions(std::string key, ProviderSession provider,
-                                                       std::uint64_t viewerRevision,
-                                                       std::uint64_t authGeneration,
-                                                       std::uint64_t sourceGeneration,
-                                                       ProgressStore store, std::string path) {
-  State& s = *state_;
+QCoro::Task<void> LibraryArea::readRemotePositions(std::string key, ProviderSession provider,
+                                                   std::uint64_t viewerRevision,
+                                                   std::uint64_t authGeneration,
+                                                   std::uint64_t sourceGeneration,
+                                                   ProgressStore store, std::string path) {
+  Fields& s = fields_;
   const std::string scope = sourceScopeOf(provider);
   const auto stillCurrent = [&] {
     try {
@@ -109,14 +109,14 @@ QCoro::Task<void> RepositoryActor::readRemotePositions(std::string key, Provider
   recordOutcome(kPauseAfterMerge);
 }
 
-QCoro::Task<std::vector<CatalogItem>> RepositoryActor::recentPlayback(std::stop_token stop) {
+QCoro::Task<std::vector<CatalogItem>> LibraryArea::recentPlayback(std::stop_token stop) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   const std::uint64_t viewerRevision = s.viewerRevision;
-  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
   const ProviderSession provider = co_await providerSession(false, stop);
   if (s.viewerRevision != viewerRevision) stale();
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(provider);
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   const auto check = [&] {

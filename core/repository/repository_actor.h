@@ -38,9 +38,13 @@
 #include "core/model/series_detail.h"
 #include "core/model/session_state.h"
 #include "core/model/uuid.h"
+#include "core/repository/background_refreshes.h"
+#include "core/repository/catalog_area.h"
+#include "core/repository/library_area.h"
 #include "core/repository/personal_reference.h"
 #include "core/repository/repository_configuration.h"
 #include "core/repository/repository_records.h"
+#include "core/repository/session_area.h"
 #include "core/storage/metadata_cache.h"
 #include "core/storage/progress_store.h"
 #include "core/storage/session_vault.h"
@@ -49,12 +53,18 @@
 
 namespace velmora {
 
-// The repository's state and operations. It lives on the repository executor and everything
-// here runs there, one event at a time: code between two co_awaits is atomic with respect to
-// every other operation, and every generation token is re-checked after each suspension. The
-// user interface never calls it directly; VelmoraRepository crosses to it. It is destroyed
-// only after the executor's loop has ended, so an operation resumed at all finds it alive:
-// no task checks for that itself.
+// The repository's one entry and one thread. Its operations are forwarded to the area that owns
+// the state they work on: SessionArea (session and sign-in, the provider source, the account and
+// its viewers), CatalogArea (catalogues and details), LibraryArea (library, playback and
+// progress); the billing calls (billing_calls.h) keep no state and use the authorized request.
+// The actor holds what the areas share: the configuration, the HTTP client, the metadata cache
+// and the background refreshes. An area reaches another only through its public calls.
+//
+// It lives on the repository executor and everything here runs there, one event at a time:
+// code between two co_awaits is atomic with respect to every other operation, and every
+// generation token is re-checked after each suspension. The user interface never calls it
+// directly; VelmoraRepository crosses to it. It is destroyed only after the executor's loop has
+// ended, so an operation resumed at all finds it alive: no task checks for that itself.
 class RepositoryActor {
  public:
   // Builds the owned parts; call on the executor thread (the HTTP client belongs to it).
@@ -63,344 +73,182 @@ class RepositoryActor {
   RepositoryActor(const RepositoryActor&) = delete;
   RepositoryActor& operator=(const RepositoryActor&) = delete;
 
-  // ---- Staleness guards and derived values ----
+  // ---- Session and sign-in (SessionArea) ----
 
-  // Throws staleSource for a changed sign-in, a missing session, a missing or changed source
-  // or another scope; CancellationError when `stop` is requested; accessExpired (after
-  // resetting the source) when the provider session has expired.
   void ensureCurrent(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                     std::string_view scope, const std::stop_token& stop = {});
-  // Drops everything bound to the current provider source and raises its revisions.
-  void resetSourceState();
-  // Forgets the personal library held in memory and raises its revision.
-  void clearPersonalLibrary();
-
-  const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
-  std::optional<int> checkoutTestPort() const { return configuration_.endpoints.checkoutTestPort; }
-  std::string libraryBasePath() const;
-  std::string viewerScoped(std::string_view text) const;
-  ProgressStore viewerProgressStore() const;
-  // "<provider account>:<source version>", empty without a provider session.
-  std::string sourceScope() const;
-
-  // ---- Authorized service requests ----
-
-  // One request to the service API for the signed-in account, with one token refresh and one
-  // retry after a 401, and the status mapping by path family. Returns the 2xx body's object.
+                     std::string_view scope, const std::stop_token& stop = {}) {
+    session_.ensureCurrent(authGeneration, sourceGeneration, scope, stop);
+  }
+  void resetSourceState() { session_.resetSourceState(); }
+  std::string sourceScope() const { return session_.sourceScope(); }
   QCoro::Task<JSONObjectReply> authorizedJSON(std::string path, std::string method,
                                               std::optional<nlohmann::json> body = std::nullopt,
                                               std::optional<UUID> idempotencyKey = std::nullopt,
                                               std::optional<double> timeout = std::nullopt,
-                                              std::stop_token stop = {});
-  // The one shared token refresh; its result is the repository's session by the time it ends.
-  QCoro::Task<StoredSession> refreshTokens(std::stop_token stop = {});
-
-  // ---- Sign-out, adoption, restore ----
-
-  QCoro::Task<void> logout();
-  // Persists (when allowed, on the vault's thread) and installs a new or refreshed session.
-  // Throws vault failures other than keychain errors, and staleSource when, while the vault was
-  // written, the sign-in generation or the session held changed or `stillWanted` says no;
-  // nothing is installed then.
-  QCoro::Task<void> adoptSession(StoredSession session, std::function<bool()> stillWanted = {});
-  // The viewer profile last chosen for an account, from the user defaults.
-  std::optional<UUID> savedViewer(std::string_view accountID) const;
-
-  QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop = {});
-  void cancelPendingRestore();
-
-  // ---- Account status, provider session, panel requests ----
-
-  // The account as the service reports it, with the decision whether it may play; an unforced
-  // call reuses the account built less than a minute ago. Stores it in `currentAccount`.
-  QCoro::Task<Account> account(bool force, std::stop_token stop = {});
-  // A forced account read, the welcome offer and the source scope, as the application holds
-  // them.
-  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {});
-  // Sends the answer to the welcome offer ("monthly" or "trial"); the acknowledgement is the
-  // trial answer.
-  QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop = {});
-  // The panel grant, shared by concurrent callers and reused for a minute while unexpired; a
-  // forced call asks the service again (and supersedes an unforced request in flight).
-  QCoro::Task<ProviderSession> providerSession(bool force, std::stop_token stop = {});
-  // One player-API request to the panel of `provider`, which must still be the repository's.
-  // Returns the 200 body. The URL carries the panel credentials: it is never logged.
+                                              std::stop_token stop = {}) {
+    return session_.authorizedJSON(std::move(path), std::move(method), std::move(body),
+                                   std::move(idempotencyKey), std::move(timeout), std::move(stop));
+  }
+  QCoro::Task<StoredSession> refreshTokens(std::stop_token stop = {}) {
+    return session_.refreshTokens(std::move(stop));
+  }
+  QCoro::Task<void> logout() { return session_.logout(); }
+  QCoro::Task<void> adoptSession(StoredSession session, std::function<bool()> stillWanted = {}) {
+    return session_.adoptSession(std::move(session), std::move(stillWanted));
+  }
+  std::optional<UUID> savedViewer(std::string_view accountID) const {
+    return session_.savedViewer(accountID);
+  }
+  QCoro::Task<std::optional<SessionState>> restore(std::stop_token stop = {}) {
+    return session_.restore(std::move(stop));
+  }
+  void cancelPendingRestore() { session_.cancelPendingRestore(); }
+  QCoro::Task<Account> account(bool force, std::stop_token stop = {}) {
+    return session_.account(force, std::move(stop));
+  }
+  QCoro::Task<SessionState> refreshSession(std::stop_token stop = {}) {
+    return session_.refreshSession(std::move(stop));
+  }
+  QCoro::Task<SessionState> chooseWelcome(bool monthly, std::stop_token stop = {}) {
+    return session_.chooseWelcome(monthly, std::move(stop));
+  }
+  QCoro::Task<ProviderSession> providerSession(bool force, std::stop_token stop = {}) {
+    return session_.providerSession(force, std::move(stop));
+  }
   QCoro::Task<QByteArray> panelRequest(ProviderSession provider, std::string action,
-                                       std::optional<std::string> id, std::stop_token stop = {});
-  // The stream address of `item` on the panel of the provider session held now
-  // (accessExpired without one). Never log it.
-  std::string streamURL(const CatalogItem& item) const;
-
-  // ---- E-mail sign-in (only while signed out) ----
-
+                                       std::optional<std::string> id, std::stop_token stop = {}) {
+    return session_.panelRequest(std::move(provider), std::move(action), std::move(id),
+                                 std::move(stop));
+  }
+  std::string streamURL(const CatalogItem& item) const { return session_.streamURL(item); }
   QCoro::Task<EmailChallenge> requestEmailCode(std::string email, bool registering,
-                                               std::stop_token stop = {});
+                                               std::stop_token stop = {}) {
+    return session_.requestEmailCode(std::move(email), registering, std::move(stop));
+  }
   QCoro::Task<EmailVerification> verifyEmailCode(EmailChallenge challenge, std::string code,
-                                                 std::stop_token stop = {});
+                                                 std::stop_token stop = {}) {
+    return session_.verifyEmailCode(std::move(challenge), std::move(code), std::move(stop));
+  }
   QCoro::Task<SessionState> completeEmailRegistration(std::string token, std::string firstName,
                                                       std::string lastName, std::string password,
-                                                      std::stop_token stop = {});
+                                                      std::stop_token stop = {}) {
+    return session_.completeEmailRegistration(std::move(token), std::move(firstName),
+                                              std::move(lastName), std::move(password),
+                                              std::move(stop));
+  }
   QCoro::Task<SessionState> login(std::string email, std::string password,
-                                  std::stop_token stop = {});
-
-  // ---- Device pairing ----
-
-  QCoro::Task<DeviceLoginPresentation> startDeviceLogin(std::stop_token stop = {});
-  QCoro::Task<DeviceLoginStatus> pollDeviceLogin(std::stop_token stop = {});
-  bool hasDeviceLoginSession() const;
-  std::int64_t deviceLoginInterval() const;
-  QCoro::Task<void> acknowledgeDeviceLogin();
-  // Ends a pairing that has not been adopted, on the server too; never fails.
-  QCoro::Task<void> cancelDeviceLogin();
-  // Tells the service to drop `attempt`, in a task of its own that nobody waits for.
-  void abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt);
-
-  // ---- Account details and viewer profiles ----
-
-  QCoro::Task<AccountDetails> setInitialPassword(std::string password, std::stop_token stop = {});
-  QCoro::Task<AccountDetails> accountDetails(std::stop_token stop = {});
+                                  std::stop_token stop = {}) {
+    return session_.login(std::move(email), std::move(password), std::move(stop));
+  }
+  QCoro::Task<DeviceLoginPresentation> startDeviceLogin(std::stop_token stop = {}) {
+    return session_.startDeviceLogin(std::move(stop));
+  }
+  QCoro::Task<DeviceLoginStatus> pollDeviceLogin(std::stop_token stop = {}) {
+    return session_.pollDeviceLogin(std::move(stop));
+  }
+  bool hasDeviceLoginSession() const { return session_.hasDeviceLoginSession(); }
+  std::int64_t deviceLoginInterval() const { return session_.deviceLoginInterval(); }
+  QCoro::Task<void> acknowledgeDeviceLogin() { return session_.acknowledgeDeviceLogin(); }
+  QCoro::Task<void> cancelDeviceLogin() { return session_.cancelDeviceLogin(); }
+  void abandonDeviceLoginOnServer(const DeviceLoginAttempt& attempt) {
+    session_.abandonDeviceLoginOnServer(attempt);
+  }
+  QCoro::Task<AccountDetails> setInitialPassword(std::string password, std::stop_token stop = {}) {
+    return session_.setInitialPassword(std::move(password), std::move(stop));
+  }
+  QCoro::Task<AccountDetails> accountDetails(std::stop_token stop = {}) {
+    return session_.accountDetails(std::move(stop));
+  }
   QCoro::Task<AccountDetails> updateContact(std::string firstName, std::string lastName,
-                                            std::string phone, std::stop_token stop = {});
-  QCoro::Task<AccountDetails> saveViewer(UUID id, std::string name, std::stop_token stop = {});
-  // Switches the active viewer of the signed-in account `accountID`; never suspends.
-  void selectViewer(std::optional<UUID> viewer, std::string_view accountID);
+                                            std::string phone, std::stop_token stop = {}) {
+    return session_.updateContact(std::move(firstName), std::move(lastName), std::move(phone),
+                                  std::move(stop));
+  }
+  QCoro::Task<AccountDetails> saveViewer(UUID id, std::string name, std::stop_token stop = {}) {
+    return session_.saveViewer(std::move(id), std::move(name), std::move(stop));
+  }
+  void selectViewer(std::optional<UUID> viewer, std::string_view accountID) {
+    session_.selectViewer(std::move(viewer), accountID);
+  }
 
-  // ---- Catalogues, item resolution, details and programme guide ----
+  const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
+  std::optional<int> checkoutTestPort() const { return configuration_.endpoints.checkoutTestPort; }
 
-  // The catalogue of `kind` from memory, disk or one shared panel fetch; a live catalogue comes
-  // back as the projected line-up.
-  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {});
-  // `item` as the current catalogue of the current source has it (the canonical channel for a
-  // live item, the episode as the series' details list it).
-  QCoro::Task<CatalogItem> resolvedItem(CatalogItem item, std::stop_token stop = {});
-  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {});
-  QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {});
-  QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {});
+  // ---- Catalogues, item resolution, details and programme guide (CatalogArea) ----
 
- private:
-  // The panel load of one catalogue kind (the body of its flight): fetch, read, store.
-  QCoro::Task<Catalog> fetchCatalog(MediaKind kind, ProviderSession session,
-                                    std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                                    std::stop_token stop);
-  // The built-in panel's films: accepted categories, one request each, three at a time.
-  QCoro::Task<Catalog> loadDefaultPanelMovieCategories(ProviderSession session,
-                                                       std::stop_token stop);
-  // Schedules one forced reload of `kind` under "catalog-<kind>" unless one is recorded or
-  // refreshes are paused; never suspends.
-  void refreshCatalogInBackground(MediaKind kind, std::uint64_t authGeneration,
-                                  std::uint64_t sourceGeneration, std::string scope);
-  // Rethrows a failed load; one that a source reset stopped becomes the staleness guard's error.
-  [[noreturn]] void explainFailedLoad(const std::exception_ptr& failure, bool loadStopped,
-                                      std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                                      std::string_view scope, const std::stop_token& stop);
-  // One background reload under `key` (the flights' key), unless one is recorded or refreshes
-  // are paused; `reload` runs only while the actor lives and the source is still current, and
-  // its failures are dropped. Never suspends.
-  using BackgroundReload = std::function<QCoro::Task<void>(std::stop_token)>;
-  void refreshInBackground(std::string key, std::uint64_t authGeneration,
-                           std::uint64_t sourceGeneration, std::string scope,
-                           BackgroundReload reload);
-  struct BackgroundRun {
-    std::string key;
-    UUID id;
-    std::uint64_t authGeneration = 0;
-    std::uint64_t sourceGeneration = 0;
-    std::string scope;
-    BackgroundReload reload;
-  };
-  QCoro::Task<void> runBackgroundRefresh(BackgroundRun run, std::stop_token stop);
-  // A live catalogue as the projected line-up (shared, reused while its inputs hold); any
-  // other kind unchanged.
-  QCoro::Task<Catalog> projectLiveCatalog(Catalog catalog, ProviderSession session,
-                                          std::stop_token stop);
+  QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {}) {
+    return catalog_.catalog(kind, force, std::move(stop));
+  }
+  QCoro::Task<CatalogItem> resolvedItem(CatalogItem item, std::stop_token stop = {}) {
+    return catalog_.resolvedItem(std::move(item), std::move(stop));
+  }
+  QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {}) {
+    return catalog_.seriesDetail(std::move(series), std::move(stop));
+  }
+  QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {}) {
+    return catalog_.movieInformation(std::move(movie), std::move(stop));
+  }
+  QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {}) {
+    return catalog_.epg(std::move(channel), std::move(stop));
+  }
 
- public:
-  // ---- State, read by the interface and by tests ----
+  // ---- The areas and what they share ----
 
-  struct State;
-  const State& state() const noexcept { return *state_; }
-  State& mutableState() noexcept { return *state_; }  // tests and sibling operations only
+  CatalogArea& catalogArea() noexcept { return catalog_; }
+  LibraryArea& libraryArea() noexcept { return library_; }
+  SessionArea& sessionArea() noexcept { return session_; }
+  BackgroundRefreshes& backgroundRefreshes() noexcept { return background_; }
+  const RepositoryConfiguration& configuration() const noexcept { return configuration_; }
+  MetadataCache& cache() noexcept { return cache_; }
+  HTTPClient& client() noexcept { return *client_; }
+  void assertOnExecutor() const;
+  std::uint64_t currentAuthGeneration() const noexcept { return session_.currentAuthGeneration(); }
+  std::uint64_t currentSourceGeneration() const noexcept {
+    return session_.currentSourceGeneration();
+  }
+  bool signedIn() const noexcept { return session_.signedIn(); }
+  const std::optional<UUID>& activeViewer() const noexcept { return session_.activeViewer(); }
+  const std::optional<Account>& currentAccount() const noexcept {
+    return session_.currentAccount();
+  }
+  const std::optional<ProviderSession>& currentProvider() const noexcept {
+    return session_.currentProvider();
+  }
 
-  // ---- Personal library, watched marks, playback, positions and metrics ----
+  // ---- Personal library, watched marks, playback, positions and metrics (LibraryArea) ----
 
-  // The active viewer's favourites resolved against the current catalogues and its watched
-  // episodes. An unforced call reuses a load less than a minute old; the first call for a
-  // source or viewer shows the snapshot of the last run at once and reloads in the background.
-  QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {});
-  // Adds or removes a favourite on the service (an episode stands for its series) and returns
-  // the library after it.
+  QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {}) {
+    return library_.library(force, std::move(stop));
+  }
   QCoro::Task<PersonalLibrary> setFavorite(CatalogItem item, bool favorited,
-                                           std::stop_token stop = {});
-  // Marks an episode watched at once and on the service; a mark the service does not confirm
-  // is taken back. Never fails.
-  QCoro::Task<void> markWatched(CatalogItem item);
-  // What the player opens for `item`: the current item, its stream address (never logged) and
-  // expiry, the resume point and, for series, the episodes. Holds background refreshes off for
-  // a minute, whatever its outcome.
-  QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token stop = {});
-  // The continue-watching list: unacknowledged positions sent again, the service's positions
-  // merged, then films and series of the newest positions, at most 24.
-  QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop = {});
-  // One start-up or stall timing to the service. Never fails.
+                                           std::stop_token stop = {}) {
+    return library_.setFavorite(std::move(item), favorited, std::move(stop));
+  }
+  QCoro::Task<void> markWatched(CatalogItem item) { return library_.markWatched(std::move(item)); }
+  QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token stop = {}) {
+    return library_.playback(std::move(item), std::move(stop));
+  }
+  QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop = {}) {
+    return library_.recentPlayback(std::move(stop));
+  }
   QCoro::Task<void> sendPlaybackMetric(MediaKind kind, std::optional<std::int64_t> startup,
                                        std::optional<std::int64_t> engine,
-                                       std::optional<std::int64_t> stall);
-  // Stores a resume point of a film or an episode in the viewer's file, uploads it and marks an
-  // episode near its end watched. Never fails.
-  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration);
-
-  // Refreshes the favourite references and watched keys of `provider`'s source from the
-  // service, unless an unforced call finds a load of the same scope less than a minute old.
-  QCoro::Task<void> loadLibrary(ProviderSession provider, bool force, std::stop_token stop = {});
-  // Merges the service's positions of `provider`'s source into the viewer's file: one shared
-  // read per key, not repeated for 45 s (10 s after a failure). Read failures are never thrown;
-  // the revision checks are (with the counters the caller captured).
-  QCoro::Task<void> loadRemotePositions(ProviderSession provider, std::uint64_t viewerRevision,
-                                        std::uint64_t authGeneration,
-                                        std::uint64_t sourceGeneration, std::stop_token stop = {});
-
- private:
-  enum class UploadOutcome { acknowledged, refused, failed };
-  QCoro::Task<std::vector<CatalogItem>> resolveFavorites(std::uint64_t viewerRevision,
-                                                         std::uint64_t authGeneration,
-                                                         std::uint64_t sourceGeneration,
-                                                         std::string scope, std::stop_token stop);
-  void refreshLibraryInBackground(std::uint64_t authGeneration, std::uint64_t sourceGeneration,
-                                  std::string scope);
-  bool referenceMatches(const PersonalReference& reference, const CatalogItem& item) const;
-  // The snapshot of the active viewer's library under `provider`'s scope and policy.
-  std::string librarySnapshotScope(const ProviderSession& provider) const;
-  QCoro::Task<void> persistLibrarySnapshot(ProviderSession provider);
-  // Installs the snapshot of `provider`'s library unless, while it was read, the viewer, the
-  // sign-in or the source changed, or a load of this scope has been installed.
-  QCoro::Task<bool> restoreLibrarySnapshot(ProviderSession provider);
-  // The staleness check of the position operations: viewer, then the guard.
-  void checkRevisions(std::uint64_t viewerRevision, std::uint64_t authGeneration,
-                      std::uint64_t sourceGeneration, std::string_view scope,
-                      const std::stop_token& stop);
-  QCoro::Task<void> readRemotePositions(std::string key, ProviderSession provider,
-                                        std::uint64_t viewerRevision, std::uint64_t authGeneration,
-                                        std::uint64_t sourceGeneration, ProgressStore store,
-                                        std::string path);
-  // One position upload to `path`; an acknowledged one is merged into `store` under `scope`.
-  QCoro::Task<UploadOutcome> uploadPosition(PlaybackPosition position, std::string sourceVersion,
-                                            std::string path, ProgressStore store,
-                                            std::string scope);
-
- public:
- private:
-  QCoro::Task<HTTPResult> send(const std::string& url, const std::string& method,
-                               const std::optional<nlohmann::json>& body,
-                               const std::string& accessToken,
-                               const std::optional<UUID>& idempotencyKey,
-                               std::optional<double> timeout, const std::stop_token& stop);
-  QCoro::Task<StoredSession> runTokenRefresh(std::uint64_t generation, StoredSession started,
-                                             std::stop_token stop);
-  QCoro::Task<ProviderSession> loadProviderSession(UUID id, std::uint64_t generation,
-                                                   std::uint64_t sourceGeneration,
-                                                   std::stop_token stop);
-  // The welcome offer joined with `account` and the source scope, after the checks that end an
-  // account operation.
-  SessionState sessionState(Account account, WelcomeOffer offer, std::uint64_t generation,
-                            const std::stop_token& stop);
-  void assertOnExecutor() const;
-  // Raises the sign-in generation and stops the refresh and provider loads of the old sign-in.
-  void abandonSignIn();
-  // The same, and forgets the session, the account and everything bound to the source.
-  void endSignIn();
-
-  // E-mail sign-in and pairing helpers.
-  QCoro::Task<JSONObjectReply> emailAuthRequest(std::string action, nlohmann::json body,
-                                                std::stop_token stop);
-  QCoro::Task<SessionState> establishSession(JSONObjectReply reply, std::uint64_t generation,
-                                             std::stop_token stop);
-  QCoro::Task<std::string> installationID();
-  // The vault save of a session, with the fall-back to memory only on keychain errors.
-  QCoro::Task<void> persistSession(StoredSession session);
-  void installSession(const StoredSession& session);
-  // Runs `work(vault)` on the vault's own thread under the keychain lock: the Secret Service
-  // may block on D-Bus, and one thread keeps the calls in order (a save never overtakes the
-  // clear of a sign-out made after it).
-  template <typename F>
-  auto onVault(F work) {
-    auto job = [vault = configuration_.vault, work = std::move(work)]() mutable {
-      const std::lock_guard lock(keychainLock());
-      return work(*vault);
-    };
-    return runOnWorker(*vaultThread_, std::move(job));
+                                       std::optional<std::int64_t> stall) {
+    return library_.sendPlaybackMetric(kind, startup, engine, stall);
   }
-  QCoro::Task<bool> deviceLoginIsActive();
-  void scheduleDeviceLoginAcknowledgement();
-  QCoro::Task<AccountDetails> accountDetailsCall(std::string path, std::string method,
-                                                 std::optional<nlohmann::json> body,
-                                                 std::stop_token stop);
+  QCoro::Task<void> saveProgress(CatalogItem item, double seconds, double duration) {
+    return library_.saveProgress(std::move(item), seconds, duration);
+  }
 
+ private:
   RepositoryConfiguration configuration_;
-  QThread* home_;                             // the executor thread, where the actor was built
-  std::unique_ptr<QThreadPool> vaultThread_;  // one thread; its jobs own what they use
-  std::unique_ptr<State> state_;
-};
-
-// The fields of the repository. Those from `provider` on describe one provider source:
-// resetSourceState() returns them to their initial values (raising the three revisions).
-struct RepositoryActor::State {
-  std::unique_ptr<HTTPClient> client;
-  std::shared_ptr<SessionVault> vault;
-  MetadataCache cache;
-  ProgressStore progress;
-
-  // Device pairing.
-  std::optional<DeviceLoginAttempt> pairing;
-  UUID pairingEpoch = UUID::random();
-  bool pairedSessionAdopted = false;
-  SharedTask<void> pairingAcknowledgement;
-  std::map<UUID, SharedTask<void>> pairingCleanup;
-
-  // Sign-in.
-  std::optional<StoredSession> session;
-  bool canPersistSession = true;
-  std::optional<ProviderSession> provider;
-  std::optional<UUID> restoreAttempt;
-  std::uint64_t authGeneration = 0;
-  std::uint64_t sourceGeneration = 0;
-  SharedTask<StoredSession> refreshTask;
-  std::optional<BootstrapFlight> bootstrapFlight;
-  Date providerCheckedAt = kDistantPast;
-  Date accountCheckedAt = kDistantPast;
-  std::optional<Account> currentAccount;
-
-  // Catalogues of the current source.
-  std::map<MediaKind, CacheHit<Catalog>> catalogs;
-  std::map<MediaKind, CatalogFlight> flights;
-  std::unordered_map<std::string, CacheHit<SeriesDetail>> details;
-  std::optional<LiveProjection> liveProjection;
-  std::uint64_t liveRawRevision = 0;
-  std::optional<ProjectionFlight> projectionFlight;
-  std::optional<std::uint64_t> projectedRawRevision;
-  std::string projectedScope;
-  std::optional<std::string> projectedPolicyRevision;
-  std::set<std::string> projectedExcluded;
-
-  // The personal library of the current source and viewer.
-  PersonalReferenceSet references;
-  std::set<std::string> watched;
-  std::unordered_map<std::string, UUID> watchedWrites;
-  std::vector<CatalogItem> resolvedFavorites;
-  std::uint64_t viewerRevision = 0;
-  std::optional<std::string> positionFlightKey;
-  SharedTask<void> positionFlight;
-  std::optional<std::string> positionReadKey;
-  Date positionReadRetryAfter = kDistantPast;
-  std::optional<UUID> viewerID;
-  std::string libraryScope;
-  Date librarySavedAt = kDistantPast;
-  std::uint64_t libraryRevision = 0;
-  std::map<std::string, BackgroundFlight> background;
-  Date optionalPausedUntil = kDistantPast;
-
-  // The owned parts are built from the configuration; everything else starts as above.
-  State(std::unique_ptr<HTTPClient> client, std::shared_ptr<SessionVault> vault,
-        MetadataCache cache, ProgressStore progress);
+  QThread* home_;                       // the executor thread, where the actor was built
+  std::unique_ptr<HTTPClient> client_;  // the executor's: its exchanges end before the areas go
+  MetadataCache cache_;
+  BackgroundRefreshes background_{*this};
+  CatalogArea catalog_{*this};
+  LibraryArea library_{*this};
+  SessionArea session_{*this};
 };
 
 }  // namespace velmora

@@ -54,12 +54,12 @@ void trimDetails(std::unordered_map<std::string, CacheHit<SeriesDetail>>& detail
 
 }  // namespace
 
-QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::stop_token stop) {
-  State& s = *state_;
+QCoro::Task<SeriesDetail> CatalogArea::seriesDetail(CatalogItem item, std::stop_token stop) {
+  Fields& s = fields_;
   if (item.kind != MediaKind::series) throw VelmoraError(VelmoraError::invalidData);
   const ProviderSession session = co_await providerSession(false, stop);
-  const std::uint64_t authGeneration = s.authGeneration;
-  const std::uint64_t sourceGeneration = s.sourceGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
+  const std::uint64_t sourceGeneration = currentSourceGeneration();
   const std::string scope = sourceScopeOf(session);
   personalReferenceObject(item, scope);
 
@@ -92,7 +92,7 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
     return isAcceptableStoredDetail(stored, id, scope);
   };
   auto reading = readCacheOnWorker<SeriesDetail>(
-      s.cache, scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
+      cache(), scope, key, session.expiresAt, configuration_.wallClock->now(), std::move(accepts));
   std::optional<CacheHit<SeriesDetail>> hit = co_await std::move(reading);
   ensureCurrent(authGeneration, sourceGeneration, scope, stop);
   if (hit) {
@@ -115,7 +115,7 @@ QCoro::Task<SeriesDetail> RepositoryActor::seriesDetail(CatalogItem item, std::s
   const Date savedAt = configuration_.wallClock->now();
   s.details[id] = CacheHit<SeriesDetail>{detail, savedAt, false};
   trimDetails(s.details);
-  auto storing = writeCacheOnWorker(s.cache, detail, scope, key, session.expiresAt, savedAt);
+  auto storing = writeCacheOnWorker(cache(), detail, scope, key, session.expiresAt, savedAt);
   co_await std::move(storing);
   co_return detail;
 }

@@ -26,12 +26,12 @@ struct PendingMark {
 
 }  // namespace
 
-QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
+QCoro::Task<void> LibraryArea::markWatched(CatalogItem item) {
   assertOnExecutor();
-  State& s = *state_;
+  Fields& s = fields_;
   if (item.kind != MediaKind::episode) co_return;
   const std::uint64_t viewerRevision = s.viewerRevision;
-  const std::uint64_t authGeneration = s.authGeneration;
+  const std::uint64_t authGeneration = currentAuthGeneration();
   std::optional<PendingMark> pending;
   const auto settle = [&] {
     s.watched.insert(pending->key);
@@ -42,7 +42,7 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
   try {
     const CatalogItem current = co_await resolvedItem(std::move(item));
     const ProviderSession provider = co_await providerSession(false);
-    const std::uint64_t sourceGeneration = s.sourceGeneration;
+    const std::uint64_t sourceGeneration = currentSourceGeneration();
     co_await library(false);  // brings `watched` to this source and viewer
     const std::string scope = sourceScopeOf(provider);
     ensureCurrent(authGeneration, sourceGeneration, scope);
@@ -68,15 +68,16 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
     }
     s.watchedWrites.erase(held);
     settle();
-    co_await persistLibrarySnapshot(*s.provider);
+    co_await persistLibrarySnapshot(*currentProvider());
     co_return;
   } catch (...) {
     // Every failure ends here and is not reported; only an optimistic mark is undone.
   }
 
   if (!pending) co_return;
-  if (s.authGeneration != authGeneration || s.sourceGeneration != pending->sourceGeneration ||
-      !s.provider || sourceScope() != pending->scope) {
+  if (currentAuthGeneration() != authGeneration ||
+      currentSourceGeneration() != pending->sourceGeneration || !currentProvider() ||
+      sourceScope() != pending->scope) {
     co_return;
   }
   const auto held = s.watchedWrites.find(pending->key);
@@ -85,7 +86,7 @@ QCoro::Task<void> RepositoryActor::markWatched(CatalogItem item) {
   s.watched.erase(pending->key);
   ++s.libraryRevision;
   s.librarySavedAt = configuration_.wallClock->now();
-  co_await persistLibrarySnapshot(*s.provider);
+  co_await persistLibrarySnapshot(*currentProvider());
 }
 
 }  // namespace velmora

@@ -203,21 +203,20 @@ TEST_F(AccountDetailsTest, SelectingAViewerResetsTheLibraryState) {
   };
   const auto snapshot = [&] {
     return *onActor([&] {
-              const auto& s = actor().state();
-              return Snapshot{s.viewerID, s.viewerRevision, s.libraryRevision,
-                              s.watched.empty() && s.libraryScope.empty() && s.background.empty() &&
-                                  s.librarySavedAt == kDistantPast};
+              RepositoryActor& a = actor();
+              return Snapshot{
+                  a.activeViewer(), LibraryAreaProbe::viewerRevision(a),
+                  LibraryAreaProbe::libraryRevision(a),
+                  LibraryAreaProbe::holdsNothing(a) && BackgroundRefreshesProbe::idle(a)};
             }).value;
   };
   const std::string key = "active-viewer." + account_.toStdString();
   const UUID viewer = UUID::random();
   onActor([&] {
-    auto& s = actor().mutableState();
-    s.watched.insert("series:1:1");
-    s.libraryScope = "scope";
-    s.librarySavedAt = 5;
-    s.background["library"].task =
-        SharedTask<void>::start([](std::stop_token) -> QCoro::Task<void> { co_return; });
+    LibraryAreaProbe::plantWatched(actor(), {"series:1:1"}, "scope", 5);
+    BackgroundFlight flight;
+    flight.task = SharedTask<void>::start([](std::stop_token) -> QCoro::Task<void> { co_return; });
+    BackgroundRefreshesProbe::plant(actor(), "library", std::move(flight));
   });
   const Snapshot before = snapshot();
 

@@ -43,7 +43,7 @@ class AccountStatusTest : public testing::ProviderFixture {
   }
 
   bool holdsProvider() {
-    return stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); });
+    return actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); });
   }
 };
 
@@ -89,7 +89,7 @@ TEST_F(AccountStatusTest, ThePlayDecisionAndItsMessage) {
     EXPECT_EQ(holdsProvider(), c.canPlay);
     if (c.canPlay) {
       EXPECT_EQ(read.value->expiresAt,
-                stateValue([](const RepositoryActor::State& s) { return s.provider->expiresAt; }));
+                actorValue([](RepositoryActor& a) { return a.currentProvider()->expiresAt; }));
     }
   }
 }

@@ -20,17 +20,17 @@ using testing::finish;
 class CatalogAccessTest : public testing::CatalogFixture {
  protected:
   std::uint64_t liveRawRevision() {
-    return stateValue([](const RepositoryActor::State& s) { return s.liveRawRevision; });
+    return actorValue([](RepositoryActor& a) { return CatalogAreaProbe::liveRawRevision(a); });
   }
   bool refreshRecorded(MediaKind kind) {
-    return stateValue([kind](const RepositoryActor::State& s) {
-      return s.background.contains("catalog-" + std::string(rawValue(kind)));
+    return actorValue([kind](RepositoryActor& a) {
+      return BackgroundRefreshesProbe::recorded(a, "catalog-" + std::string(rawValue(kind)));
     });
   }
   Date savedAt(MediaKind kind) {
-    return stateValue([kind](const RepositoryActor::State& s) {
-      const auto found = s.catalogs.find(kind);
-      return found == s.catalogs.end() ? 0.0 : found->second.savedAt;
+    return actorValue([kind](RepositoryActor& a) {
+      const CacheHit<Catalog>* held = CatalogAreaProbe::held(a, kind);
+      return held ? held->savedAt : 0.0;
     });
   }
 };
@@ -75,12 +75,13 @@ TEST_F(CatalogAccessTest, AFirstLoadFetchesStoresAndProjectsEachKind) {
   // than the panel listed, and it is what the repository projected.
   const auto live = load(MediaKind::live);
   ASSERT_TRUE(live.value);
-  const auto raw = stateValue([](const RepositoryActor::State& s) {
-    return s.catalogs.at(MediaKind::live).value.items().size();
+  const auto raw = actorValue([](RepositoryActor& a) {
+    return CatalogAreaProbe::held(a, MediaKind::live)->value.items().size();
   });
   EXPECT_LE(live.value->items().size(), raw);
-  EXPECT_TRUE(stateValue([&](const RepositoryActor::State& s) {
-    return s.liveProjection && s.liveProjection->catalog() == *live.value;
+  EXPECT_TRUE(actorValue([&](RepositoryActor& a) {
+    const auto& projection = a.catalogArea().liveProjection();
+    return projection && projection->catalog() == *live.value;
   }));
 }
 
@@ -126,7 +127,7 @@ TEST_F(CatalogAccessTest, MemoryTierAgesDecideBetweenServingRefreshingAndTheDisk
 TEST_F(CatalogAccessTest, NoRefreshStartsWhileRefreshesArePaused) {
   ASSERT_TRUE(load(MediaKind::series).value);
   advance(21'600);
-  auto pause = [this] { repository_->actor().mutableState().optionalPausedUntil = now() + 60; };
+  auto pause = [this] { repository_->actor().backgroundRefreshes().pauseUntil(now() + 60); };
   onActor(std::move(pause));
   fake_.panel().clearRequests();
   ASSERT_TRUE(load(MediaKind::series).value);
@@ -172,7 +173,7 @@ TEST_F(CatalogAccessTest, TheDiskTierServesOnlyWhatThisSourceCouldHaveStored) {
       EXPECT_FALSE(refreshRecorded(MediaKind::series));
     }
     // The next case starts with an empty memory tier again.
-    auto forget = [this] { repository_->actor().mutableState().catalogs.clear(); };
+    auto forget = [this] { CatalogAreaProbe::forgetCatalogs(repository_->actor()); };
     onActor(std::move(forget));
   }
 }
@@ -186,14 +187,14 @@ TEST_F(CatalogAccessTest, AStaleEnvelopeIsServedAndRefreshedOnce) {
   ASSERT_TRUE(first.value);
   EXPECT_EQ(*first.value, stored);
   ASSERT_TRUE(refreshRecorded(MediaKind::series));
-  const UUID refresh = stateValue(
-      [](const RepositoryActor::State& s) { return s.background.at("catalog-series").id; });
+  const UUID refresh = actorValue(
+      [](RepositoryActor& a) { return BackgroundRefreshesProbe::flightID(a, "catalog-series"); });
   // Read again while the refresh runs: the memory tier answers and no second refresh starts.
   const auto second = load(MediaKind::series);
   ASSERT_TRUE(second.value);
   EXPECT_EQ(*second.value, stored);
-  EXPECT_EQ(stateValue([](const RepositoryActor::State& s) {
-              return s.background.at("catalog-series").id;
+  EXPECT_EQ(actorValue([](RepositoryActor& a) {
+              return BackgroundRefreshesProbe::flightID(a, "catalog-series");
             }),
             refresh);
 
@@ -244,8 +245,8 @@ TEST_F(CatalogAccessTest, ACancelledCallerWaitsForTheSharedLoadThenHearsOfItsCan
   // By the time the cancelled starter is back, the load it started has ended and is stored;
   // the load was never stopped on its account.
   EXPECT_TRUE(a.cancelled());
-  EXPECT_TRUE(stateValue([](const RepositoryActor::State& s) {
-    return s.catalogs.contains(MediaKind::series) && s.flights.empty();
+  EXPECT_TRUE(actorValue([](RepositoryActor& a) {
+    return CatalogAreaProbe::holds(a, MediaKind::series) && !CatalogAreaProbe::loading(a);
   }));
   const auto b = QCoro::waitFor(std::move(joiner));
   ASSERT_TRUE(b.value);
@@ -260,8 +261,8 @@ TEST_F(CatalogAccessTest, ASourceChangeDuringALoadFailsItsCallersAndStoresNothin
   ASSERT_TRUE(finish(providerSession(true)).value);
   const auto outcome = QCoro::waitFor(std::move(waiting));
   EXPECT_EQ(velmoraCase(outcome), VelmoraError::staleSource);
-  EXPECT_FALSE(stateValue(
-      [](const RepositoryActor::State& s) { return s.catalogs.contains(MediaKind::series); }));
+  EXPECT_FALSE(
+      actorValue([](RepositoryActor& a) { return CatalogAreaProbe::holds(a, MediaKind::series); }));
   EXPECT_FALSE(cache().read<Catalog>(catalogCacheScope(provider_),
                                      catalogCacheKey(MediaKind::series), provider_.expiresAt,
                                      now()));
@@ -281,7 +282,7 @@ TEST_F(CatalogAccessTest, PanelFailuresReachTheCallerAndLeaveTheHeldEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Each case from a fresh source with one held series entry.
-    if (!stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); })) {
+    if (!actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); })) {
       ASSERT_TRUE(finish(providerSession(true)).value);
     }
     ASSERT_TRUE(load(MediaKind::series, true).value);
@@ -293,8 +294,7 @@ TEST_F(CatalogAccessTest, PanelFailuresReachTheCallerAndLeaveTheHeldEntry) {
     if (c.expected != VelmoraError::accessExpired) {
       EXPECT_EQ(savedAt(MediaKind::series), held);
     } else {
-      EXPECT_FALSE(
-          stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+      EXPECT_FALSE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
     }
   }
 }

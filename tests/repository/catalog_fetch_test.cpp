@@ -38,8 +38,8 @@ class CatalogFetchTest : public testing::CatalogFixture {
   }
 
   bool moviesStored() {
-    return stateValue(
-        [](const RepositoryActor::State& s) { return s.catalogs.contains(MediaKind::movie); });
+    return actorValue(
+        [](RepositoryActor& a) { return CatalogAreaProbe::holds(a, MediaKind::movie); });
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(CatalogFetchTest, CategoryNamesAreCleanedCheckedAndCountedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake_.panel().clearRequests();
-    auto forget = [this] { repository_->actor().mutableState().catalogs.clear(); };
+    auto forget = [this] { CatalogAreaProbe::forgetCatalogs(repository_->actor()); };
     onActor(std::move(forget));
     serveCategories(c.categories);
     const auto outcome = load(MediaKind::movie, true);

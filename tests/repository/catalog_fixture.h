@@ -39,8 +39,9 @@ class CatalogFixture : public ProviderFixture {
   }
 
   bool idle() {
-    return stateValue(
-        [](const RepositoryActor::State& s) { return s.background.empty() && s.flights.empty(); });
+    return actorValue([](RepositoryActor& a) {
+      return BackgroundRefreshesProbe::idle(a) && !CatalogAreaProbe::loading(a);
+    });
   }
 
   QCoro::Task<Catalog> catalog(MediaKind kind, bool force = false, std::stop_token stop = {}) {
@@ -65,7 +66,7 @@ class CatalogFixture : public ProviderFixture {
   // Waits until no background refresh is recorded.
   bool backgroundDone() {
     return fake::waitUntil([this] {
-      return stateValue([](const RepositoryActor::State& s) { return s.background.empty(); });
+      return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });
     });
   }
 

@@ -28,7 +28,7 @@ class DevicePairingTest : public testing::SignInTest {
   }
 
   std::optional<DeviceLoginAttempt> pairing() {
-    return *onActor([this] { return actor().state().pairing; }).value;
+    return *onActor([this] { return SessionAreaProbe::pairing(actor()); }).value;
   }
 
   std::int64_t interval() { return *finish(repository_->deviceLoginInterval()).value; }
@@ -270,7 +270,7 @@ TEST_F(DevicePairingTest, PairingUsesTheNewAccountsViewerAndSurvivesARefusingVau
   // A viewer left from an earlier account, and this account's own saved choice.
   const UUID leftOver = UUID::random();
   const UUID saved = UUID::random();
-  onActor([&] { actor().mutableState().viewerID = leftOver; });
+  onActor([&] { SessionAreaProbe::setViewer(actor(), leftOver); });
   parts_.defaults->setString("active-viewer." + account_.toStdString(), saved.upperString());
   // No secret service: the session lives in memory only.
   parts_.secrets->setStandingStatus(MemorySecretStore::Operation::set, SecretStatus::unavailable);
@@ -280,8 +280,8 @@ TEST_F(DevicePairingTest, PairingUsesTheNewAccountsViewerAndSurvivesARefusingVau
   EXPECT_EQ(finish(repository_->pollDeviceLogin()).value, DeviceLoginStatus::authorized);
   EXPECT_TRUE(currentSession());
   EXPECT_EQ(parts_.vault->loadSession(), std::nullopt);
-  EXPECT_EQ(onActor([&] { return actor().state().viewerID; }).value, saved);
-  EXPECT_FALSE(*onActor([&] { return actor().state().canPersistSession; }).value);
+  EXPECT_EQ(onActor([&] { return actor().activeViewer(); }).value, saved);
+  EXPECT_FALSE(*onActor([&] { return SessionAreaProbe::canPersistSession(actor()); }).value);
 }
 
 TEST_F(DevicePairingTest, SignOutEndsAnAdoptedPairingOnTheServer) {
@@ -295,7 +295,7 @@ TEST_F(DevicePairingTest, SignOutEndsAnAdoptedPairingOnTheServer) {
   EXPECT_TRUE(waitForCancellations(shown.userCode, 1));
   EXPECT_FALSE(pairing());
   EXPECT_FALSE(*finish(repository_->hasDeviceLoginSession()).value);
-  EXPECT_FALSE(*onActor([&] { return actor().state().pairedSessionAdopted; }).value);
+  EXPECT_FALSE(*onActor([&] { return SessionAreaProbe::pairedSessionAdopted(actor()); }).value);
   // The acknowledgement schedule is over.
   ASSERT_TRUE(fake::waitUntil([&] { return parts_.pairingClock->pendingAlarms() == 0; }));
   parts_.pairingClock->advance(60);
@@ -358,7 +358,7 @@ TEST_F(DevicePairingTest, TheRepositoryMayGoWhileItsBackgroundTasksRun) {
   ASSERT_EQ(finish(repository_->pollDeviceLogin()).value, DeviceLoginStatus::authorized);
   ASSERT_TRUE(fake::waitUntil([&] { return parts_.pairingClock->pendingAlarms() == 1; }));
   model_->setReplyDelay("POST", "/auth/device/cancel", 500ms);
-  onActor([&] { actor().abandonDeviceLoginOnServer(*actor().state().pairing); });
+  onActor([&] { actor().abandonDeviceLoginOnServer(*SessionAreaProbe::pairing(actor())); });
   ASSERT_TRUE(fake::waitUntil([&] { return requestsTo("/auth/device/cancel") == 1; }));
   ASSERT_EQ(parts_.pairingClock->pendingAlarms(), 1u);
 

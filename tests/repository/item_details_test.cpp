@@ -46,19 +46,18 @@ class ItemDetailsTest : public testing::CatalogFixture {
   }
 
   std::size_t heldDetails() {
-    return stateValue([](const RepositoryActor::State& s) { return s.details.size(); });
+    return actorValue([](RepositoryActor& a) { return CatalogAreaProbe::heldDetails(a); });
   }
   bool holdsDetail(const std::string& id) {
-    return stateValue([&](const RepositoryActor::State& s) { return s.details.contains(id); });
+    return actorValue([&](RepositoryActor& a) { return CatalogAreaProbe::holdsDetail(a, id); });
   }
 
   // 24 details in memory, "h1" saved earliest.
   void holdTwentyFourDetails() {
     auto plant = [this] {
-      auto& details = repository_->actor().mutableState().details;
       for (int i = 1; i <= 24; ++i) {
         const std::string id = "h" + std::to_string(i);
-        details[id] = CacheHit<SeriesDetail>{storedDetail(id), now() - 3'000 + i, false};
+        CatalogAreaProbe::plantDetail(repository_->actor(), storedDetail(id), now() - 3'000 + i);
       }
     };
     onActor(std::move(plant));
@@ -93,7 +92,7 @@ TEST_F(ItemDetailsTest, AStoredDetailIsUsedOnlyWhenItIsThisSeriesOfThisSource) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto forget = [this] { repository_->actor().mutableState().details.clear(); };
+    auto forget = [this] { CatalogAreaProbe::forgetDetails(repository_->actor()); };
     onActor(std::move(forget));
     fake_.panel().clearRequests();
     SeriesDetail stored = storedDetail("3001");
@@ -172,11 +171,11 @@ TEST_F(ItemDetailsTest, AForbiddenDetailEndsTheSourceWhileForbiddenFilmInformati
 
   panel_->failNext("get_vod_info", 403);
   EXPECT_EQ(velmoraCase(information(film)), VelmoraError::network);
-  EXPECT_TRUE(stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+  EXPECT_TRUE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
 
   panel_->failNext("get_series_info", 403);
   EXPECT_EQ(velmoraCase(detail(series("3001"))), VelmoraError::accessExpired);
-  EXPECT_FALSE(stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+  EXPECT_FALSE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
 }
 
 TEST_F(ItemDetailsTest, FilmInformationCompletesRatingAndDescriptionByItsRules) {
@@ -242,8 +241,7 @@ TEST_F(ItemDetailsTest, FilmInformationCompletesRatingAndDescriptionByItsRules) 
     film.rating = c.rating;
     film.description = c.description;
     auto plant = [this, film] {
-      repository_->actor().mutableState().catalogs[MediaKind::movie] =
-          CacheHit<Catalog>{Catalog(MediaKind::movie, {film}), now(), false};
+      CatalogAreaProbe::plant(repository_->actor(), Catalog(MediaKind::movie, {film}), now());
     };
     onActor(std::move(plant));
     panel_->failNext("get_vod_info",

@@ -59,9 +59,9 @@ TEST_F(ItemResolutionTest, ItemsThatFailTheReferenceCheckLoadNothing) {
 TEST_F(ItemResolutionTest, ALiveStreamResolvesToItsGroupsCanonicalChannel) {
   ASSERT_TRUE(load(MediaKind::live).value);
   // A stream that joined a group under another stream's id (a backup, another quality).
-  const auto member = stateValue([](const RepositoryActor::State& s) {
+  const auto member = actorValue([](RepositoryActor& a) {
     std::optional<std::pair<std::string, std::string>> found;
-    for (const auto& [id, canonical] : s.liveProjection->canonicalByID()) {
+    for (const auto& [id, canonical] : a.catalogArea().liveProjection()->canonicalByID()) {
       if (id != canonical) found.emplace(id, canonical);
     }
     return found;

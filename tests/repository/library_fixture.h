@@ -105,9 +105,9 @@ class LibraryFixture : public ProviderFixture {
   QCoro::Task<void> loadRemotePositionsTask() {
     auto call = [this]() -> QCoro::Task<void> {
       RepositoryActor& actor = repository_->actor();
-      const auto& s = actor.state();
-      co_await actor.loadRemotePositions(*s.provider, s.viewerRevision, s.authGeneration,
-                                         s.sourceGeneration);
+      co_await actor.libraryArea().loadRemotePositions(
+          *actor.currentProvider(), LibraryAreaProbe::viewerRevision(actor),
+          actor.currentAuthGeneration(), actor.currentSourceGeneration());
     };
     return repository_->executor().run(std::move(call));
   }
@@ -117,8 +117,7 @@ class LibraryFixture : public ProviderFixture {
   // left them.
   void plant(Catalog catalogue) {
     auto call = [this, catalogue = std::move(catalogue)] {
-      RepositoryActor::State& s = repository_->actor().mutableState();
-      s.catalogs[catalogue.kind()] = CacheHit<Catalog>{catalogue, now(), false};
+      CatalogAreaProbe::plant(repository_->actor(), catalogue, now());
     };
     onActor(std::move(call));
   }
@@ -140,8 +139,7 @@ class LibraryFixture : public ProviderFixture {
     others.push_back(detail.series);
     plant(Catalog(MediaKind::series, std::move(others)));
     auto call = [this, detail] {
-      repository_->actor().mutableState().details[detail.series.id] =
-          CacheHit<SeriesDetail>{detail, now(), false};
+      CatalogAreaProbe::plantDetail(repository_->actor(), detail, now());
     };
     onActor(std::move(call));
     return detail;
@@ -149,13 +147,7 @@ class LibraryFixture : public ProviderFixture {
   // A live line-up of `projection` for the raw list `raw`, as the projection pass leaves it.
   void plantLineup(Catalog raw, LiveProjection projection) {
     auto call = [this, raw = std::move(raw), projection = std::move(projection)] {
-      RepositoryActor::State& s = repository_->actor().mutableState();
-      s.catalogs[MediaKind::live] = CacheHit<Catalog>{raw, now(), false};
-      s.liveProjection = projection;
-      s.projectedRawRevision = s.liveRawRevision;
-      s.projectedScope = scope();
-      s.projectedPolicyRevision = s.provider->policyRevision;
-      s.projectedExcluded = s.provider->excludedLiveIDs;
+      CatalogAreaProbe::plantLineup(repository_->actor(), raw, projection, now());
     };
     onActor(std::move(call));
   }

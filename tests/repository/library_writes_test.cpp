@@ -25,7 +25,7 @@ class LibraryWritesTest : public testing::LibraryFixture {
   }
   void TearDown() override {
     fake::waitUntil([this] {
-      return stateValue([](const RepositoryActor::State& s) { return s.background.empty(); });
+      return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });
     });
     LibraryFixture::TearDown();
   }
@@ -36,8 +36,9 @@ class LibraryWritesTest : public testing::LibraryFixture {
     std::uint64_t revision = 0;
   };
   Marks marks(const std::string& key) {
-    return stateValue([key](const RepositoryActor::State& s) {
-      return Marks{s.watched.contains(key), s.watchedWrites.contains(key), s.libraryRevision};
+    return actorValue([key](RepositoryActor& a) {
+      return Marks{LibraryAreaProbe::watched(a, key), LibraryAreaProbe::markPending(a, key),
+                   LibraryAreaProbe::libraryRevision(a)};
     });
   }
   // The library loaded a moment ago, so the operations below send no GET of their own.
@@ -150,9 +151,7 @@ TEST_F(LibraryWritesTest, AViewerSwitchDuringTheWriteLeavesTheNewViewerAlone) {
   selectViewer(viewer);
   auto plantMark = [this, key = item.key()] {
     // The new viewer's own pending mark of the same episode.
-    auto& s = repository_->actor().mutableState();
-    s.watched.insert(key);
-    s.watchedWrites.insert_or_assign(key, UUID::random());
+    LibraryAreaProbe::plantPendingMark(repository_->actor(), key);
   };
   onActor(std::move(plantMark));
   QCoro::waitFor(std::move(marking));
@@ -250,7 +249,7 @@ TEST_F(LibraryWritesTest, AWriteWithoutConfirmationIsInvalidAndChangesNoReferenc
   model_->failNext("PUT", libraryPath("/favorites"), fake::ScriptedReply::json(R"({"ok":"true"})"));
   EXPECT_EQ(favorite(movie("20"), true).errorAs<VelmoraError>(),
             VelmoraError(VelmoraError::invalidData));
-  EXPECT_EQ(stateValue([](const RepositoryActor::State& s) { return s.references.size(); }), 0u);
+  EXPECT_EQ(actorValue([](RepositoryActor& a) { return LibraryAreaProbe::references(a); }), 0u);
   // An item of another source is refused before anything is sent.
   CatalogItem foreign = movie("20");
   foreign.scope = account_.toStdString() + ":v0";

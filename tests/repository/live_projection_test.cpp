@@ -30,17 +30,12 @@ class LiveProjectionTest : public testing::CatalogFixture {
   // (which nothing else here uses), with a one-channel line-up nobody else would make.
   void holdRunningProjection() {
     auto plant = [this] {
-      RepositoryActor::State& s = repository_->actor().mutableState();
-      s.liveProjection.reset();
-      ProjectionFlight flight;
-      flight.revision = s.liveRawRevision;
-      flight.excluded = s.provider->excludedLiveIDs;
-      flight.policy = s.provider->policyRevision;
-      flight.task = SharedTask<LiveProjection>::start(
-          [clock = parts_.pairingClock, marker = marker_](std::stop_token) {
-            return heldProjection(clock, marker);
-          });
-      s.projectionFlight = std::move(flight);
+      CatalogAreaProbe::holdProjection(
+          repository_->actor(),
+          SharedTask<LiveProjection>::start(
+              [clock = parts_.pairingClock, marker = marker_](std::stop_token) {
+                return heldProjection(clock, marker);
+              }));
     };
     onActor(std::move(plant));
   }
@@ -55,7 +50,8 @@ class LiveProjectionTest : public testing::CatalogFixture {
   void release() { parts_.pairingClock->advance(10); }
 
   bool projectionStored() {
-    return stateValue([](const RepositoryActor::State& s) { return s.liveProjection.has_value(); });
+    return actorValue(
+        [](RepositoryActor& a) { return a.catalogArea().liveProjection().has_value(); });
   }
 
   Catalog marker_ = Catalog(MediaKind::live, {item("900001", MediaKind::live)});
@@ -74,16 +70,13 @@ TEST_F(LiveProjectionTest, CallersJoinTheRunningProjectionAndWhatMovesMeanwhileI
        VelmoraError::staleSource},
       {"a new raw catalogue arrives",
        [this](RepositoryActor& a) {
-         RepositoryActor::State& s = a.mutableState();
-         s.catalogs[MediaKind::live] =
-             CacheHit<Catalog>{catalogOf(MediaKind::live, 3), now(), false};
-         ++s.liveRawRevision;
+         CatalogAreaProbe::plantNewLive(a, catalogOf(MediaKind::live, 3), now());
        },
        false, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); })) {
+    if (!actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); })) {
       ASSERT_TRUE(finish(providerSession(true)).value);
       ASSERT_TRUE(load(MediaKind::live).value);
     }
@@ -109,9 +102,10 @@ TEST_F(LiveProjectionTest, CallersJoinTheRunningProjectionAndWhatMovesMeanwhileI
         EXPECT_TRUE(std::set<std::string>({"1", "2", "3"}).contains(channel.id)) << channel.id;
       }
     }
-    EXPECT_TRUE(stateValue([&](const RepositoryActor::State& s) {
-      return s.liveProjection && s.liveProjection->catalog() == *outcome.value &&
-             !s.projectionFlight;
+    EXPECT_TRUE(actorValue([&](RepositoryActor& a) {
+      const auto& projection = a.catalogArea().liveProjection();
+      return projection && projection->catalog() == *outcome.value &&
+             !CatalogAreaProbe::projecting(a);
     }));
     // A second call reuses the stored projection.
     const auto again = load(MediaKind::live);
@@ -133,8 +127,8 @@ TEST_F(LiveProjectionTest, NewExclusionsUnderTheSamePolicyProjectAgain) {
   const auto after = load(MediaKind::live);
   ASSERT_TRUE(after.value);
   for (const CatalogItem& channel : after.value->items()) EXPECT_NE(channel.id, withheld);
-  EXPECT_FALSE(stateValue([&](const RepositoryActor::State& s) {
-    return s.liveProjection->canonicalItem(withheld).has_value();
+  EXPECT_FALSE(actorValue([&](RepositoryActor& a) {
+    return a.catalogArea().liveProjection()->canonicalItem(withheld).has_value();
   }));
   // The raw catalogue was not loaded again for it.
   EXPECT_EQ(panelCount("get_live_streams"), 0);

@@ -49,7 +49,7 @@ class PanelRequestTest : public testing::ProviderFixture {
   }
 
   std::uint64_t sourceGeneration() {
-    return stateValue([](const RepositoryActor::State& s) { return s.sourceGeneration; });
+    return actorValue([](RepositoryActor& a) { return a.currentSourceGeneration(); });
   }
 
   ProviderSession provider_;

@@ -26,7 +26,7 @@ class PersonalLibraryTest : public testing::LibraryFixture {
  protected:
   void TearDown() override {
     fake::waitUntil([this] {
-      return stateValue([](const RepositoryActor::State& s) { return s.background.empty(); });
+      return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });
     });
     LibraryFixture::TearDown();
   }
@@ -41,7 +41,7 @@ class PersonalLibraryTest : public testing::LibraryFixture {
     return finish(repository_->library(force));
   }
   std::size_t references() {
-    return stateValue([](const RepositoryActor::State& s) { return s.references.size(); });
+    return actorValue([](RepositoryActor& a) { return LibraryAreaProbe::references(a); });
   }
 
   // A repository of the next run on the same folders, signed in again.
@@ -129,7 +129,7 @@ TEST_F(PersonalLibraryTest, AReplyOvertakenByALibraryChangeIsStaleAndWritesNoSna
   auto loading = capture(repository_->library(true));
   ASSERT_TRUE(fake_.api().waitForRequestCount(1));
   // A reset of the library while the request is out (as a viewer switch or a write would).
-  auto bump = [this] { ++repository_->actor().mutableState().libraryRevision; };
+  auto bump = [this] { LibraryAreaProbe::raiseLibraryRevision(repository_->actor()); };
   onActor(std::move(bump));
   const auto outcome = QCoro::waitFor(std::move(loading));
   EXPECT_EQ(outcome.errorAs<VelmoraError>(), VelmoraError(VelmoraError::staleSource));
@@ -183,10 +183,10 @@ TEST_F(PersonalLibraryTest, AfterARestartTheSnapshotShowsAtOnceThenReloadsBehind
   ASSERT_TRUE(shown.value);
   EXPECT_EQ(ids(*shown.value), std::vector<std::string>{"100"});
   EXPECT_EQ(shown.value->watchedEpisodeKeys, PersonalLibrary::KeySet{"episode:7:71"});
-  EXPECT_EQ(stateValue([](const RepositoryActor::State& s) { return s.librarySavedAt; }), loadedAt);
+  EXPECT_EQ(actorValue([](RepositoryActor& a) { return LibraryAreaProbe::savedAt(a); }), loadedAt);
   // The background reload asks the service once, then the state counts from that load.
   ASSERT_TRUE(fake::waitUntil([this] {
-    return stateValue([](const RepositoryActor::State& s) { return s.background.empty(); });
+    return actorValue([](RepositoryActor& a) { return BackgroundRefreshesProbe::idle(a); });
   }));
   EXPECT_EQ(gets(), 1u);
 }
@@ -197,7 +197,7 @@ TEST_F(PersonalLibraryTest, ASnapshotWithinTheMinuteOfItsSaveSendsNoRequestAtAll
   ASSERT_TRUE(library().value);
   restart();
   // Refreshes held off (as a playback does): the snapshot alone answers.
-  auto pause = [this] { repository_->actor().mutableState().optionalPausedUntil = now() + 60; };
+  auto pause = [this] { repository_->actor().backgroundRefreshes().pauseUntil(now() + 60); };
   onActor(std::move(pause));
   ASSERT_TRUE(library().value);
   ASSERT_TRUE(library().value);  // within 60 s of the snapshot's save time: no GET either

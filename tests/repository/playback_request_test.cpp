@@ -28,8 +28,8 @@ class PlaybackRequestTest : public testing::LibraryFixture {
     Date pausedUntil;
   };
   Pause pause() {
-    return stateValue([](const RepositoryActor::State& s) {
-      return Pause{s.background.empty(), s.optionalPausedUntil};
+    return actorValue([](RepositoryActor& a) {
+      return Pause{BackgroundRefreshesProbe::idle(a), BackgroundRefreshesProbe::pausedUntil(a)};
     });
   }
   // A background refresh that the request must cancel.
@@ -40,7 +40,7 @@ class PlaybackRequestTest : public testing::LibraryFixture {
       flight.task = SharedTask<void>::start([clock = parts_.pairingClock](std::stop_token stop) {
         return sleepFor(*clock, 3600, std::move(stop));
       });
-      repository_->actor().mutableState().background.emplace("library", std::move(flight));
+      BackgroundRefreshesProbe::plant(repository_->actor(), "library", std::move(flight));
     };
     onActor(std::move(call));
   }
@@ -49,10 +49,9 @@ class PlaybackRequestTest : public testing::LibraryFixture {
   }
   void markWatchedInState(const std::vector<CatalogItem>& items) {
     auto call = [this, items] {
-      auto& s = repository_->actor().mutableState();
-      for (const CatalogItem& item : items) s.watched.insert(item.key());
-      s.libraryScope = scope();
-      s.librarySavedAt = now();
+      std::vector<std::string> keys;
+      for (const CatalogItem& item : items) keys.push_back(item.key());
+      LibraryAreaProbe::plantWatched(repository_->actor(), keys, scope(), now());
     };
     onActor(std::move(call));
   }
@@ -77,7 +76,7 @@ TEST_F(PlaybackRequestTest, AFilmPlaysOnThePanelWithItsResumePointAndPausesBackg
   EXPECT_FALSE(request.value->analyticsContext);
   EXPECT_EQ(request.value->scope, scope());
   EXPECT_EQ(request.value->expiresAt,
-            stateValue([](const RepositoryActor::State& s) { return s.provider->expiresAt; }));
+            actorValue([](RepositoryActor& a) { return a.currentProvider()->expiresAt; }));
   EXPECT_EQ(request.value->url, panelOrigin_ + "/movie/user%20one/" +
                                     *percentEncodedCredential(testing::kPanelPassword) + "/20.mp4");
   // A fresh grant was asked for, the service's positions were read, the pause holds.
@@ -90,7 +89,7 @@ TEST_F(PlaybackRequestTest, AFilmPlaysOnThePanelWithItsResumePointAndPausesBackg
 
 TEST_F(PlaybackRequestTest, AnExpiredCachedAccountGoesThroughTheAccountRefresh) {
   plant(Catalog(MediaKind::movie, {movie("20")}));
-  auto expire = [this] { repository_->actor().mutableState().currentAccount->expiresAt = now(); };
+  auto expire = [this] { SessionAreaProbe::expireAccount(repository_->actor(), now()); };
   onActor(std::move(expire));
   const std::size_t accounts = serviceRequests("/me");
   ASSERT_TRUE(play(movie("20")).value);
@@ -98,7 +97,7 @@ TEST_F(PlaybackRequestTest, AnExpiredCachedAccountGoesThroughTheAccountRefresh) 
 }
 
 TEST_F(PlaybackRequestTest, AnAccountThatMayNotPlayFailsButTheBackgroundStaysPaused) {
-  auto cannotPlay = [this] { repository_->actor().mutableState().currentAccount->canPlay = false; };
+  auto cannotPlay = [this] { SessionAreaProbe::forbidPlayback(repository_->actor()); };
   onActor(std::move(cannotPlay));
   model_->setAccountStatus(account_, [] {
     fake::AccountStatus status;

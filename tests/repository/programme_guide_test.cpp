@@ -98,7 +98,7 @@ TEST_F(ProgrammeGuideTest, TheShortGuideOrTheFullTableDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); })) {
+    if (!actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); })) {
       ASSERT_TRUE(finish(providerSession(true)).value);
     }
     fake_.panel().clearRequests();

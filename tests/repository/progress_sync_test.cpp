@@ -78,7 +78,7 @@ TEST_F(ProgressSyncTest, SavesThatAreNotForThisSourceOrNotResumableDoNothing) {
     EXPECT_TRUE(store().load().empty()) << c.what;
   }
   // A grant that ends exactly now has ended.
-  auto expire = [this] { repository_->actor().mutableState().provider->expiresAt = now(); };
+  auto expire = [this] { SessionAreaProbe::expireProvider(repository_->actor(), now()); };
   onActor(std::move(expire));
   save(movie("1"), 10, 100);
   EXPECT_TRUE(store().load().empty());

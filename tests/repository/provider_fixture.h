@@ -22,6 +22,7 @@
 #include "core/model/session_state.h"
 #include "core/replies/service_readers.h"
 #include "core/repository/velmora_repository.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/service_model.h"
@@ -116,10 +117,10 @@ class ProviderFixture : public ::testing::Test {
     return finish(repository_->executor().run(std::move(call)));
   }
 
-  // A copy of one field of the actor's state.
+  // What `read` makes of the actor (through its test seams), read on the actor's thread.
   template <typename F>
-  auto stateValue(F read) {
-    auto call = [this, read] { return read(repository_->actor().state()); };
+  auto actorValue(F read) {
+    auto call = [this, read] { return read(repository_->actor()); };
     return *onActor(std::move(call)).value;
   }
 

@@ -36,9 +36,8 @@ class ProviderSessionTest : public testing::ProviderFixture {
   // Panel-derived state a catalogue load and the live line-up would have left.
   void plantPanelState() {
     auto plant = [this] {
-      RepositoryActor::State& s = repository_->actor().mutableState();
-      s.catalogs[MediaKind::live] = CacheHit<Catalog>{Catalog(MediaKind::live), now(), false};
-      s.liveProjection = LiveProjection();
+      CatalogAreaProbe::plant(repository_->actor(), Catalog(MediaKind::live), now());
+      CatalogAreaProbe::plantProjection(repository_->actor(), LiveProjection());
     };
     onActor(std::move(plant));
   }
@@ -49,9 +48,9 @@ class ProviderSessionTest : public testing::ProviderFixture {
     bool projection;
   };
   Kept kept() {
-    return stateValue([](const RepositoryActor::State& s) {
-      return Kept{s.sourceGeneration, s.catalogs.contains(MediaKind::live),
-                  s.liveProjection.has_value()};
+    return actorValue([](RepositoryActor& a) {
+      return Kept{a.currentSourceGeneration(), CatalogAreaProbe::holds(a, MediaKind::live),
+                  a.catalogArea().liveProjection().has_value()};
     });
   }
 };
@@ -67,8 +66,7 @@ TEST_F(ProviderSessionTest, ConcurrentUnforcedCallsShareOneRequest) {
   EXPECT_EQ(a.value->password, testing::kPanelPassword);
   EXPECT_EQ(a.value->accountID, b.value->accountID);
   EXPECT_EQ(a.value->expiresAt, b.value->expiresAt);
-  EXPECT_FALSE(
-      stateValue([](const RepositoryActor::State& s) { return s.bootstrapFlight.has_value(); }));
+  EXPECT_FALSE(actorValue([](RepositoryActor& a) { return SessionAreaProbe::bootstrapping(a); }));
 }
 
 TEST_F(ProviderSessionTest, AForcedCallSupersedesAnUnforcedFlight) {
@@ -203,7 +201,7 @@ TEST_F(ProviderSessionTest, RefusalsAndAnotherAccount) {
   model_->failNext("GET", "/me/provider-session", 403);
   EXPECT_EQ(finish(providerSession(true)).errorAs<VelmoraError>(), VelmoraError::accessExpired);
   EXPECT_FALSE(kept().catalogue);
-  EXPECT_FALSE(stateValue([](const RepositoryActor::State& s) { return s.provider.has_value(); }));
+  EXPECT_FALSE(actorValue([](RepositoryActor& a) { return a.currentProvider().has_value(); }));
 
   // Signed out while the request runs: stale, nothing adopted.
   model_->setReplyDelay("GET", "/me/provider-session", 300ms);

@@ -9,6 +9,7 @@
 #include "core/model/email_login_error.h"
 #include "core/platform/libsecret_store.h"
 #include "core/repository/velmora_repository.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 #include "tests/common/secret_service_harness.h"
 #include "tools/fake-service/fake_service.h"
@@ -47,7 +48,7 @@ TEST_F(RepositoryKeyringTest, RestoresTheStoredSessionAndSignOutRemovesIt) {
   const auto restored = finish(repository.restore());
   ASSERT_TRUE(restored.value && *restored.value) << "restore did not sign in";
   EXPECT_EQ((*restored.value)->account.id, account.toStdString());
-  auto session = [&] { return repository.actor().state().session; };
+  auto session = [&] { return SessionAreaProbe::session(repository.actor()); };
   EXPECT_EQ(finish(repository.executor().run(session)).value, stored);
 
   ASSERT_TRUE(finish(repository.logout()).value);

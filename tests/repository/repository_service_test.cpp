@@ -14,6 +14,7 @@
 #include "core/model/email_login_error.h"
 #include "core/model/velmora_error.h"
 #include "core/repository/velmora_repository.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/service_model.h"
@@ -74,7 +75,7 @@ class RepositoryServiceTest : public ::testing::Test {
   }
 
   std::optional<StoredSession> currentSession() {
-    return *onActor([this] { return repository_->actor().state().session; }).value;
+    return *onActor([this] { return SessionAreaProbe::session(repository_->actor()); }).value;
   }
 
   fake::FakeService fake_;
@@ -196,9 +197,10 @@ TEST_F(RepositoryServiceTest, RestoreWithAnEmptyVaultAndAbandonedRestores) {
   const auto empty = finish(repository_->restore());
   ASSERT_TRUE(empty.value);
   EXPECT_EQ(*empty.value, std::nullopt);
-  EXPECT_EQ(onActor([this] { return repository_->actor().state().authGeneration; }).value, 0u);
-  EXPECT_TRUE(*onActor([this] { return repository_->actor().state().restoreAttempt.has_value(); })
-                   .value);
+  EXPECT_EQ(onActor([this] { return repository_->actor().currentAuthGeneration(); }).value, 0u);
+  EXPECT_TRUE(*onActor([this] {
+                 return SessionAreaProbe::restoreAttempt(repository_->actor()).has_value();
+               }).value);
 
   // A restore that succeeded is finished: abandoning it afterwards keeps the session.
   const StoredSession stored = storeIssuedSession();

@@ -8,6 +8,7 @@
 #include "core/async/cancellation_error.h"
 #include "core/model/velmora_error.h"
 #include "core/repository/repository_actor.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 
 namespace velmora {
@@ -23,29 +24,28 @@ class RepositoryStateTest : public ::testing::Test {
  protected:
   testing::RepositoryParts parts;
   std::unique_ptr<RepositoryActor> actor = std::make_unique<RepositoryActor>(parts.configuration());
-  RepositoryActor::State& state = actor->mutableState();
 
   void bindSource(std::string version = "v1", double lifetime = 600) {
-    state.session = sampleSession();
+    SessionAreaProbe::setSession(*actor, sampleSession());
     ProviderSession provider;
     provider.accountID = "acc-1";
     provider.sourceVersion = std::move(version);
     provider.origin = "https://panel.example";
     provider.expiresAt = parts.wallClock->now() + lifetime;
-    state.provider = provider;
+    SessionAreaProbe::setProvider(*actor, provider);
   }
 };
 
 TEST_F(RepositoryStateTest, StartsEmpty) {
-  EXPECT_EQ(state.authGeneration, 0u);
-  EXPECT_EQ(state.sourceGeneration, 0u);
-  EXPECT_FALSE(state.session);
-  EXPECT_FALSE(state.provider);
-  EXPECT_TRUE(state.canPersistSession);
-  EXPECT_TRUE(state.catalogs.empty() && state.flights.empty() && state.background.empty());
-  EXPECT_EQ(state.providerCheckedAt, kDistantPast);
-  const RepositoryActor other(parts.configuration());
-  EXPECT_NE(state.pairingEpoch, other.state().pairingEpoch);
+  EXPECT_EQ(actor->currentAuthGeneration(), 0u);
+  EXPECT_EQ(actor->currentSourceGeneration(), 0u);
+  EXPECT_FALSE(actor->signedIn());
+  EXPECT_FALSE(actor->currentProvider());
+  EXPECT_TRUE(SessionAreaProbe::canPersistSession(*actor));
+  EXPECT_TRUE(CatalogAreaProbe::holdsNothing(*actor) && BackgroundRefreshesProbe::idle(*actor));
+  EXPECT_EQ(SessionAreaProbe::providerCheckedAt(*actor), kDistantPast);
+  RepositoryActor other(parts.configuration());
+  EXPECT_NE(SessionAreaProbe::pairingEpoch(*actor), SessionAreaProbe::pairingEpoch(other));
 }
 
 TEST_F(RepositoryStateTest, EnsureCurrentOrder) {
@@ -55,8 +55,8 @@ TEST_F(RepositoryStateTest, EnsureCurrentOrder) {
 
   // Another source version: stale, nothing reset.
   EXPECT_EQ(errorOf([&] { actor->ensureCurrent(0, 0, "acc-1:v2"); }), VelmoraError::staleSource);
-  EXPECT_TRUE(state.provider);
-  EXPECT_EQ(state.sourceGeneration, 0u);
+  EXPECT_TRUE(actor->currentProvider());
+  EXPECT_EQ(actor->currentSourceGeneration(), 0u);
 
   // A stale sign-in wins over cancellation; a current one is cancelled.
   std::stop_source cancelled;
@@ -67,74 +67,77 @@ TEST_F(RepositoryStateTest, EnsureCurrentOrder) {
   EXPECT_EQ(errorOf([&] { actor->ensureCurrent(0, 1, scope); }), VelmoraError::staleSource);
 
   // Expiry at exactly now: access expired, and the source is gone.
-  state.provider->expiresAt = parts.wallClock->now();
+  SessionAreaProbe::expireProvider(*actor, parts.wallClock->now());
   EXPECT_EQ(errorOf([&] { actor->ensureCurrent(0, 0, scope); }), VelmoraError::accessExpired);
-  EXPECT_FALSE(state.provider);
-  EXPECT_EQ(state.sourceGeneration, 1u);
+  EXPECT_FALSE(actor->currentProvider());
+  EXPECT_EQ(actor->currentSourceGeneration(), 1u);
   EXPECT_EQ(errorOf([&] { actor->ensureCurrent(0, 1, scope); }), VelmoraError::staleSource);
 
-  state.session.reset();
+  SessionAreaProbe::setSession(*actor, std::nullopt);
   bindSource();
-  state.session.reset();
+  SessionAreaProbe::setSession(*actor, std::nullopt);
   EXPECT_EQ(errorOf([&] { actor->ensureCurrent(0, 1, scope); }), VelmoraError::staleSource);
 }
 
 TEST_F(RepositoryStateTest, ResetSourceStateDropsTheSourceAndRaisesRevisions) {
   bindSource();
-  state.viewerID = UUID::parse(kViewer);
-  state.watched = {"episode:7:1001"};
-  state.libraryScope = "acc-1:v1";
-  state.background["library"] = BackgroundFlight{};
+  SessionAreaProbe::setViewer(*actor, UUID::parse(kViewer));
+  LibraryAreaProbe::plantWatched(*actor, {"episode:7:1001"}, "acc-1:v1", kDistantPast);
+  BackgroundRefreshesProbe::plant(*actor, "library", BackgroundFlight{});
   bool cancelled = false;
-  state.flights[MediaKind::movie] =
+  CatalogAreaProbe::plantFlight(
+      *actor, MediaKind::movie,
       CatalogFlight{UUID::random(), "acc-1:v1",
                     SharedTask<Catalog>::start([&](std::stop_token stop) -> QCoro::Task<Catalog> {
                       cancelled = stop.stop_requested();
                       co_return Catalog{};
-                    })};
+                    })});
   actor->resetSourceState();
   actor->resetSourceState();
   testing::settle();
   EXPECT_TRUE(cancelled);
-  EXPECT_EQ(state.sourceGeneration, 2u);
-  EXPECT_EQ(state.liveRawRevision, 2u);
-  EXPECT_EQ(state.libraryRevision, 2u);
-  EXPECT_FALSE(state.provider);
-  EXPECT_TRUE(state.flights.empty() && state.background.empty() && state.watched.empty());
-  EXPECT_EQ(state.libraryScope, "");
-  EXPECT_TRUE(state.session);
-  EXPECT_EQ(state.viewerID, UUID::parse(kViewer));
+  EXPECT_EQ(actor->currentSourceGeneration(), 2u);
+  EXPECT_EQ(CatalogAreaProbe::liveRawRevision(*actor), 2u);
+  EXPECT_EQ(LibraryAreaProbe::libraryRevision(*actor), 2u);
+  EXPECT_FALSE(actor->currentProvider());
+  EXPECT_TRUE(!CatalogAreaProbe::loading(*actor) && BackgroundRefreshesProbe::idle(*actor) &&
+              LibraryAreaProbe::holdsNothing(*actor));
+  EXPECT_TRUE(actor->signedIn());
+  EXPECT_EQ(actor->activeViewer(), UUID::parse(kViewer));
 }
 
 TEST_F(RepositoryStateTest, ViewerDerivedValues) {
-  EXPECT_EQ(actor->libraryBasePath(), "/me/personal-library");
-  EXPECT_EQ(actor->viewerScoped("acc-1:v1"), "acc-1:v1");
-  EXPECT_EQ(actor->viewerProgressStore().file(), state.progress.file());
+  const ProgressStore own(actor->configuration().progressFile);
+  EXPECT_EQ(actor->libraryArea().libraryBasePath(), "/me/personal-library");
+  EXPECT_EQ(actor->libraryArea().viewerScoped("acc-1:v1"), "acc-1:v1");
+  EXPECT_EQ(actor->libraryArea().viewerProgressStore().file(), own.file());
 
-  state.viewerID = UUID::parse("3f2504e0-4f89-41d3-9a0c-0305e82c3301");
-  EXPECT_EQ(actor->libraryBasePath(), std::string("/me/viewer-profiles/") + kViewer + "/library");
-  EXPECT_EQ(actor->viewerScoped("acc-1:v1"), std::string("acc-1:v1/viewer/") + kViewer);
-  EXPECT_EQ(actor->viewerProgressStore().file(),
-            state.progress.file().parent_path() / (std::string("progress-") + kViewer + ".json"));
+  SessionAreaProbe::setViewer(*actor, UUID::parse("3f2504e0-4f89-41d3-9a0c-0305e82c3301"));
+  EXPECT_EQ(actor->libraryArea().libraryBasePath(),
+            std::string("/me/viewer-profiles/") + kViewer + "/library");
+  EXPECT_EQ(actor->libraryArea().viewerScoped("acc-1:v1"),
+            std::string("acc-1:v1/viewer/") + kViewer);
+  EXPECT_EQ(actor->libraryArea().viewerProgressStore().file(),
+            own.file().parent_path() / (std::string("progress-") + kViewer + ".json"));
 }
 
 TEST_F(RepositoryStateTest, AdoptSessionKeepsOrLoadsTheViewer) {
   parts.defaults->setString("active-viewer.acc-2", kViewer);
   parts.defaults->setString("active-viewer.acc-3", "not-a-uuid");
-  state.viewerID = UUID::random();
-  const auto own = state.viewerID;
+  const std::optional<UUID> own = UUID::random();
+  SessionAreaProbe::setViewer(*actor, own);
 
   ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-1")))
                   .value);  // no session yet: the saved viewer (none)
-  EXPECT_EQ(state.viewerID, std::nullopt);
-  state.viewerID = own;
+  EXPECT_EQ(actor->activeViewer(), std::nullopt);
+  SessionAreaProbe::setViewer(*actor, own);
   ASSERT_TRUE(
       finish(actor->adoptSession(sampleSession("acc-1", "2"))).value);  // same account: kept
-  EXPECT_EQ(state.viewerID, own);
+  EXPECT_EQ(actor->activeViewer(), own);
   ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-2"))).value);
-  EXPECT_EQ(state.viewerID, UUID::parse(kViewer));
+  EXPECT_EQ(actor->activeViewer(), UUID::parse(kViewer));
   ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-3"))).value);
-  EXPECT_EQ(state.viewerID, std::nullopt);
+  EXPECT_EQ(actor->activeViewer(), std::nullopt);
   EXPECT_EQ(parts.vault->loadSession(), sampleSession("acc-3"));
 }
 
@@ -142,14 +145,14 @@ TEST_F(RepositoryStateTest, RefusedVaultKeepsTheSessionInMemoryUntilSignOut) {
   parts.secrets->setStandingStatus(MemorySecretStore::Operation::set,
                                    SecretStatus::interactionNotAllowed);
   ASSERT_TRUE(finish(actor->adoptSession(sampleSession())).value);
-  EXPECT_EQ(state.session, sampleSession());
-  EXPECT_FALSE(state.canPersistSession);
+  EXPECT_EQ(SessionAreaProbe::session(*actor), sampleSession());
+  EXPECT_FALSE(SessionAreaProbe::canPersistSession(*actor));
   const auto writes = parts.secrets->callCount(MemorySecretStore::Operation::set);
   ASSERT_TRUE(finish(actor->adoptSession(sampleSession("acc-1", "2"))).value);
   EXPECT_EQ(parts.secrets->callCount(MemorySecretStore::Operation::set), writes);
 
   ASSERT_TRUE(finish(actor->logout()).value);
-  EXPECT_TRUE(state.canPersistSession);
+  EXPECT_TRUE(SessionAreaProbe::canPersistSession(*actor));
 }
 
 TEST_F(RepositoryStateTest, LogoutWhenSignedOutStillClearsEverything) {
@@ -157,17 +160,17 @@ TEST_F(RepositoryStateTest, LogoutWhenSignedOutStillClearsEverything) {
   parts.defaults->setBool("velmora.native.saved-session", true);
   parts.secrets->insertItem(parts.vault->service(), "session", "x");
   parts.secrets->insertItem(parts.vault->legacyService(), "session", "y");
-  state.restoreAttempt = UUID::random();
-  state.viewerID = UUID::parse(kViewer);
+  SessionAreaProbe::setRestoreAttempt(*actor, UUID::random());
+  SessionAreaProbe::setViewer(*actor, UUID::parse(kViewer));
 
   ASSERT_TRUE(finish(actor->logout()).value);
-  EXPECT_EQ(state.authGeneration, 1u);
-  EXPECT_EQ(state.sourceGeneration, 1u);
-  EXPECT_FALSE(state.restoreAttempt);
+  EXPECT_EQ(actor->currentAuthGeneration(), 1u);
+  EXPECT_EQ(actor->currentSourceGeneration(), 1u);
+  EXPECT_FALSE(SessionAreaProbe::restoreAttempt(*actor));
   EXPECT_EQ(parts.defaults->boolValue("velmora.native.v2.restore-session"), false);
   EXPECT_EQ(parts.defaults->boolValue("velmora.native.saved-session"), false);
   EXPECT_EQ(parts.secrets->itemCount(), 0u);
-  EXPECT_EQ(state.viewerID, UUID::parse(kViewer));  // the viewer choice outlives sign-out
+  EXPECT_EQ(actor->activeViewer(), UUID::parse(kViewer));  // the viewer choice outlives sign-out
 }
 
 #ifndef NDEBUG

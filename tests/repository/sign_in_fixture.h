@@ -11,6 +11,7 @@
 
 #include "async/async_test_support.h"
 #include "core/repository/velmora_repository.h"
+#include "repository/area_probes.h"
 #include "repository/repository_fixture.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/fake-service/service_model.h"
@@ -45,7 +46,7 @@ class SignInTest : public ::testing::Test {
   RepositoryActor& actor() { return repository_->actor(); }
 
   std::optional<StoredSession> currentSession() {
-    return *onActor([this] { return actor().state().session; }).value;
+    return *onActor([this] { return SessionAreaProbe::session(actor()); }).value;
   }
 
   // The JSON body of the last request to `path`.

@@ -467,19 +467,25 @@ TEST_F(ConnectionLimitTest, AtMostThreeConnectionsPerHost) {
 }
 
 TEST_F(ConnectionLimitTest, WaitingForASlotCountsTowardsTheBound) {
+  // Three held exchanges take every slot; a fourth waits. Its bound runs from its own start, so
+  // it ends one bound after it began, not one bound after a slot came free. (Whether it got a
+  // slot just before its end depends on which timer fires first, so that is not checked.)
+  constexpr auto bound = 2s;
   ScriptedReply held = ScriptedReply::json("{}");
-  held.delay = 5s;
+  held.delay = 10s;
   fake().api().setReply("GET", "/held", held);
-  HTTPClient client(settings(600ms));
-  std::vector<QCoro::Task<Exchanged>> tasks;
+  HTTPClient client(settings(bound));
+  std::vector<QCoro::Task<Exchanged>> holders;
+  for (int i = 0; i < 3; ++i) holders.push_back(capture(get(client, apiURL("/held"))));
+  ASSERT_TRUE(fake().api().waitForRequestCount(3));
   QElapsedTimer clock;
   clock.start();
-  for (int i = 0; i < 4; ++i) tasks.push_back(capture(get(client, apiURL("/held"))));
-  for (auto& task : tasks) {
+  auto queued = capture(get(client, apiURL("/held")));
+  EXPECT_EQ(QCoro::waitFor(std::move(queued)).failure(), VelmoraError::network);
+  EXPECT_LT(clock.elapsed(), 3000) << "the queued exchange did not get a bound of its own";
+  for (auto& task : holders) {
     EXPECT_EQ(QCoro::waitFor(std::move(task)).failure(), VelmoraError::network);
   }
-  EXPECT_LT(clock.elapsed(), 2000) << "the queued exchange did not get a bound of its own";
-  EXPECT_EQ(fake().api().requestCount(), 3) << "the fourth never got a slot";
 }
 
 }  // namespace

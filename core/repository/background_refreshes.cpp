@@ -2,14 +2,14 @@
 // refreshes are not paused and ended by the flight that was recorded.
 #include <utility>
 
-#include "core/repository/repository_actor.h"
+#include "core/repository/background_refreshes.h"
 
 namespace velmora {
 
-void RepositoryActor::refreshInBackground(std::string key, std::uint64_t authGeneration,
-                                          std::uint64_t sourceGeneration, std::string scope,
-                                          BackgroundReload reload) {
-  State& s = *state_;
+void BackgroundRefreshes::refreshInBackground(std::string key, std::uint64_t authGeneration,
+                                              std::uint64_t sourceGeneration, std::string scope,
+                                              BackgroundReload reload) {
+  Fields& s = fields_;
   if (configuration_.wallClock->now() < s.optionalPausedUntil) return;
   if (s.background.contains(key)) return;
   BackgroundFlight flight;
@@ -21,7 +21,27 @@ void RepositoryActor::refreshInBackground(std::string key, std::uint64_t authGen
   s.background.emplace(std::move(key), std::move(flight));
 }
 
-QCoro::Task<void> RepositoryActor::runBackgroundRefresh(BackgroundRun run, std::stop_token stop) {
+void BackgroundRefreshes::cancel(const std::string& key) {
+  Fields& s = fields_;
+  if (const auto found = s.background.find(key); found != s.background.end()) {
+    found->second.task.cancel();
+    s.background.erase(found);
+  }
+}
+
+void BackgroundRefreshes::cancelAll() {
+  Fields& s = fields_;
+  for (const auto& [name, flight] : s.background) flight.task.cancel();
+  s.background.clear();
+}
+
+void BackgroundRefreshes::pauseUntil(Date until) {
+  cancelAll();
+  fields_.optionalPausedUntil = until;
+}
+
+QCoro::Task<void> BackgroundRefreshes::runBackgroundRefresh(BackgroundRun run,
+                                                            std::stop_token stop) {
   bool current = true;
   try {
     ensureCurrent(run.authGeneration, run.sourceGeneration, run.scope, stop);
@@ -35,7 +55,7 @@ QCoro::Task<void> RepositoryActor::runBackgroundRefresh(BackgroundRun run, std::
       // Nobody hears of a refresh: what it meant to replace stays as the failure left it.
     }
   }
-  State& s = *state_;
+  Fields& s = fields_;
   if (const auto found = s.background.find(run.key);
       found != s.background.end() && found->second.id == run.id) {
     s.background.erase(found);
