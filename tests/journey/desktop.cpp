@@ -42,6 +42,10 @@ bool Desktop::click(QPoint at) {
                   "0.06", "click", "1"});
 }
 
+bool Desktop::move(QPoint at) {
+  return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+}
+
 bool Desktop::scroll(QPoint at, int steps) {
   return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.03",
                   "click", "--repeat", QString::number(std::abs(steps)), "--delay", "30",

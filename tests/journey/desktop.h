@@ -19,6 +19,8 @@ class Desktop {
   static bool available(QString* why);
 
   bool click(QPoint at);
+  // Moves the pointer to `at`.
+  bool move(QPoint at);
   // Turns the wheel at `at`: positive steps scroll the content up (towards its end).
   bool scroll(QPoint at, int steps);
   // Moves the pointer away, so no hover effect stays in a picture.
