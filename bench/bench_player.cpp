@@ -3,7 +3,9 @@
 //     against bare libvlc with the same options and media options in the same run;
 //   playback-cpu: process CPU per second of 1080p playback drawn by our video item
 //     (offscreen), against bare libvlc decoding into a null video output; and, to show where
-//     the cost goes, bare libvlc converting into memory pictures against the same baseline.
+//     the cost goes, against the same baseline: bare libvlc handing over the decoder's 4:2:0
+//     pictures as our session asks for them (the engine's share of ours, no drawing), and bare
+//     libvlc converting into RV32 memory pictures (what an RGB memory output costs by itself).
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/player_core/decoded_picture_size.h"
 #include "app/player_core/engine_queue.h"
 #include "app/player_core/playback_controller.h"
 #include "app/player_core/video_frame_sink.h"
@@ -34,7 +37,8 @@ using Clock = std::chrono::steady_clock;
 using velmora::bench::Figure;
 
 constexpr int kRuns = 7;
-constexpr double kPlaybackSeconds = 6;
+constexpr double kPlaybackSeconds = 3;
+constexpr int kPlaybackRounds = 3;
 
 double cpuSeconds() {
   rusage usage{};
@@ -59,7 +63,9 @@ double median(std::vector<double> values) {
 // --- Bare libvlc: the same process options, the same media options, memory video output.
 struct Bare {
   libvlc_instance_t* instance = nullptr;
+  bool planar = false;  // the session's 4:2:0 pictures rather than RV32
   std::vector<unsigned char> buffer;
+  velmora::VideoFrameSink::Layout layout;
   std::atomic<int> frames{0};
 
   explicit Bare(std::vector<std::string> extra) {
@@ -76,14 +82,31 @@ struct Bare {
   static unsigned setup(void** opaque, char* chroma, unsigned* width, unsigned* height,
                         unsigned* pitches, unsigned* lines) {
     auto* self = static_cast<Bare*>(*opaque);
-    std::memcpy(chroma, "RV32", 4);
-    pitches[0] = *width * 4;
-    lines[0] = *height;
-    self->buffer.assign(std::size_t(pitches[0]) * lines[0], 0);
+    if (self->planar) {
+      std::memcpy(chroma, "I420", 4);
+      const velmora::PictureDimensions size = velmora::visiblePictureSize({*width, *height}, {});
+      *width = size.width;
+      *height = size.height;
+      self->layout = velmora::VideoFrameSink::layoutFor(*width, *height);
+    } else {
+      std::memcpy(chroma, "RV32", 4);
+      self->layout = {};
+      self->layout.pitches[0] = *width * 4;
+      self->layout.lines[0] = *height;
+      self->layout.bytes = std::size_t(*width) * 4 * *height;
+    }
+    for (std::size_t plane = 0; plane < 3; ++plane) {
+      pitches[plane] = self->layout.pitches[plane];
+      lines[plane] = self->layout.lines[plane];
+    }
+    self->buffer.assign(self->layout.bytes, 0);
     return 1;
   }
   static void* lock(void* opaque, void** planes) {
-    planes[0] = static_cast<Bare*>(opaque)->buffer.data();
+    auto* self = static_cast<Bare*>(opaque);
+    for (std::size_t plane = 0; plane < 3; ++plane) {
+      planes[plane] = self->buffer.data() + self->layout.offsets[plane];
+    }
     return nullptr;
   }
   static void display(void* opaque, void*) { ++static_cast<Bare*>(opaque)->frames; }
@@ -170,9 +193,16 @@ int main(int argc, char** argv) {
   velmora::bench::printFigure({"first-frame", median(ours), "ms"},
                               Figure{"bare-libvlc-first-frame", median(bare), "ms"});
 
-  // playback-cpu: our item in an offscreen window, then bare libvlc into a null output.
-  double oursCPU = 0;
-  {
+  // playback-cpu: our item in an offscreen window and bare libvlc into a null output, in
+  // alternating rounds so that both see the same machine; the median round of each.
+  auto cpuPerSecondOver = [](const std::function<bool()>& until) {
+    const double cpu = cpuSeconds();
+    const auto started = Clock::now();
+    spinUntil(until, kPlaybackSeconds);
+    return (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - started).count();
+  };
+  auto never = [] { return false; };
+  auto oursRound = [&] {
     QQuickWindow window;
     window.resize(1280, 720);
     auto* item = new velmora::VideoItem(window.contentItem());
@@ -182,42 +212,42 @@ int main(int argc, char** argv) {
     item->setController(&controller);
     controller.start();
     spinUntil([&] { return controller.playing() && !controller.opening(); });
-    const double cpu = cpuSeconds();
-    const auto started = Clock::now();
-    spinUntil([&] { return false; }, kPlaybackSeconds);
-    oursCPU = (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - started).count();
+    const double perSecond = cpuPerSecondOver(never);
     item->setController(nullptr);
     controller.close();
     velmora::EngineQueue::shared().runAndWait([] {});
-  }
-  double bareCPU = 0;
-  {
-    Bare null({"--vout=dummy"});
-    libvlc_media_player_t* player = null.play(fullHD, false);
+    return perSecond;
+  };
+  // Bare libvlc into memory pictures, or with `memoryOutput` false into its own output.
+  Bare null({"--vout=dummy"});
+  auto bareRound = [&](Bare& bare, bool memoryOutput) {
+    libvlc_media_player_t* player = bare.play(fullHD, memoryOutput);
     spinUntil([&] { return libvlc_media_player_get_time(player) > 500; });
-    const double cpu = cpuSeconds();
-    const auto started = Clock::now();
-    spinUntil([&] { return false; }, kPlaybackSeconds);
-    bareCPU = (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - started).count();
+    const double perSecond = cpuPerSecondOver(never);
     Bare::finish(player);
+    return perSecond;
+  };
+  std::vector<double> oursRounds;
+  std::vector<double> nullRounds;
+  for (int round = 0; round < kPlaybackRounds; ++round) {
+    oursRounds.push_back(oursRound());
+    nullRounds.push_back(bareRound(null, false));
   }
-  // Where the cost goes: bare libvlc converting into memory pictures, with no drawing at all.
-  double memoryCPU = 0;
-  {
-    libvlc_media_player_t* player = memory.play(fullHD, true);
-    spinUntil([&] { return libvlc_media_player_get_time(player) > 500; });
-    const double cpu = cpuSeconds();
-    const auto started = Clock::now();
-    spinUntil([&] { return false; }, kPlaybackSeconds);
-    memoryCPU =
-        (cpuSeconds() - cpu) / std::chrono::duration<double>(Clock::now() - started).count();
-    Bare::finish(player);
-  }
+  const double oursCPU = median(oursRounds);
+  const double bareCPU = median(nullRounds);
+  // Where the cost goes: bare libvlc into memory pictures, with no drawing at all.
+  memory.planar = true;
+  const double planarCPU = bareRound(memory, true);
+  memory.planar = false;
+  const double rgbCPU = bareRound(memory, true);
   velmora::bench::printFigure(
       {"playback-cpu", oursCPU * 1000, "ms-cpu-per-s"},
       Figure{"bare-libvlc-null-output-cpu", bareCPU * 1000, "ms-cpu-per-s"});
   velmora::bench::printFigure(
-      {"playback-cpu-memory-output", memoryCPU * 1000, "ms-cpu-per-s"},
+      {"playback-cpu-engine-share", planarCPU * 1000, "ms-cpu-per-s"},
+      Figure{"bare-libvlc-null-output-cpu", bareCPU * 1000, "ms-cpu-per-s"});
+  velmora::bench::printFigure(
+      {"playback-cpu-rgb-memory-output", rgbCPU * 1000, "ms-cpu-per-s"},
       Figure{"bare-libvlc-null-output-cpu", bareCPU * 1000, "ms-cpu-per-s"});
   return 0;
 }

@@ -45,6 +45,7 @@ struct PlanRow {
   QString buttonLabel;    // "Seç" or "Mevcut paket"
   bool enabled = true;
   QString accessibleLabel;
+  friend bool operator==(const PlanRow&, const PlanRow&) = default;
 };
 PlanRow planRow(const StripePlan& plan, const std::optional<StripePendingCheckout>& pending);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QTimer>
+
 namespace velmora {
 
 PaymentPageStack::PaymentPageStack(PaymentNavigationPolicy policy, QObject* parent)
@@ -39,6 +41,7 @@ void PaymentPageStack::teardownPages() {
   pages_.clear();
   errors_.clear();
   currentURLs_.clear();
+  for (const int page : removed) forgetWatchdog(page);
   checkoutURL_.reset();
   if (!removed.isEmpty()) {
     Q_EMIT pagesRemoved(removed);
@@ -74,6 +77,7 @@ void PaymentPageStack::removeFrom(std::size_t position) {
   for (const int page : removed) {
     errors_.erase(page);
     currentURLs_.erase(page);
+    forgetWatchdog(page);
   }
   pages_.resize(position);
   Q_EMIT pagesRemoved(removed);
@@ -145,8 +149,46 @@ PaymentPageStack::Decision PaymentPageStack::decideResponse(int page, const QUrl
   return permitted ? Allow : Cancel;
 }
 
+void PaymentPageStack::pageLoadStarted(int page) {
+  if (!contains(page)) return;
+  QTimer*& timer = loadWatchdogs_[page];
+  if (timer == nullptr) {
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, page] { loadTimedOut(page); });
+  }
+  timer->start(loadTimeout_);
+}
+
+void PaymentPageStack::stopWatching(int page) {
+  const auto watched = loadWatchdogs_.find(page);
+  if (watched != loadWatchdogs_.end()) watched->second->stop();
+}
+
+void PaymentPageStack::forgetWatchdog(int page) {
+  const auto watched = loadWatchdogs_.find(page);
+  if (watched == loadWatchdogs_.end()) return;
+  // Deleted later: this may run inside the timer's own signal.
+  watched->second->stop();
+  watched->second->deleteLater();
+  loadWatchdogs_.erase(watched);
+}
+
+void PaymentPageStack::pageLoadProgressed(int page) {
+  const auto watched = loadWatchdogs_.find(page);
+  if (watched != loadWatchdogs_.end() && watched->second->isActive()) {
+    watched->second->start(loadTimeout_);
+  }
+}
+
+void PaymentPageStack::loadTimedOut(int page) {
+  recordFailure(page);
+  Q_EMIT stopRequested(page);
+}
+
 void PaymentPageStack::pageCommitted(int page) {
   if (!contains(page)) return;
+  stopWatching(page);
   errors_.erase(page);
   updateChrome();
 }
@@ -158,10 +200,14 @@ void PaymentPageStack::pageURLChanged(int page, const QUrl& url) {
 }
 
 void PaymentPageStack::pageFailed(int page, bool cancelled) {
+  stopWatching(page);
   if (!cancelled) recordFailure(page);
 }
 
-void PaymentPageStack::pageTerminated(int page) { recordFailure(page); }
+void PaymentPageStack::pageTerminated(int page) {
+  stopWatching(page);
+  recordFailure(page);
+}
 
 void PaymentPageStack::updateChrome() {
   if (pages_.empty()) return;

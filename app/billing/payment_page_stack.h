@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <vector>
@@ -10,6 +11,8 @@
 #include <QUrl>
 
 #include "app/billing/payment_navigation_policy.h"
+
+class QTimer;
 
 namespace velmora {
 
@@ -64,6 +67,13 @@ class PaymentPageStack : public QObject {
   Q_INVOKABLE Decision decideResponse(int page, const QUrl& url, bool mainFrame, int httpStatus,
                                       const QString& contentDisposition, bool displayable);
 
+  // A page's load began or moved on. A load that stays without progress for the load time-out
+  // fails: the view is asked to stop it and the page shows the failure.
+  Q_INVOKABLE void pageLoadStarted(int page);
+  Q_INVOKABLE void pageLoadProgressed(int page);
+  void setLoadTimeout(std::chrono::milliseconds timeout) { loadTimeout_ = timeout; }
+  Q_INVOKABLE void setLoadTimeoutMs(int ms) { loadTimeout_ = std::chrono::milliseconds(ms); }
+
   Q_INVOKABLE void pageCommitted(int page);
   Q_INVOKABLE void pageURLChanged(int page, const QUrl& url);
   Q_INVOKABLE void pageFailed(int page, bool cancelled);
@@ -90,11 +100,16 @@ class PaymentPageStack : public QObject {
   void pagesRemoved(const QList<int>& pages);
   void retryRequested();
   void returnRequested();
+  // The view stops this page's load (it timed out).
+  void stopRequested(int page);
 
  private:
   int makePage();
   void removeFrom(std::size_t position);
   void recordFailure(int page);
+  void stopWatching(int page);
+  void forgetWatchdog(int page);
+  void loadTimedOut(int page);
   bool isRoot(int page) const { return !pages_.empty() && pages_.front() == page; }
   bool contains(int page) const;
   void updateChrome();
@@ -106,6 +121,8 @@ class PaymentPageStack : public QObject {
   std::vector<int> pages_;
   std::map<int, QString> errors_;
   std::map<int, QUrl> currentURLs_;
+  std::map<int, QTimer*> loadWatchdogs_;  // children; removed with deleteLater()
+  std::chrono::milliseconds loadTimeout_{std::chrono::seconds(60)};
   int nextPage_ = 1;
   QString notice_;
   bool toolbarVisible_ = false;

@@ -50,6 +50,14 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 14
 
+        // Escape closes the sheet even while the payment page has the keyboard (the page would
+        // keep the key from the popup); the confirmation, while open, takes it instead.
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: sheet.opened && !confirmation.visible
+            onActivated: sheet.close()
+        }
+
         RowLayout {
             Layout.fillWidth: true
             SheetText {
@@ -142,9 +150,9 @@ Popup {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 delegate: PlanRow {
-                    required property var modelData
+                    required property var model
                     width: ListView.view.width
-                    plan: modelData
+                    plan: model
                     onChosen: slug => sheetModel.choose(slug)
                 }
             }

@@ -70,7 +70,7 @@ Rectangle {
             objectName: row.plan.buttonLabel
             prominent: true
             text: row.plan.buttonLabel
-            enabled: row.plan.enabled
+            enabled: row.plan.rowEnabled
             Accessible.name: row.plan.accessibleLabel
             onClicked: row.chosen(row.plan.slug)
         }

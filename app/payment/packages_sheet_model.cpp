@@ -1,12 +1,12 @@
 #include "app/payment/packages_sheet_model.h"
 
-#include <QVariantMap>
-
 #include "app/billing/packages_sheet_rules.h"
+#include "core/async/detached.h"
 
 namespace velmora {
 
-PackagesSheetModel::PackagesSheetModel(QObject* parent) : QObject(parent) {}
+PackagesSheetModel::PackagesSheetModel(QObject* parent)
+    : QObject(parent), rows_(new PlanRowListModel(this)) {}
 
 void PackagesSheetModel::setStore(StripePurchaseStore* store) {
   if (store_ == store) return;
@@ -20,7 +20,10 @@ void PackagesSheetModel::setStore(StripePurchaseStore* store) {
           &StripePurchaseStore::statusChanged, &StripePurchaseStore::messageChanged}) {
       connect(store_, signal, this, &PackagesSheetModel::changed);
     }
+    connect(store_, &StripePurchaseStore::plansChanged, this, &PackagesSheetModel::refreshRows);
+    connect(store_, &StripePurchaseStore::pendingChanged, this, &PackagesSheetModel::refreshRows);
   }
+  refreshRows();
   Q_EMIT storeChanged();
   Q_EMIT changed();
 }
@@ -47,22 +50,13 @@ QString PackagesSheetModel::listFace() const {
   return QStringLiteral("list");
 }
 
-QVariantList PackagesSheetModel::rows() const {
-  QVariantList list;
-  if (!store_) return list;
-  for (const StripePlan& plan : store_->plans()) {
-    const PlanRow row = planRow(plan, store_->pending());
-    list.append(QVariantMap{{QStringLiteral("slug"), row.slug},
-                            {QStringLiteral("title"), row.title},
-                            {QStringLiteral("usersLine"), row.usersLine},
-                            {QStringLiteral("priceLine"), row.priceLine},
-                            {QStringLiteral("thenLine"), row.thenLine},
-                            {QStringLiteral("billingLine"), row.billingLine},
-                            {QStringLiteral("buttonLabel"), row.buttonLabel},
-                            {QStringLiteral("enabled"), row.enabled},
-                            {QStringLiteral("accessibleLabel"), row.accessibleLabel}});
+void PackagesSheetModel::refreshRows() {
+  std::vector<PlanRow> rows;
+  if (store_) {
+    rows.reserve(store_->plans().size());
+    for (const StripePlan& plan : store_->plans()) rows.push_back(planRow(plan, store_->pending()));
   }
-  return list;
+  rows_->setRows(std::move(rows));
 }
 
 QString PackagesSheetModel::openCheckoutLabel() const {
@@ -115,11 +109,13 @@ QString PackagesSheetModel::confirmationMessage() const {
 
 void PackagesSheetModel::appear() {
   if (!store_) return;
+  showTask_ = std::stop_source();
   store_->setPresented(true);
-  store_->requestPlans();
+  detach(store_->loadPlans(showTask_.get_token()));
 }
 
 void PackagesSheetModel::disappear() {
+  showTask_.request_stop();
   if (replacement_) {
     replacement_.reset();
     Q_EMIT replacementChanged();

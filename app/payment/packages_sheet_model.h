@@ -1,13 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/payment/plan_row_list_model.h"
 #include "app/state/stripe_purchase_store.h"
 
 namespace velmora {
@@ -24,7 +25,7 @@ class PackagesSheetModel : public QObject {
   Q_PROPERTY(QString message READ message NOTIFY changed)
   // "progress", "empty" or "list".
   Q_PROPERTY(QString listFace READ listFace NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(velmora::PlanRowListModel* rows READ rows CONSTANT)
   Q_PROPERTY(QString openCheckoutLabel READ openCheckoutLabel NOTIFY changed)
   Q_PROPERTY(QString headline READ headline NOTIFY changed)
   Q_PROPERTY(bool processingNote READ processingNote NOTIFY changed)
@@ -47,7 +48,7 @@ class PackagesSheetModel : public QObject {
   bool loading() const;
   QString message() const;
   QString listFace() const;
-  QVariantList rows() const;
+  PlanRowListModel* rows() const noexcept { return rows_; }
   QString openCheckoutLabel() const;
   QString headline() const;
   bool processingNote() const;
@@ -72,7 +73,13 @@ class PackagesSheetModel : public QObject {
   void replacementChanged();
 
  private:
+  // The rows follow the plans and the open checkout only.
+  void refreshRows();
+
   QPointer<StripePurchaseStore> store_;
+  PlanRowListModel* const rows_;  // a child
+  // The catalogue load started when the sheet came on screen; stopped when it leaves.
+  std::stop_source showTask_;
   std::optional<StripePlan> replacement_;
 };
 

@@ -50,9 +50,11 @@ Item {
             persistentCookiesPolicy: WebEngineProfile.NoPersistentCookies
             spellCheckEnabled: false
             // An attachment or a type no page can show arrives as a download.
+            // The page it came from shows the failure.
             onDownloadRequested: download => {
                 download.cancel()
-                browser.stack.decideResponse(browser.stack.topPage, download.url, true, 0, "", false)
+                const page = download.view ? download.view.pageId : browser.stack.topPage
+                browser.stack.decideResponse(page, download.url, true, 0, "", false)
             }
             onPresentNotification: notification => notification.close()
         }
@@ -88,9 +90,15 @@ Item {
         view.url = address
     }
 
-    onUrlChanged: show(url)
+    // The owner's declaration may set the address before the mode: the first page waits until
+    // both are in.
+    QtObject { id: creation; property bool done: false }
+    onUrlChanged: if (creation.done) show(url)
     onPortalModeChanged: stack.portalMode = portalMode
-    Component.onCompleted: if (url.toString() !== "") show(url)
+    Component.onCompleted: {
+        creation.done = true
+        if (url.toString() !== "") show(url)
+    }
     Component.onDestruction: stack.teardownPages()
 
     ColumnLayout {

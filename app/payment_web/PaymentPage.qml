@@ -2,8 +2,9 @@ import QtQuick
 import QtWebEngine
 
 // One page of the payment browser: everything it may do is answered by the page stack. No
-// permission, file chooser, login dialog, client certificate, bad certificate, download,
-// context menu, plugin or PDF viewer is ever granted.
+// permission, file chooser or file-system access, login dialog, client certificate, bad
+// certificate, download, context menu, plugin, PDF viewer or outside scheme handler is ever
+// granted.
 WebEngineView {
     id: page
     required property var stack
@@ -22,6 +23,8 @@ WebEngineView {
     settings.webRTCPublicInterfacesOnly: true
     settings.autoLoadIconsForPage: false
     settings.showScrollBars: true
+    // A link to another scheme (a bank's app) never leaves the browser for the desktop's handler.
+    settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
 
     // The bare return page, replacing a navigation the page stack cancelled.
     function loadReturnPage() {
@@ -41,8 +44,17 @@ WebEngineView {
     onNewWindowRequested: request => page.windowRequested(request)
     onWindowCloseRequested: stack.closePage(pageId)
     onUrlChanged: stack.pageURLChanged(pageId, url)
+    onLoadProgressChanged: stack.pageLoadProgressed(pageId)
+    Connections {
+        target: page.stack
+        function onStopRequested(id) { if (id === page.pageId) page.stop() }
+    }
     onLoadingChanged: loadRequest => {
-        if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
+        if (loadRequest.status === WebEngineView.LoadStartedStatus) {
+            stack.pageLoadStarted(pageId)
+        } else if (loadRequest.status === WebEngineView.LoadStoppedStatus) {
+            stack.pageFailed(pageId, true)
+        } else if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
             stack.pageCommitted(pageId)
         } else if (loadRequest.status === WebEngineView.LoadFailedStatus) {
             if (loadRequest.errorDomain === WebEngineView.HttpStatusCodeDomain) {
@@ -58,6 +70,7 @@ WebEngineView {
     onCertificateError: error => error.rejectCertificate()
     onContextMenuRequested: request => { request.accepted = true }
     onFileDialogRequested: request => { request.accepted = true; request.dialogReject() }
+    onFileSystemAccessRequested: request => request.reject()
     onAuthenticationDialogRequested: request => { request.accepted = true; request.dialogReject() }
     onSelectClientCertificate: selection => selection.selectNone()
     onRegisterProtocolHandlerRequested: request => request.reject()

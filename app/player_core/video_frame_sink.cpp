@@ -1,25 +1,75 @@
 #include "app/player_core/video_frame_sink.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace velmora {
 
-std::uint32_t VideoFrameSink::configure(std::uint32_t width, std::uint32_t height) {
+namespace {
+
+constexpr std::uint32_t kRowAlignment = 64;
+// Vector code reads (and writes) whole blocks past the last pixel of a row, the last row too.
+constexpr std::size_t kSlack = 256;
+
+std::uint32_t aligned(std::uint32_t bytes) {
+  return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+}
+
+}  // namespace
+
+VideoFrameSink::Layout VideoFrameSink::layoutFor(std::uint32_t width, std::uint32_t height) {
+  Layout layout;
+  const std::uint32_t chromaWidth = (width + 1) / 2;
+  const std::uint32_t chromaHeight = (height + 1) / 2;
+  layout.pitches = {aligned(width), aligned(chromaWidth), aligned(chromaWidth)};
+  layout.lines = {height, chromaHeight, chromaHeight};
+  std::size_t offset = 0;
+  for (std::size_t plane = 0; plane < 3; ++plane) {
+    layout.offsets[plane] = offset;
+    offset += std::size_t(layout.pitches[plane]) * layout.lines[plane];
+  }
+  layout.bytes = offset + kSlack;
+  return layout;
+}
+
+bool VideoFrameSink::usesBT709(std::uint32_t width, std::uint32_t height) {
+  return width >= 1280 || height > 576;
+}
+
+std::uint32_t rgbOfYUV(int y, int u, int v, bool bt709, bool fullRange) {
+  const double kr = bt709 ? 0.2126 : 0.299;
+  const double kb = bt709 ? 0.0722 : 0.114;
+  const double kg = 1 - kr - kb;
+  const double luma = fullRange ? y : (y - 16) * 255.0 / 219;
+  const double cb = fullRange ? u - 128 : (u - 128) * 255.0 / 224;
+  const double cr = fullRange ? v - 128 : (v - 128) * 255.0 / 224;
+  auto channel = [](double value) {
+    return std::uint32_t(std::clamp(std::lround(value), 0L, 255L));
+  };
+  const double r = luma + 2 * (1 - kr) * cr;
+  const double b = luma + 2 * (1 - kb) * cb;
+  const double g = (luma - kr * r - kb * b) / kg;
+  return channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+VideoFrameSink::Layout VideoFrameSink::configure(std::uint32_t width, std::uint32_t height,
+                                                 bool fullRange) {
   std::lock_guard lock(mutex_);
   width_ = width;
   height_ = height;
-  pitch_ = width * 4;
-  back_.assign(static_cast<std::size_t>(pitch_) * height, 0);
-  return pitch_;
+  fullRange_ = fullRange;
+  layout_ = layoutFor(width, height);
+  back_.assign(layout_.bytes, 0);
+  return layout_;
 }
 
-void* VideoFrameSink::lockBuffer() {
+void VideoFrameSink::lockPlanes(void* planes[3]) {
   std::lock_guard lock(mutex_);
-  return back_.data();
+  for (std::size_t plane = 0; plane < 3; ++plane) {
+    planes[plane] = back_.data() + layout_.offsets[plane];
+  }
 }
-
-void VideoFrameSink::unlockBuffer() {}
 
 void VideoFrameSink::present() {
   std::function<void()> notify;
@@ -28,12 +78,12 @@ void VideoFrameSink::present() {
     if (released_) return;
     // The engine decodes into one buffer and locks it again only after this display, so the
     // two buffers can trade places instead of copying a whole picture.
-    const std::size_t size = back_.size();
     front_.pixels.swap(back_);
-    back_.resize(size);
+    back_.resize(layout_.bytes);
     front_.width = width_;
     front_.height = height_;
-    front_.pitch = pitch_;
+    front_.fullRange = fullRange_;
+    front_.layout = layout_;
     ++front_.serial;
     taken_ = false;
     notify = onFrame_;
@@ -50,7 +100,7 @@ void VideoFrameSink::release() {
     front_.pixels.clear();
     front_.width = 0;
     front_.height = 0;
-    front_.pitch = 0;
+    front_.layout = {};
     ++front_.serial;
     notify = onFrame_;
   }
@@ -91,20 +141,14 @@ double VideoFrameSink::effectiveAspect() const {
   return front_.height ? double(front_.width) / front_.height : 0;
 }
 
-bool VideoFrameSink::copyIfNewer(std::uint64_t serial, Frame& out) const {
-  std::lock_guard lock(mutex_);
-  if (front_.serial == serial) return false;
-  out = front_;
-  return true;
-}
-
 bool VideoFrameSink::takeIfNewer(std::uint64_t serial, Frame& out,
                                  std::vector<std::uint8_t>& spare) {
   std::lock_guard lock(mutex_);
   if (front_.serial == serial) return false;
   out.width = front_.width;
   out.height = front_.height;
-  out.pitch = front_.pitch;
+  out.fullRange = front_.fullRange;
+  out.layout = front_.layout;
   out.serial = front_.serial;
   out.pixels = std::move(front_.pixels);
   front_.pixels = std::move(spare);
@@ -126,9 +170,13 @@ void VideoFrameSink::setOnFrame(std::function<void()> onFrame) {
 std::uint32_t VideoFrameSink::pixelAt(std::uint32_t x, std::uint32_t y) const {
   std::lock_guard lock(mutex_);
   if (taken_ || x >= front_.width || y >= front_.height || front_.pixels.empty()) return 0;
-  std::uint32_t pixel = 0;
-  std::memcpy(&pixel, front_.pixels.data() + static_cast<std::size_t>(y) * front_.pitch + x * 4, 4);
-  return pixel;
+  const Layout& layout = front_.layout;
+  auto sample = [&](std::size_t plane, std::uint32_t column, std::uint32_t row) {
+    return int(
+        front_.pixels[layout.offsets[plane] + std::size_t(row) * layout.pitches[plane] + column]);
+  };
+  return rgbOfYUV(sample(0, x, y), sample(1, x / 2, y / 2), sample(2, x / 2, y / 2),
+                  usesBT709(front_.width, front_.height), front_.fullRange);
 }
 
 std::uint32_t VideoFrameSink::width() const {

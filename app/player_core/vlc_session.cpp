@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/player_core/decoded_picture_size.h"
 #include "app/player_core/engine_queue.h"
 #include "app/player_core/hls_playlist.h"
 #include "app/player_core/player_log.h"
@@ -83,25 +84,76 @@ std::vector<PlayerTrack> readTracks(libvlc_track_description_t* list) {
   return VLCSession::makeTracks(names, ids);
 }
 
-// Video through the memory callbacks: RV32 pictures into the session's sink, one buffer.
+// What the video callbacks reach: the sink, and the media played (for its picture size).
+struct VideoOutput {
+  explicit VideoOutput(VideoFrameSink* target) : sink(target) {}
+  ~VideoOutput() { setMedia(nullptr); }
+
+  void setMedia(libvlc_media_t* next) {
+    if (next) libvlc_media_retain(next);
+    libvlc_media_t* previous = nullptr;
+    {
+      std::lock_guard lock(mediaLock);
+      previous = std::exchange(media, next);
+    }
+    if (previous) libvlc_media_release(previous);
+  }
+
+  // The video track's size as the demuxer knows it; 0 x 0 when it does not yet.
+  PictureDimensions trackSize() {
+    libvlc_media_t* played = nullptr;
+    {
+      std::lock_guard lock(mediaLock);
+      played = media;
+      if (played) libvlc_media_retain(played);
+    }
+    if (!played) return {};
+    PictureDimensions size;
+    libvlc_media_track_t** tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(played, &tracks);
+    for (unsigned index = 0; index < count; ++index) {
+      if (tracks[index]->i_type == libvlc_track_video && tracks[index]->video) {
+        size = {tracks[index]->video->i_width, tracks[index]->video->i_height};
+        break;
+      }
+    }
+    if (count) libvlc_media_tracks_release(tracks, count);
+    libvlc_media_release(played);
+    return size;
+  }
+
+  VideoFrameSink* const sink;
+  std::mutex mediaLock;
+  libvlc_media_t* media = nullptr;  // retained
+};
+
+// Video through the memory callbacks: planar 4:2:0 pictures into the session's sink, at the
+// decoder's own chroma and visible size, so libvlc copies but neither converts nor rescales
+// (the item converts only the pictures it draws, at the size it draws them). Any other chroma
+// becomes I420 in libvlc.
 unsigned videoSetup(void** opaque, char* chroma, unsigned* width, unsigned* height,
                     unsigned* pitches, unsigned* lines) {
-  auto* sink = static_cast<VideoFrameSink*>(*opaque);
-  std::memcpy(chroma, "RV32", 4);
-  pitches[0] = sink->configure(*width, *height);
-  lines[0] = *height;
+  auto* output = static_cast<VideoOutput*>(*opaque);
+  const bool fullRange = std::memcmp(chroma, "J420", 4) == 0;
+  std::memcpy(chroma, fullRange ? "J420" : "I420", 4);
+  const PictureDimensions size = visiblePictureSize({*width, *height}, output->trackSize());
+  *width = size.width;
+  *height = size.height;
+  const VideoFrameSink::Layout layout = output->sink->configure(*width, *height, fullRange);
+  for (std::size_t plane = 0; plane < 3; ++plane) {
+    pitches[plane] = layout.pitches[plane];
+    lines[plane] = layout.lines[plane];
+  }
   return 1;
 }
 void videoCleanup(void*) {}
 void* videoLock(void* opaque, void** planes) {
-  planes[0] = static_cast<VideoFrameSink*>(opaque)->lockBuffer();
+  static_cast<VideoOutput*>(opaque)->sink->lockPlanes(planes);
   return nullptr;
 }
-void videoUnlock(void* opaque, void*, void* const*) {
-  static_cast<VideoFrameSink*>(opaque)->unlockBuffer();
-}
+void videoUnlock(void*, void*, void* const*) {}
 void videoDisplay(void* opaque, void*) {
-  static_cast<VideoFrameSink*>(opaque)->present();
+  static_cast<VideoOutput*>(opaque)->sink->present();
 }
 
 // Guards the current session. Only work on the engine queue reads or writes it, so the lock is
@@ -129,6 +181,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
   // The engine reads the media only through the relay: never an upstream address.
   std::unique_ptr<RelayedStream> relayed;
   const std::shared_ptr<VideoFrameSink> sink = std::make_shared<VideoFrameSink>();
+  VideoOutput videoOutput{sink.get()};
 
   static std::weak_ptr<Core>& current() {
     static std::weak_ptr<Core> session;
@@ -140,7 +193,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
     if (!instance) return;
     player = libvlc_media_player_new(instance);
     if (!player) return;
-    libvlc_video_set_callbacks(player, videoLock, videoUnlock, videoDisplay, sink.get());
+    libvlc_video_set_callbacks(player, videoLock, videoUnlock, videoDisplay, &videoOutput);
     libvlc_video_set_format_callbacks(player, videoSetup, videoCleanup);
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(player);
     for (libvlc_event_e type : kEvents) libvlc_event_attach(events, type, onEvent, this);
@@ -230,6 +283,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
 
   void detachMedia() {
     if (player) libvlc_media_player_set_media(player, nullptr);
+    videoOutput.setMedia(nullptr);
     relayed.reset();
     loaded = false;
   }
@@ -296,6 +350,7 @@ struct VLCSession::Core : std::enable_shared_from_this<VLCSession::Core> {
     libvlc_media_add_option(media, ":http-reconnect");
     if (preferTurkishAudio) libvlc_media_add_option(media, ":audio-language=tur,tr,turkish");
     libvlc_media_player_set_media(player, media);
+    videoOutput.setMedia(media);
     libvlc_media_release(media);
     libvlc_media_player_play(player);
     if (pauseIntent) libvlc_media_player_set_pause(player, 1);

@@ -8,7 +8,9 @@
 #include <QSGTexture>
 #include <QtQml>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "app/player_core/playback_controller.h"
 
@@ -60,6 +62,7 @@ void VideoItem::setSink(std::shared_ptr<VideoFrameSink> sink) {
   if (notifier_) notifier_->item = nullptr;
   sink_ = std::move(sink);
   notifier_.reset();
+  frame_ = {};
   pictures_[0] = QImage();
   pictures_[1] = QImage();
   serial_ = 0;
@@ -85,6 +88,24 @@ QRectF VideoItem::letterbox(const QRectF& bounds, QSizeF size, double aspect) {
                 bounds.y() + (bounds.height() - height) / 2, width, height);
 }
 
+QSize VideoItem::pictureSize(QSizeF shown, QSize source) {
+  if (source.isEmpty() || !(shown.width() >= 0.5) || !(shown.height() >= 0.5)) return {};
+  return QSize(std::min(source.width(), int(std::lround(shown.width()))),
+               std::min(source.height(), int(std::lround(shown.height()))));
+}
+
+namespace {
+
+// Edges on whole device pixels, so that a picture of the shown size is drawn 1:1.
+QRectF snapped(const QRectF& rect, double ratio) {
+  auto snap = [ratio](double value) { return std::round(value * ratio) / ratio; };
+  const double left = snap(rect.left());
+  const double top = snap(rect.top());
+  return QRectF(left, top, snap(rect.right()) - left, snap(rect.bottom()) - top);
+}
+
+}  // namespace
+
 QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   QQuickWindow* view = window();
   if (!view) return old;
@@ -97,46 +118,59 @@ QSGNode* VideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   background->setRect(boundingRect());
 
   if (sink_) {
-    const int next = 1 - shown_;
-    VideoFrameSink::Frame frame;
-    if (sink_->takeIfNewer(serial_, frame, buffers_[next])) {
-      serial_ = frame.serial;
+    std::vector<std::uint8_t> spare = std::move(frame_.pixels);
+    VideoFrameSink::Frame taken;
+    if (sink_->takeIfNewer(serial_, taken, spare)) {
+      frame_ = std::move(taken);
+      serial_ = frame_.serial;
       pictureChanged_ = true;
-      if (frame.pixels.empty() || frame.width == 0 || frame.height == 0) {
-        pictures_[0] = pictures_[1] = QImage();
-        buffers_[0].clear();
-        buffers_[1].clear();
-      } else {
-        buffers_[next] = std::move(frame.pixels);
-        pictures_[next] = QImage(buffers_[next].data(), int(frame.width), int(frame.height),
-                                 qsizetype(frame.pitch), QImage::Format_RGB32);
-        shown_ = next;
-      }
+    } else {
+      frame_.pixels = std::move(spare);
     }
   }
-  const QImage& picture = pictures_[shown_];
+  const QSize source(int(frame_.width), int(frame_.height));
+  const double ratio = view->effectiveDevicePixelRatio();
+  const QRectF shownRect =
+      frame_.pixels.empty()
+          ? QRectF()
+          : snapped(letterbox(boundingRect(), QSizeF(source), sink_ ? sink_->effectiveAspect() : 0),
+                    ratio);
+  const QSize size = pictureSize(shownRect.size() * ratio, source);
   auto* image = static_cast<QSGImageNode*>(background->firstChild());
-  if (picture.isNull()) {
+  if (size.isEmpty()) {
     if (image) {
       background->removeChildNode(image);
       delete image;
     }
-    pictureChanged_ = false;
+    pictures_[0] = pictures_[1] = QImage();
     return background;
   }
+  bool converted = false;
+  if (pictureChanged_ || pictures_[shown_].size() != size) {
+    const int next = 1 - shown_;
+    // A picture a texture still shares is left to it rather than written under it.
+    if (pictures_[next].size() != size || !pictures_[next].isDetached()) {
+      pictures_[next] = PictureScaler::makeImage(size);
+    }
+    if (scaler_.scale(frame_, pictures_[next])) {
+      shown_ = next;
+      converted = true;
+    }
+    pictureChanged_ = false;
+  }
+  const QImage& picture = pictures_[shown_];
+  if (picture.isNull()) return background;
   const bool fresh = image == nullptr;
   if (fresh) {
     image = view->createImageNode();
     image->setOwnsTexture(true);
     image->setFiltering(QSGTexture::Linear);
   }
-  if (pictureChanged_ || fresh) {
-    // Replacing the texture frees the picture the old one shared, for the next picture.
+  if (converted || fresh) {
+    // Replacing the texture frees the picture the old one shared, for the next conversion.
     image->setTexture(view->createTextureFromImage(picture));
-    pictureChanged_ = false;
   }
-  image->setRect(
-      letterbox(boundingRect(), QSizeF(picture.size()), sink_ ? sink_->effectiveAspect() : 0));
+  image->setRect(shownRect);
   // Attached only once it has a texture: the software renderer cannot draw an empty one.
   if (fresh) background->appendChildNode(image);
   return background;

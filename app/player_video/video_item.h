@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/player_core/video_frame_sink.h"
+#include "app/player_video/picture_scaler.h"
 
 namespace velmora {
 
@@ -31,6 +32,10 @@ class VideoItem : public QQuickItem {
 
   // Where a picture of `size` with `aspect` (width over height; 0: its own) lands in `bounds`.
   static QRectF letterbox(const QRectF& bounds, QSizeF size, double aspect);
+  // The size a picture of `source` pixels is converted to when it shows over `shown` device
+  // pixels: the shown size, but never more than the source has in either direction (the
+  // texture stretches what the source lacks); empty when nothing shows.
+  static QSize pictureSize(QSizeF shown, QSize source);
 
  Q_SIGNALS:
   void controllerChanged();
@@ -44,14 +49,16 @@ class VideoItem : public QQuickItem {
   QPointer<QObject> controller_;
   std::shared_ptr<VideoFrameSink> sink_;
   std::shared_ptr<Notifier> notifier_;
-  // Two pictures taking turns, each drawn over pixels taken from the sink without a copy: the
-  // texture shown uses one; the other, which nothing uses any more, goes back to the sink as
-  // the buffer the picture after next is decoded into.
+  // The newest picture as the engine made it: kept so that a new size converts it again
+  // even while paused; its pixels go back to the sink as the engine's next decode buffer.
+  VideoFrameSink::Frame frame_;
+  PictureScaler scaler_;
+  // Two converted pictures taking turns: the texture shown uses one, the other, which nothing
+  // uses any more, takes the next conversion without a new allocation.
   QImage pictures_[2];
-  std::vector<std::uint8_t> buffers_[2];  // the pixels each picture is drawn over
-  int shown_ = 0;                         // the index of the picture the texture shows
+  int shown_ = 0;  // the index of the picture the texture shows
   std::uint64_t serial_ = 0;
-  bool pictureChanged_ = false;
+  bool pictureChanged_ = false;  // frame_ is newer than the pictures
 };
 
 // Registers VideoItem for QML as "Velmora.Video" 1.0 (type "VideoItem").

@@ -4,9 +4,11 @@ import QtQuick.Layouts
 import Velmora.Access
 import Velmora.App
 import Velmora.Components
+import Velmora.Details
 import Velmora.Payment
 import Velmora.PaymentWeb
 import Velmora.Player
+import Velmora.Search
 import Velmora.Style as Style
 
 // The main window's content: the sign-in screen, the welcome offer or the navigation shell,
@@ -89,12 +91,19 @@ Rectangle {
         z: 3
     }
 
-    SheetPlaceholder {
-        objectName: "searchSheet"
-        title: "Ara"
-        icon: "magnifyingglass"
+    SearchSheet {
+        store: AppStore
         shown: AppStore.showSearch
         onDismissed: AppStore.showSearch = false
+    }
+
+    // The detail sheets follow the store's series detail and film details.
+    SeriesDetailsView {
+        store: AppStore
+    }
+
+    FilmDetailsView {
+        store: AppStore
     }
 
     PackagesSheet {

@@ -316,6 +316,21 @@ class AppStore final : public QObject {
   void inspect(const CatalogItem& item);
   QCoro::Task<void> loadProgrammes(CatalogItem item, bool force);
 
+  // --- Detail and search sheets (app_store_sheets.cpp) ------------------------------------
+  // The series sheet's play: every episode of the series goes to the player first.
+  void playEpisode(const CatalogItem& episode, std::vector<CatalogItem> episodes);
+  // The clock the search sheet pauses on (the store's own timers' clock).
+  const std::shared_ptr<Clock>& clock() const noexcept { return environment_.clock; }
+  // The current route's items for a worker: `resolve` makes them there (the home route's
+  // combined list is built off this thread); `keep`, called back on this thread with what it
+  // made, lets the store keep that list while the catalogues are still those it came from.
+  struct WorkerItems {
+    bool empty = true;
+    std::function<SharedItems()> resolve;
+    std::function<void(const SharedItems&)> keep;
+  };
+  WorkerItems currentWorkerItems();
+
   // --- Favourites, progress, welcome choice and packages ---------------------------------
   void toggleFavorite(const CatalogItem& item);
   // Saves a position that the player reported with the tokens it read then.

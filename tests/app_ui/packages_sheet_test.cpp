@@ -1,5 +1,10 @@
 #include <QDir>
+#include <QSignalSpy>
+#include <QTest>
 
+#include <algorithm>
+
+#include "app/payment/plan_row_list_model.h"
 #include "ui_fixture.h"
 
 namespace velmora::testing {
@@ -109,6 +114,85 @@ TEST_F(PackagesSheetTest, ListsPlansAsksBeforeReplacingAndTurnsIntoTheCheckoutPa
             "Aile · İlk ödeme ₺9,99, sonra 30 günde bir ₺249,00");
   EXPECT_TRUE(inSheet("Paketlere dön")->isVisible());
   shot("packages-sheet-checkout");
+
+  // Closing the sheet stops the catalogue load it started and forgets the checkout; the next
+  // opening starts from the plans.
+  ASSERT_TRUE(repository.plansStop.stop_possible());
+  EXPECT_FALSE(repository.plansStop.stop_requested());
+  store().setShowPackages(false);
+  settle();
+  EXPECT_TRUE(repository.plansStop.stop_requested());
+  store().setShowPackages(true);
+  settle(150);
+  EXPECT_EQ(inSheet("sheetTitle")->property("text").toString(), "İzleme paketleri");
+}
+
+// Escape answers the topmost question: the open confirmation first (as "Vazgeç"), then the
+// sheet itself.
+TEST_F(PackagesSheetTest, EscapeClosesTheConfirmationFirstThenTheSheet) {
+  auto& repository = *objects().repository;
+  StripePendingCheckout pending{UUID::random(), "bireysel", std::nullopt,
+                                StripePaymentStatus::awaitingPayment};
+  repository.onStripePlans = [pending] { return catalogue(pending); };
+  repository.onStripeCheckoutStatus = [] { return StripePaymentStatus::awaitingPayment; };
+  store().apply(signedIn());
+  store().setShowPackages(true);
+  settle(150);
+  window_->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+
+  const auto starts = [&] {
+    return std::count(repository.calls.begin(), repository.calls.end(), "startStripeCheckout");
+  };
+  const auto startsBefore = starts();
+  click(below(inSheet("planRow_aile"), "Seç"));
+  auto* alert = sheet()->findChild<QObject*>("replacementAlert");
+  ASSERT_TRUE(alert->property("visible").toBool());
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(150);
+  EXPECT_FALSE(alert->property("visible").toBool());
+  EXPECT_TRUE(sheet()->property("visible").toBool());
+  EXPECT_FALSE(sheet()->property("model").value<QObject*>()->property("confirming").toBool());
+  EXPECT_EQ(starts(), startsBefore);
+
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(150);
+  EXPECT_FALSE(sheet()->property("visible").toBool());
+  EXPECT_FALSE(store().showPackages());
+}
+
+// The list keeps its delegates while only a row's texts or state move (the store publishes
+// many fields during one checkout); a different set of plans starts over.
+TEST(PlanRowListModelTest, ChangesRowsInPlaceWhileThePlansStayTheSame) {
+  const auto rows = [](const std::optional<StripePendingCheckout>& pending) {
+    std::vector<PlanRow> made;
+    for (const StripePlan& plan : catalogue(std::nullopt).items) made.push_back(planRow(plan, pending));
+    return made;
+  };
+  PlanRowListModel model;
+  model.setRows(rows(std::nullopt));
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy counts(&model, &PlanRowListModel::countChanged);
+
+  model.setRows(rows(std::nullopt));
+  EXPECT_EQ(resets.count() + changes.count(), 0);
+
+  // An active checkout of "aile": its row reads "Mevcut paket", the others are disabled.
+  model.setRows(rows(StripePendingCheckout{UUID::random(), "aile", std::nullopt,
+                                           StripePaymentStatus::active}));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(changes.count(), 3);
+  EXPECT_EQ(model.data(model.index(1), PlanRowListModel::ButtonLabelRole).toString(),
+            "Mevcut paket");
+  EXPECT_FALSE(model.data(model.index(0), PlanRowListModel::EnabledRole).toBool());
+
+  std::vector<PlanRow> fewer = rows(std::nullopt);
+  fewer.pop_back();
+  model.setRows(fewer);
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(counts.count(), 1);
+  EXPECT_EQ(model.count(), 2);
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   Slot<StripeCheckout> onStartStripeCheckout;
   Slot<StripePaymentStatus> onStripeCheckoutStatus;
   Slot<StripePaymentStatus> onAbandonStripeCheckout;
+  std::stop_token plansStop;  // the last catalogue load's
 
   QCoro::Task<std::optional<SessionState>> restore(std::stop_token) override {
     co_return answer("restore", onRestore);
@@ -291,7 +292,8 @@ class FakeRepository : public VelmoraRepositoryProtocol {
     co_await holds.wait("chooseWelcome", label);
     co_return onChooseWelcome(monthly);
   }
-  QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token) override {
+  QCoro::Task<StripePlanCatalog> stripePlans(std::stop_token stop) override {
+    plansStop = stop;
     co_return answer("stripePlans", onStripePlans);
   }
   QCoro::Task<StripeCheckout> startStripeCheckout(std::string, UUID, std::stop_token) override {

@@ -3,6 +3,7 @@
 #include "tests/fake_service/fake_client.h"
 #include "tools/fake-service/demo_data_set.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -148,11 +149,29 @@ TEST_F(BillingModelTest, CheckoutPagePaysTheCheckoutItsTokenNames) {
   EXPECT_TRUE(html.contains("99,50 TRY"));  // the first charge, not the plan's amount
   EXPECT_TRUE(html.contains(">Öde<"));
 
+  // An account without a package until it pays.
+  AccountStatus unpaid = model().accountStatus(account.id);
+  unpaid.packageTitle.reset();
+  unpaid.hasActiveSubscription = false;
+  model().setAccountStatus(account.id, unpaid);
   const Fetched paid = page("POST", path);
   EXPECT_EQ(paid.status, 303);
   EXPECT_EQ(paid.header("Location"), base.toUtf8() + "/me/billing/stripe/return");
   EXPECT_EQ(model().checkouts(account.id)[0].status, "active");
   EXPECT_EQ(page("GET", "/me/billing/stripe/return").status, 200);
+  // The package is the account's now: in its session and as a renewing subscription.
+  const QJsonObject user = objectOf(call("GET", "/me"))["user"].toObject();
+  EXPECT_TRUE(user["hasActiveSubscription"].toBool());
+  EXPECT_EQ(user["activePackage"].toObject()["title"].toString(), "Aylık Paket");
+  const QJsonObject membership = objectOf(call("GET", "/me/billing/stripe/management"));
+  EXPECT_TRUE(membership["hasCustomer"].toBool());
+  ASSERT_EQ(membership["subscriptions"].toArray().size(), 1);
+  const QJsonObject subscription = membership["subscriptions"].toArray()[0].toObject();
+  EXPECT_EQ(subscription["slug"].toString(), "aylik-1");
+  EXPECT_TRUE(subscription["renews"].toBool());
+  EXPECT_EQ(subscription["nextAmount"].toInt(), 19900);
+  EXPECT_EQ(subscription["currency"].toString(), "TRY");
+  EXPECT_GT(subscription["endsAt"].toDouble(), double(QDateTime::currentSecsSinceEpoch()));
   // A paid checkout is not paid again, and its page no longer offers the button.
   EXPECT_EQ(page("POST", path).status, 409);
   EXPECT_FALSE(QString::fromUtf8(page("GET", path).body).contains(">Öde<"));

@@ -1,5 +1,6 @@
 #include <QList>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,49 @@ TEST(PaymentPageStackTest, DownloadsAttachmentsAndUndisplayableResponsesAreRefus
   EXPECT_EQ(stack.decideNavigation(window, QUrl("https://bank.example/f.pdf"), true, true),
             Stack::Cancel);
   EXPECT_EQ(stack.notice(), QStringLiteral("Ödeme doğrulaması · bank.example"));
+}
+
+// A load without progress for the time-out fails like any other: the view stops it and the
+// page shows the failure (with the retry on the root page). Progress keeps it alive; a
+// committed or failed load is no longer watched.
+TEST(PaymentPageStackTest, LoadWithoutProgressForTheTimeOutFails) {
+  Stack stack{PaymentNavigationPolicy(kAPIBase)};
+  stack.setLoadTimeout(std::chrono::milliseconds(80));
+  QSignalSpy stops(&stack, &Stack::stopRequested);
+  const int root = stack.load(embedURL());
+
+  stack.pageLoadStarted(root);
+  for (int i = 0; i < 4; ++i) {
+    QTest::qWait(40);
+    stack.pageLoadProgressed(root);
+  }
+  EXPECT_EQ(stops.count(), 0) << "progress keeps the load alive";
+  stack.pageCommitted(root);
+  QTest::qWait(150);
+  EXPECT_EQ(stops.count(), 0) << "a committed load is not watched";
+  EXPECT_FALSE(stack.toolbarVisible());
+
+  stack.pageLoadStarted(root);
+  ASSERT_TRUE(stops.wait(1000));
+  EXPECT_EQ(stops.constFirst().constFirst().toInt(), root);
+  expectChrome(stack, {kFailure, true, true, false}, "timed out");
+  // The view's stop reports a cancelled load: nothing more happens.
+  stack.pageFailed(root, true);
+  QTest::qWait(150);
+  EXPECT_EQ(stops.count(), 1);
+
+  // A window that hangs: the back button, no retry; closing it forgets its watch.
+  const int bank = stack.openWindow(root, QUrl("https://bank.example/3ds"), true, false);
+  stack.pageCommitted(root);
+  stack.pageLoadStarted(bank);
+  ASSERT_TRUE(stops.wait(1000));
+  EXPECT_EQ(stops.constLast().constFirst().toInt(), bank);
+  expectChrome(stack, {kFailure, true, false, true}, "window timed out");
+  const int other = stack.openWindow(bank, QUrl("https://bank.example/next"), true, false);
+  stack.pageLoadStarted(other);
+  stack.closeActivePopup();
+  QTest::qWait(150);
+  EXPECT_EQ(stops.count(), 2) << "a closed window's load is not watched";
 }
 
 TEST(PaymentPageStackTest, CancelledLoadsAreNotFailures) {

@@ -3,7 +3,6 @@
 // the purchase store sees the package active.
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -12,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "app/components/resource_lookup.h"
 #include "common/demo_configuration.h"
+#include "payment_xvfb/xvfb_waiting.h"
 #include "app/payment_web/payment_browser_model.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
@@ -30,25 +29,8 @@
 namespace velmora {
 namespace {
 
-bool eventually(const std::function<bool()>& condition, int ms = 30000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    if (condition()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return condition();
-}
-
-// The web view: the one item that runs scripts.
-QQuickItem* webView(QQuickItem* root) {
-  if (root == nullptr) return nullptr;
-  if (root->metaObject()->indexOfMethod("runJavaScript(QString)") >= 0) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = webView(child)) return found;
-  }
-  return nullptr;
-}
+using testing::eventually;
+using testing::webView;
 
 TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   fake::FakeService service;
@@ -59,6 +41,10 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   model.setBillingPlans(fake::demoBillingPlans());
   model.setBillingHosts(QStringLiteral("127.0.0.1:%1").arg(service.api().port()),
                         QStringLiteral("billing.stripe.com"));
+  // No package until the purchase.
+  fake::AccountStatus unpaid = model.accountStatus(account);
+  unpaid.packageTitle.reset();
+  model.setAccountStatus(account, unpaid);
 
   // The application's objects, as main() builds them with the demo options.
   QTemporaryDir home;
@@ -101,6 +87,10 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   ASSERT_TRUE(eventually([&] { return !model.checkouts(account).isEmpty(); }));
   const QString page = "/me/billing/stripe/embed/" + model.checkouts(account)[0].embedToken;
   ASSERT_TRUE(eventually([&] { return !service.api().requestsTo(page).isEmpty(); }));
+  // The page's own browser: nothing of the application's session goes with it.
+  const fake::RecordedRequest opened = service.api().requestsTo(page).constFirst();
+  EXPECT_FALSE(opened.hasHeader("Authorization"));
+  EXPECT_FALSE(opened.hasHeader("Cookie"));
   auto* content = sheet->property("contentItem").value<QQuickItem*>();
   QQuickItem* view = nullptr;
   ASSERT_TRUE(eventually([&] {
@@ -113,11 +103,18 @@ TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
   window->grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/packages-sheet-demo-page.png"));
   EXPECT_NE(purchases->statusText(), "active");
 
+  const auto sessionReads = [&] { return service.api().requestsTo("/me").size(); };
+  const auto readsBeforePaying = sessionReads();
   ASSERT_TRUE(QMetaObject::invokeMethod(
       view, "runJavaScript", Q_ARG(QString, "document.getElementById('pay').click()")));
   ASSERT_TRUE(eventually([&] { return model.checkouts(account)[0].status == "active"; }));
   EXPECT_TRUE(eventually([&] { return purchases->statusText() == "active"; }, 60000))
       << purchases->statusText().toStdString();
+  // The package takes effect: the application reads its session again and holds the package.
+  EXPECT_TRUE(eventually([&] { return sessionReads() > readsBeforePaying; }));
+  ASSERT_TRUE(eventually([&] {
+    return store.account() != nullptr && store.account()->packageTitle == "Aylık Paket";
+  })) << (store.account() ? store.account()->packageTitle : "no session");
   window->grabWindow().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/packages-sheet-demo-paid.png"));
   window->close();
 }

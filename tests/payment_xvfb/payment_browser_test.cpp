@@ -18,6 +18,7 @@
 #include "app/payment_web/payment_browser_model.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
+#include "common/web_engine_trust.h"
 #include "fake_service/fake_client.h"
 #include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/fake_http_server.h"
@@ -140,6 +141,27 @@ TEST_F(PaymentBrowserTest, MainFrameLeavingTheCheckoutIsBlocked) {
   EXPECT_TRUE(stack_->retryVisible());
 }
 
+// A server redirect is a navigation of its own: held to the same rules as a script's.
+TEST_F(PaymentBrowserTest, RedirectsAreHeldToTheNavigationRules) {
+  server().setReply("GET", embedPath('R'),
+                    ScriptedReply::redirect(server().url("/elsewhere").toString().toLatin1()));
+  open('R');
+  ASSERT_TRUE(waitFor([&] { return stack_->notice() == kFailure; }))
+      << stack_->notice().toStdString();
+  EXPECT_FALSE(requested("/elsewhere"));
+
+  server().setReply(
+      "GET", embedPath('S'),
+      ScriptedReply::redirect(
+          server().url("/me/billing/stripe/return?session_id=cs_2").toString().toLatin1()));
+  server().setReply("GET", "/me/billing/stripe/return", html("<p>Tamam</p>"));
+  open('S');
+  ASSERT_TRUE(waitFor([&] { return requested("/me/billing/stripe/return"); }));
+  for (const auto& request : server().requestsTo("/me/billing/stripe/return")) {
+    EXPECT_TRUE(request.target == "/me/billing/stripe/return") << request.target.toStdString();
+  }
+}
+
 TEST_F(PaymentBrowserTest, ReturnPageIsLoadedBare) {
   server().setReply("GET", embedPath('C'),
                     html("<script>location.href='" +
@@ -167,6 +189,72 @@ TEST_F(PaymentBrowserTest, NotFoundShowsTheNoticeAndRetryAsksTheOwner) {
   open('E');
   ASSERT_TRUE(waitFor([&] { return requested(embedPath('E')); }));
   EXPECT_FALSE(stack_->toolbarVisible());
+}
+
+TEST_F(PaymentBrowserTest, APageThatStallsTimesOutWithTheRetry) {
+  // The headers and the page's start, then nothing more.
+  ScriptedReply stalled = html("<h1>Ödeme</h1>");
+  stalled.declaredLength = stalled.body.size() + 4096;
+  server().setReply("GET", embedPath('H'), stalled);
+  stack_->setLoadTimeout(std::chrono::milliseconds(500));
+  open('H');
+  ASSERT_TRUE(waitFor([&] { return requested(embedPath('H')); }));
+  ASSERT_TRUE(waitFor([&] { return stack_->notice() == kFailure; }))
+      << stack_->notice().toStdString();
+  EXPECT_TRUE(stack_->retryVisible());
+  QQuickItem* view = nullptr;
+  for (QQuickItem* item : browser_->findChildren<QQuickItem*>()) {
+    if (item->metaObject()->indexOfMethod("runJavaScript(QString)") >= 0) view = item;
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(waitFor([&] { return !view->property("loading").toBool(); }, 5000))
+      << "the view stopped the load";
+}
+
+// Each address gets a profile of its own: a cookie or stored value of one checkout's pages
+// never reaches the next one's.
+TEST_F(PaymentBrowserTest, NothingOfOneLoadReachesTheNext) {
+  ScriptedReply first = html("<script>document.cookie='script=1; path=/';"
+                             "localStorage.setItem('kept','1');fetch('/stored')</script>");
+  first.setCookies.append("server=1; Path=/; Secure");
+  server().setReply("GET", embedPath('I'), first);
+  server().setReply("GET", "/stored", html(""));
+  open('I');
+  ASSERT_TRUE(waitFor([&] { return requested("/stored"); }));
+  // The first profile itself keeps them, so the check below can see a leak.
+  ASSERT_TRUE(server().requestsTo("/stored").constFirst().header("Cookie").value_or("").contains(
+      "server=1"));
+
+  server().setReply("GET", embedPath('J'),
+                    html("<script>fetch('/seen?cookie='+encodeURIComponent(document.cookie)+"
+                         "'&kept='+(localStorage.getItem('kept')||''))</script>"));
+  server().setReply("GET", "/seen", html(""));
+  open('J');
+  ASSERT_TRUE(waitFor([&] { return requested("/seen"); }));
+  const fake::RecordedRequest seen = server().requestsTo("/seen").constFirst();
+  EXPECT_EQ(seen.rawQuery.toStdString(), "cookie=&kept=");
+  EXPECT_FALSE(seen.hasHeader("Cookie"));
+  EXPECT_FALSE(server().requestsTo(embedPath('J')).constFirst().hasHeader("Cookie"));
+}
+
+// The owner's declaration sets the address and the mode in any order: the first page is checked
+// by the mode it was given.
+TEST_F(PaymentBrowserTest, ThePortalsAddressIsCheckedInPortalModeWhateverTheOrder) {
+  for (const char* declaration :
+       {"PaymentBrowser { url: 'https://billing.stripe.com/p/session/test_1'; portalMode: true }",
+        "PaymentBrowser { portalMode: true; url: 'https://billing.stripe.com/p/session/test_1' }"}) {
+    QQmlComponent component(engine_.get());
+    component.setData(QByteArray("import QtQuick\nimport Velmora.PaymentWeb\n") + declaration,
+                      QUrl());
+    std::unique_ptr<QObject> portal(component.create());
+    ASSERT_NE(portal, nullptr) << component.errorString().toStdString();
+    auto* stack = portal->property("stack").value<PaymentPageStack*>();
+    EXPECT_TRUE(stack->portalMode()) << declaration;
+    EXPECT_EQ(stack->pages().size(), 1u) << declaration;
+    EXPECT_NE(stack->notice().toStdString(), PaymentPageStack::linkFailureText().toStdString())
+        << declaration;
+    stack->teardownPages();
+  }
 }
 
 TEST_F(PaymentBrowserTest, AttachmentIsRefused) {
@@ -238,19 +326,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // A private home: Chromium reads its trusted authorities from the NSS database there.
   QTemporaryDir home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  const QString db = home.path() + "/.pki/nssdb";
-  QDir().mkpath(db);
-  const QString pem = home.path() + "/ca.pem";
-  velmora::fake::TestCertificateAuthority::shared()->writeCaPem(pem);
-  const auto certutil = [](const QStringList& arguments) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(VELMORA_CERTUTIL), arguments);
-    return process.waitForFinished(30000) && process.exitCode() == 0;
-  };
-  if (!certutil({"-N", "-d", "sql:" + db, "--empty-password"}) ||
-      !certutil({"-A", "-d", "sql:" + db, "-n", "velmora-test", "-t", "C,,", "-i", pem})) {
+  if (!velmora::testing::trustTestAuthorityInHome(home.path(), QStringLiteral(VELMORA_CERTUTIL))) {
     std::fprintf(stderr, "certutil failed\n");
     return 1;
   }

@@ -46,7 +46,9 @@ TEST_F(VLCSessionTest, DecodesIntoTheSinkWithTheRightPixelsAsTheClipChangesColou
   EXPECT_TRUE(first.hasFrame);
   EXPECT_TRUE(first.hasVideo);
   std::shared_ptr<VideoFrameSink> sink = session.videoSink();
-  ASSERT_TRUE(eventually([&] { return sink->width() == 320 && isRed(centre(*sink)); }));
+  // The visible picture, not the decoder's rounded-up buffer (320 x 258 for H.264).
+  ASSERT_TRUE(eventually(
+      [&] { return sink->width() == 320 && sink->height() == 240 && isRed(centre(*sink)); }));
   ASSERT_TRUE(eventually([&] { return isBlue(centre(*sink)); }));
   session.close();
   EXPECT_TRUE(eventually([&] { return sink->released() && sink->width() == 0; }));

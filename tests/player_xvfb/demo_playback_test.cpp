@@ -23,6 +23,7 @@
 
 #include "app/components/resource_lookup.h"
 #include "common/demo_configuration.h"
+#include "common/demo_service.h"
 #include "app/player/player_host.h"
 #include "app/player/player_screen_state.h"
 #include "app/player_core/vlc_instance.h"
@@ -31,11 +32,7 @@
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
 #include "core/repository/velmora_repository.h"
-#include "tools/fake-service/demo_catalogue.h"
-#include "tools/fake-service/demo_data_set.h"
-#include "tools/fake-service/demo_streams.h"
 #include "tools/fake-service/fake_service.h"
-#include "tools/stream-server/stream_server.h"
 
 namespace velmora {
 namespace {
@@ -66,28 +63,13 @@ TEST(PlayerOnXvfb, DemoChannelPlaysUnderTheTransportBar) {
   }
 
   // The demo service, as the demo run starts it.
-  fake::FakeService service;
-  ASSERT_TRUE(service.start());
-  fake::DemoDataSet data;
-  data.panelOrigin = QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
-  data.install(service);
-  const auto catalogue = fake::installDemoCatalogue(service, data);
-  fake::StreamServer streams;
-  ASSERT_TRUE(streams.start());
-  ASSERT_TRUE(fake::mountDemoStreams(streams, *catalogue, QStringLiteral(VELMORA_MEDIA_DIR)));
-  fake::ServiceModel& model = service.installModel();
-  const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
-  model.setAccountEmail(account, "demo@example.com", "demo-password");
-  fake::ProviderGrant grant;
-  grant.sourceVersion = "demo-1";
-  grant.origin = data.panelOrigin;
-  grant.username = data.username;
-  grant.password = data.password;
-  model.setProviderGrant(account, grant);
+  testing::DemoService demoService;
+  std::string error;
+  ASSERT_TRUE(demoService.start(QStringLiteral(VELMORA_MEDIA_DIR), error)) << error;
+  fake::FakeService& service = demoService.service;
 
   // The application's objects, as main() builds them, pointed at it.
   QTemporaryDir home;
-  std::string error;
   std::optional<RepositoryConfiguration> demo = testing::demoConfiguration(service, home, error);
   ASSERT_TRUE(demo) << error;
   RepositoryConfiguration configuration = std::move(*demo);

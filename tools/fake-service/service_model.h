@@ -318,6 +318,8 @@ class ServiceModel {
   // The hosted checkout page and the return page (service_model_checkout_page.cpp).
   std::optional<ScriptedReply> answerCheckoutPage(const RecordedRequest& request);
   BillingCheckoutRecord* checkoutByEmbedToken(QStringView token);
+  // A paid checkout's package becomes the account's: its package, and a subscription to it.
+  void activatePaidPackage(const BillingCheckoutRecord& checkout);
   Library& libraryOf(const QString& accountID, const QString& viewer);
   Account& knownAccount(const QString& accountID);
   const Account& knownAccount(const QString& accountID) const;

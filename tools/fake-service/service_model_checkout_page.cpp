@@ -1,11 +1,15 @@
 // The hosted checkout page a checkout's embed address opens, and the service's return page.
 // The payment browser opens them without the account's token: the embed token in the address
-// is the capability. Pressing "Öde" pays the checkout (it turns active) and sends the browser
-// to the return page.
+// is the capability. Pressing "Öde" pays the checkout (it turns active, and its package becomes
+// the account's) and sends the browser to the return page.
 #include "tools/fake-service/model_json.h"
 #include "tools/fake-service/service_model.h"
 
+#include <QDateTime>
+
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace velmora::fake {
 
@@ -53,7 +57,39 @@ ScriptedReply htmlPage(const QString& title, const QString& body, int status = 2
   return reply;
 }
 
+// The plan of the package list with this slug; null when there is none.
+json planWithSlug(const QByteArray& plansText, const QString& slug) {
+  const json plans = model_json::parsed(plansText);
+  if (!plans.is_array()) return nullptr;
+  for (const json& plan : plans) {
+    if (plan.is_object() && plan.value("slug", "") == model_json::text(slug)) return plan;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void ServiceModel::activatePaidPackage(const BillingCheckoutRecord& checkout) {
+  const json plan = planWithSlug(billingPlans_, checkout.packageSlug);
+  if (!plan.is_object()) return;
+  for (auto& [id, account] : accounts_) {
+    const bool owner = std::any_of(account.checkouts.begin(), account.checkouts.end(),
+                                   [&](const BillingCheckoutRecord& c) { return c.id == checkout.id; });
+    if (!owner) continue;
+    const QDateTime endsAt =
+        QDateTime::currentDateTimeUtc().addDays(plan.value("billingDays", 30));
+    account.status.packageTitle = QString::fromStdString(plan.value("title", ""));
+    account.status.packageEndsAt = endsAt;
+    account.status.hasActiveSubscription = true;
+    const json subscription = {{"slug", model_json::text(checkout.packageSlug)},
+                               {"renews", true},
+                               {"endsAt", endsAt.toSecsSinceEpoch()},
+                               {"nextAmount", plan.value("amountMinor", 0)},
+                               {"currency", plan.value("currency", "TRY")}};
+    account.membership = {true, QByteArray::fromStdString(json::array({subscription}).dump())};
+    return;
+  }
+}
 
 BillingCheckoutRecord* ServiceModel::checkoutByEmbedToken(QStringView token) {
   if (token.isEmpty()) return nullptr;
@@ -87,6 +123,7 @@ std::optional<ScriptedReply> ServiceModel::answerCheckoutPage(const RecordedRequ
     }
     checkout->status = QStringLiteral("active");
     checkout->activationState.reset();
+    activatePaidPackage(*checkout);
     ScriptedReply reply = ScriptedReply::redirect(
         QStringLiteral("https://%1%2").arg(billingAPIHost_, kReturn).toUtf8(), 303);
     reply.withHeader("Cache-Control", "no-store");
@@ -94,17 +131,11 @@ std::optional<ScriptedReply> ServiceModel::answerCheckoutPage(const RecordedRequ
   }
   if (method != "GET") return model_json::errorReply(405, "method_not_allowed");
 
-  const json plans = model_json::parsed(billingPlans_);
   QString title = checkout->packageSlug;
   QString currency = QStringLiteral("TRY");
-  if (plans.is_array()) {
-    for (const json& plan : plans) {
-      if (!plan.is_object() || plan.value("slug", "") != model_json::text(checkout->packageSlug)) {
-        continue;
-      }
-      title = QString::fromStdString(plan.value("title", model_json::text(title)));
-      currency = QString::fromStdString(plan.value("currency", "TRY"));
-    }
+  if (const json plan = planWithSlug(billingPlans_, checkout->packageSlug); plan.is_object()) {
+    title = QString::fromStdString(plan.value("title", model_json::text(title)));
+    currency = QString::fromStdString(plan.value("currency", "TRY"));
   }
   const QString amount = amountText(checkout->firstChargeMinor.value_or(0), currency);
   QString body = QStringLiteral("<h1>%1</h1><p>Ödenecek tutar</p><p class=\"amount\">%2</p>")
