@@ -32,11 +32,13 @@
 #include "app/state/application_analytics.h"
 #include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
+#include "core/platform/tls_library.h"
 #include "core/repository/velmora_repository.h"
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
+  velmora::keepTLSLibraryUntilExit();
 
   velmora::PaymentBrowserModel::prepareProcess();
   QGuiApplication app(argc, argv);
