@@ -29,6 +29,8 @@ DemoOptions DemoOptions::parse(const QStringList& arguments, std::string* error)
   parser.addOption({"demo-panel-port", "HTTP port of the loopback panel.", "port"});
   parser.addOption({"demo-ca", "PEM file of the loopback service's CA.", "path"});
   parser.addOption({"quit-after-first-frame", "Report the first frame's time and quit."});
+  parser.addOption({"quit-after-filled-frame",
+                    "Report the time of the first frame with the route's content and quit."});
   DemoOptions options;
   if (!parser.parse(arguments)) {
     *error = parser.errorText().toStdString();
@@ -38,6 +40,7 @@ DemoOptions DemoOptions::parse(const QStringList& arguments, std::string* error)
   options.panelPort = port(parser, "demo-panel-port", error);
   options.caFile = parser.value("demo-ca").toStdString();
   options.quitAfterFirstFrame = parser.isSet("quit-after-first-frame");
+  options.quitAfterFilledFrame = parser.isSet("quit-after-filled-frame");
   if (error->empty() && options.apiPort.has_value() != options.panelPort.has_value()) {
     *error = "--demo-api-port and --demo-panel-port go together";
   }
@@ -64,6 +67,12 @@ bool DemoOptions::apply(RepositoryConfiguration& configuration, std::string* err
   installBuiltInPanelOrigin(endpoints.builtInPanelOrigin());
   configuration.http = HTTPClientSettings::forEndpoints(endpoints);
   return true;
+}
+
+Endpoints DemoOptions::updateEndpoints(const Endpoints& endpoints) const {
+  Endpoints update = endpoints;
+  if (apiPort) update.webBaseURL = "https://127.0.0.1:" + std::to_string(*apiPort);
+  return update;
 }
 
 }  // namespace velmora

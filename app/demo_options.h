@@ -19,6 +19,9 @@ struct DemoOptions {
   std::string caFile;
   // Print "first-frame-ms=N rss-kb=N" once the window has drawn its first frame, then quit.
   bool quitAfterFirstFrame = false;
+  // Print "filled-frame-ms=N rss-kb=N" at the first frame that shows the current route's
+  // content (a restored session's discovery screen), then quit.
+  bool quitAfterFilledFrame = false;
 
   // Reads the options; an error text for a bad value or an unknown option.
   static DemoOptions parse(const QStringList& arguments, std::string* error);
@@ -26,6 +29,10 @@ struct DemoOptions {
   // The application's configuration, pointed at the fake service when its ports are given.
   // False with an error text when the CA file cannot be read.
   bool apply(RepositoryConfiguration& configuration, std::string* error) const;
+
+  // The endpoints the updater checks: with the fake service, its API server also stands in for
+  // the web host of the update manifest (the rest of the web links keep the real site).
+  Endpoints updateEndpoints(const Endpoints& endpoints) const;
 };
 
 }  // namespace velmora

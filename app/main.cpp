@@ -3,7 +3,6 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -23,6 +22,9 @@
 #include "app/payment_web/payment_browser_model.h"
 #include "app/player/player_environment.h"
 #include "app/player_core/application_activity_query.h"
+#include "app/probes/geometry_report.h"
+#include "app/probes/resident_memory.h"
+#include "app/probes/route_content_probe.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
@@ -30,25 +32,13 @@
 #include "app/state/application_analytics.h"
 #include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
+#include "core/platform/tls_library.h"
 #include "core/repository/velmora_repository.h"
-
-namespace {
-
-// Resident memory of this process in KiB, from /proc.
-long residentKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
+  velmora::keepTLSLibraryUntilExit();
 
   velmora::PaymentBrowserModel::prepareProcess();
   QGuiApplication app(argc, argv);
@@ -87,9 +77,9 @@ int main(int argc, char** argv) {
       defaults, velmora::applicationResourceDirectory().toStdString()));
   velmora::PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL,
                                           configuration.endpoints.checkoutTestPort);
-  // Updaters check the same web origin the rest of the application uses.
-  velmora::MacUpdaterEnvironment::install(
-      velmora::MacUpdaterEnvironment::production(configuration.endpoints));
+  // Updaters check the service's web origin (the demo service's own in the demo run).
+  velmora::MacUpdaterEnvironment::install(velmora::MacUpdaterEnvironment::production(
+      options.updateEndpoints(configuration.endpoints)));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
@@ -128,11 +118,16 @@ int main(int argc, char** argv) {
         window, &QQuickWindow::frameSwapped, &app,
         [&sinceStart, window] {
           std::printf("first-frame-ms=%lld rss-kb=%ld\n",
-                      static_cast<long long>(sinceStart.elapsed()), residentKiB());
+                      static_cast<long long>(sinceStart.elapsed()), velmora::residentKiB());
           std::fflush(stdout);
           window->close();
         },
         Qt::SingleShotConnection);
   }
+  if (options.quitAfterFilledFrame) {
+    new velmora::RouteContentProbe(window, &store, sinceStart, &app);
+  }
+  // Tests that drive the window through the window system read where its controls are.
+  velmora::GeometryReport::installIfRequested(&app);
   return app.exec();
 }

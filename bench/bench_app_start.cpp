@@ -1,6 +1,12 @@
-// app-start: from the start of the application's process to the first frame of its window,
-// against the demo service (started once; a first warm-up run leaves the caches on disk), and
-// the resident memory then. The baseline is a bare Qt Quick window started the same way.
+// Start-up of the application against the demo service (the fake service program), each
+// figure against a baseline measured in the same run:
+//   app-start         process start to the first frame of its window (a warm-up run first
+//                     leaves the caches on disk), against a bare Qt Quick window started the
+//                     same way; and the resident memory then;
+//   app-start-filled  process start to the first frame of the filled discovery screen of a
+//                     restored session, with the demo's full-size catalogues in the disk caches,
+//                     against the bare window's start plus the repository's own load of the
+//                     same catalogues from the same disk caches.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include <QCoreApplication>
@@ -15,15 +21,24 @@
 #include <optional>
 #include <vector>
 
+#include "tools/demo-run/demo_home.h"
+#include "tools/demo-run/demo_service.h"
+
 namespace {
 
+using velmora::demo::DemoHome;
+using velmora::demo::DemoService;
+
+constexpr int kRuns = 7;
+
 struct Start {
-  double wallMs = 0;  // process start to the first frame's line
+  double wallMs = 0;  // process start to the marker's line
   double rssMiB = 0;
 };
 
+// Runs the program until it prints `marker` ("first-frame-ms=" …) and times it from the start.
 std::optional<Start> timeOne(const QString& program, const QStringList& arguments,
-                             const QProcessEnvironment& environment) {
+                             const QProcessEnvironment& environment, const QByteArray& marker) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -33,10 +48,10 @@ std::optional<Start> timeOne(const QString& program, const QStringList& argument
   if (!process.waitForStarted(10000)) return std::nullopt;
   QByteArray output;
   double wall = -1;
-  while (timer.elapsed() < 30000) {
+  while (timer.elapsed() < 60000) {
     if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning) break;
     output += process.readAllStandardOutput();
-    if (output.contains("first-frame-ms=") && output.contains('\n')) {
+    if (output.contains(marker) && output.contains('\n')) {
       wall = double(timer.nsecsElapsed()) / 1e6;
       break;
     }
@@ -45,11 +60,43 @@ std::optional<Start> timeOne(const QString& program, const QStringList& argument
   const QRegularExpressionMatch match =
       QRegularExpression("rss-kb=(\\d+)").match(QString::fromUtf8(output));
   if (wall < 0 || !match.hasMatch()) {
-    std::fprintf(stderr, "app-start: %s gave no first frame: %s\n", qPrintable(program),
-                 process.readAllStandardError().constData());
+    std::fprintf(stderr, "app-start: %s gave no %s line: %s\n", qPrintable(program),
+                 marker.constData(), process.readAllStandardError().constData());
     return std::nullopt;
   }
   return Start{wall, match.captured(1).toDouble() / 1024.0};
+}
+
+// Runs the helper to its end; its output, or nothing when it failed.
+std::optional<QString> runHelper(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
+    std::fprintf(stderr, "app-start-filled: %s %s failed: %s\n", qPrintable(program),
+                 qPrintable(arguments.value(0)), process.readAllStandardError().constData());
+    return std::nullopt;
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct DiskLoad {
+  double ms = 0;
+  long long items = 0;
+};
+
+// The helper's "disk-load-ms=N items=N", or nothing.
+std::optional<DiskLoad> diskLoad(const QString& program, const QStringList& demo,
+                                 const QProcessEnvironment& environment) {
+  const std::optional<QString> output =
+      runHelper(program, QStringList{"disk-load"} + demo, environment);
+  if (!output) return std::nullopt;
+  const QRegularExpressionMatch match =
+      QRegularExpression("disk-load-ms=([0-9.]+) items=(\\d+)").match(*output);
+  if (!match.hasMatch()) return std::nullopt;
+  return DiskLoad{match.captured(1).toDouble(), match.captured(2).toLongLong()};
 }
 
 double median(std::vector<double> values) {
@@ -57,72 +104,108 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const QDir build(QCoreApplication::applicationDirPath() + "/..");
-  const QString application = build.filePath("app/velmora");
-  const QString service = build.filePath("tools/fake-service/velmora-fake-service");
-  const QString baseline = build.filePath("bench/app_start_baseline");
-
-  QTemporaryDir home;
-  QDir(home.path()).mkpath("run");
-  QFile::setPermissions(home.filePath("run"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("HOME", home.path());
-  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  environment.insert("XDG_DATA_HOME", home.filePath("data"));
-  environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
-  environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-  environment.remove("DBUS_SESSION_BUS_ADDRESS");
+QProcessEnvironment benchEnvironment(const DemoHome& home) {
+  QProcessEnvironment environment = home.environment();
   if (!environment.contains("QT_QPA_PLATFORM")) environment.insert("QT_QPA_PLATFORM", "offscreen");
+  return environment;
+}
 
-  QProcess fake;
-  fake.start(service, {"--ca-out", home.filePath("ca.pem")});
-  QByteArray ports;
-  QElapsedTimer wait;
-  wait.start();
-  while (!ports.contains("panel-port=") && wait.elapsed() < 10000) {
-    fake.waitForReadyRead(200);
-    ports += fake.readAllStandardOutput();
-  }
-  const auto port = [&](const char* name) {
-    return QRegularExpression(QString(name) + "=(\\d+)")
-        .match(QString::fromUtf8(ports))
-        .captured(1);
-  };
-  if (port("api-port").isEmpty() || port("panel-port").isEmpty()) {
-    std::fprintf(stderr, "app-start: the fake service did not start\n");
-    return 1;
-  }
-  const QStringList arguments = {
-      "--demo-api-port", port("api-port"),        "--demo-panel-port",       port("panel-port"),
-      "--demo-ca",       home.filePath("ca.pem"), "--quit-after-first-frame"};
+struct Programs {
+  QString application, baseline, catalogues;
+};
 
-  constexpr int kRuns = 7;
+QStringList demoArguments(const DemoService& service, const DemoHome& home) {
+  return {"--demo-api-port", QString::number(service.apiPort()), "--demo-panel-port",
+          QString::number(service.panelPort()), "--demo-ca", home.filePath("ca.pem")};
+}
+
+// app-start: without a session bus, so the session (none) stays in memory.
+bool appStart(const Programs& programs, const DemoService& service, const DemoHome& home) {
+  QProcessEnvironment environment = benchEnvironment(home);
+  environment.remove("DBUS_SESSION_BUS_ADDRESS");
+  const QStringList arguments = demoArguments(service, home) << "--quit-after-first-frame";
   std::vector<double> appMs, appMiB, baseMs, baseMiB;
-  timeOne(application, arguments, environment);  // warm-up: caches and page cache
-  timeOne(baseline, {}, environment);
+  timeOne(programs.application, arguments, environment, "first-frame-ms=");  // warm-up
+  timeOne(programs.baseline, {}, environment, "first-frame-ms=");
   for (int i = 0; i < kRuns; ++i) {
-    const auto a = timeOne(application, arguments, environment);
-    const auto b = timeOne(baseline, {}, environment);
-    if (!a || !b) return 1;
+    const auto a = timeOne(programs.application, arguments, environment, "first-frame-ms=");
+    const auto b = timeOne(programs.baseline, {}, environment, "first-frame-ms=");
+    if (!a || !b) return false;
     appMs.push_back(a->wallMs);
     appMiB.push_back(a->rssMiB);
     baseMs.push_back(b->wallMs);
     baseMiB.push_back(b->rssMiB);
   }
-  fake.terminate();
-  fake.waitForFinished(5000);
-
   const double ms = median(appMs), base = median(baseMs);
   const double mib = median(appMiB), baseMib = median(baseMiB);
   std::printf(
-      "app-start: %.0f ms (baseline bare-quick-window: %.0f ms, ratio %.2f) goal <= 800 ms\n", ms,
-      base, ms / base);
+      "app-start: %.0f ms (baseline bare-quick-window: %.0f ms, ratio %.2f) goal ratio <= 3\n",
+      ms, base, ms / base);
   std::printf("app-start-rss: %.1f MiB (baseline bare-quick-window: %.1f MiB, ratio %.2f)\n", mib,
               baseMib, mib / baseMib);
-  return 0;
+  return true;
+}
+
+// app-start-filled: a restored session (the keyring of the home's own bus holds it) whose
+// catalogues a warm-up start left in the disk caches.
+bool appStartFilled(const Programs& programs, const DemoService& service, const DemoHome& home) {
+  const QProcessEnvironment environment = benchEnvironment(home);
+  const QStringList demo = demoArguments(service, home);
+  const QStringList arguments = QStringList(demo) << "--quit-after-filled-frame";
+  if (!runHelper(programs.catalogues, QStringList{"seed"} + demo, environment)) return false;
+  // Warm-up: fetches the catalogues from the panel and leaves them on disk.
+  if (!timeOne(programs.application, arguments, environment, "filled-frame-ms=")) return false;
+  std::vector<double> filledMs, baseMs, loadMs;
+  long long items = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto a = timeOne(programs.application, arguments, environment, "filled-frame-ms=");
+    const auto b = timeOne(programs.baseline, {}, environment, "first-frame-ms=");
+    const auto load = diskLoad(programs.catalogues, demo, environment);
+    if (!a || !b || !load) return false;
+    filledMs.push_back(a->wallMs);
+    baseMs.push_back(b->wallMs);
+    loadMs.push_back(load->ms);
+    items = load->items;
+  }
+  const double ms = median(filledMs), base = median(baseMs), load = median(loadMs);
+  std::printf(
+      "app-start-filled: %.0f ms (baseline bare-quick-window + catalogue-disk-load: %.0f + %.0f "
+      "ms, ratio %.2f) goal ratio <= 1.5; %lld catalogue items\n",
+      ms, base, load, ms / (base + load), items);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QDir build(QCoreApplication::applicationDirPath() + "/..");
+  const Programs programs{build.filePath("app/velmora"), build.filePath("bench/app_start_baseline"),
+                          build.filePath("bench/app_start_catalogues")};
+
+  // Each figure on its own demo service (the filled screen's with full-size catalogues) and
+  // its own home.
+  struct Stage {
+    DemoHome home;
+    QTemporaryDir serviceDir;
+    DemoService service;
+    bool start(const QStringList& options) {
+      const QString ca = serviceDir.filePath("ca.pem");
+      return home.prepare() && service.start(ca, options) && home.trust(ca);
+    }
+  };
+  {
+    Stage stage;
+    if (!stage.start({})) {
+      std::fprintf(stderr, "app-start: the demo service or its home did not start\n");
+      return 1;
+    }
+    if (!appStart(programs, stage.service, stage.home)) return 1;
+  }
+  Stage stage;
+  if (!stage.start({"--full-size-catalogue"})) {
+    std::fprintf(stderr, "app-start-filled: the demo service or its home did not start\n");
+    return 1;
+  }
+  return appStartFilled(programs, stage.service, stage.home) ? 0 : 1;
 }

@@ -46,7 +46,7 @@ Item {
 
             // The account route's screen.
             Loader {
-                objectName: "accountRoute"
+                objectName: "routeView_account"
                 active: AppStore.route === "account"
                 visible: active
                 Layout.fillWidth: true

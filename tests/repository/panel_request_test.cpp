@@ -3,6 +3,7 @@
 // addresses of the held provider session, and the secrecy of both.
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QStringList>
@@ -32,6 +33,13 @@ std::string describe(const std::exception_ptr& error) {
   } catch (...) {
     return "unknown";
   }
+}
+
+// The raw queries of `requests`, one a line, for a failure message.
+std::string queries(const QList<fake::RecordedRequest>& requests) {
+  std::string text;
+  for (const fake::RecordedRequest& r : requests) text += r.rawQuery.toStdString() + "\n";
+  return text;
 }
 
 class PanelRequestTest : public testing::ProviderFixture {
@@ -78,16 +86,19 @@ TEST_F(PanelRequestTest, EachActionSendsItsQueryInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action + " " + c.id.value_or("-"));
+    const qsizetype before = fake_.panel().requestCount();
     const auto reply = request(c.action, c.id);
     ASSERT_TRUE(reply.value) << "request failed: " << describe(reply.error);
     EXPECT_FALSE(reply.value->isEmpty());
-    const auto sent = fake_.panel().lastRequest();
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->rawQuery.toStdString(), std::string(kCredentials) + c.rest);
+    // This case's request alone reached the panel; anything else that did is named.
+    const QList<fake::RecordedRequest> all = fake_.panel().requests();
+    ASSERT_EQ(all.size(), before + 1) << queries(all.mid(before));
+    const fake::RecordedRequest& sent = all.last();
+    EXPECT_EQ(sent.rawQuery.toStdString(), std::string(kCredentials) + c.rest);
     // Decoded the PHP way, every credential character arrives as it was.
-    EXPECT_EQ(sent->queryValue("username"), QString::fromUtf8(testing::kPanelUser));
-    EXPECT_EQ(sent->queryValue("password"), QString::fromUtf8(testing::kPanelPassword));
-    EXPECT_FALSE(sent->hasHeader("Authorization"));
+    EXPECT_EQ(sent.queryValue("username"), QString::fromUtf8(testing::kPanelUser));
+    EXPECT_EQ(sent.queryValue("password"), QString::fromUtf8(testing::kPanelPassword));
+    EXPECT_FALSE(sent.hasHeader("Authorization"));
   }
 }
 

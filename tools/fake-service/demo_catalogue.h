@@ -20,4 +20,9 @@ void featureThisYear(PanelCatalogue& catalogue);
 /// The returned model must live as long as the service answers.
 std::unique_ptr<PanelModel> installDemoCatalogue(FakeService& service, const DemoDataSet& data);
 
+/// The same at a full provider's size (PanelCatalogueSize::realWorld()), for start-up
+/// measurements.
+std::unique_ptr<PanelModel> installFullSizeDemoCatalogue(FakeService& service,
+                                                         const DemoDataSet& data);
+
 }  // namespace velmora::fake

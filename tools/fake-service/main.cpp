@@ -4,6 +4,7 @@
 #include "tools/fake-service/demo_catalogue.h"
 #include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/demo_streams.h"
+#include "tools/fake-service/demo_update.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/stream-server/stream_server.h"
 
@@ -33,9 +34,9 @@ quint16 portOption(const QCommandLineParser& parser, const QString& name) {
 
 int signalPipe[2] = {-1, -1};
 
-// Only write(2) is safe in a signal handler: the event loop picks the byte up and quits.
-void onSignal(int) {
-  const char byte = 1;
+// Only write(2) is safe in a signal handler: the event loop picks the signal's number up.
+void onSignal(int number) {
+  const char byte = char(number);
   [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
 }
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
                     "Panel origin named in the provider session (default: "
                     "http://127.0.0.1:PANEL-PORT).",
                     "origin"});
+  parser.addOption({"full-size-catalogue",
+                    "Serve a catalogue of a full provider's size (start-up measurements)."});
   parser.process(app);
 
   try {
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
                            ? parser.value("panel-origin")
                            : QStringLiteral("http://127.0.0.1:%1").arg(service.panel().port());
     data.install(service);
-    const auto catalogue = velmora::fake::installDemoCatalogue(service, data);
+    const auto catalogue = parser.isSet("full-size-catalogue")
+                               ? velmora::fake::installFullSizeDemoCatalogue(service, data)
+                               : velmora::fake::installDemoCatalogue(service, data);
     velmora::fake::installDemoArtwork(service.api(), QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
     velmora::fake::StreamServer streams;
     if (!streams.start() ||
@@ -110,6 +115,10 @@ int main(int argc, char** argv) {
     registration.grant = grant;
     registration.welcome = velmora::fake::WelcomeOfferState::pending();
     model.setRegistrationDefaults(registration);
+    // The demo's web host is this API server: the update check finds a manifest here.
+    velmora::fake::installDemoUpdate(
+        service.api(), QStringLiteral("https://127.0.0.1:%1").arg(service.api().port()),
+        QStringLiteral(VELMORA_APP_ID));
     // No mail leaves the machine: each code is printed instead ("scripts/run" shows it).
     model.setCodeListener([](const QString& email, const QString& code) {
       std::printf("email-code=%s %s\n", qPrintable(email), qPrintable(code));
@@ -122,9 +131,27 @@ int main(int argc, char** argv) {
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
     QSocketNotifier notifier(signalPipe[1], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // SIGUSR1 takes both servers off the network (connections refused, every open one
+    // dropped) and SIGUSR2 brings them back on the same ports with the same state, so a
+    // failure drill can stop the service under a running client and start it again.
+    const quint16 apiPort = service.api().port(), panelPort = service.panel().port();
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+      char number = 0;
+      if (::read(signalPipe[1], &number, 1) != 1) return;
+      if (number == SIGUSR1) {
+        service.stop();
+        std::printf("service=offline\n");
+      } else if (number == SIGUSR2) {
+        if (!service.api().isListening() && !service.start(apiPort, panelPort)) {
+          std::fprintf(stderr, "velmora-fake-service: cannot listen again\n");
+        }
+        std::printf("service=online\n");
+      } else {
+        QCoreApplication::quit();
+      }
+      std::fflush(stdout);
+    });
+    for (const int number : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) std::signal(number, onSignal);
     return app.exec();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora-fake-service: %s\n", e.what());

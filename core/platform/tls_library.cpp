@@ -1,0 +1,12 @@
+#include "core/platform/tls_library.h"
+
+#include <openssl/crypto.h>
+
+namespace velmora {
+
+bool keepTLSLibraryUntilExit() {
+  // Only the first initialisation decides whether the exit handler is registered.
+  return OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+}
+
+}  // namespace velmora
