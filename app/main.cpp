@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
   velmora::PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL,
-                                          configuration.endpoints.checkoutTestPort);
+                                          configuration.endpoints.checkoutTestPort,
+                                          configuration.endpoints.portalTestPort);
   // Updaters check the same web origin the rest of the application uses.
   velmora::MacUpdaterEnvironment::install(
       velmora::MacUpdaterEnvironment::production(configuration.endpoints));
