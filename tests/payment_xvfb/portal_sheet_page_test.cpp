@@ -18,6 +18,7 @@
 #include "app/shell/application_objects.h"
 #include "common/fake_repository.h"
 #include "payment_xvfb/xvfb_waiting.h"
+#include "tools/fake-service/fake_http_server.h"
 
 namespace velmora {
 namespace {
@@ -68,13 +69,23 @@ class PortalSheetPageTest : public ::testing::Test {
 };
 
 TEST_F(PortalSheetPageTest, EscapeClosesTheSheetWhileThePageHasTheKeyboard) {
-  PaymentBrowserModel::configure("https://127.0.0.1:1");
-  open("https://billing.stripe.com/p/session/test_escape");
+  // The portal page on a loopback server, let through as the demo's own portal is.
+  fake::FakeHttpServer server(fake::FakeHttpServer::Scheme::https);
+  ASSERT_TRUE(server.start());
+  PaymentBrowserModel::configure(server.baseUrl().toString().toStdString(), server.port(),
+                                 server.port());
+  fake::ScriptedReply page = fake::ScriptedReply::statusOnly(200);
+  page.headers.clear();
+  page.headers.emplaceBack("Content-Type", "text/html; charset=utf-8");
+  page.body = "<!doctype html><html><body><h1>Portal</h1><input id='card' autofocus></body></html>";
+  server.setReply("GET", "/p/session/test_escape", page);
+  open(server.url("/p/session/test_escape").toString().toStdString());
   QQuickItem* view = nullptr;
   ASSERT_TRUE(eventually([&] {
     view = testing::webView(content());
-    return view != nullptr && !view->property("loading").toBool();
+    return view != nullptr && view->property("loadProgress").toInt() == 100;
   }));
+  ASSERT_FALSE(server.requestsTo("/p/session/test_escape").isEmpty());
   window_->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   view->forceActiveFocus();

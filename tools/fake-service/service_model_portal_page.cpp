@@ -61,11 +61,10 @@ std::optional<ScriptedReply> ServiceModel::answerPortalPage(const RecordedReques
     if (!account.portalSessions.contains(address)) continue;
     const QString back = "https://" + billingAPIHost_ + kPortalReturn.toString();
     return htmlPage(portalTitle(),
-                    QStringLiteral("<h1>%1</h1>%2<a class=\"button\" id=\"return\" href=\"%3\">"
-                                   "Uygulamaya dön</a><p class=\"note\">Deneme portalı: "
-                                   "kart ve fatura değişiklikleri burada yapılmaz.</p>")
-                        .arg(escaped(portalTitle()), portalSubscriptionsHTML(account.membership),
-                             escaped(back)));
+                    QStringLiteral("<h1>Aboneliğin</h1>%1<a class=\"button\" id=\"return\" "
+                                   "href=\"%2\">Uygulamaya dön</a><p class=\"note\">Deneme "
+                                   "portalı: kart ve fatura değişiklikleri burada yapılmaz.</p>")
+                        .arg(portalSubscriptionsHTML(account.membership), escaped(back)));
   }
   return htmlPage(portalTitle(), QStringLiteral("<h1>Portal oturumu bulunamadı</h1>"), 404);
 }
