@@ -51,7 +51,7 @@ const Panel& panel() {
         velmora::parseStreams(MediaKind::live, streamList.objects, categoryList.objects,
                               "account-1:source-7", "https://panel.example.net", false);
     const velmora::LiveProjection projection =
-        velmora::LiveLineup::project(raw.items(), raw.categories(), {});
+        velmora::LiveLineup::project(raw, raw.categories(), {});
     made.live = projection.catalog().items();
     made.films = velmora::bench::generateBrowseFilms(kFilms, kSeed);
     made.series = velmora::bench::generateBrowseSeries(kSeries, kSeed);

@@ -210,7 +210,7 @@ double linePass(const velmora::MetadataCache& cache) {
   velmora::LiveLineup::forgetAnalyses();
   const auto started = Clock::now();
   const auto projection = velmora::LiveLineup::memoisedProjection(
-      raw.catalog.items(), raw.catalog.categories(), {}, cache, raw.scope, now + 86'400, now);
+      raw.catalog, raw.catalog.categories(), {}, cache, raw.scope, now + 86'400, now);
   benchmark::DoNotOptimize(projection);
   return std::chrono::duration<double>(Clock::now() - started).count();
 }

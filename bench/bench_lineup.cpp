@@ -28,6 +28,12 @@ const bench::GeneratedLineup& lineup() {
   return generated;
 }
 
+// The list as the repository holds it: a catalogue whose items the projection shares.
+const Catalog& lineupCatalog() {
+  static const Catalog catalog(MediaKind::live, lineup().items);
+  return catalog;
+}
+
 const MetadataCache& cache() {
   static const MetadataCache instance(std::filesystem::temp_directory_path() /
                                       ("velmora-bench-lineup-" + std::to_string(::getpid())));
@@ -38,7 +44,7 @@ std::uint64_t restartAnalyses = 0;
 std::uint64_t warmAnalyses = 0;
 
 LiveProjection memoPass() {
-  return LiveLineup::memoisedProjection(lineup().items, {}, {}, cache(), kScope, kNow + 86400,
+  return LiveLineup::memoisedProjection(lineupCatalog(), {}, {}, cache(), kScope, kNow + 86400,
                                         kNow);
 }
 
@@ -47,7 +53,7 @@ void lineupCold(benchmark::State& state) {
     state.PauseTiming();
     LiveLineup::forgetAnalyses();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(LiveLineup::project(lineup().items, {}, {}));
+    benchmark::DoNotOptimize(LiveLineup::project(lineupCatalog(), {}, {}));
   }
 }
 
@@ -106,7 +112,7 @@ double slowestHostileName() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  lineup();
+  lineupCatalog();
   hostile();
   benchmark::RegisterBenchmark("simdjson-parse", bench::simdjsonParseBaseline, &lineup().replyBytes)
       ->Unit(benchmark::kMillisecond);

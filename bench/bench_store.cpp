@@ -78,7 +78,7 @@ void writeEnvelopes() {
       velmora::parseStreams(MediaKind::live, streamList.objects, categoryList.objects,
                             "account-1:source-7", "https://panel.example.net", false);
   const velmora::LiveProjection projection =
-      velmora::LiveLineup::project(raw.items(), raw.categories(), {});
+      velmora::LiveLineup::project(raw, raw.categories(), {});
   const velmora::MetadataCache cache(directory() / "cache");
   cache.write(projection.catalog(), kScope, keyOf(MediaKind::live), kExpiresAt, kSavedAt);
   cache.write(Catalog(MediaKind::movie, velmora::bench::generateBrowseFilms(kFilms, kSeed)), kScope,

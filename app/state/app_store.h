@@ -626,6 +626,7 @@ class AppStore final : public QObject {
   std::optional<std::tuple<AppRoute, UUID, std::string>> presentationKey_;
   SharedTask<void> searchTask_;
   std::map<AppRoute, SharedTask<void>> aheadTasks_;
+  std::map<AppRoute, std::pair<UUID, std::string>> aheadInputs_;  // revision and category
   std::optional<CategorySearchRequest> searchKey_;
 
   // Browse list models (children of the store) and what they show.

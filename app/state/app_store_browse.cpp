@@ -199,24 +199,49 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
       found != presentations_.end() && found->second.isCurrent(revision, category)) {
     co_return;  // up to date
   }
+  const QPointer<AppStore> self(this);
+  // The route shown joins a build prepared ahead for the same inputs rather than making a
+  // second one; when that build did not publish, it builds after all.
+  if (const auto ahead = aheadTasks_.find(route);
+      shown && ahead != aheadTasks_.end() && ahead->second && !ahead->second.isDone() &&
+      !ahead->second.isCancellationRequested() &&
+      aheadInputs_[route] == std::pair(revision, category)) {
+    const SharedTask<void> task = ahead->second;
+    try {
+      co_await task.waitOrLeave(stop);
+    } catch (...) {
+      co_return;  // left when a newer key cancelled this task; an ahead build never throws
+    }
+    if (!self || stop.stop_requested() || route_ != route) co_return;
+    if (const auto found = presentations_.find(route);
+        found != presentations_.end() && found->second.isCurrent(revision, category)) {
+      co_return;
+    }
+  }
   const ItemsSource source = itemsSourceOf(route);
   if (source.empty()) co_return;  // an earlier presentation stays
 
-  const QPointer<AppStore> self(this);
   const Date day = environment_.wallClock->now();
   auto build = [route, source, category, revision, day] {
+    // The home page's shelves read the catalogues where they are: joining 100,000 items
+    // first would cost more than the shelves.
+    if (!source.items && category.empty()) {
+      std::vector<const std::vector<CatalogItem>*> lists;
+      for (const Catalog& catalog : source.catalogs) lists.push_back(&catalog.items());
+      return std::pair(std::optional<SharedItems>(), buildHomePresentation(lists, revision, day));
+    }
     SharedItems items = source.resolve();
     BrowsePresentation built = buildPresentation(route, items.items(), category, revision, day);
-    return std::pair(std::move(items), std::move(built));
+    return std::pair(std::optional<SharedItems>(std::move(items)), std::move(built));
   };
-  std::optional<std::pair<SharedItems, BrowsePresentation>> outcome;
+  std::optional<std::pair<std::optional<SharedItems>, BrowsePresentation>> outcome;
   try {
     outcome = co_await runOnWorker(std::move(build));
   } catch (...) {
     co_return;  // nothing to show for it; the earlier presentation stays
   }
   if (!self) co_return;
-  adoptCombined(source, outcome->first);
+  if (outcome->first) adoptCombined(source, *outcome->first);
   if (stop.stop_requested()) co_return;
   // The route shown must still be this one; a route prepared ahead only needs its own inputs.
   if ((shown && route_ != route) || revisionOf(route) != revision ||
@@ -231,6 +256,7 @@ void AppStore::prepareAhead(AppRoute route) {
   if (route == route_ || !session_) return;
   auto& task = aheadTasks_[route];
   task.cancel();
+  aheadInputs_[route] = {revisionOf(route), selectionOf(route).category};
   const QPointer<AppStore> self(this);
   task = SharedTask<void>::start([self, route](std::stop_token stop) -> QCoro::Task<void> {
     if (!self) co_return;
@@ -290,6 +316,7 @@ void AppStore::resetBrowse() {
   searchTask_.cancel();
   for (const auto& [route, task] : aheadTasks_) task.cancel();
   aheadTasks_.clear();
+  aheadInputs_.clear();
   presentationKey_.reset();
   searchKey_.reset();
   if (had) {

@@ -62,4 +62,14 @@ BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogIt
   return presentation;
 }
 
+BrowsePresentation buildHomePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
+                                         const UUID& revision, Date day) {
+  BrowsePresentation presentation;
+  presentation.revision = revision;
+  Discovery::Presentation discovery = Discovery::homePresentation(lists, day);
+  presentation.hero = std::move(discovery.hero);
+  presentation.shelves = std::move(discovery.shelves);
+  return presentation;
+}
+
 }  // namespace velmora

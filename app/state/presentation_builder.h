@@ -18,4 +18,9 @@ namespace velmora {
 BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
                                      const std::string& category, const UUID& revision, Date day);
 
+// The home page's presentation with no category chosen, for the items of `lists` one list after
+// another: what buildPresentation gives for them joined, without joining them.
+BrowsePresentation buildHomePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
+                                         const UUID& revision, Date day);
+
 }  // namespace velmora

@@ -19,12 +19,20 @@ ChannelDirectory::ChannelDirectory() : ChannelDirectory(std::vector<CatalogItem>
 
 ChannelDirectory::ChannelDirectory(const std::vector<CatalogItem>& items) {
   auto data = std::make_shared<Data>();
+  // The facts of every channel in one batch (`LiveLineup::info` of each, without a look-up of
+  // the shared cache per channel).
+  std::vector<const CatalogItem*> live;
+  std::vector<std::size_t> positions;
   for (std::size_t position = 0; position < items.size(); ++position) {
-    const CatalogItem& item = items[position];
-    if (item.kind != MediaKind::live) continue;
-    LiveInfo info = LiveLineup::info(item);
-    data->sections[""][info.categoryID].push_back(position);
-    data->sections[std::move(info.countryID)][std::move(info.categoryID)].push_back(position);
+    if (items[position].kind != MediaKind::live) continue;
+    live.push_back(&items[position]);
+    positions.push_back(position);
+  }
+  const auto analyses = LiveLineup::analyses(live);
+  for (std::size_t k = 0; k < live.size(); ++k) {
+    const LiveInfo& info = analyses[k]->info;
+    data->sections[""][info.categoryID].push_back(positions[k]);
+    data->sections[info.countryID][info.categoryID].push_back(positions[k]);
   }
   // Ids outside the fixed order are stored but never reported.
   for (const std::string& country : LiveLineup::countries()) {

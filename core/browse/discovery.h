@@ -43,6 +43,10 @@ std::vector<CatalogItem> hero(const std::vector<CatalogItem>& items, Date day);
 Presentation presentation(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
                           Date day);
 
+// The home page's presentation of several lists taken one after another, equal to
+// `presentation(std::nullopt, <the lists joined in order>, day)` without joining them.
+Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day);
+
 // The shelves of `presentation` alone.
 std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
                            Date day);

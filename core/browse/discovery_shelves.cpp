@@ -51,16 +51,19 @@ std::optional<Shelf> makeShelfOf(std::string id, std::string title, const Refs& 
 }
 
 // Live items of the input in line-up order, copied once.
-std::vector<CatalogItem> liveInLineupOrder(const std::vector<CatalogItem>& items) {
+std::vector<CatalogItem> liveInLineupOrder(const Refs& items) {
   std::vector<CatalogItem> live;
-  for (const CatalogItem& item : items) {
-    if (item.kind == MediaKind::live) live.push_back(item);
+  for (const CatalogItem* item : items) {
+    if (item->kind == MediaKind::live) live.push_back(*item);
   }
   return LiveLineup::order(std::move(live));
 }
 
-Presentation homePresentation(const std::vector<CatalogItem>& items, std::string_view seed) {
-  const Refs refs = detail::refsOf(items);
+std::vector<CatalogItem> liveInLineupOrder(const std::vector<CatalogItem>& items) {
+  return liveInLineupOrder(detail::refsOf(items));
+}
+
+Presentation homePresentationOf(const Refs& refs, std::string_view seed) {
   const Refs candidates = detail::homeCandidates(refs, seed);
   const Refs hero = detail::homeHero(candidates, seed);
   Presentation result;
@@ -73,7 +76,7 @@ Presentation homePresentation(const std::vector<CatalogItem>& items, std::string
               featuredShelf(MediaKind::movie));
   appendShelf(result.shelves, "home-series", featuredTitle(" Dizileri"),
               featuredShelf(MediaKind::series));
-  std::vector<CatalogItem> live = liveInLineupOrder(items);
+  std::vector<CatalogItem> live = liveInLineupOrder(refs);
   if (live.size() > homeLiveCount) live.resize(homeLiveCount);
   if (!live.empty()) result.shelves.push_back(Shelf{"home-live", "Canlı TV", std::move(live)});
   return result;
@@ -201,7 +204,7 @@ Presentation livePresentation(const std::vector<CatalogItem>& items) {
 Presentation presentation(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
                           Date day) {
   const std::string seed = dayKey(day);
-  if (!kind) return homePresentation(items, seed);
+  if (!kind) return homePresentationOf(detail::refsOf(items), seed);
   switch (*kind) {
     case MediaKind::movie: return moviePresentation(items, seed);
     case MediaKind::series: return seriesPresentation(items, seed);
@@ -209,6 +212,17 @@ Presentation presentation(std::optional<MediaKind> kind, const std::vector<Catal
     case MediaKind::episode: return {};
   }
   return {};
+}
+
+Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day) {
+  std::size_t count = 0;
+  for (const std::vector<CatalogItem>* list : lists) count += list->size();
+  Refs refs;
+  refs.reserve(count);
+  for (const std::vector<CatalogItem>* list : lists) {
+    for (const CatalogItem& item : *list) refs.push_back(&item);
+  }
+  return homePresentationOf(refs, dayKey(day));
 }
 
 std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,

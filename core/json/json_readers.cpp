@@ -20,8 +20,10 @@ using simdjson::dom::element_type;
 // Parse buffers are reused per thread for ordinary replies. A reply above this size (a whole
 // catalogue) is parsed with buffers of its own that are released as soon as they are no longer
 // needed: the parser's copy of the body and its index go right after the parse, before the
-// caller builds its values from the tree, which keeps the peak memory of a big read down.
-constexpr std::size_t kLargestPooledBytes = 4 * 1024 * 1024;
+// caller builds its values from the tree, which keeps the peak memory of a big read down. A
+// pooled document keeps about eight times the largest body it held, on every thread, for the
+// life of the process: a series list of a few megabytes is a catalogue too.
+constexpr std::size_t kLargestPooledBytes = 1024 * 1024;
 constexpr std::size_t kPooledDocumentsPerThread = 2;
 
 simdjson::dom::parser& threadParser() {

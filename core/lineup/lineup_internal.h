@@ -121,15 +121,16 @@ class MemoKeys {
   std::vector<std::uint64_t> hashes_;
 };
 
-// Every given item by id (the last of several with one id), and where each given item's copy
-// lies, in input order (with repeated ids an earlier item's place holds a later item).
+// Every given item by id (the last of several with one id), and each given item in input
+// order, all inside the given list (shared, never copied).
 struct Originals {
-  LiveProjection::ItemMap items;
+  LiveProjection::Originals items;
   std::vector<const CatalogItem*> inputs;
 };
 
-// Copies the items on a thread of its own for a long list, else when the result is asked for.
-std::future<Originals> startCopyingOriginals(const std::vector<CatalogItem>& items);
+// Indexes the items on a thread of its own for a long list, else when the result is asked for.
+// `given` must outlive the result.
+std::future<Originals> startIndexingOriginals(const Catalog& given);
 
 // The analyses of one pass's non-excluded items, in input order. The pass decides them once,
 // so its later look-ups never depend on what the shared cache kept.
@@ -138,7 +139,7 @@ struct PassAnalyses {
   std::vector<std::shared_ptr<const Analysis>> analyses;  // one per kept item
   const MemoKeys* keys = nullptr;                         // one per kept item
   std::function<void()> beforeCacheUse;                   // called before the cache is asked
-  std::future<Originals>* originals = nullptr;  // the items' copy, when started beforehand
+  std::future<Originals>* originals = nullptr;  // the items' index, when started beforehand
 };
 
 // Fills `pass.analyses` from the shared cache, analysing (on all cores) and storing what it
@@ -147,10 +148,10 @@ void resolveAnalyses(PassAnalyses& pass);
 
 // The projection of the pass's items. `outsideLookups` tells whether the order needed an
 // analysis that the pass did not hold (a canonical item named by its display name); `inputs`
-// receives `Originals::inputs` of the projection's copy.
-LiveProjection projectWith(const std::vector<CatalogItem>& items,
-                           const std::vector<Category>& categories, const PassAnalyses& pass,
-                           bool* outsideLookups, std::vector<const CatalogItem*>* inputs = nullptr);
+// receives `Originals::inputs` of the projection's index.
+LiveProjection projectWith(const Catalog& given, const std::vector<Category>& categories,
+                           const PassAnalyses& pass, bool* outsideLookups,
+                           std::vector<const CatalogItem*>* inputs = nullptr);
 
 // Drops the memo pass's in-process reuse (the last decoded memo, the last projection).
 void forgetPassState();

@@ -69,6 +69,9 @@ AnalysisCache& analysisCache();
 // The cached analysis of an item, computing and storing it on a miss.
 std::shared_ptr<const Analysis> analysis(const CatalogItem& item);
 LiveInfo info(const CatalogItem& item);
+// The analyses of many items at once, entry i the value `analysis(*items[i])` gives: one look-up
+// of the cache for all of them, and what it lacks analysed on all cores.
+std::vector<std::shared_ptr<const Analysis>> analyses(const std::vector<const CatalogItem*>& items);
 
 // How many names were described and classified in this process (every cache miss that ran
 // the analysis). For tests and benchmarks.
@@ -80,6 +83,10 @@ void forgetAnalyses();
 
 // ---- Projection and order ----------------------------------------------------------------
 
+// The projection's originals share the given catalogue's list; the form over a plain list
+// copies it once.
+LiveProjection project(const Catalog& given, const std::vector<Category>& categories,
+                       const std::unordered_set<std::string>& excluded);
 LiveProjection project(const std::vector<CatalogItem>& items,
                        const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded);
@@ -102,6 +109,10 @@ using MemoMap = std::map<std::string, Memo>;
 
 inline constexpr std::string_view kMemoCacheKey = "channel-analysis-v2";
 
+LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
+                                  const std::unordered_set<std::string>& excluded,
+                                  const MetadataCache& cache, std::string_view scope,
+                                  Date expiresAt, Date now);
 LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                                   const std::vector<Category>& categories,
                                   const std::unordered_set<std::string>& excluded,

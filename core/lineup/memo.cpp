@@ -329,11 +329,11 @@ bool sameInputs(const detail::LastProjection& last, const std::vector<CatalogIte
 // The projection of the pass, reusing the last one when it was made from equal inputs and the
 // very same analyses (and needed no analysis beyond them). `made` receives the record of the
 // projection, when there is one.
-LiveProjection projectionOf(const std::vector<CatalogItem>& items,
-                            const std::vector<Category>& categories,
+LiveProjection projectionOf(const Catalog& given, const std::vector<Category>& categories,
                             const std::unordered_set<std::string>& excluded,
                             const detail::PassAnalyses& pass,
                             std::shared_ptr<const detail::LastProjection>& made) {
+  const std::vector<CatalogItem>& items = given.items();
   std::shared_ptr<const detail::LastProjection> last;
   {
     std::lock_guard lock(detail::lastProjectionMutex);
@@ -347,7 +347,7 @@ LiveProjection projectionOf(const std::vector<CatalogItem>& items,
   made.reset();
   bool outside = false;
   std::vector<const CatalogItem*> inputs;  // inside `projection.originals()`
-  LiveProjection projection = detail::projectWith(items, categories, pass, &outside, &inputs);
+  LiveProjection projection = detail::projectWith(given, categories, pass, &outside, &inputs);
   if (outside || projection.originals().size() != items.size()) return projection;  // ids repeat
   auto next = std::make_shared<detail::LastProjection>();
   next->projection = projection;
@@ -405,6 +405,15 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                                   const std::unordered_set<std::string>& excluded,
                                   const MetadataCache& cache, std::string_view scope,
                                   Date expiresAt, Date now) {
+  return memoisedProjection(Catalog(MediaKind::live, items), categories, excluded, cache, scope,
+                            expiresAt, now);
+}
+
+LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
+                                  const std::unordered_set<std::string>& excluded,
+                                  const MetadataCache& cache, std::string_view scope,
+                                  Date expiresAt, Date now) {
+  const std::vector<CatalogItem>& items = given.items();
   const std::filesystem::path memoPath = cache.entryPath(scope, kMemoCacheKey);
   const std::optional<FileIdentity> memoFile = fileIdentity(memoPath);  // before the read
   if (auto repeated =
@@ -447,15 +456,15 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
   };
   std::future<std::unique_ptr<ListKeys>> listKeys =
       std::async(items.size() >= 4096 ? std::launch::async : std::launch::deferred, makeKeys);
-  // So is the projection's copy of the items, when no earlier projection could serve instead
-  // (a copy nobody takes would still be waited for).
+  // So is the projection's index of the items, when no earlier projection could serve instead
+  // (an index nobody takes would still be waited for).
   std::future<detail::Originals> originals;
   bool earlierProjection = false;
   {
     std::lock_guard lock(detail::lastProjectionMutex);
     earlierProjection = detail::lastProjection != nullptr;
   }
-  if (!earlierProjection) originals = detail::startCopyingOriginals(items);
+  if (!earlierProjection) originals = detail::startIndexingOriginals(given);
 
   std::shared_ptr<const detail::StoredMemo> stored;
   Date storedSavedAt = 0;
@@ -542,14 +551,14 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
   fill();
 
   std::shared_ptr<const detail::LastProjection> made;
-  LiveProjection projection = projectionOf(items, categories, excluded, pass, made);
+  LiveProjection projection = projectionOf(given, categories, excluded, pass, made);
   // The projection reads only the values of the analyses.
   if (speculative) waitForCache();
   const bool heldAsStored = sameValues(held, entries, hits);
   if (speculative && !heldAsStored) {
     takeHeld();
     fill();
-    projection = projectionOf(items, categories, excluded, pass, made);
+    projection = projectionOf(given, categories, excluded, pass, made);
   }
 
   const std::size_t storedCount = stored ? stored->keys.size() : 0;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "core/async/parallel_for.h"
@@ -10,16 +12,42 @@
 
 namespace velmora {
 
+LiveProjection::Originals::Originals(Catalog given) : given_(std::move(given)) {
+  const std::vector<CatalogItem>& items = given_.items();
+  byID_.reserve(items.size());
+  for (const CatalogItem& item : items) byID_.insert_or_assign(item.id, &item);
+}
+
+const CatalogItem* LiveProjection::Originals::find(std::string_view id) const {
+  const auto found = byID_.find(id);
+  return found == byID_.end() ? nullptr : found->second;
+}
+
+const CatalogItem& LiveProjection::Originals::at(std::string_view id) const {
+  const CatalogItem* item = find(id);
+  if (!item) throw std::out_of_range("no original item with this id");
+  return *item;
+}
+
+bool operator==(const LiveProjection::Originals& a, const LiveProjection::Originals& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [id, item] : a.byID_) {
+    const CatalogItem* other = b.find(id);
+    if (!other || !(*other == *item)) return false;
+  }
+  return true;
+}
+
 struct LiveProjection::Data {
   Catalog catalog{MediaKind::live};
   IDMap canonicalByID;
-  ItemMap originals;
+  Originals originals;
   std::unordered_map<std::string, std::size_t> firstIndex;  // id to its first catalogue index
 };
 
 LiveProjection::LiveProjection() : data_(std::make_shared<const Data>()) {}
 
-LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, ItemMap originals) {
+LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, Originals originals) {
   auto data = std::make_shared<Data>();
   data->catalog = std::move(catalog);
   data->canonicalByID = std::move(canonicalByID);
@@ -36,7 +64,7 @@ const Catalog& LiveProjection::catalog() const noexcept {
 const LiveProjection::IDMap& LiveProjection::canonicalByID() const noexcept {
   return data_->canonicalByID;
 }
-const LiveProjection::ItemMap& LiveProjection::originals() const noexcept {
+const LiveProjection::Originals& LiveProjection::originals() const noexcept {
   return data_->originals;
 }
 
@@ -229,34 +257,92 @@ std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const Cata
   return result;
 }
 
+// Numbers the groups of the kept items that are not dropped: `groupOf[i]` is item i's group,
+// `groupKeys` and `groupSize` each group's key and member count. A long list is indexed in
+// shards by key hash, each on a thread of its own: a group's items all fall in one shard. The
+// numbering is free (the groups are ordered by key afterwards); members keep list order.
+void indexGroups(const PassAnalyses& pass, const std::vector<char>& dropped,
+                 const std::vector<std::uint64_t>& groupHash,
+                 std::vector<std::string_view>& groupKeys, std::vector<std::uint32_t>& groupOf,
+                 std::vector<std::uint32_t>& groupSize) {
+  const std::size_t n = pass.kept.size();
+  const std::size_t shards =
+      n >= 4096 ? std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
+  // From the hash's upper half, which the index uses only as a tag, so a shard's keys still
+  // spread over its slots.
+  const auto shardOf = [shards](std::uint64_t hash) {
+    return static_cast<std::size_t>(((hash >> 32) * shards) >> 32);
+  };
+  struct Shard {
+    std::vector<std::string_view> keys;
+    std::vector<std::uint32_t> sizes;
+  };
+  std::vector<Shard> parts(shards);
+  const auto indexShard = [&](std::size_t s) {
+    Shard& part = parts[s];
+    KeyIndex index(n / 2 / shards);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (dropped[i] || shardOf(groupHash[i]) != s) continue;
+      const std::string_view key = pass.analyses[i]->details.groupKey;
+      std::uint32_t g =
+          index.findOrInsert(key, groupHash[i], static_cast<std::uint32_t>(part.keys.size()),
+                             [&](std::uint32_t at) { return part.keys[at]; });
+      if (g == KeyIndex::kNone) {
+        g = static_cast<std::uint32_t>(part.keys.size());
+        part.keys.push_back(key);
+        part.sizes.push_back(0);
+      }
+      groupOf[i] = g;
+      ++part.sizes[g];
+    }
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t s = 1; s < shards; ++s) {
+    others.push_back(std::async(std::launch::async, indexShard, s));
+  }
+  indexShard(0);
+  for (std::future<void>& other : others) other.get();
+
+  std::vector<std::uint32_t> offset(shards, 0);
+  for (std::size_t s = 0; s < shards; ++s) {
+    offset[s] = static_cast<std::uint32_t>(groupKeys.size());
+    groupKeys.insert(groupKeys.end(), parts[s].keys.begin(), parts[s].keys.end());
+    groupSize.insert(groupSize.end(), parts[s].sizes.begin(), parts[s].sizes.end());
+  }
+  if (shards > 1) {
+    parallelFor(n, [&](std::size_t i) {
+      if (!dropped[i]) groupOf[i] += offset[shardOf(groupHash[i])];
+    });
+  }
+}
+
 }  // namespace
 
 void resolveAnalyses(PassAnalyses& pass) {
   pass.analyses = lookUp(pass.kept, pass.keys->views());
 }
 
-std::future<Originals> startCopyingOriginals(const std::vector<CatalogItem>& items) {
-  auto copy = [&items] {
-    Originals originals;
-    originals.items.reserve(items.size());
+std::future<Originals> startIndexingOriginals(const Catalog& given) {
+  auto index = [&given] {
+    Originals originals{LiveProjection::Originals(given), {}};
+    const std::vector<CatalogItem>& items = originals.items.given().items();
     originals.inputs.reserve(items.size());
-    for (const CatalogItem& item : items) {
-      originals.inputs.push_back(&originals.items.insert_or_assign(item.id, item).first->second);
-    }
+    for (const CatalogItem& item : items) originals.inputs.push_back(&item);
     return originals;
   };
-  return std::async(items.size() >= 4096 ? std::launch::async : std::launch::deferred, copy);
+  return std::async(given.items().size() >= 4096 ? std::launch::async : std::launch::deferred,
+                    index);
 }
 
-LiveProjection projectWith(const std::vector<CatalogItem>& items,
-                           const std::vector<Category>& categories, const PassAnalyses& pass,
-                           bool* outsideLookups, std::vector<const CatalogItem*>* inputs) {
+LiveProjection projectWith(const Catalog& given, const std::vector<Category>& categories,
+                           const PassAnalyses& pass, bool* outsideLookups,
+                           std::vector<const CatalogItem*>* inputs) {
   if (outsideLookups) *outsideLookups = false;
-  // The copy of every given item is independent of the rest: it runs beside it (started by the
-  // caller, when it gave one).
+  // The index of every given item is independent of the rest: it is made beside it (started by
+  // the caller, when it gave one).
   std::future<Originals> originals = pass.originals && pass.originals->valid()
                                          ? std::move(*pass.originals)
-                                         : startCopyingOriginals(items);
+                                         : startIndexingOriginals(given);
 
   // Members of one group lie side by side in `members`, in input order: no list per group.
   std::vector<std::string_view> groupKeys;
@@ -286,21 +372,7 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
   };
   std::future<IDKeys> idKeys =
       std::async(pass.kept.size() >= 4096 ? std::launch::async : std::launch::deferred, keyIDs);
-  KeyIndex groupIndex(pass.kept.size() / 2);
-  for (std::size_t i = 0; i < pass.kept.size(); ++i) {
-    if (dropped[i]) continue;
-    const Description& d = pass.analyses[i]->details;
-    std::uint32_t g = groupIndex.findOrInsert(d.groupKey, groupHash[i],
-                                              static_cast<std::uint32_t>(groupKeys.size()),
-                                              [&](std::uint32_t at) { return groupKeys[at]; });
-    if (g == KeyIndex::kNone) {
-      g = static_cast<std::uint32_t>(groupKeys.size());
-      groupKeys.push_back(d.groupKey);
-      groupSize.push_back(0);
-    }
-    groupOf[i] = g;
-    ++groupSize[g];
-  }
+  indexGroups(pass, dropped, groupHash, groupKeys, groupOf, groupSize);
   std::vector<std::size_t> groupStart(groupKeys.size() + 1, 0);
   for (std::size_t g = 0; g < groupKeys.size(); ++g)
     groupStart[g + 1] = groupStart[g] + groupSize[g];
@@ -442,10 +514,10 @@ LiveProjection projectWith(const std::vector<CatalogItem>& items,
 
 }  // namespace detail
 
-LiveProjection project(const std::vector<CatalogItem>& items,
-                       const std::vector<Category>& categories,
+LiveProjection project(const Catalog& given, const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded) {
   detail::PassAnalyses pass;
+  const std::vector<CatalogItem>& items = given.items();
   pass.kept.reserve(items.size());
   for (const CatalogItem& item : items) {
     if (!excluded.contains(item.id)) pass.kept.push_back(&item);
@@ -453,7 +525,23 @@ LiveProjection project(const std::vector<CatalogItem>& items,
   const detail::MemoKeys keys(pass.kept);
   pass.keys = &keys;
   detail::resolveAnalyses(pass);
-  return detail::projectWith(items, categories, pass, nullptr);
+  return detail::projectWith(given, categories, pass, nullptr);
+}
+
+LiveProjection project(const std::vector<CatalogItem>& items,
+                       const std::vector<Category>& categories,
+                       const std::unordered_set<std::string>& excluded) {
+  return project(Catalog(MediaKind::live, items), categories, excluded);
+}
+
+std::vector<std::shared_ptr<const Analysis>> analyses(
+    const std::vector<const CatalogItem*>& items) {
+  detail::PassAnalyses pass;
+  pass.kept = items;
+  const detail::MemoKeys keys(pass.kept);
+  pass.keys = &keys;
+  detail::resolveAnalyses(pass);
+  return std::move(pass.analyses);
 }
 
 std::vector<CatalogItem> order(std::vector<CatalogItem> items) {

@@ -233,9 +233,8 @@ QCoro::Task<PersonalLibrary> LibraryArea::setFavorite(CatalogItem item, bool fav
       // channel as the panel lists it, or the film's alias with the alias's container.
       CatalogItem listed = current;
       if (current.kind == MediaKind::live && catalog_.liveProjection()) {
-        const auto& originals = catalog_.liveProjection()->originals();
-        if (const auto found = originals.find(reference.id); found != originals.end()) {
-          listed = found->second;
+        if (const CatalogItem* found = catalog_.liveProjection()->originals().find(reference.id)) {
+          listed = *found;
         }
       }
       if (current.movieAliases) {

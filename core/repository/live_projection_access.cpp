@@ -25,7 +25,7 @@ QCoro::Task<LiveProjection> projectOnWorker(Catalog raw, std::unordered_set<std:
                                             Date now) {
   auto project = [raw = std::move(raw), excluded = std::move(excluded), cache = std::move(cache),
                   scope = std::move(scope), expiresAt, now] {
-    return LiveLineup::memoisedProjection(raw.items(), raw.categories(), excluded, cache, scope,
+    return LiveLineup::memoisedProjection(raw, raw.categories(), excluded, cache, scope,
                                           expiresAt, now);
   };
   co_return co_await runOnWorker(std::move(project));

@@ -94,6 +94,7 @@ TEST(ChannelDirectoryTest, AgreesWithTheLineupOnAMixedList) {
       if (items.size() % 5 == 0) items.push_back(movie("m", "Film"));
     }
   }
+  LiveLineup::forgetAnalyses();  // the directory analyses what the cache lacks
   const ChannelDirectory directory(items);
   std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> reference;
   for (std::size_t p = 0; p < items.size(); ++p) {

@@ -205,5 +205,34 @@ TEST(DiscoveryDailyMixTest, AgreesWithThePlainRulesOnSeededCatalogues) {
   }
 }
 
+// The home page over the films, series and channels where they lie is the home page of the
+// three joined, whatever each list holds (an empty one included).
+TEST(DiscoveryHomeListsTest, AgreesWithTheJoinedListOnSeededCatalogues) {
+  const std::vector<CatalogItem> channels = {entry(MediaKind::live, "1", "TR: TRT 1 HD", "Ulusal"),
+                                             entry(MediaKind::live, "2", "DE: ZDF", "Germany"),
+                                             entry(MediaKind::live, "3", "TR: Show TV", "Ulusal"),
+                                             entry(MediaKind::live, "ş1", "TR: Kanal D", "Ulusal")};
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::size_t count : {0u, 7u, 3000u}) {
+      const std::vector<CatalogItem> films = seededCatalogue(seed, count);
+      const std::vector<CatalogItem> more = seededCatalogue(seed + 10, count / 3);
+      for (const std::vector<const std::vector<CatalogItem>*>& lists :
+           std::vector<std::vector<const std::vector<CatalogItem>*>>{
+               {&films, &more, &channels}, {&films, &channels}, {&channels, &films, &more}, {}}) {
+        std::vector<CatalogItem> joined;
+        for (const std::vector<CatalogItem>* list : lists) {
+          joined.insert(joined.end(), list->begin(), list->end());
+        }
+        for (const Date day :
+             {testing_support::utc(2026, 3, 1, 9), testing_support::utc(2027, 11, 30, 23)}) {
+          ASSERT_EQ(Discovery::homePresentation(lists, day),
+                    Discovery::presentation(std::nullopt, joined, day))
+              << "seed " << seed << ", " << count << " items, " << lists.size() << " lists";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -118,10 +118,8 @@ std::vector<CatalogItem> plainOrder(std::vector<CatalogItem> items) {
 LiveProjection plainProjection(const std::vector<CatalogItem>& items,
                                const std::vector<Category>& categories,
                                const std::unordered_set<std::string>& excluded) {
-  LiveProjection::ItemMap originals;
   std::map<std::string, std::vector<std::pair<CatalogItem, Description>>> groups;
   for (const CatalogItem& item : items) {
-    originals.insert_or_assign(item.id, item);
     if (excluded.contains(item.id)) continue;
     const Description d = analysis(item)->details;
     const std::string key = search(d.name);
@@ -152,7 +150,8 @@ LiveProjection plainProjection(const std::vector<CatalogItem>& items,
     if (used.contains(category.id)) kept.push_back(category);
   }
   return LiveProjection(Catalog(MediaKind::live, std::move(lineup), std::move(kept)),
-                        std::move(canonicalByID), std::move(originals));
+                        std::move(canonicalByID),
+                        LiveProjection::Originals(Catalog(MediaKind::live, items)));
 }
 
 const std::vector<Category> kCategories = {{"c0", "A"}, {"c1", "B"}, {"c3", "D"}, {"c0", "A"}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "core/lineup/live_lineup.h"
@@ -24,7 +25,7 @@ std::vector<std::string> titles(const std::vector<CatalogItem>& items) {
 }
 
 TEST(LineupProjection, EmptyInput) {
-  const LiveProjection projection = project({}, {{"c1", "Ulusal"}}, {});
+  const LiveProjection projection = project(std::vector<CatalogItem>{}, {{"c1", "Ulusal"}}, {});
   EXPECT_EQ(projection.catalog().kind(), MediaKind::live);
   EXPECT_TRUE(projection.catalog().items().empty());
   EXPECT_TRUE(projection.catalog().categories().empty());
@@ -87,6 +88,19 @@ TEST(LineupProjection, OriginalsKeepTheLastItemOfAnID) {
   const LiveProjection projection = project(
       {liveItem("1", "TR: A", "TR | ULUSAL"), liveItem("1", "TR: B", "TR | ULUSAL")}, {}, {});
   EXPECT_EQ(projection.originals().at("1").sourceTitle, "TR: B");
+}
+
+// The originals are the given catalogue's own items, and stay valid when the catalogue's holder
+// changes its copy afterwards.
+TEST(LineupProjection, OriginalsShareTheGivenCatalogue) {
+  Catalog raw(MediaKind::live,
+              {liveItem("1", "TR: A", "TR | ULUSAL"), liveItem("2", "TR: B HD", "TR | ULUSAL")});
+  const LiveProjection projection = project(raw, raw.categories(), {});
+  EXPECT_EQ(&projection.originals().at("2"), &raw.items()[1]);
+  EXPECT_FALSE(projection.originals().find("3"));
+  EXPECT_THROW(projection.originals().at("3"), std::out_of_range);
+  raw.mutableItems()[1].title = "changed";
+  EXPECT_EQ(projection.originals().at("2").title, "TR: B HD");
 }
 
 TEST(LineupOrder, TurkishFirstByPositionThenNameThenID) {

@@ -203,8 +203,9 @@ TEST(FavoriteResolution, IdsInTextOrderAliasesWinAndEachItemOnce) {
 
 TEST(FavoriteResolution, LiveFavouritesAreTheCanonicalChannelOfTheirGroup) {
   const CatalogItem canonical = item("1", MediaKind::live);
-  const LiveProjection projection(Catalog(MediaKind::live, {canonical}), {{"1", "1"}, {"2", "1"}},
-                                  {{"1", canonical}, {"2", item("2", MediaKind::live)}});
+  const LiveProjection projection(
+      Catalog(MediaKind::live, {canonical}), {{"1", "1"}, {"2", "1"}},
+      LiveProjection::Originals(Catalog(MediaKind::live, {canonical, item("2", MediaKind::live)})));
   const PersonalReferenceSet references = {reference(MediaKind::live, "2"),
                                            reference(MediaKind::live, "1"),
                                            reference(MediaKind::live, "3")};

@@ -230,7 +230,7 @@ TEST_F(LibraryWritesTest, ALiveFavouriteOfADuplicateIsTheCanonicalChannelAndDele
   const CatalogItem duplicate = live("2", "m3u8");
   plantLineup(Catalog(MediaKind::live, {canonical, duplicate}),
               LiveProjection(Catalog(MediaKind::live, {canonical}), {{"1", "1"}, {"2", "1"}},
-                             {{"1", canonical}, {"2", duplicate}}));
+                             LiveProjection::Originals(Catalog(MediaKind::live, {canonical, duplicate}))));
   serveLibrary({ref("live", "2")});
   const auto shown = finish(repository_->library(false));
   ASSERT_TRUE(shown.value);

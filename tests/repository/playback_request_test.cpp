@@ -118,7 +118,7 @@ TEST_F(PlaybackRequestTest, ALiveDuplicatePlaysItsCanonicalChannelWithoutPositio
   };
   plantLineup(Catalog(MediaKind::live, {live("1"), live("2")}),
               LiveProjection(Catalog(MediaKind::live, {live("1")}), {{"1", "1"}, {"2", "1"}},
-                             {{"1", live("1")}, {"2", live("2")}}));
+                             LiveProjection::Originals(Catalog(MediaKind::live, {live("1"), live("2")}))));
   const auto request = play(live("2"));
   ASSERT_TRUE(request.value);
   EXPECT_EQ(request.value->item.id, "1");

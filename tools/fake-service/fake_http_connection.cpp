@@ -279,7 +279,10 @@ void Connection::finishReply() {
   });
   replying_ = false;
   allQueued_ = false;
+  // A kept-alive connection would otherwise hold its last reply's body (megabytes for a
+  // catalogue) until the next request.
   body_.clear();
+  reply_.body.clear();
   if (ending_ == ScriptedReply::Ending::close) {
     closeByServer();
   } else {
