@@ -55,6 +55,8 @@ bool DemoOptions::apply(RepositoryConfiguration& configuration, std::string* err
   endpoints.builtInPanelPort = *panelPort;
   // The fake's checkout pages are on its own API port.
   endpoints.checkoutTestPort = *apiPort;
+  // So are its customer-portal sessions.
+  endpoints.portalTestPort = *apiPort;
   if (!caFile.empty()) {
     QFile file(QString::fromStdString(caFile));
     if (!file.open(QIODevice::ReadOnly)) {

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   velmora::VelmoraAnalytics::installShared(velmora::makeApplicationAnalytics(
       defaults, velmora::applicationResourceDirectory().toStdString()));
   velmora::PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL,
-                                          configuration.endpoints.checkoutTestPort);
+                                          configuration.endpoints.checkoutTestPort,
+                                          configuration.endpoints.portalTestPort);
   // Updaters check the service's web origin (the demo service's own in the demo run).
   velmora::MacUpdaterEnvironment::install(velmora::MacUpdaterEnvironment::production(
       options.updateEndpoints(configuration.endpoints)));

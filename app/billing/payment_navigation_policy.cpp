@@ -20,8 +20,12 @@ std::string utf8(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toSt
 
 PaymentNavigationPolicy::PaymentNavigationPolicy(std::string_view apiBaseURL,
                                                  std::optional<int> testPort,
-                                                 std::string portalHost)
-    : apiBaseURL_(apiBaseURL), testPort_(testPort), portalHost_(std::move(portalHost)) {
+                                                 std::string portalHost,
+                                                 std::optional<int> portalPort)
+    : apiBaseURL_(apiBaseURL),
+      testPort_(testPort),
+      portalHost_(std::move(portalHost)),
+      portalPort_(portalPort) {
   // The return pages are on the API host; the fake service of a test build has its own port.
   QString origin = QStringLiteral("https://") + qtText(billing_url::hostOf(apiBaseURL_));
   if (testPort_) origin += QLatin1Char(':') + QString::number(*testPort_);
@@ -79,7 +83,7 @@ bool PaymentNavigationPolicy::isValidCheckoutURL(const QUrl& url) const {
 }
 
 bool PaymentNavigationPolicy::isValidPortalURL(const QUrl& url) const {
-  return MembershipSummary::validPortal(utf8(url), portalHost_);
+  return MembershipSummary::validPortal(utf8(url), portalHost_, portalPort_);
 }
 
 }  // namespace velmora

@@ -21,10 +21,12 @@ inline constexpr std::string_view kPaymentPayHost = "pay.stripe.com";
 class PaymentNavigationPolicy {
  public:
   // `apiBaseURL` is the service's ("https://host[:port]"). Production passes no
-  // `testPort`: a test build may allow the fake service's own port as well.
+  // `testPort`: a test build may allow the fake service's own port as well. Likewise only the
+  // demo passes `portalPort`, the port of the fake's own portal on `portalHost`.
   explicit PaymentNavigationPolicy(std::string_view apiBaseURL,
                                    std::optional<int> testPort = std::nullopt,
-                                   std::string portalHost = std::string(kCustomerPortalHost));
+                                   std::string portalHost = std::string(kCustomerPortalHost),
+                                   std::optional<int> portalPort = std::nullopt);
 
   bool isAllowedPaymentURL(const std::optional<QUrl>& url) const;
   bool isPermittedNavigation(const std::optional<QUrl>& url, const std::optional<QUrl>& loaded,
@@ -43,6 +45,7 @@ class PaymentNavigationPolicy {
   std::string apiBaseURL_;
   std::optional<int> testPort_;
   std::string portalHost_;
+  std::optional<int> portalPort_;
   QUrl checkoutReturn_;
   QString portalReturnText_;
 };

@@ -50,12 +50,10 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 14
 
-        // Escape closes the sheet even while the payment page has the keyboard (the page would
-        // keep the key from the popup); the confirmation, while open, takes it instead.
-        Shortcut {
-            sequences: [StandardKey.Cancel]
-            enabled: sheet.opened && !confirmation.visible
-            onActivated: sheet.close()
+        // The confirmation, while open, takes Escape instead.
+        SheetEscapeShortcut {
+            sheet: sheet
+            blocked: confirmation.visible
         }
 
         RowLayout {

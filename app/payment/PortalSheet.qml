@@ -39,6 +39,8 @@ Popup {
         spacing: 14
         visible: sheet.block.portalURL.toString() !== ""
 
+        SheetEscapeShortcut { sheet: sheet }
+
         RowLayout {
             Layout.fillWidth: true
             SheetText {

@@ -4,6 +4,8 @@
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include "core/billing/membership_summary.h"
+
 namespace velmora {
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 struct Configuration {
   std::string apiBaseURL;
   std::optional<int> testPort;
+  std::optional<int> portalTestPort;
 };
 
 Configuration& configuration() {
@@ -23,10 +26,15 @@ Configuration& configuration() {
 PaymentBrowserModel::PaymentBrowserModel(QObject* parent)
     : QObject(parent),
       stack_(new PaymentPageStack(
-          PaymentNavigationPolicy(configuration().apiBaseURL, configuration().testPort), this)) {}
+          PaymentNavigationPolicy(
+              configuration().apiBaseURL, configuration().testPort,
+              customerPortalHost(configuration().apiBaseURL, configuration().portalTestPort),
+              configuration().portalTestPort),
+          this)) {}
 
-void PaymentBrowserModel::configure(std::string apiBaseURL, std::optional<int> testPort) {
-  configuration() = Configuration{std::move(apiBaseURL), testPort};
+void PaymentBrowserModel::configure(std::string apiBaseURL, std::optional<int> testPort,
+                                    std::optional<int> portalTestPort) {
+  configuration() = Configuration{std::move(apiBaseURL), testPort, portalTestPort};
 }
 
 void PaymentBrowserModel::prepareProcess() {

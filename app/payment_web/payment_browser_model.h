@@ -24,8 +24,10 @@ class PaymentBrowserModel : public QObject {
   PaymentPageStack* stack() const { return stack_; }
 
   // Once, before any browser is made: the service's API base URL. Only tests pass a port (the
-  // fake service's own), which the address rules then allow besides 443.
-  static void configure(std::string apiBaseURL, std::optional<int> testPort = std::nullopt);
+  // fake service's own), which the address rules then allow besides 443; only the demo passes
+  // `portalTestPort`, where the fake serves its own portal sessions on the API host.
+  static void configure(std::string apiBaseURL, std::optional<int> testPort = std::nullopt,
+                        std::optional<int> portalTestPort = std::nullopt);
 
   // Before the GUI application exists: QtWebEngine's start-up, and its sandbox off only for a
   // process running as root, where Chromium refuses to start with it.

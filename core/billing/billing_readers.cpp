@@ -201,9 +201,10 @@ StripeCheckout parseStripeCheckoutReply(simdjson::dom::object reply, std::string
   return StripeCheckout{session.checkoutId, std::move(session.embedUrl)};
 }
 
-std::string parseMembershipPortalReply(simdjson::dom::object reply, std::string_view portalHost) {
+std::string parseMembershipPortalReply(simdjson::dom::object reply, std::string_view portalHost,
+                                       std::optional<int> portalPort) {
   std::string url = text(field(reply, "url"));
-  if (!isURLText(url) || !MembershipSummary::validPortal(url, portalHost)) refuse();
+  if (!isURLText(url) || !MembershipSummary::validPortal(url, portalHost, portalPort)) refuse();
   return url;
 }
 

@@ -34,8 +34,10 @@ StripeCheckout::Session parseCheckoutSession(simdjson::dom::object reply);
 StripeCheckout parseStripeCheckoutReply(simdjson::dom::object reply, std::string_view apiBaseURL,
                                         std::optional<int> testPort = std::nullopt);
 
-// The portal reply: "url", which must pass MembershipSummary::validPortal for `portalHost`.
+// The portal reply: "url", which must pass MembershipSummary::validPortal for `portalHost`
+// (and the demo's `portalPort`).
 std::string parseMembershipPortalReply(simdjson::dom::object reply,
-                                       std::string_view portalHost = kCustomerPortalHost);
+                                       std::string_view portalHost = kCustomerPortalHost,
+                                       std::optional<int> portalPort = std::nullopt);
 
 }  // namespace velmora

@@ -32,11 +32,16 @@ bool hasSecret(std::string_view query) {
 
 }  // namespace
 
-bool MembershipSummary::validPortal(std::string_view url, std::string_view portalHost) {
+bool MembershipSummary::validPortal(std::string_view url, std::string_view portalHost,
+                                    std::optional<int> portalPort) {
   const auto parts = billing_url::split(url);
   if (!parts || portalHost.empty()) return false;
   if (parts->scheme != "https" || parts->host != portalHost) return false;
-  if (parts->port || parts->hasUserInfo) return false;
+  if (parts->hasUserInfo) return false;
+  // The provider's sessions carry no port at all; the demo's exactly its own.
+  if (portalPort ? parts->port != std::to_string(*portalPort) : parts->port.has_value()) {
+    return false;
+  }
 
   constexpr std::string_view kSessionPath = "/p/session";
   const std::string path = billing_url::decoded(parts->path);
@@ -47,8 +52,13 @@ bool MembershipSummary::validPortal(std::string_view url, std::string_view porta
   }
   const QUrl parsed(qtText(url), QUrl::StrictMode);
   return parsed.isValid() && parsed.scheme() == QLatin1String("https") &&
-         parsed.host(QUrl::FullyEncoded) == qtText(portalHost) && parsed.port() == -1 &&
-         parsed.userInfo().isEmpty();
+         parsed.host(QUrl::FullyEncoded) == qtText(portalHost) &&
+         parsed.port() == portalPort.value_or(-1) && parsed.userInfo().isEmpty();
+}
+
+std::string customerPortalHost(std::string_view apiBaseURL, std::optional<int> portalTestPort) {
+  if (!portalTestPort) return std::string(kCustomerPortalHost);
+  return std::string(billing_url::hostOf(apiBaseURL));
 }
 
 }  // namespace velmora

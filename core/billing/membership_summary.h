@@ -30,9 +30,16 @@ struct MembershipSummary {
   // The address of a customer-portal session: "https://" + `portalHost` with no port, user or
   // password, and either the path "/p/session" with a non-empty "secret" query item, or a path
   // below "/p/session/". It is a capability: never log, store, show or report it.
-  static bool validPortal(std::string_view url, std::string_view portalHost = kCustomerPortalHost);
+  // `portalPort` only for the demo's fake service, which serves its own sessions: the address
+  // must then carry exactly that port.
+  static bool validPortal(std::string_view url, std::string_view portalHost = kCustomerPortalHost,
+                          std::optional<int> portalPort = std::nullopt);
 
   friend bool operator==(const MembershipSummary&, const MembershipSummary&) = default;
 };
+
+// The host of the portal's sessions: the provider's, or with the demo's `portalTestPort` the
+// service's own (the host of `apiBaseURL`).
+std::string customerPortalHost(std::string_view apiBaseURL, std::optional<int> portalTestPort);
 
 }  // namespace velmora

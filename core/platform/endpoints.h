@@ -24,6 +24,9 @@ struct Endpoints {
   // The loopback fake service's port, which its checkout pages carry. Absent in the
   // application: there checkout pages are on the default port only.
   std::optional<std::uint16_t> checkoutTestPort;
+  // The loopback fake service's port, on which it serves its own customer-portal sessions at
+  // the API host. Absent in the application: there the portal is the provider's host only.
+  std::optional<std::uint16_t> portalTestPort;
 
   // "http://" + builtInPanelHost + ":" + builtInPanelPort. The readers and the HTTP client know
   // the built-in panel only as the process-wide origin, so whoever owns these endpoints installs

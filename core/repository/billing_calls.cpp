@@ -62,7 +62,9 @@ QCoro::Task<std::string> membershipPortal(RepositoryActor& actor, std::stop_toke
   const JSONObjectReply reply =
       co_await actor.authorizedJSON("/me/billing/stripe/management", "POST", std::nullopt,
                                     std::nullopt, std::nullopt, std::move(stop));
-  co_return parseMembershipPortalReply(reply.object);
+  co_return parseMembershipPortalReply(
+      reply.object, customerPortalHost(actor.apiBaseURL(), actor.portalTestPort()),
+      actor.portalTestPort());
 }
 
 }  // namespace velmora::billing_calls

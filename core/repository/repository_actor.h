@@ -173,6 +173,7 @@ class RepositoryActor {
 
   const std::string& apiBaseURL() const noexcept { return configuration_.endpoints.apiBaseURL; }
   std::optional<int> checkoutTestPort() const { return configuration_.endpoints.checkoutTestPort; }
+  std::optional<int> portalTestPort() const { return configuration_.endpoints.portalTestPort; }
 
   // ---- Catalogues, item resolution, details and programme guide (CatalogArea) ----
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/billing/membership_summary.h"
@@ -130,6 +131,43 @@ TEST(PortalURLRuleTest, SessionPathsOnThePortalHost) {
 TEST(PortalURLRuleTest, AnotherConfiguredHost) {
   EXPECT_TRUE(MembershipSummary::validPortal("https://portal.test/p/session/abc", "portal.test"));
   EXPECT_FALSE(MembershipSummary::validPortal("https://portal.test/p/session/abc"));
+}
+
+// The demo's fake serves its own portal: exactly its host and port, nothing else.
+TEST(PortalURLRuleTest, TheDemosOwnHostAndPort) {
+  struct Case {
+    std::string url;
+    std::optional<int> port;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"https://127.0.0.1:4433/p/session/abc", 4433, true},
+      {"https://127.0.0.1:4433/p/session?secret=abc", 4433, true},
+      {"https://127.0.0.1:4433/p/session/", 4433, false},
+      {"https://127.0.0.1:4433/me/billing/stripe/return", 4433, false},
+      {"https://127.0.0.1/p/session/abc", 4433, false},  // the port is required
+      {"https://127.0.0.1:443/p/session/abc", 4433, false},
+      {"https://127.0.0.1:4434/p/session/abc", 4433, false},
+      {"https://127.0.0.1:04433/p/session/abc", 4433, false},
+      {"https://127.0.0.1:/p/session/abc", 4433, false},
+      {"https://localhost:4433/p/session/abc", 4433, false},
+      {"https://billing.stripe.com:4433/p/session/abc", 4433, false},
+      {"https://user@127.0.0.1:4433/p/session/abc", 4433, false},
+      {"http://127.0.0.1:4433/p/session/abc", 4433, false},
+      // Without the demo's port (the application) the fake's address is never a portal.
+      {"https://127.0.0.1:4433/p/session/abc", std::nullopt, false},
+      {"https://127.0.0.1/p/session/abc", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MembershipSummary::validPortal(c.url, "127.0.0.1", c.port), c.valid)
+        << c.url << " port " << c.port.value_or(-1);
+  }
+}
+
+TEST(PortalURLRuleTest, PortalHostIsTheProvidersUnlessTheDemoSetsItsPort) {
+  EXPECT_EQ(customerPortalHost("https://api.velmora.tv", std::nullopt), "billing.stripe.com");
+  EXPECT_EQ(customerPortalHost("https://127.0.0.1:4433", std::nullopt), "billing.stripe.com");
+  EXPECT_EQ(customerPortalHost("https://127.0.0.1:4433", 4433), "127.0.0.1");
 }
 
 }  // namespace

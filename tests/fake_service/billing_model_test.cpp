@@ -187,5 +187,53 @@ TEST_F(BillingModelTest, PortalNeedsACustomer) {
   EXPECT_EQ(model().portalSessions(account.id).size(), 1);
 }
 
+// The demo hands out portal sessions on its own host: a plain page without the account's token
+// that shows the plan and leads back to the portal's return page.
+TEST_F(BillingModelTest, OwnPortalPageShowsThePlanAndTheWayBack) {
+  const QString ownHost = "127.0.0.1:" + QString::number(service.api().port());
+  model().setBillingHosts(ownHost, ownHost);
+  model().setMembership(
+      account.id,
+      {true, R"([{"slug":"aylik-1","renews":true,"nextAmount":19900,"currency":"TRY"}])"});
+  const Fetched portal = call("POST", "/me/billing/stripe/management");
+  ASSERT_EQ(portal.status, 200);
+  const std::string url = objectOf(portal)["url"].toString().toStdString();
+  // The client's rule takes it only with the demo's port.
+  EXPECT_TRUE(MembershipSummary::validPortal(url, "127.0.0.1", service.api().port())) << url;
+  EXPECT_FALSE(MembershipSummary::validPortal(url));
+  const QByteArray path = QUrl(QString::fromStdString(url)).path().toUtf8();
+  const auto page = [&](const QByteArray& method, const QByteArray& target) {
+    return fetch(manager, plainRequest(service.api().url(target), service.sslConfiguration()),
+                 method);
+  };
+
+  const Fetched shown = page("GET", path);
+  ASSERT_EQ(shown.status, 200);
+  EXPECT_TRUE(shown.header("Content-Type").startsWith("text/html"));
+  EXPECT_EQ(shown.header("Cache-Control"), "no-store");
+  EXPECT_TRUE(shown.header("Content-Security-Policy").startsWith("default-src 'none'"));
+  const QString html = QString::fromUtf8(shown.body);
+  EXPECT_FALSE(html.contains("<script"));
+  EXPECT_TRUE(html.contains("Aylık Paket")) << html.toStdString();
+  EXPECT_TRUE(html.contains("199,00 TRY"));
+  EXPECT_TRUE(html.contains("href=\"https://" + ownHost + "/me/billing/stripe/management/return\""));
+  EXPECT_EQ(page("GET", "/me/billing/stripe/management/return").status, 200);
+
+  struct Refused {
+    QByteArray method;
+    QByteArray target;
+    int status;
+  };
+  for (const Refused& c : std::initializer_list<Refused>{
+           {"GET", "/p/session/" + QByteArray(43, 'A'), 404},
+           {"GET", "/p/session/", 404},
+           {"GET", path + "x", 404},
+           {"POST", path, 405},
+           {"POST", "/me/billing/stripe/management/return", 405},
+       }) {
+    EXPECT_EQ(page(c.method, c.target).status, c.status) << c.method.data() << " " << c.target.data();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::fake

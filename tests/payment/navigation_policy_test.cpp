@@ -149,5 +149,28 @@ TEST(PaymentNavigationPolicyTest, ChecksTheFirstPageByItsMode) {
                    .isValidCheckoutURL(QUrl("https://127.0.0.1:8443" + path)));
 }
 
+// The demo's fake serves its own portal on its host and port; the policy then takes exactly
+// that as a portal's first page and keeps the portal's main frame there, and its return
+// page is still the return, never a page the portal shows.
+TEST(PaymentNavigationPolicyTest, DemoPortalOnTheFakesOwnPort) {
+  const PaymentNavigationPolicy demo("https://127.0.0.1:8443", 8443, "127.0.0.1", 8443);
+  const QUrl portal("https://127.0.0.1:8443/p/session/demo_1");
+  EXPECT_TRUE(demo.isValidPortalURL(portal));
+  EXPECT_FALSE(demo.isValidPortalURL(QUrl("https://127.0.0.1/p/session/demo_1")));
+  EXPECT_FALSE(demo.isValidPortalURL(QUrl("https://127.0.0.1:9000/p/session/demo_1")));
+  EXPECT_FALSE(demo.isValidPortalURL(portalURL())) << "the provider's portal is not the demo's";
+  EXPECT_TRUE(demo.isPermittedNavigation(QUrl("https://127.0.0.1:8443/p/session/demo_1/x"),
+                                         portal, true));
+  EXPECT_FALSE(demo.isPermittedNavigation(QUrl("https://127.0.0.1:9000/p/session/demo_1"),
+                                          portal, true));
+  EXPECT_EQ(demo.portalReturnText(),
+            QStringLiteral("https://127.0.0.1:8443/me/billing/stripe/management/return"));
+
+  // The same fake address under the application's rules (no portal port) is refused.
+  EXPECT_FALSE(PaymentNavigationPolicy("https://127.0.0.1:8443", 8443).isValidPortalURL(portal));
+  EXPECT_FALSE(PaymentNavigationPolicy("https://127.0.0.1:8443", 8443, "127.0.0.1")
+                   .isValidPortalURL(portal));
+}
+
 }  // namespace
 }  // namespace velmora

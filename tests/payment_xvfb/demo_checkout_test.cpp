@@ -3,28 +3,14 @@
 // the purchase store sees the package active.
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "app/components/resource_lookup.h"
-#include "common/demo_configuration.h"
-#include "payment_xvfb/xvfb_waiting.h"
-#include "app/payment_web/payment_browser_model.h"
-#include "app/settings/app_settings.h"
-#include "app/shell/application_objects.h"
-#include "app/shell/qml_plugins.h"
-#include "app/state/app_store.h"
 #include "app/state/stripe_purchase_store.h"
-#include "core/repository/velmora_repository.h"
-#include "tools/fake-service/demo_data_set.h"
-#include "tools/fake-service/fake_service.h"
+#include "payment_xvfb/demo_window.h"
+#include "payment_xvfb/xvfb_waiting.h"
 
 namespace velmora {
 namespace {
@@ -33,45 +19,21 @@ using testing::eventually;
 using testing::webView;
 
 TEST(DemoCheckoutOnXvfb, ChosenPlanIsPaidOnTheServicePage) {
-  fake::FakeService service;
-  ASSERT_TRUE(service.start());
-  fake::ServiceModel& model = service.installModel();
-  const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
-  model.setAccountEmail(account, "demo@example.com", "demo-password");
-  model.setBillingPlans(fake::demoBillingPlans());
-  model.setBillingHosts(QStringLiteral("127.0.0.1:%1").arg(service.api().port()),
-                        QStringLiteral("billing.stripe.com"));
+  testing::DemoWindow demo;
+  ASSERT_TRUE(demo.startService());
+  fake::FakeService& service = demo.service;
+  fake::ServiceModel& model = demo.model();
+  const QString account = demo.account;
   // No package until the purchase.
   fake::AccountStatus unpaid = model.accountStatus(account);
   unpaid.packageTitle.reset();
   model.setAccountStatus(account, unpaid);
 
-  // The application's objects, as main() builds them with the demo options.
-  QTemporaryDir home;
   std::string error;
-  std::optional<RepositoryConfiguration> demo = testing::demoConfiguration(service, home, error);
-  ASSERT_TRUE(demo) << error;
-  RepositoryConfiguration configuration = std::move(*demo);
-  PaymentBrowserModel::configure(configuration.endpoints.apiBaseURL,
-                                 configuration.endpoints.checkoutTestPort);
-  const std::shared_ptr<UserDefaults> defaults = configuration.defaults;
-  auto repository = std::make_shared<VelmoraRepository>(std::move(configuration));
-  AppStoreEnvironment environment;
-  environment.defaults = defaults;
-  AppStore store(repository, std::move(environment));
-  AppSettings settings(defaults);
-  registerApplicationObjects(&store, &settings);
-  setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
-
-  QQmlApplicationEngine engine;
-  prepareEngine(engine);
-  engine.load(QUrl(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml")));
-  ASSERT_FALSE(engine.rootObjects().isEmpty());
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-  ASSERT_NE(window, nullptr);
-  window->show();
-
-  store.signInWithPassword(QStringLiteral("demo@example.com"), QStringLiteral("demo-password"));
+  ASSERT_TRUE(demo.openWindow(error)) << error;
+  AppStore& store = *demo.store;
+  QQuickWindow* window = demo.window;
+  demo.signIn();
   ASSERT_TRUE(eventually([&] { return store.hasSession(); }));
   store.setShowPackages(true);
   QObject* sheet = nullptr;

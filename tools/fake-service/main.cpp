@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
     model.setProviderGrant(account, grant);
     model.setWelcomeOffer(account, velmora::fake::WelcomeOfferState::pending());
     model.setBillingPlans(velmora::fake::demoBillingPlans());
-    // The checkout pages are served here, on the API's own port.
-    model.setBillingHosts(QStringLiteral("127.0.0.1:%1").arg(service.api().port()),
-                          QStringLiteral("billing.stripe.com"));
+    // The checkout and portal pages are served here, on the API's own port.
+    const QString ownHost = QStringLiteral("127.0.0.1:%1").arg(service.api().port());
+    model.setBillingHosts(ownHost, ownHost);
     model.setMembership(
         account,
         {true, R"([{"slug":"aylik-1","renews":true,"nextAmount":19900,"currency":"TRY"}])"});

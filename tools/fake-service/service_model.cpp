@@ -24,10 +24,12 @@ using nlohmann::json;
 
 constexpr QStringView kRefreshPath = u"/auth/refresh";
 
-// The paths the model answers itself; scripted failures may name any path.
+// The paths the model answers itself (its own portal's pages among them); scripted failures
+// may name any path.
 bool isModelPath(const QString& path) {
   return path == kRefreshPath || path == u"/me" || path.startsWith(u"/me/") ||
-         path.startsWith(u"/auth/email/") || path.startsWith(u"/auth/device/");
+         path.startsWith(u"/auth/email/") || path.startsWith(u"/auth/device/") ||
+         path.startsWith(u"/p/session/");
 }
 
 QByteArray randomBytes(qsizetype size) {
@@ -71,6 +73,7 @@ ScriptedReply ServiceModel::answerUnshaped(const RecordedRequest& request) {
   }
   // The checkout pages are opened by the payment browser, without the account's token.
   if (auto page = answerCheckoutPage(request)) return *std::move(page);
+  if (auto page = answerPortalPage(request)) return *std::move(page);
   if (isModelPath(request.path)) return authorized(request);
   return errorReply(404, "not_found");  // only a failure could have routed it here
 }

@@ -317,6 +317,8 @@ class ServiceModel {
   ScriptedReply openPortalSession(const Call& call);
   // The hosted checkout page and the return page (service_model_checkout_page.cpp).
   std::optional<ScriptedReply> answerCheckoutPage(const RecordedRequest& request);
+  std::optional<ScriptedReply> answerPortalPage(const RecordedRequest& request);
+  QString portalSubscriptionsHTML(const MembershipRecord& membership) const;
   BillingCheckoutRecord* checkoutByEmbedToken(QStringView token);
   // A paid checkout's package becomes the account's: its package, and a subscription to it.
   void activatePaidPackage(const BillingCheckoutRecord& checkout);
