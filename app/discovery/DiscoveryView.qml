@@ -15,6 +15,11 @@ Rectangle {
     readonly property string title: AppStore.routeTitle(AppStore.route)
     // Whether the category picker sheet is shown.
     property bool showCategories: false
+    // Whether the route shows its settled content: its catalogue loaded, the current page's
+    // answer in, and something to show (the start-up measurement waits for this frame).
+    readonly property bool contentReady: AppStore.hasSession && !AppStore.routeLoading
+        && !AppStore.gridPending
+        && ["browse", "live", "search"].indexOf(AppStore.discoveryContent) >= 0
 
     DiscoveryHeader {
         id: header

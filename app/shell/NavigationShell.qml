@@ -37,8 +37,9 @@ Item {
             }
 
             // Every catalogue route shows the discovery screen.
+            // Hidden on the account route, where the Loader below carries that route's name.
             DiscoveryView {
-                objectName: "routeView_" + AppStore.route
+                objectName: AppStore.route === "account" ? "discoveryView" : "routeView_" + AppStore.route
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: AppStore.route !== "account"

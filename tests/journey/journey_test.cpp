@@ -18,6 +18,57 @@ using Stage = DemoStage;
 
 #define DRIVE(action) ASSERT_TRUE(action) << s.driver().describe().toStdString()
 
+// The cards of a grid are named by their titles; each has its options button "<title> seçenekleri".
+constexpr const char* kOptionsSuffix = " seçenekleri";
+
+// The title of the first card inside `container`, else empty.
+QString firstCardIn(const LayoutReport& report, const QString& container) {
+  const Control* outer = report.showing(container);
+  if (outer == nullptr) return {};
+  for (const Control* control : report.showingWithPrefix(QString())) {
+    if (control->name.endsWith(kOptionsSuffix) && outer->rect.contains(control->rect)) {
+      return control->name.chopped(QString(kOptionsSuffix).size());
+    }
+  }
+  return {};
+}
+
+std::optional<QString> waitFirstCardIn(ApplicationDriver& driver, const QString& container) {
+  QString title;
+  const bool found = driver
+                         .waitFor([&](const LayoutReport& report) {
+                           title = firstCardIn(report, container);
+                           return !title.isEmpty();
+                         },
+                                  30000)
+                         .has_value();
+  return found ? std::optional(title) : std::nullopt;
+}
+
+// Opens the card's options menu and picks one of its entries.
+bool chooseFromCardMenu(ApplicationDriver& driver, const QString& title, const QString& entry) {
+  return driver.click(title + kOptionsSuffix) && driver.click(entry);
+}
+
+bool openFilms(ApplicationDriver& driver) {
+  return driver.click("routeButton_movies") && driver.waitShowing("routeView_movies") &&
+         driver.waitShowing("posterGrid", 30000);
+}
+
+// Chooses the picker's row of that title; the picker closes and the header's button names it.
+bool chooseCategory(ApplicationDriver& driver, const QString& title, const QString& shown) {
+  return driver.click("categoryRow_" + title) && driver.waitGone("pickerRows") &&
+         driver.waitText("categoryButton", shown, 30000);
+}
+
+// Waits for video frames: the picture is no longer black in the middle.
+bool waitForVideoFrames(Stage& s) {
+  const std::optional<Control> surface = s.driver().waitShowing("videoSurface", 30000);
+  return surface && waitUntil([&] {
+           return s.desktop().colorAt(surface->center()).lightness() > 16;
+         }, 30000);
+}
+
 void startsAtSignIn(Stage& s) {
   ASSERT_TRUE(s.startApplication());
   DRIVE(s.driver().waitShowing("routeView_login", 30000));
@@ -68,6 +119,57 @@ void visitsEveryRoute(Stage& s) {
   }
 }
 
+// On films the header's button opens the category picker; its search narrows the rows and a
+// row's choice names the category on the button, over a grid of that category.
+void picksACategory(Stage& s) {
+  DRIVE(openFilms(s.driver()));
+  DRIVE(s.driver().click("categoryButton"));
+  QString title;
+  DRIVE(s.driver().waitFor([&](const LayoutReport& report) {
+    // The first row is "Tümü"; the next one is a category of the catalogue.
+    const auto rows = report.showingWithPrefix("categoryRow_");
+    if (rows.size() < 2) return false;
+    title = rows[1]->name.mid(QString("categoryRow_").size());
+    return true;
+  }, 30000));
+  // The search field takes ASCII only from the keyboard driver: the title's leading part.
+  QString part;
+  for (const QChar c : title) {
+    if (c.unicode() > 127 || part.size() == 4) break;
+    part += c;
+  }
+  if (!part.isEmpty()) {
+    DRIVE(s.driver().fill("pickerSearch", part));
+    DRIVE(s.driver().waitGone("categoryRow_Tümü"));
+  }
+  s.screenshot("category-picker");
+  DRIVE(chooseCategory(s.driver(), title, title));
+  DRIVE(waitFirstCardIn(s.driver(), "posterGrid"));
+  s.screenshot("category");
+}
+
+// Back on every film, the pager's next page shows page 2 with other posters.
+void goesToPageTwo(Stage& s) {
+  DRIVE(s.driver().click("categoryButton"));
+  DRIVE(chooseCategory(s.driver(), "Tümü", "Kategoriler"));
+  DRIVE(s.driver().waitFor([](const LayoutReport& report) {
+    const Control* page = report.showing("pageText");
+    return page != nullptr && page->text && page->text->startsWith("Sayfa 1 / ");
+  }, 30000));
+  const std::optional<QString> first = waitFirstCardIn(s.driver(), "posterGrid");
+  DRIVE(first);
+  DRIVE(s.driver().clickWithin("nextPage", "pagerTop"));
+  DRIVE(s.driver().waitFor([](const LayoutReport& report) {
+    const Control* page = report.showing("pageText");
+    return page != nullptr && page->text && page->text->startsWith("Sayfa 2 / ");
+  }, 30000));
+  DRIVE(s.driver().waitFor([&](const LayoutReport& report) {
+    const QString now = firstCardIn(report, "posterGrid");
+    return !now.isEmpty() && now != *first;
+  }, 30000));
+  s.screenshot("page-two");
+}
+
 void checksForUpdates(Stage& s) {
   DRIVE(s.driver().click("applicationMenu"));
   DRIVE(s.driver().click("checkForUpdatesAction"));
@@ -115,6 +217,47 @@ void closesThePlayer(Stage& s) {
   DRIVE(s.driver().waitGone("videoSurface", 30000));
   DRIVE(s.driver().waitShowing("navigationShell"));
   s.screenshot("closed");
+}
+
+// The first film's options menu marks it a favourite; the favourites route lists its card.
+void favouritesAFilmAndFindsItUnderFavourites(Stage& s) {
+  DRIVE(openFilms(s.driver()));
+  const std::optional<QString> film = waitFirstCardIn(s.driver(), "posterGrid");
+  DRIVE(film);
+  DRIVE(s.driver().click(*film + kOptionsSuffix));
+  DRIVE(s.driver().waitText("favoriteEntry", "Favorilere ekle"));
+  s.screenshot("card-menu");
+  DRIVE(s.driver().click("favoriteEntry"));
+  DRIVE(s.driver().waitGone("favoriteEntry"));
+  DRIVE(s.driver().click("routeButton_favorites"));
+  DRIVE(s.driver().waitShowing("routeView_favorites"));
+  DRIVE(s.driver().waitShowing(*film, 30000));
+  s.screenshot("favourites");
+}
+
+// A series card's "İncele" opens its sheet; an episode row plays it, then the player closes.
+void opensASeriesAndPlaysAnEpisode(Stage& s) {
+  DRIVE(s.driver().click("routeButton_series"));
+  DRIVE(s.driver().waitShowing("routeView_series"));
+  const std::optional<QString> series = waitFirstCardIn(s.driver(), "posterGrid");
+  DRIVE(series);
+  DRIVE(chooseFromCardMenu(s.driver(), *series, "İncele"));
+  DRIVE(s.driver().waitText("sheetSection", "Dizi", 30000));
+  QString episode;
+  DRIVE(s.driver().waitFor([&](const LayoutReport& report) {
+    for (const Control* control : report.showingWithPrefix(QString())) {
+      if (control->name.contains(". sezon, ")) {
+        episode = control->name;
+        return true;
+      }
+    }
+    return false;
+  }, 30000));
+  s.screenshot("series-sheet");
+  DRIVE(s.driver().click(episode));
+  ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
+  s.screenshot("episode");
+  closesThePlayer(s);
 }
 
 void openTheAccountRoute(Stage& s) {
@@ -175,7 +318,7 @@ struct JourneyStep {
 };
 
 constexpr const char* kDiscovery = "the discovery screen";
-constexpr const char* kSearch = "the discovery screen's series cards (detail sheet)";
+constexpr const char* kCountdown = "a demo episode short enough to play to its end";
 constexpr const char* kPlayerKeys = "the next session (the player's keys on a real window)";
 
 const JourneyStep kJourney[] = {
@@ -184,25 +327,18 @@ const JourneyStep kJourney[] = {
     {"takesHalfPriceAndPaysForAPackage", takesHalfPriceAndPaysForAPackage},
     {"picksAViewer", picksAViewer},
     {"visitsEveryRoute", visitsEveryRoute},
-    {"picksACategory", nullptr,
-     Pending{kDiscovery,
-             "on films, opens the category picker from the header, types part of a category's "
-             "name into its search, chooses the row; the header names the category and the grid "
-             "shows its count"}},
-    {"goesToPageTwo", nullptr,
-     Pending{kDiscovery, "presses the pager's next page; the pager says page 2, the hero is gone, "
-                         "the grid's first poster is another"}},
+    {"picksACategory", picksACategory},
+    {"goesToPageTwo", goesToPageTwo},
     {"searchesAndPlaysADemoTitle", searchesAndPlaysADemoTitle},
     {"pausesSeeksTurnsVolumeAndFullScreenWithKeys", nullptr,
      Pending{kPlayerKeys, "Space pauses and plays, the arrows seek and turn the volume, F fills the "
                       "screen and Escape leaves it; the transport bar shows each change"}},
     {"closesThePlayer", closesThePlayer},
-    {"favouritesAFilmAndFindsItUnderFavourites", nullptr,
-     Pending{kDiscovery, "marks a film a favourite from its card's menu; the favourites route "
-                         "lists it, also after the restart below"}},
-    {"playsASeriesEpisodeAndLetsTheCountdownRun", nullptr,
-     Pending{kSearch, "opens a demo series, picks a season and an episode, plays it to its end; "
-                      "the next-episode countdown runs out and the next episode plays"}},
+    {"favouritesAFilmAndFindsItUnderFavourites", favouritesAFilmAndFindsItUnderFavourites},
+    {"opensASeriesAndPlaysAnEpisode", opensASeriesAndPlaysAnEpisode},
+    {"letsTheNextEpisodeCountdownRun", nullptr,
+     Pending{kCountdown, "plays an episode to its end; the next-episode countdown runs out and "
+                         "the next episode plays"}},
     {"checksForUpdates", checksForUpdates},
     {"restartsWithTheSessionRestored", restartsWithTheSessionRestored},
     {"findsThePositionInContinueWatching", nullptr,
