@@ -207,6 +207,21 @@ void searchesAndPlaysADemoTitle(Stage& s) {
   s.screenshot("player");
 }
 
+// On the playing channel Space pauses (the transport bar offers "Oynat") and plays on.
+void pausesAndPlaysOnWithSpace(Stage& s) {
+  const std::optional<Control> surface = s.driver().waitShowing("videoSurface");
+  DRIVE(surface);
+  // The pointer over the video brings the transport bar with its play button.
+  s.desktop().move(surface->center());
+  s.desktop().move(surface->center() + QPoint(20, 10));
+  DRIVE(s.driver().waitShowing("Duraklat"));
+  DRIVE(s.driver().key("space"));
+  DRIVE(s.driver().waitShowing("Oynat"));
+  s.screenshot("paused");
+  DRIVE(s.driver().key("space"));
+  DRIVE(s.driver().waitGone("Oynat"));
+}
+
 // The controls come back with the pointer; the close button leaves for the shell.
 void closesThePlayer(Stage& s) {
   const std::optional<Control> surface = s.driver().waitShowing("videoSurface");
@@ -318,8 +333,10 @@ struct JourneyStep {
 };
 
 constexpr const char* kDiscovery = "the discovery screen";
+constexpr const char* kPlayerKeys =
+    "a window manager on the test display (bare Xvfb does not make a window full screen) and a "
+    "demo film that seeks";
 constexpr const char* kCountdown = "a demo episode short enough to play to its end";
-constexpr const char* kPlayerKeys = "the next session (the player's keys on a real window)";
 
 const JourneyStep kJourney[] = {
     {"startsAtSignIn", startsAtSignIn},
@@ -330,9 +347,10 @@ const JourneyStep kJourney[] = {
     {"picksACategory", picksACategory},
     {"goesToPageTwo", goesToPageTwo},
     {"searchesAndPlaysADemoTitle", searchesAndPlaysADemoTitle},
-    {"pausesSeeksTurnsVolumeAndFullScreenWithKeys", nullptr,
-     Pending{kPlayerKeys, "Space pauses and plays, the arrows seek and turn the volume, F fills the "
-                      "screen and Escape leaves it; the transport bar shows each change"}},
+    {"pausesAndPlaysOnWithSpace", pausesAndPlaysOnWithSpace},
+    {"seeksAndFillsTheScreenWithKeys", nullptr,
+     Pending{kPlayerKeys, "on a film, the arrows seek (the elapsed time moves by 10 s) and F11 "
+                          "fills the screen and leaves it"}},
     {"closesThePlayer", closesThePlayer},
     {"favouritesAFilmAndFindsItUnderFavourites", favouritesAFilmAndFindsItUnderFavourites},
     {"opensASeriesAndPlaysAnEpisode", opensASeriesAndPlaysAnEpisode},
