@@ -528,14 +528,23 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
   };
   pass.beforeCacheUse = waitForCache;
 
+  // The keys the memo lacked and their pass. The cache's store of their analyses runs beside the
+  // projection, which waits for it before any other use of the cache; this pass ends only after
+  // it, however it ends.
+  struct MissedPass {
+    std::optional<detail::MemoKeys> keys;
+    detail::PassAnalyses pass;
+    ~MissedPass() {
+      if (pass.storing.valid()) pass.storing.wait();
+    }
+  } missed;
   if (!misses.empty()) {
-    detail::PassAnalyses missed;
-    missed.kept.reserve(misses.size());
-    for (std::size_t d : misses) missed.kept.push_back(pass.kept[distinct[d]]);
-    const detail::MemoKeys missKeys(missed.kept);
-    missed.keys = &missKeys;
-    detail::resolveAnalyses(missed);
-    for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.analyses[m];
+    missed.pass.kept.reserve(misses.size());
+    for (std::size_t d : misses) missed.pass.kept.push_back(pass.kept[distinct[d]]);
+    missed.pass.keys = &missed.keys.emplace(missed.pass.kept);
+    detail::resolveAnalysesStoringBeside(missed.pass);
+    for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.pass.analyses[m];
+    pass.storing = missed.pass.storing;
   }
   // `analyses` is what the projection reads: the stored entries while the cache may still be
   // learning them, else what the cache holds.
@@ -552,8 +561,8 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
 
   std::shared_ptr<const detail::LastProjection> made;
   LiveProjection projection = projectionOf(given, categories, excluded, pass, made);
+  pass.awaitCache();  // the store of the missed analyses, the memo's learning
   // The projection reads only the values of the analyses.
-  if (speculative) waitForCache();
   const bool heldAsStored = sameValues(held, entries, hits);
   if (speculative && !heldAsStored) {
     takeHeld();

@@ -216,9 +216,11 @@ MemoKeys::MemoKeys(const std::vector<const CatalogItem*>& items) {
 namespace {
 
 // Looks `keys` up (each distinct key once, in order of first occurrence) and analyses on all
-// cores what the cache lacks, storing the results; `items[i]` is the item of `keys[i]`.
+// cores what the cache lacks, storing the results; `items[i]` is the item of `keys[i]`. With
+// `storing`, the store runs on a thread of its own, handed out there.
 std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const CatalogItem*>& items,
-                                                    const std::vector<std::string_view>& keys) {
+                                                    const std::vector<std::string_view>& keys,
+                                                    std::shared_future<void>* storing = nullptr) {
   KeyIndex first(keys.size());
   std::vector<std::size_t> distinct;  // index of the first item of each distinct key
   std::vector<std::size_t> of(keys.size());
@@ -250,7 +252,14 @@ std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const Cata
       missingKeys[m] = distinctKeys[missing[m]];
       computed[m] = found[missing[m]];
     }
-    analysisCache().store(missingKeys, computed);
+    auto store = [missingKeys = std::move(missingKeys), computed = std::move(computed)] {
+      analysisCache().store(missingKeys, computed);
+    };
+    if (storing && missing.size() >= 4096) {
+      *storing = std::async(std::launch::async, std::move(store)).share();
+    } else {
+      store();
+    }
   }
   std::vector<std::shared_ptr<const Analysis>> result(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) result[i] = found[of[i]];
@@ -320,6 +329,10 @@ void indexGroups(const PassAnalyses& pass, const std::vector<char>& dropped,
 
 void resolveAnalyses(PassAnalyses& pass) {
   pass.analyses = lookUp(pass.kept, pass.keys->views());
+}
+
+void resolveAnalysesStoringBeside(PassAnalyses& pass) {
+  pass.analyses = lookUp(pass.kept, pass.keys->views(), &pass.storing);
 }
 
 std::future<Originals> startIndexingOriginals(const Catalog& given) {
@@ -487,7 +500,7 @@ LiveProjection projectWith(const Catalog& given, const std::vector<Category>& ca
     }
     if (!lookUpItems.empty()) {
       if (outsideLookups) *outsideLookups = true;
-      if (pass.beforeCacheUse) pass.beforeCacheUse();
+      pass.awaitCache();
       outside = lookUp(lookUpItems, lookUpKeys);
       for (std::size_t k = 0; k < lookUpCanonicals.size(); ++k) {
         infos[lookUpCanonicals[k]] = &outside[k]->info;
@@ -516,16 +529,20 @@ LiveProjection projectWith(const Catalog& given, const std::vector<Category>& ca
 
 LiveProjection project(const Catalog& given, const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded) {
-  detail::PassAnalyses pass;
+  std::vector<const CatalogItem*> kept;
   const std::vector<CatalogItem>& items = given.items();
-  pass.kept.reserve(items.size());
+  kept.reserve(items.size());
   for (const CatalogItem& item : items) {
-    if (!excluded.contains(item.id)) pass.kept.push_back(&item);
+    if (!excluded.contains(item.id)) kept.push_back(&item);
   }
-  const detail::MemoKeys keys(pass.kept);
+  const detail::MemoKeys keys(kept);  // before the pass, whose store reads them
+  detail::PassAnalyses pass;
+  pass.kept = std::move(kept);
   pass.keys = &keys;
-  detail::resolveAnalyses(pass);
-  return detail::projectWith(given, categories, pass, nullptr);
+  detail::resolveAnalysesStoringBeside(pass);
+  LiveProjection projection = detail::projectWith(given, categories, pass, nullptr);
+  pass.awaitCache();  // the cache holds the pass's analyses when it returns, as before
+  return projection;
 }
 
 LiveProjection project(const std::vector<CatalogItem>& items,
