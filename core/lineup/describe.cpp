@@ -97,13 +97,20 @@ std::string removeBracketTags(const std::string& text) {
 
 // categoryCountry of the small-capital folding, which every channel of a category shares: the
 // answers are kept per thread, keyed by the whole category name, in a map emptied when full.
+// A thread takes the channels in runs of list order, where one category follows another: the
+// last answer is compared first, which spares hashing the name.
 std::optional<std::string> countryOfCategory(const std::string& categoryName) {
   constexpr std::size_t kKept = 1024;
   thread_local std::unordered_map<std::string, std::optional<std::string>> known;
-  if (const auto found = known.find(categoryName); found != known.end()) return found->second;
+  thread_local const std::pair<const std::string, std::optional<std::string>>* last = nullptr;
+  if (last && last->first == categoryName) return last->second;
+  if (const auto found = known.find(categoryName); found != known.end()) {
+    last = &*found;
+    return found->second;
+  }
   if (known.size() >= kKept) known.clear();
   std::optional<std::string> country = categoryCountry(foldSmallCapitals(categoryName));
-  known.emplace(categoryName, country);
+  last = &*known.emplace(categoryName, country).first;
   return country;
 }
 
