@@ -106,6 +106,8 @@ class KeyIndex {
 class MemoKeys {
  public:
   explicit MemoKeys(const std::vector<const CatalogItem*>& items);
+  // The keys `picks` of `from`, in that order: what MemoKeys of those items would be.
+  MemoKeys(const MemoKeys& from, const std::vector<std::size_t>& picks);
   std::size_t size() const noexcept { return ends_.size(); }
   std::string_view operator[](std::size_t i) const noexcept {
     const std::size_t start = i == 0 ? 0 : ends_[i - 1];

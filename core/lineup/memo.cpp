@@ -543,7 +543,10 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
   if (!misses.empty()) {
     missed.pass.kept.reserve(misses.size());
     for (std::size_t d : misses) missed.pass.kept.push_back(pass.kept[distinct[d]]);
-    missed.pass.keys = &missed.keys.emplace(missed.pass.kept);
+    std::vector<std::size_t> missedItems;  // their keys are the list's
+    missedItems.reserve(misses.size());
+    for (std::size_t d : misses) missedItems.push_back(distinct[d]);
+    missed.pass.keys = &missed.keys.emplace(keys, missedItems);
     detail::resolveAnalysesStoringBeside(missed.pass);
     for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.pass.analyses[m];
     pass.storing = missed.pass.storing;

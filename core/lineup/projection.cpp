@@ -213,6 +213,21 @@ MemoKeys::MemoKeys(const std::vector<const CatalogItem*>& items) {
   }
 }
 
+MemoKeys::MemoKeys(const MemoKeys& from, const std::vector<std::size_t>& picks) {
+  std::size_t total = 0;
+  for (const std::size_t i : picks) total += from[i].size();
+  bytes_.reserve(total);
+  ends_.reserve(picks.size());
+  hashes_.reserve(picks.size());
+  for (const std::size_t i : picks) {
+    bytes_.append(from[i]);
+    ends_.push_back(bytes_.size());
+    hashes_.push_back(from.hashes_[i]);
+  }
+  views_.reserve(picks.size());
+  for (std::size_t i = 0; i < ends_.size(); ++i) views_.push_back((*this)[i]);
+}
+
 namespace {
 
 // Looks `keys` up (each distinct key once, in order of first occurrence) and analyses on all
