@@ -1,9 +1,13 @@
 #include "core/lineup/lineup_tables.h"
 
+#include <array>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 
 #include "core/lineup/lineup_patterns.h"
 #include "core/text/folding.h"
@@ -337,8 +341,70 @@ std::string foldedText(std::string_view text) {
   return foldText(text);
 }
 
+namespace {
+
+// What the folding needs to know of each scalar below U+0300 (Latin, Turkish letters, IPA),
+// read from ICU once.
+struct LowScalar {
+  bool inert = false;    // NFKC quick check "yes" and combining class 0
+  bool extends = false;  // extendsCluster
+  bool prepend = false;  // isPrepend
+  char32_t capital = 0;  // the small capital's replacement, or 0
+};
+constexpr UChar32 kLowScalars = 0x300;
+
+const std::array<LowScalar, kLowScalars>& lowScalars() {
+  static const auto table = [] {
+    std::array<LowScalar, kLowScalars> rows{};
+    for (UChar32 c = 0; c < kLowScalars; ++c) {
+      rows[c].inert = u_getIntPropertyValue(c, UCHAR_NFKC_QUICK_CHECK) == UNORM_YES &&
+                      u_getCombiningClass(c) == 0;
+      rows[c].extends = extendsCluster(c);
+      rows[c].prepend = isPrepend(c);
+      if (const auto found = smallCapitalMap().find(static_cast<char32_t>(c));
+          found != smallCapitalMap().end()) {
+        rows[c].capital = found->second;
+      }
+    }
+    return rows;
+  }();
+  return table;
+}
+
+// The folding of text whose scalars are all below U+0300 with NFKC quick check "yes" and
+// combining class 0: such text is in NFKC already (the quick check's "yes" is final), so only
+// the small capitals are replaced, by the same rule. Nothing for any other text.
+std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
+  const auto& rows = lowScalars();
+  std::u32string scalars;
+  scalars.reserve(input.size());
+  for (std::size_t i = 0; i < input.size();) {
+    const auto lead = static_cast<unsigned char>(input[i]);
+    if (lead >= 0xCC) return std::nullopt;  // U+0300 and above (or ill-formed)
+    const UChar32 c = text::nextScalar(input, i);
+    if (c < 0 || c >= kLowScalars || !rows[c].inert) return std::nullopt;
+    scalars.push_back(static_cast<char32_t>(c));
+  }
+  std::string out;
+  out.reserve(input.size());
+  for (std::size_t i = 0; i < scalars.size(); ++i) {
+    const LowScalar& row = rows[scalars[i]];
+    const bool alone = (i + 1 >= scalars.size() || !rows[scalars[i + 1]].extends) &&
+                       (i == 0 || !rows[scalars[i - 1]].prepend);
+    text::appendScalar(out, static_cast<UChar32>(row.capital && alone ? row.capital : scalars[i]));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string foldSmallCapitals(std::string_view input) {
   if (text::isASCII(input)) return std::string(input);  // NFKC leaves ASCII as it is
+  if (std::optional<std::string> low = foldLowSmallCapitals(input)) return std::move(*low);
+  return detail::foldSmallCapitalsUnicode(input);
+}
+
+std::string detail::foldSmallCapitalsUnicode(std::string_view input) {
   const std::string composed = text::nfkc(input);
   const auto& map = smallCapitalMap();
   std::vector<UChar32> scalars;

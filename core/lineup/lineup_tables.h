@@ -18,6 +18,11 @@ std::string foldedText(std::string_view text);
 // capital: "ᴛʀᴛ ʜᴅ" gives "TRT HD".
 std::string foldSmallCapitals(std::string_view text);
 
+namespace detail {
+// foldSmallCapitals by way of ICU's NFKC for any text: what its fast path must equal.
+std::string foldSmallCapitalsUnicode(std::string_view text);
+}  // namespace detail
+
 // The key under which a name meets the tables: foldedKey of the small-capital folding, then
 // the group-key alias when there is one ("TV2" gives "teve2").
 std::string channelKey(std::string_view name);

@@ -2,6 +2,10 @@
 
 #include <unicode/regex.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_tables.h"
 #include "core/text/regex_cache.h"
@@ -53,6 +57,23 @@ TEST(LineupTables, SmallCapitalFolding) {
       {"İıŞÇĞÖÜ", "İıŞÇĞÖÜ"},      // Turkish letters are not small capitals
   };
   for (const auto& c : cases) EXPECT_EQ(foldSmallCapitals(c.in), c.out) << c.in;
+}
+
+// The fast path of the folding (Latin text below U+0300, no normalisation) against the ICU
+// path, on seeded texts mixing what it takes with what it must leave to ICU: compatibility
+// characters of Latin-1 and Latin Extended, IPA small capitals, marks, prepended and joining
+// characters, ill-formed bytes.
+TEST(LineupTables, SmallCapitalFoldingFastPathEqualsTheICUPath) {
+  const std::vector<std::string> pieces = {
+      "a", "Z", " ", "7",  "ç",   "Ş", "ı", "İ",  "é",    "ß", " ", "ª", "²", "½", "¨", "´",
+      "µ", "ĳ", "ŀ", "ſ",  "ǆ",   "ʀ", "ɢ", "ɪ",  "ʟ",    "ɴ", "ʏ", "ʜ", "ʙ", "ᴛ", "ꜱ", "ʰ",
+      "ˢ", "́",  "̇",  "؀", "‍", "ः", "Ã", "", "Ì", "ǅ", "Ǆ", "ɐ", "ʻ", "˂"};
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 20'000; ++n) {
+    std::string text;
+    for (std::size_t k = random() % 7; k > 0; --k) text += pieces[random() % pieces.size()];
+    ASSERT_EQ(foldSmallCapitals(text), detail::foldSmallCapitalsUnicode(text)) << text;
+  }
 }
 
 TEST(LineupTables, FoldedTextKeepsPunctuationAndFoldsTurkishLetters) {
