@@ -337,10 +337,6 @@ bool isPrepend(UChar32 c) {
 
 }  // namespace
 
-std::string foldedText(std::string_view text) {
-  return foldText(text);
-}
-
 namespace {
 
 // What the folding needs to know of each scalar below U+0300 (Latin, Turkish letters, IPA),
@@ -350,6 +346,7 @@ struct LowScalar {
   bool extends = false;  // extendsCluster
   bool prepend = false;  // isPrepend
   char32_t capital = 0;  // the small capital's replacement, or 0
+  std::string folded;    // foldText of the scalar alone, for an inert one
 };
 constexpr UChar32 kLowScalars = 0x300;
 
@@ -365,6 +362,11 @@ const std::array<LowScalar, kLowScalars>& lowScalars() {
           found != smallCapitalMap().end()) {
         rows[c].capital = found->second;
       }
+      if (rows[c].inert) {
+        std::string alone;
+        text::appendScalar(alone, c);
+        rows[c].folded = velmora::detail::foldTextUnicode(alone);
+      }
     }
     return rows;
   }();
@@ -374,17 +376,40 @@ const std::array<LowScalar, kLowScalars>& lowScalars() {
 // The folding of text whose scalars are all below U+0300 with NFKC quick check "yes" and
 // combining class 0: such text is in NFKC already (the quick check's "yes" is final), so only
 // the small capitals are replaced, by the same rule. Nothing for any other text.
-std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
+// The scalars of `input` when all are inert ones below U+0300, else false.
+bool readLowScalars(std::string_view input, std::u32string& scalars) {
   const auto& rows = lowScalars();
-  std::u32string scalars;
-  scalars.reserve(input.size());
+  scalars.clear();
   for (std::size_t i = 0; i < input.size();) {
     const auto lead = static_cast<unsigned char>(input[i]);
-    if (lead >= 0xCC) return std::nullopt;  // U+0300 and above (or ill-formed)
+    if (lead >= 0xCC) return false;  // U+0300 and above (or ill-formed)
     const UChar32 c = text::nextScalar(input, i);
-    if (c < 0 || c >= kLowScalars || !rows[c].inert) return std::nullopt;
+    if (c < 0 || c >= kLowScalars || !rows[c].inert) return false;
     scalars.push_back(static_cast<char32_t>(c));
   }
+  return true;
+}
+
+// foldText of text made of inert scalars below U+0300, one scalar at a time: such text is in
+// NFKC already; case folding and the marks' removal work scalar by scalar; every scalar's
+// folding starts with a character of combining class 0, so no mark is reordered across two of
+// them; what stays after the marks go are Latin letters, digits and signs, which compose with
+// nothing, and none is a sigma, the one letter whose lower case looks at its neighbours.
+// Nothing for any other text.
+std::optional<std::string> foldLowText(std::string_view input) {
+  thread_local std::u32string scalars;
+  if (!readLowScalars(input, scalars)) return std::nullopt;
+  const auto& rows = lowScalars();
+  std::string out;
+  out.reserve(input.size());
+  for (const char32_t c : scalars) out.append(rows[c].folded);
+  return out;
+}
+
+std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
+  thread_local std::u32string scalars;
+  if (!readLowScalars(input, scalars)) return std::nullopt;
+  const auto& rows = lowScalars();
   std::string out;
   out.reserve(input.size());
   for (std::size_t i = 0; i < scalars.size(); ++i) {
@@ -397,6 +422,12 @@ std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
 }
 
 }  // namespace
+
+std::string foldedText(std::string_view text) {
+  if (text::isASCII(text)) return foldText(text);
+  if (std::optional<std::string> low = foldLowText(text)) return std::move(*low);
+  return foldText(text);
+}
 
 std::string foldSmallCapitals(std::string_view input) {
   if (text::isASCII(input)) return std::string(input);  // NFKC leaves ASCII as it is

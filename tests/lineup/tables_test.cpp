@@ -8,6 +8,8 @@
 
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_tables.h"
+#include "core/text/folding.h"
+#include "core/text/icu_support.h"
 #include "core/text/regex_cache.h"
 
 namespace velmora::LiveLineup {
@@ -59,11 +61,11 @@ TEST(LineupTables, SmallCapitalFolding) {
   for (const auto& c : cases) EXPECT_EQ(foldSmallCapitals(c.in), c.out) << c.in;
 }
 
-// The fast path of the folding (Latin text below U+0300, no normalisation) against the ICU
-// path, on seeded texts mixing what it takes with what it must leave to ICU: compatibility
+// The fast paths of the foldings (Latin text below U+0300, without ICU) against the ICU
+// paths, on seeded texts mixing what it takes with what it must leave to ICU: compatibility
 // characters of Latin-1 and Latin Extended, IPA small capitals, marks, prepended and joining
 // characters, ill-formed bytes.
-TEST(LineupTables, SmallCapitalFoldingFastPathEqualsTheICUPath) {
+TEST(LineupTables, FoldingFastPathsEqualTheICUPaths) {
   const std::vector<std::string> pieces = {
       "a", "Z", " ", "7",  "ç",   "Ş", "ı", "İ",  "é",    "ß", " ", "ª", "²", "½", "¨", "´",
       "µ", "ĳ", "ŀ", "ſ",  "ǆ",   "ʀ", "ɢ", "ɪ",  "ʟ",    "ɴ", "ʏ", "ʜ", "ʙ", "ᴛ", "ꜱ", "ʰ",
@@ -73,6 +75,16 @@ TEST(LineupTables, SmallCapitalFoldingFastPathEqualsTheICUPath) {
     std::string text;
     for (std::size_t k = random() % 7; k > 0; --k) text += pieces[random() % pieces.size()];
     ASSERT_EQ(foldSmallCapitals(text), detail::foldSmallCapitalsUnicode(text)) << text;
+    ASSERT_EQ(foldedText(text), velmora::detail::foldTextUnicode(text)) << text;
+  }
+  // Every scalar below U+0300 alone, beside a letter and a mark, and beside another one.
+  for (UChar32 c = 0x80; c < 0x300; ++c) {
+    std::string alone;
+    text::appendScalar(alone, c);
+    for (const std::string& text : {alone, "I" + alone + "\u0307", alone + "ß" + alone + "İ"}) {
+      ASSERT_EQ(foldedText(text), velmora::detail::foldTextUnicode(text)) << text;
+      ASSERT_EQ(foldSmallCapitals(text), detail::foldSmallCapitalsUnicode(text)) << text;
+    }
   }
 }
 
