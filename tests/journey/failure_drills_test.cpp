@@ -116,7 +116,7 @@ class FailureDrill : public ::testing::Test {
 };
 
 // Without a cache folder the application keeps its caches in memory: it signs in, loads and
-// shows every route, and quits cleanly.
+// shows every route with its posters, quits cleanly and restores the session at its next start.
 TEST_F(FailureDrill, CacheFolderNotWritable) {
   ASSERT_TRUE(stage_.home().blockCacheFolder());
   ASSERT_TRUE(stage_.startApplication());
@@ -126,6 +126,13 @@ TEST_F(FailureDrill, CacheFolderNotWritable) {
     DRIVE(stage_.driver().waitShowing("routeView_" + route));
   }
   stage_.screenshot("running");
+  DRIVE(openFilms());
+  DRIVE(stage_.driver().waitFor(
+      [](const LayoutReport& report) { return placeholdersIn(report, "posterGrid") == 0; },
+      30000));
+  ASSERT_TRUE(stage_.quit());
+  ASSERT_TRUE(stage_.startApplication());
+  DRIVE(stage_.driver().waitShowing("navigationShell", 30000));
   EXPECT_TRUE(stage_.quit());
 }
 
