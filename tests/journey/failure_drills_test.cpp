@@ -12,37 +12,12 @@
 #include <optional>
 
 #include "journey/demo_stage.h"
+#include "journey/poster_grid.h"
 
 namespace velmora::journey {
 namespace {
 
 #define DRIVE(action) ASSERT_TRUE(action) << stage_.driver().describe().toStdString()
-
-// The cards of a grid are named by their titles; each has its options button "<title> seçenekleri".
-constexpr const char* kOptionsSuffix = " seçenekleri";
-
-// The title of the first card inside `container`, else empty.
-QString firstCardIn(const LayoutReport& report, const QString& container) {
-  const Control* outer = report.showing(container);
-  if (outer == nullptr) return {};
-  for (const Control* control : report.showingWithPrefix(QString())) {
-    if (control->name.endsWith(kOptionsSuffix) && outer->rect.contains(control->rect)) {
-      return control->name.chopped(QString(kOptionsSuffix).size());
-    }
-  }
-  return {};
-}
-
-// How many artwork placeholders show inside `container`.
-int placeholdersIn(const LayoutReport& report, const QString& container) {
-  const Control* outer = report.showing(container);
-  if (outer == nullptr) return 0;
-  int count = 0;
-  for (const Control* control : report.showingWithPrefix("artworkPlaceholder")) {
-    if (control->name == "artworkPlaceholder" && outer->rect.intersects(control->rect)) ++count;
-  }
-  return count;
-}
 
 class FailureDrill : public ::testing::Test {
  protected:
