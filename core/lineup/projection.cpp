@@ -194,23 +194,39 @@ int compareNumeric(std::string_view a, std::string_view b) {
 namespace detail {
 
 MemoKeys::MemoKeys(const std::vector<const CatalogItem*>& items) {
+  // Each key reads its texts' normalisation: the keys are made in blocks of items on all cores,
+  // each block into a buffer of its own, then joined in order.
+  constexpr std::size_t kBlock = 64;
+  const std::size_t n = items.size();
+  struct Block {
+    std::string bytes;
+    std::vector<std::size_t> ends;  // within the block
+  };
+  std::vector<Block> blocks((n + kBlock - 1) / kBlock);
+  parallelFor(blocks.size(), [&](std::size_t b) {
+    Block& block = blocks[b];
+    const std::size_t last = std::min(n, (b + 1) * kBlock);
+    block.ends.reserve(last - b * kBlock);
+    for (std::size_t i = b * kBlock; i < last; ++i) {
+      appendMemoKey(block.bytes, *items[i]);
+      block.ends.push_back(block.bytes.size());
+    }
+  });
   std::size_t total = 0;
-  for (const CatalogItem* item : items) {
-    total += 24 + (item->sourceTitle.empty() ? item->title.size() : item->sourceTitle.size()) +
-             item->categoryName.size();
-  }
+  for (const Block& block : blocks) total += block.bytes.size();
   bytes_.reserve(total);
-  ends_.reserve(items.size());
-  for (const CatalogItem* item : items) {
-    appendMemoKey(bytes_, *item);
-    ends_.push_back(bytes_.size());
+  ends_.reserve(n);
+  for (const Block& block : blocks) {
+    const std::size_t start = bytes_.size();
+    bytes_.append(block.bytes);
+    for (const std::size_t end : block.ends) ends_.push_back(start + end);
   }
-  views_.reserve(items.size());
-  hashes_.reserve(items.size());
-  for (std::size_t i = 0; i < ends_.size(); ++i) {
-    views_.push_back((*this)[i]);
-    hashes_.push_back(keyHash(views_.back()));
-  }
+  views_.resize(n);
+  hashes_.resize(n);
+  parallelFor(n, [&](std::size_t i) {
+    views_[i] = (*this)[i];
+    hashes_[i] = keyHash(views_[i]);
+  });
 }
 
 MemoKeys::MemoKeys(const MemoKeys& from, const std::vector<std::size_t>& picks) {
