@@ -347,6 +347,7 @@ struct LowScalar {
   bool prepend = false;  // isPrepend
   char32_t capital = 0;  // the small capital's replacement, or 0
   std::string folded;    // foldText of the scalar alone, for an inert one
+  std::string keyed;     // foldedKey of the scalar alone, for an inert one
 };
 constexpr UChar32 kLowScalars = 0x300;
 
@@ -366,6 +367,7 @@ const std::array<LowScalar, kLowScalars>& lowScalars() {
         std::string alone;
         text::appendScalar(alone, c);
         rows[c].folded = velmora::detail::foldTextUnicode(alone);
+        rows[c].keyed = velmora::detail::foldedKeyUnicode(alone);
       }
     }
     return rows;
@@ -406,6 +408,18 @@ std::optional<std::string> foldLowText(std::string_view input) {
   return out;
 }
 
+// foldedKey of the same text: the folding above with only its letters and digits kept, which
+// is read scalar by scalar of the folding too.
+std::optional<std::string> foldLowKey(std::string_view input) {
+  thread_local std::u32string scalars;
+  if (!readLowScalars(input, scalars)) return std::nullopt;
+  const auto& rows = lowScalars();
+  std::string out;
+  out.reserve(input.size());
+  for (const char32_t c : scalars) out.append(rows[c].keyed);
+  return out;
+}
+
 std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
   thread_local std::u32string scalars;
   if (!readLowScalars(input, scalars)) return std::nullopt;
@@ -427,6 +441,12 @@ std::string foldedText(std::string_view text) {
   if (text::isASCII(text)) return foldText(text);
   if (std::optional<std::string> low = foldLowText(text)) return std::move(*low);
   return foldText(text);
+}
+
+std::string foldedNameKey(std::string_view text) {
+  if (text::isASCII(text)) return foldedKey(text);
+  if (std::optional<std::string> low = foldLowKey(text)) return std::move(*low);
+  return foldedKey(text);
 }
 
 std::string foldSmallCapitals(std::string_view input) {
@@ -455,7 +475,7 @@ std::string detail::foldSmallCapitalsUnicode(std::string_view input) {
 }
 
 std::string channelKey(std::string_view name) {
-  std::string key = foldedKey(foldSmallCapitals(name));
+  std::string key = foldedNameKey(foldSmallCapitals(name));
   if (auto alias = lookup(groupKeyAliases(), key)) return std::string(*alias);
   return key;
 }
