@@ -72,6 +72,24 @@ TEST_F(PlayerScreenInputTest, TabFocusesTheControlsAndSpaceGoesToTheFocusedButto
   EXPECT_EQ(engine->count("pause") + engine->count("play"), pauses);
 }
 
+TEST_F(PlayerScreenInputTest, TheFocusedVolumeSliderTakesTheArrowsInAudibleSteps) {
+  start(entry("m", MediaKind::movie, "Film"));
+  for (int i = 0; i < 30 && state->focusedControl() != "Ses seviyesi"; ++i) {
+    QTest::keyClick(&window, Qt::Key_Tab);
+    pump(10);
+  }
+  ASSERT_EQ(state->focusedControl(), "Ses seviyesi");
+  const double before = controller().volume();
+  QTest::keyClick(&window, Qt::Key_Left);
+  QTest::keyClick(&window, Qt::Key_Left);
+  pump(30);
+  EXPECT_DOUBLE_EQ(controller().volume(), before - 10);
+  QTest::keyClick(&window, Qt::Key_Right);
+  pump(30);
+  EXPECT_DOUBLE_EQ(controller().volume(), before - 5);
+  EXPECT_EQ(engine->count("seek 20") + engine->count("seek 40"), 0);  // no seek
+}
+
 TEST_F(PlayerScreenInputTest, AClickTogglesPlayAfterTheDoubleClickIntervalADoubleClickFullScreen) {
   start(entry("m", MediaKind::movie, "Film"));
   const QPoint middle(480, 270);
