@@ -1,7 +1,7 @@
 // A person's journey through the real application under Xvfb, against the demo service, with
 // real pointer and key events. The steps run in the table's order on one application (and its
-// restart); each leaves a picture in the build tree. A step whose screen is not there yet is
-// in the table with the reason it waits.
+// restart); each leaves a picture in the build tree. The test display gets a window manager
+// of its own, so the player can fill the screen.
 
 #include <gtest/gtest.h>
 
@@ -190,7 +190,6 @@ void restartsWithTheSessionRestored(Stage& s) {
   s.screenshot("restored");
 }
 
-// A step whose screen is not there yet: what it needs, and what it is to check once it is.
 // From home, the search sheet finds the demo's channels as a name is typed and Return plays the first
 // result; the player shows its title over the video.
 void searchesAndPlaysADemoTitle(Stage& s) {
@@ -229,14 +228,18 @@ void pausesAndPlaysOnWithSpace(Stage& s) {
 // Once the control has been gone for `stable` ms on end.
 bool waitGoneFor(ApplicationDriver& driver, const QString& name, int stable) {
   QElapsedTimer gone;
-  return driver.waitFor([&](const LayoutReport& report) {
-    if (report.showing(name) != nullptr) {
-      gone.invalidate();
-    } else if (!gone.isValid()) {
-      gone.start();
-    }
-    return gone.isValid() && gone.elapsed() >= stable;
-  }, 30000).has_value();
+  return driver
+      .waitFor(
+          [&](const LayoutReport& report) {
+            if (report.showing(name) != nullptr) {
+              gone.invalidate();
+            } else if (!gone.isValid()) {
+              gone.start();
+            }
+            return gone.isValid() && gone.elapsed() >= stable;
+          },
+          30000)
+      .has_value();
 }
 
 // Why the window cannot fill the screen: empty while the journey's window manager runs.
@@ -286,22 +289,27 @@ void changesTheVolumeWithTheKeyboard(Stage& s) {
   QString previous;
   for (int press = 0; press < 20 && !volume; ++press) {
     DRIVE(s.driver().key("Tab"));
-    s.driver().waitFor([&](const LayoutReport& report) {
-      const QString now = focused(report);
-      if (now.isEmpty() || now == previous) return false;
-      previous = now;
-      if (now == kVolume) volume = *report.showing(kVolume);
-      return true;
-    }, 3000);
+    s.driver().waitFor(
+        [&](const LayoutReport& report) {
+          const QString now = focused(report);
+          if (now.isEmpty() || now == previous) return false;
+          previous = now;
+          if (now == kVolume) volume = *report.showing(kVolume);
+          return true;
+        },
+        3000);
   }
-  ASSERT_TRUE(volume) << "Tab never reached the volume slider; " << s.driver().describe().toStdString();
+  ASSERT_TRUE(volume) << "Tab never reached the volume slider; "
+                      << s.driver().describe().toStdString();
   ASSERT_TRUE(volume->value);
   const double start = *volume->value;
   const auto volumeAt = [&](const std::function<bool(double)>& accept) {
-    return s.driver().waitFor([&](const LayoutReport& report) {
-      const Control* control = report.showing(kVolume);
-      return control != nullptr && control->value && accept(*control->value);
-    }, 10000);
+    return s.driver().waitFor(
+        [&](const LayoutReport& report) {
+          const Control* control = report.showing(kVolume);
+          return control != nullptr && control->value && accept(*control->value);
+        },
+        10000);
   };
   DRIVE(s.driver().key("Left"));
   DRIVE(s.driver().key("Left"));
@@ -336,23 +344,21 @@ void playsAFilmAndSeeksWithTheArrows(Stage& s) {
   DRIVE(film);
   DRIVE(s.driver().click(*film));
   ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
-  const std::optional<PlayerClock> start = waitPlayerClock(s.driver(), [](const PlayerClock& clock) {
-    return clock.duration >= 50 && clock.elapsed >= 1 && clock.elapsed < 20;
-  });
+  const std::optional<PlayerClock> start =
+      waitPlayerClock(s.driver(), [](const PlayerClock& clock) {
+        return clock.duration >= 50 && clock.elapsed >= 1 && clock.elapsed < 20;
+      });
   DRIVE(start);
   DRIVE(s.driver().key("Right"));
-  const std::optional<PlayerClock> ahead = waitPlayerClock(s.driver(), [&](const PlayerClock& clock) {
-    return clock.elapsed >= start->elapsed + 9;
-  });
+  const std::optional<PlayerClock> ahead = waitPlayerClock(
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 9; });
   DRIVE(ahead);
   s.screenshot("film-seeked");
   DRIVE(s.driver().key("Left"));
-  DRIVE(waitPlayerClock(s.driver(), [&](const PlayerClock& clock) {
-    return clock.elapsed <= ahead->elapsed - 6;
-  }));
-  const std::optional<PlayerClock> later = waitPlayerClock(s.driver(), [&](const PlayerClock& clock) {
-    return clock.elapsed >= start->elapsed + 4;
-  });
+  DRIVE(waitPlayerClock(
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed <= ahead->elapsed - 6; }));
+  const std::optional<PlayerClock> later = waitPlayerClock(
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 4; });
   DRIVE(later);
   playedFilm = *film;
   filmStoppedAt = later->elapsed;
@@ -431,10 +437,12 @@ void findsThePositionInContinueWatching(Stage& s) {
   DRIVE(s.driver().click("routeButton_home"));
   const std::optional<Control> shelf = s.driver().waitShowing("continueWatchingShelf", 30000);
   DRIVE(shelf);
-  DRIVE(s.driver().waitFor([&](const LayoutReport& report) {
-    const Control* card = report.showing(playedFilm);
-    return card != nullptr && shelf->rect.contains(card->rect);
-  }, 30000));
+  DRIVE(s.driver().waitFor(
+      [&](const LayoutReport& report) {
+        const Control* card = report.showing(playedFilm);
+        return card != nullptr && shelf->rect.contains(card->rect);
+      },
+      30000));
   s.screenshot("continue-watching");
   DRIVE(s.driver().clickWithin(playedFilm, "continueWatchingShelf"));
   ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
@@ -493,15 +501,9 @@ void signsOut(Stage& s) {
   ASSERT_TRUE(s.quit());
 }
 
-struct Pending {
-  const char* needs;
-  const char* checks;
-};
-
 struct JourneyStep {
   const char* name;
   void (*run)(Stage&) = nullptr;
-  std::optional<Pending> pending = std::nullopt;
 };
 
 const JourneyStep kJourney[] = {
@@ -565,11 +567,7 @@ class Journey : public ::testing::TestWithParam<JourneyStep> {
 };
 
 TEST_P(Journey, Step) {
-  const JourneyStep& step = GetParam();
-  if (step.pending) {
-    GTEST_SKIP() << "waits for " << step.pending->needs << "; will check: " << step.pending->checks;
-  }
-  step.run(stage());
+  GetParam().run(stage());
 }
 
 std::string stepName(const ::testing::TestParamInfo<JourneyStep>& info) {

@@ -8,7 +8,9 @@
 
 namespace velmora::journey {
 
-WindowManager::~WindowManager() { demo::stop(process_); }
+WindowManager::~WindowManager() {
+  demo::stop(process_);
+}
 
 bool WindowManager::start(QString* why) {
   if (QStandardPaths::findExecutable("openbox").isEmpty()) {
@@ -21,8 +23,8 @@ bool WindowManager::start(QString* why) {
   process_.setStandardOutputFile(QProcess::nullDevice());
   process_.setStandardErrorFile(QProcess::nullDevice());
   process_.start("openbox", {"--sm-disable", "--config-file",
-                             QStringLiteral(VELMORA_JOURNEY_SOURCE_DIR "/openbox.xml"),
-                             "--startup", "touch " + ready});
+                             QStringLiteral(VELMORA_JOURNEY_SOURCE_DIR "/openbox.xml"), "--startup",
+                             "touch " + ready});
   if (!process_.waitForStarted(10000) ||
       !waitUntil([&] { return QFile::exists(ready) || !running(); }, 20000) || !running()) {
     *why = "openbox did not take the display";

@@ -18,10 +18,9 @@ bool mountDemoStreams(StreamServer& server, PanelModel& panel, const QString& me
   const QByteArray liveURL = server.url(QStringLiteral("/live.ts")).toEncoded();
   const QByteArray filmURL = server.url(QStringLiteral("/film.mp4")).toEncoded();
   const QByteArray episodeURL = server.url(QStringLiteral("/episode.mp4")).toEncoded();
-  panel.setStreamTarget(
-      [liveURL, filmURL, episodeURL](const QString& kind, const std::string&) {
-        return kind == u"live" ? liveURL : kind == u"movie" ? filmURL : episodeURL;
-      });
+  panel.setStreamTarget([liveURL, filmURL, episodeURL](const QString& kind, const std::string&) {
+    return kind == u"live" ? liveURL : kind == u"movie" ? filmURL : episodeURL;
+  });
   return true;
 }
 
