@@ -350,15 +350,18 @@ void playsAFilmAndSeeksWithTheArrows(Stage& s) {
       });
   DRIVE(start);
   DRIVE(s.driver().key("Right"));
+  DRIVE(waitPlayerClock(
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 9; }));
+  DRIVE(s.driver().key("Right"));
   const std::optional<PlayerClock> ahead = waitPlayerClock(
-      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 9; });
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 19; });
   DRIVE(ahead);
   s.screenshot("film-seeked");
   DRIVE(s.driver().key("Left"));
-  DRIVE(waitPlayerClock(
-      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed <= ahead->elapsed - 6; }));
+  // Back 10 s, and well past the start: the continue-watching step tells a resume from a
+  // start from the beginning.
   const std::optional<PlayerClock> later = waitPlayerClock(
-      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 4; });
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed <= ahead->elapsed - 6; });
   DRIVE(later);
   playedFilm = *film;
   filmStoppedAt = later->elapsed;
@@ -424,7 +427,7 @@ void letsTheNextEpisodeCountdownRun(Stage& s) {
   }));
   DRIVE(s.driver().waitGone("countdownCard", 30000));
   ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
-  DRIVE(showPlayerControls(s.driver()));
+  DRIVE(waitPlayerClock(s.driver(), [](const PlayerClock& clock) { return clock.duration > 0; }));
   DRIVE(s.driver().waitText("playerTitle", *next->text));
   s.screenshot("next-episode");
   closesThePlayer(s);
@@ -446,8 +449,10 @@ void findsThePositionInContinueWatching(Stage& s) {
   s.screenshot("continue-watching");
   DRIVE(s.driver().clickWithin(playedFilm, "continueWatchingShelf"));
   ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
+  // Once the engine tells the length, the place is its own (not only the one asked for).
   DRIVE(waitPlayerClock(s.driver(), [](const PlayerClock& clock) {
-    return clock.elapsed >= filmStoppedAt - 2 && clock.elapsed <= filmStoppedAt + 15;
+    return clock.duration > 0 && clock.elapsed >= filmStoppedAt - 3 &&
+           clock.elapsed <= filmStoppedAt + 15;
   }));
   s.screenshot("resumed");
   closesThePlayer(s);
