@@ -258,12 +258,15 @@ void fillsTheScreenAndLeavesItWithKeys(Stage& s) {
   };
   DRIVE(s.driver().key("F11"));
   DRIVE(s.driver().waitFor(fillsTheScreen));
+  // The picture has the whole screen: the menu bar makes way.
+  DRIVE(s.driver().waitGone("menuBar"));
   s.screenshot("full-screen");
   // While the controls show, Esc first hides them; without them it leaves full screen. The
   // window growing under the pointer brings them back once: they are to have stayed away.
   DRIVE(waitGoneFor(s.driver(), "playerControls", 1000));
   DRIVE(s.driver().key("Escape"));
   DRIVE(s.driver().waitFor(isWindowed));
+  DRIVE(s.driver().waitShowing("menuBar"));
   DRIVE(s.driver().waitShowing("videoSurface"));
   DRIVE(s.driver().key("ctrl+super+f"));
   DRIVE(s.driver().waitFor(fillsTheScreen));
