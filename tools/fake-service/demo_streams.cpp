@@ -9,7 +9,7 @@ bool mountDemoStreams(StreamServer& server, PanelModel& panel, const QString& me
   StreamRoute live =
       StreamRoute::ofFile(mediaDirectory + QStringLiteral("/live.ts"), StreamRoute::Mode::live);
   live.seconds = 60;
-  StreamRoute film = StreamRoute::ofFile(mediaDirectory + QStringLiteral("/minute.mp4"));
+  StreamRoute film = StreamRoute::ofFile(mediaDirectory + u'/' + kDemoFilmClip);
   StreamRoute episode = StreamRoute::ofFile(mediaDirectory + QStringLiteral("/ten.mp4"));
   if (live.body.isEmpty() || film.body.isEmpty() || episode.body.isEmpty()) return false;
   server.setRoute(QStringLiteral("/live.ts"), live);

@@ -14,4 +14,7 @@ class StreamServer;
 /// then keep their placeholder bytes).
 bool mountDemoStreams(StreamServer& server, PanelModel& panel, const QString& mediaDirectory);
 
+/// The films' clip in the media folder (the failure drills serve it too).
+inline const QString kDemoFilmClip = QStringLiteral("minute.mp4");
+
 }  // namespace velmora::fake
