@@ -13,6 +13,7 @@
 
 #include "journey/demo_stage.h"
 #include "journey/player_view.h"
+#include "journey/poster_grid.h"
 #include "journey/window_manager.h"
 
 namespace velmora::journey {
@@ -21,21 +22,6 @@ namespace {
 using Stage = DemoStage;
 
 #define DRIVE(action) ASSERT_TRUE(action) << s.driver().describe().toStdString()
-
-// The cards of a grid are named by their titles; each has its options button "<title> seçenekleri".
-constexpr const char* kOptionsSuffix = " seçenekleri";
-
-// The title of the first card inside `container`, else empty.
-QString firstCardIn(const LayoutReport& report, const QString& container) {
-  const Control* outer = report.showing(container);
-  if (outer == nullptr) return {};
-  for (const Control* control : report.showingWithPrefix(QString())) {
-    if (control->name.endsWith(kOptionsSuffix) && outer->rect.contains(control->rect)) {
-      return control->name.chopped(QString(kOptionsSuffix).size());
-    }
-  }
-  return {};
-}
 
 std::optional<QString> waitFirstCardIn(ApplicationDriver& driver, const QString& container) {
   QString title;
