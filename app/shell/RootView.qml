@@ -16,13 +16,26 @@ Rectangle {
 
     Component.onCompleted: AppStore.start()
 
-    // Each screen by its address, so that only the one shown is compiled at start.
+    // The screen the session calls for, by its address so that only the one shown is compiled.
+    // A change reaches the loader two event-loop turns later, after the store's own next turn:
+    // what the new session starts there (a restored session's catalogue load) is then under way
+    // while the screen is built, and a session that goes straight on to the welcome offer
+    // builds no shell first.
+    readonly property url wantedScreen: !AppStore.hasSession ? "qrc:/Velmora/Access/LoginView.qml"
+        : AppStore.showWelcome ? "qrc:/Velmora/Access/WelcomeView.qml"
+        : "qrc:/Velmora/Shell/NavigationShell.qml"
+    onWantedScreenChanged: Qt.callLater(root.switchScreenSoon)
+    function switchScreenSoon() {
+        Qt.callLater(root.switchScreen)
+    }
+    function switchScreen() {
+        screen.source = root.wantedScreen
+    }
+
     Loader {
         id: screen
         anchors.fill: parent
-        source: !AppStore.hasSession ? "qrc:/Velmora/Access/LoginView.qml"
-            : AppStore.showWelcome ? "qrc:/Velmora/Access/WelcomeView.qml"
-            : "qrc:/Velmora/Shell/NavigationShell.qml"
+        Component.onCompleted: source = root.wantedScreen
     }
 
     // The player screen of the published playback: a new one for each screen identity (the
