@@ -39,6 +39,7 @@ Item {
     Loader {
         anchors.centerIn: parent
         active: !picture.hasImage
+        visible: active
         sourceComponent: SymbolIcon {
             objectName: "artworkPlaceholder"
             name: artwork.icon

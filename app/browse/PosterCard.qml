@@ -101,6 +101,7 @@ AbstractButton {
             Loader {
                 anchors.fill: parent
                 active: card.everHighlighted
+                visible: active
                 sourceComponent: Rectangle {
                     id: overlay
                     objectName: "playOverlay"
@@ -137,6 +138,7 @@ AbstractButton {
                 anchors.right: parent.right
                 anchors.margins: 6
                 active: card.favorite
+                visible: active
                 sourceComponent: Rectangle {
                     objectName: "favoriteBadge"
                     width: 25
@@ -155,6 +157,7 @@ AbstractButton {
             Loader {
                 anchors.fill: parent
                 active: card.visualFocus
+                visible: active
                 sourceComponent: FocusRing {
                     objectName: "focusRing"
                     cornerRadius: 8
@@ -201,6 +204,7 @@ AbstractButton {
         ToolTip.text: "İçerik seçenekleri"
         background: Loader {
             active: options.hovered || options.visualFocus
+            visible: active
             sourceComponent: Rectangle {
                 radius: 5
                 color: Style.Palette.text
