@@ -168,7 +168,12 @@ AbstractButton {
         // The title and the kind-and-year line, beside the options button.
         CardCaption {
             objectName: "cardCaption"
-            width: card.width - 23
+            width: card.width
+            textWidth: card.width - 23
+            // The options button's symbol, drawn with the text: one picture less per card.
+            symbol: Resources.icon("ellipsis", "secondary")
+            symbolSize: 13
+            symbolFrame: Qt.size(options.width, options.height)
             title: card.title
             detail: card.metadataLine
             titleFont.pixelSize: 14
@@ -211,13 +216,8 @@ AbstractButton {
                 opacity: 0.1
             }
         }
-        contentItem: Item {
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: "ellipsis"
-                size: 13
-            }
-        }
+        // Its symbol is drawn by the caption under it.
+        contentItem: null
         onClicked: card.openMenu(options, 0, options.height)
         Keys.onReturnPressed: clicked()
     }

@@ -1,7 +1,9 @@
 #include "app/browse/card_caption.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QTextLayout>
 
 #include <cmath>
@@ -62,7 +64,41 @@ qreal lineHeight(const QFont& font) {
   return height;
 }
 
+// The symbol's picture scaled once to the pixels it covers; every card shows the same one.
+QImage symbolPicture(const QUrl& symbol, int pixels) {
+  static QCache<QString, QImage> pictures(16);
+  const QString key = symbol.toString() + QLatin1Char('@') + QString::number(pixels);
+  if (const QImage* found = pictures.object(key)) return *found;
+  QImage picture(symbol.isLocalFile() ? symbol.toLocalFile() : symbol.toString());
+  if (!picture.isNull() && pixels > 0) {
+    picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  pictures.insert(key, new QImage(picture));
+  return picture;
+}
+
 }  // namespace
+
+void CardCaption::setTextWidth(qreal value) {
+  if (!assign(textWidth_, value)) return;
+  relayout();
+  Q_EMIT captionChanged();
+}
+void CardCaption::setSymbol(const QUrl& value) {
+  if (!assign(symbol_, value)) return;
+  repaint();
+  Q_EMIT captionChanged();
+}
+void CardCaption::setSymbolSize(qreal value) {
+  if (!assign(symbolSize_, value)) return;
+  repaint();
+  Q_EMIT captionChanged();
+}
+void CardCaption::setSymbolFrame(const QSizeF& value) {
+  if (!assign(symbolFrame_, value)) return;
+  repaint();
+  Q_EMIT captionChanged();
+}
 
 void CardCaption::setTitle(const QString& value) {
   if (!assign(title_, value)) return;
@@ -157,10 +193,11 @@ void CardCaption::relayout() {
   if (!isComponentComplete()) return;
   if (titleLineHeight_ <= 0) titleLineHeight_ = lineHeight(titleFont_);
   if (detailLineHeight_ <= 0) detailLineHeight_ = lineHeight(detailFont_);
-  lines_ = titleLinesFor(title_, titleFont_, width(), titleLines_);
+  const qreal lineWidth = textWidth_ >= 0 ? std::min(textWidth_, width()) : width();
+  lines_ = titleLinesFor(title_, titleFont_, lineWidth, titleLines_);
   detailShown_ = detail_.isEmpty() ? QString()
                                    : QFontMetricsF(detailFont_).elidedText(
-                                         detail_, Qt::ElideRight, std::max(0.0, width()));
+                                         detail_, Qt::ElideRight, std::max(0.0, lineWidth));
   // Each part as tall as the Text it stands for: whole pixels.
   const qreal titleHeight = std::ceil(lines_.size() * titleLineHeight_);
   const qreal detailHeight = detail_.isEmpty() ? 0 : std::ceil(detailLineHeight_);
@@ -171,6 +208,17 @@ void CardCaption::relayout() {
 }
 
 void CardCaption::paint(QPainter* painter) {
+  if (!symbol_.isEmpty() && symbolSize_ > 0) {
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QImage picture = symbolPicture(symbol_, static_cast<int>(std::ceil(symbolSize_ * ratio)));
+    const QSizeF frame = symbolFrame_.isValid() ? symbolFrame_ : QSizeF(symbolSize_, symbolSize_);
+    const QPointF centre(width() - frame.width() / 2, std::max(frame.height(), height()) -
+                                                          frame.height() / 2);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(centre.x() - symbolSize_ / 2, centre.y() - symbolSize_ / 2,
+                              symbolSize_, symbolSize_),
+                       picture);
+  }
   painter->setRenderHint(QPainter::TextAntialiasing);
   qreal y = 0;
   painter->setPen(titleColor_);

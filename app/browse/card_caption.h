@@ -3,15 +3,19 @@
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QImage>
+#include <QSizeF>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace velmora {
 
 // A card's text under its artwork: the title in up to `titleLines` wrapped lines (the last one
-// elided), then `spacing`, then one elided detail line. Drawn once per change onto the colour
-// around the card, so a grid of cards scrolls without laying out or drawing glyphs on every
-// frame, and the software scene graph copies one opaque picture per card.
+// elided), then `spacing`, then one elided detail line, all `textWidth` wide; at the bottom
+// right, the card's options symbol. Drawn once per change onto the colour around the card, so
+// a grid of cards scrolls without laying out or drawing glyphs on every frame, and the
+// software scene graph copies one opaque picture per card's text.
 class CardCaption : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -25,6 +29,13 @@ class CardCaption : public QQuickPaintedItem {
   Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY captionChanged)
   // The colour around the text; not opaque: the text is drawn on transparency.
   Q_PROPERTY(QColor surround READ surround WRITE setSurround NOTIFY captionChanged)
+  // The width the text takes (below 0: the item's width).
+  Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY captionChanged)
+  // A symbol picture (a local file) drawn `symbolSize` square, centred in a frame of
+  // `symbolFrame` at the bottom right (the options button's frame above the caption).
+  Q_PROPERTY(QUrl symbol READ symbol WRITE setSymbol NOTIFY captionChanged)
+  Q_PROPERTY(qreal symbolSize READ symbolSize WRITE setSymbolSize NOTIFY captionChanged)
+  Q_PROPERTY(QSizeF symbolFrame READ symbolFrame WRITE setSymbolFrame NOTIFY captionChanged)
   // How many title lines show now (for layouts and tests).
   Q_PROPERTY(int titleLineCount READ titleLineCount NOTIFY laidOut)
 
@@ -49,6 +60,14 @@ class CardCaption : public QQuickPaintedItem {
   void setSpacing(qreal value);
   QColor surround() const { return surround_; }
   void setSurround(const QColor& value);
+  qreal textWidth() const { return textWidth_; }
+  void setTextWidth(qreal value);
+  QUrl symbol() const { return symbol_; }
+  void setSymbol(const QUrl& value);
+  qreal symbolSize() const { return symbolSize_; }
+  void setSymbolSize(qreal value);
+  QSizeF symbolFrame() const { return symbolFrame_; }
+  void setSymbolFrame(const QSizeF& value);
   int titleLineCount() const { return static_cast<int>(lines_.size()); }
 
   // The title broken into at most `maxLines` lines of `width`, the last one elided when the
@@ -80,6 +99,10 @@ class CardCaption : public QQuickPaintedItem {
   int titleLines_ = 2;
   qreal spacing_ = 3;
   QColor surround_ = Qt::transparent;
+  qreal textWidth_ = -1;
+  QUrl symbol_;
+  qreal symbolSize_ = 13;
+  QSizeF symbolFrame_;
   QStringList lines_;
   QString detailShown_;
   qreal titleLineHeight_ = 0;
