@@ -80,73 +80,59 @@ QImage symbolPicture(const QUrl& symbol, int pixels) {
 }  // namespace
 
 void CardCaption::setTextWidth(qreal value) {
-  if (!assign(textWidth_, value)) return;
-  relayout();
-  Q_EMIT captionChanged();
+  if (assign(textWidth_, value)) textChanged();
 }
 void CardCaption::setSymbol(const QUrl& value) {
-  if (!assign(symbol_, value)) return;
-  repaint();
-  Q_EMIT captionChanged();
+  if (assign(symbol_, value)) lookChanged();
 }
 void CardCaption::setSymbolSize(qreal value) {
-  if (!assign(symbolSize_, value)) return;
-  repaint();
-  Q_EMIT captionChanged();
+  if (assign(symbolSize_, value)) lookChanged();
 }
 void CardCaption::setSymbolFrame(const QSizeF& value) {
-  if (!assign(symbolFrame_, value)) return;
-  repaint();
-  Q_EMIT captionChanged();
+  if (assign(symbolFrame_, value)) lookChanged();
 }
-
 void CardCaption::setTitle(const QString& value) {
-  if (!assign(title_, value)) return;
-  relayout();
-  Q_EMIT captionChanged();
+  if (assign(title_, value)) textChanged();
 }
 void CardCaption::setDetail(const QString& value) {
-  if (!assign(detail_, value)) return;
-  relayout();
-  Q_EMIT captionChanged();
+  if (assign(detail_, value)) textChanged();
 }
 void CardCaption::setTitleFont(const QFont& value) {
   if (!assign(titleFont_, value)) return;
   titleLineHeight_ = 0;
-  relayout();
-  Q_EMIT captionChanged();
+  textChanged();
 }
 void CardCaption::setDetailFont(const QFont& value) {
   if (!assign(detailFont_, value)) return;
   detailLineHeight_ = 0;
-  relayout();
-  Q_EMIT captionChanged();
+  textChanged();
 }
 void CardCaption::setTitleColor(const QColor& value) {
-  if (!assign(titleColor_, value)) return;
-  repaint();
-  Q_EMIT captionChanged();
+  if (assign(titleColor_, value)) lookChanged();
 }
 void CardCaption::setDetailColor(const QColor& value) {
-  if (!assign(detailColor_, value)) return;
-  repaint();
-  Q_EMIT captionChanged();
+  if (assign(detailColor_, value)) lookChanged();
 }
 void CardCaption::setTitleLines(int value) {
-  if (!assign(titleLines_, std::max(1, value))) return;
-  relayout();
-  Q_EMIT captionChanged();
+  if (assign(titleLines_, std::max(1, value))) textChanged();
 }
 void CardCaption::setSpacing(qreal value) {
-  if (!assign(spacing_, value)) return;
-  relayout();
-  Q_EMIT captionChanged();
+  if (assign(spacing_, value)) textChanged();
 }
 void CardCaption::setSurround(const QColor& value) {
   if (!assign(surround_, value)) return;
   // Opaque: the scene graph draws nothing under the caption and copies it as it is.
   setOpaquePainting(surround_.alpha() == 255);
   setFillColor(surround_);
+  lookChanged();
+}
+
+void CardCaption::textChanged() {
+  relayout();
+  Q_EMIT captionChanged();
+}
+
+void CardCaption::lookChanged() {
   repaint();
   Q_EMIT captionChanged();
 }

@@ -89,6 +89,8 @@ class CardCaption : public QQuickPaintedItem {
   // Lines and height follow the texts, fonts and width; colours only repaint.
   void relayout();
   void repaint();
+  void textChanged();
+  void lookChanged();
 
   QString title_;
   QString detail_;
