@@ -71,6 +71,9 @@ double percentile95(std::vector<double> values) {
 // Every frame of one scroll through the grid, in milliseconds.
 std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
                                  bool emptyDelegates) {
+  // Each run on an engine without the previous run's garbage.
+  engine.collectGarbage();
+  settle();
   QQmlComponent component(&engine);
   component.setData(R"(
     import QtQuick
@@ -240,7 +243,10 @@ int main(int argc, char** argv) {
         velmora::bench::Figure{"grid-scroll-empty-cells", rectangles, "ms"});
   }
 
-  // route-switch.
+  // route-switch, on an engine without the grid runs' garbage (tens of thousands of cards made
+  // and dropped): a loop of processEvents() gives the collector no idle time of its own.
+  engine.collectGarbage();
+  settle();
   store.start();
   while (!store.session() || store.catalogs().size() < 3 || !store.loadingKinds().empty()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
