@@ -5,13 +5,16 @@
 // of key cancels the running task and starts the next, so a burst of keystrokes ends in one
 // search 100 ms after the last. Both re-check their inputs after every suspension.
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "app/state/app_store.h"
 #include "app/state/presentation_builder.h"
 #include "app/state/selector_text.h"
+#include "core/async/cancellation_error.h"
 #include "core/async/sleep.h"
 #include "core/async/worker.h"
+#include "core/browse/discovery.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -222,16 +225,27 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   if (source.empty()) co_return;  // an earlier presentation stays
 
   const Date day = environment_.wallClock->now();
-  auto build = [route, source, category, revision, day] {
+  // A build superseded meanwhile (a newer catalogue, another route shown) stops between its
+  // stages rather than holding cores the current builds need.
+  auto build = [route, source, category, revision, day, stop] {
+    throwIfCancelled(stop);
     // The home page's shelves read the catalogues where they are: joining 100,000 items
     // first would cost more than the shelves.
     if (!source.items && category.empty()) {
-      std::vector<const std::vector<CatalogItem>*> lists;
-      for (const Catalog& catalog : source.catalogs) lists.push_back(&catalog.items());
-      return std::pair(std::optional<SharedItems>(), buildHomePresentation(lists, revision, day));
+      std::vector<const std::vector<CatalogItem>*> lists, channels;
+      std::array<std::vector<CatalogItem>, 3> made;
+      for (std::size_t i = 0; i < source.catalogs.size(); ++i) {
+        lists.push_back(&source.catalogs[i].items());
+        const std::optional<SharedItems>& ready = source.homeChannels[i];
+        if (!ready) made[i] = Discovery::homeChannels(source.catalogs[i].items());
+        channels.push_back(ready ? &ready->items() : &made[i]);
+      }
+      return std::pair(std::optional<SharedItems>(),
+                       buildHomePresentation(lists, channels, revision, day, stop));
     }
     SharedItems items = source.resolve();
-    BrowsePresentation built = buildPresentation(route, items.items(), category, revision, day);
+    BrowsePresentation built =
+        buildPresentation(route, items.items(), category, revision, day, stop);
     return std::pair(std::optional<SharedItems>(std::move(items)), std::move(built));
   };
   std::optional<std::pair<std::optional<SharedItems>, BrowsePresentation>> outcome;

@@ -106,6 +106,7 @@ void AppStore::clearScopedState() {
   setPreparingPlayback(false);
   setDetails(std::nullopt);
   setFilmDetails(std::nullopt);
+  homeChannels_.clear();
   if (!catalogs_.empty()) {
     catalogs_.clear();
     ++catalogStamp_;

@@ -36,7 +36,8 @@ std::optional<MediaKind> kindOfRoute(AppRoute route) {
 }  // namespace
 
 BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
-                                     const std::string& category, const UUID& revision, Date day) {
+                                     const std::string& category, const UUID& revision, Date day,
+                                     std::stop_token stop) {
   BrowsePresentation presentation;
   presentation.revision = revision;
   presentation.category = category;
@@ -56,17 +57,21 @@ BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogIt
     presentation.shelves = std::move(shelves);
     return presentation;
   }
-  Discovery::Presentation discovery = Discovery::presentation(kindOfRoute(route), items, day);
+  Discovery::Presentation discovery =
+      Discovery::presentation(kindOfRoute(route), items, day, std::move(stop));
   presentation.hero = std::move(discovery.hero);
   presentation.shelves = std::move(discovery.shelves);
   return presentation;
 }
 
-BrowsePresentation buildHomePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
-                                         const UUID& revision, Date day) {
+BrowsePresentation buildHomePresentation(
+    const std::vector<const std::vector<CatalogItem>*>& lists,
+    const std::vector<const std::vector<CatalogItem>*>& channels, const UUID& revision, Date day,
+    std::stop_token stop) {
   BrowsePresentation presentation;
   presentation.revision = revision;
-  Discovery::Presentation discovery = Discovery::homePresentation(lists, day);
+  Discovery::Presentation discovery =
+      Discovery::homePresentation(lists, channels, day, std::move(stop));
   presentation.hero = std::move(discovery.hero);
   presentation.shelves = std::move(discovery.shelves);
   return presentation;

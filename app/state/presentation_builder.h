@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,18 @@ namespace velmora {
 // The prepared content of a route for its items, its selected category and its revision: the
 // category's items when one is chosen; else on the favourites route one shelf per kind (films,
 // series, channels, episodes); else the day's hero and shelves of the route's kind (all kinds
-// on the home page). Pure; runs on a worker.
+// on the home page). Pure; runs on a worker. A requested `stop` (a newer build superseded this
+// one) ends it between its stages with CancellationError.
 BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
-                                     const std::string& category, const UUID& revision, Date day);
+                                     const std::string& category, const UUID& revision, Date day,
+                                     std::stop_token stop = {});
 
 // The home page's presentation with no category chosen, for the items of `lists` one list after
-// another: what buildPresentation gives for them joined, without joining them.
-BrowsePresentation buildHomePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
-                                         const UUID& revision, Date day);
+// another: what buildPresentation gives for them joined, without joining them. `channels[i]`
+// holds the home channels of `lists[i]` (Discovery::homeChannels), made beforehand.
+BrowsePresentation buildHomePresentation(
+    const std::vector<const std::vector<CatalogItem>*>& lists,
+    const std::vector<const std::vector<CatalogItem>*>& channels, const UUID& revision, Date day,
+    std::stop_token stop = {});
 
 }  // namespace velmora

@@ -438,57 +438,66 @@ Refs homeHero(const Refs& candidates, std::string_view seed) {
   return hero;
 }
 
-Refs uniqueMovies(const Refs& items, std::string_view seed) {
-  Refs movies;
-  for (const CatalogItem* item : items) {
-    if (item->kind == MediaKind::movie) movies.push_back(item);
-  }
-  Refs result;
-  // The keys are pure and cost ICU work per title: made on all cores first, with their hashes
-  // and the artwork test, so the pass in order below touches no item it does not keep.
-  const Refs mixed = dailyMix(movies, seed);
-  std::vector<std::string> ids(mixed.size()), titles(mixed.size());
-  std::vector<std::size_t> idHashes(mixed.size()), titleHashes(mixed.size());
-  std::vector<char> artwork(mixed.size());
-  parallelFor(mixed.size(), [&](std::size_t i) {
-    ids[i] = idKey(*mixed[i]);
-    if (!text::isASCII(ids[i])) ids[i] = text::nfc(ids[i]);
-    titles[i] = titleKey(*mixed[i]);
-    idHashes[i] = std::hash<std::string_view>{}(ids[i]);
-    titleHashes[i] = std::hash<std::string_view>{}(titles[i]);
-    artwork[i] = !mixed[i]->artworkURL.empty();
-  });
-  ViewTable<std::size_t> slotOfID(mixed.size()), slotOfTitle(mixed.size());
-  std::vector<std::size_t> keptFrom;  // the position in `mixed` of each result's item
-  for (std::size_t i = 0; i < mixed.size(); ++i) {
-    std::size_t* byID = slotOfID.find(ids[i], idHashes[i]);
-    std::size_t* byTitle = slotOfTitle.find(titles[i], titleHashes[i]);
+MovieKeys::MovieKeys(std::size_t count)
+    : ids(count), titles(count), idHashes(count), titleHashes(count), artwork(count) {}
+
+void MovieKeys::make(std::size_t i, const CatalogItem& item) {
+  ids[i] = idKey(item);
+  if (!text::isASCII(ids[i])) ids[i] = text::nfc(ids[i]);
+  titles[i] = titleKey(item);
+  idHashes[i] = std::hash<std::string_view>{}(ids[i]);
+  titleHashes[i] = std::hash<std::string_view>{}(titles[i]);
+  artwork[i] = !item.artworkURL.empty();
+}
+
+std::vector<std::size_t> uniquePositions(const MovieKeys& keys) {
+  const std::size_t count = keys.ids.size();
+  ViewTable<std::size_t> slotOfID(count), slotOfTitle(count);
+  std::vector<std::size_t> keptFrom;  // the position of each kept listing
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t* byID = slotOfID.find(keys.ids[i], keys.idHashes[i]);
+    std::size_t* byTitle = slotOfTitle.find(keys.titles[i], keys.titleHashes[i]);
     std::size_t slot;
     if (byID) {
       slot = *byID;
     } else if (byTitle) {
       slot = *byTitle;
     } else {
-      slot = result.size();
-      result.push_back(mixed[i]);
+      slot = keptFrom.size();
       keptFrom.push_back(i);
     }
     // A later listing with artwork stands in for an earlier one without, in its place.
-    if (!artwork[keptFrom[slot]] && artwork[i]) {
-      result[slot] = mixed[i];
-      keptFrom[slot] = i;
-    }
+    if (!keys.artwork[keptFrom[slot]] && keys.artwork[i]) keptFrom[slot] = i;
     if (byID) {
       *byID = slot;
     } else {
-      slotOfID.tryEmplace(ids[i], idHashes[i], slot);
+      slotOfID.tryEmplace(keys.ids[i], keys.idHashes[i], slot);
     }
     if (byTitle) {
       *byTitle = slot;
     } else {
-      slotOfTitle.tryEmplace(titles[i], titleHashes[i], slot);
+      slotOfTitle.tryEmplace(keys.titles[i], keys.titleHashes[i], slot);
     }
   }
+  return keptFrom;
+}
+
+Refs moviesOf(const Refs& items) {
+  Refs movies;
+  for (const CatalogItem* item : items) {
+    if (item->kind == MediaKind::movie) movies.push_back(item);
+  }
+  return movies;
+}
+
+Refs uniqueMovies(const Refs& items, std::string_view seed) {
+  // The keys are pure and cost ICU work per title: made on all cores first, with their hashes
+  // and the artwork test, so the pass in order touches no item it does not keep.
+  const Refs mixed = dailyMix(moviesOf(items), seed);
+  MovieKeys keys(mixed.size());
+  parallelFor(mixed.size(), [&](std::size_t i) { keys.make(i, *mixed[i]); });
+  Refs result;
+  for (std::size_t position : uniquePositions(keys)) result.push_back(mixed[position]);
   return result;
 }
 
