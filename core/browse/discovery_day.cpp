@@ -364,20 +364,32 @@ Refs dailyMix(const Refs& items, std::string_view seed) {
 }
 
 SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding) {
-  std::unordered_set<std::string> seenIDs, seenTitles;  // membership only
-  for (const CatalogItem* item : excluding) {
-    seenIDs.insert(canonical(idKey(*item)));
-    seenTitles.insert(titleKey(*item));
+  // The keys are pure and cost ICU work per title: made first (on all cores for a long list),
+  // so the pass in order only looks them up.
+  Refs listed;
+  for (const CatalogItem* item : items) {
+    if (item->kind == kind) listed.push_back(item);
+  }
+  ListingKeys keys(listed.size()), excluded(excluding.size());
+  parallelFor(listed.size(), [&](std::size_t i) { keys.make(i, *listed[i]); });
+  for (std::size_t i = 0; i < excluding.size(); ++i) excluded.make(i, *excluding[i]);
+  // Membership only.
+  ViewTable<char> seenIDs(excluding.size() + listed.size());
+  ViewTable<char> seenTitles(excluding.size() + listed.size());
+  for (std::size_t i = 0; i < excluding.size(); ++i) {
+    seenIDs.tryEmplace(excluded.ids[i], excluded.idHashes[i], 0);
+    seenTitles.tryEmplace(excluded.titles[i], excluded.titleHashes[i], 0);
   }
   SplitRefs split;
   std::size_t picks = 0;
-  for (const CatalogItem* item : items) {
-    if (item->kind != kind) continue;
-    std::string id = canonical(idKey(*item));
-    std::string title = titleKey(*item);
-    if (seenIDs.contains(id) || seenTitles.contains(title)) continue;
-    seenIDs.insert(std::move(id));
-    seenTitles.insert(std::move(title));
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const CatalogItem* item = listed[i];
+    if (seenIDs.find(keys.ids[i], keys.idHashes[i]) ||
+        seenTitles.find(keys.titles[i], keys.titleHashes[i])) {
+      continue;
+    }
+    seenIDs.tryEmplace(keys.ids[i], keys.idHashes[i], 0);
+    seenTitles.tryEmplace(keys.titles[i], keys.titleHashes[i], 0);
     if (picks++ < splitLeadCapacity) {
       split.lead.push_back(item);
       continue;
@@ -438,10 +450,10 @@ Refs homeHero(const Refs& candidates, std::string_view seed) {
   return hero;
 }
 
-MovieKeys::MovieKeys(std::size_t count)
+ListingKeys::ListingKeys(std::size_t count)
     : ids(count), titles(count), idHashes(count), titleHashes(count), artwork(count) {}
 
-void MovieKeys::make(std::size_t i, const CatalogItem& item) {
+void ListingKeys::make(std::size_t i, const CatalogItem& item) {
   ids[i] = idKey(item);
   if (!text::isASCII(ids[i])) ids[i] = text::nfc(ids[i]);
   titles[i] = titleKey(item);
@@ -450,7 +462,7 @@ void MovieKeys::make(std::size_t i, const CatalogItem& item) {
   artwork[i] = !item.artworkURL.empty();
 }
 
-std::vector<std::size_t> uniquePositions(const MovieKeys& keys) {
+std::vector<std::size_t> uniquePositions(const ListingKeys& keys) {
   const std::size_t count = keys.ids.size();
   ViewTable<std::size_t> slotOfID(count), slotOfTitle(count);
   std::vector<std::size_t> keptFrom;  // the position of each kept listing
@@ -494,7 +506,7 @@ Refs uniqueMovies(const Refs& items, std::string_view seed) {
   // The keys are pure and cost ICU work per title: made on all cores first, with their hashes
   // and the artwork test, so the pass in order touches no item it does not keep.
   const Refs mixed = dailyMix(moviesOf(items), seed);
-  MovieKeys keys(mixed.size());
+  ListingKeys keys(mixed.size());
   parallelFor(mixed.size(), [&](std::size_t i) { keys.make(i, *mixed[i]); });
   Refs result;
   for (std::size_t position : uniquePositions(keys)) result.push_back(mixed[position]);

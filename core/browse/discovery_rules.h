@@ -57,10 +57,11 @@ Refs homeHero(const Refs& candidates, std::string_view seed);
 Refs uniqueMovies(const Refs& items, std::string_view seed);
 Refs moviesOf(const Refs& items);
 
-// What uniqueMovies tells listings apart by, for each film of a list: the canonical id key, the
-// title key, their hashes and whether it has artwork. Each entry is made alone (on all cores).
-struct MovieKeys {
-  explicit MovieKeys(std::size_t count);
+// What uniqueMovies and shelfSplit tell listings apart by, for each item of a list: the
+// canonical id key, the title key, their hashes and whether it has artwork. Each entry is made
+// alone (on all cores).
+struct ListingKeys {
+  explicit ListingKeys(std::size_t count);
   void make(std::size_t i, const CatalogItem& item);
 
   std::vector<std::string> ids, titles;
@@ -70,7 +71,7 @@ struct MovieKeys {
 
 // The positions of the listings uniqueMovies keeps of films in daily mix with these keys, in
 // order.
-std::vector<std::size_t> uniquePositions(const MovieKeys& keys);
+std::vector<std::size_t> uniquePositions(const ListingKeys& keys);
 Refs movieHero(const Refs& movies);
 Refs artworkFirst(const Refs& items, std::size_t limit);
 

@@ -154,7 +154,7 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, std::strin
     bool marvel = false;
     bool fantasyFranchise = false;
   };
-  detail::MovieKeys keys(mixed.size());
+  detail::ListingKeys keys(mixed.size());
   std::vector<TitleTests> titleTests(mixed.size());
   parallelFor(mixed.size(), [&](std::size_t i) {
     keys.make(i, *mixed[i]);

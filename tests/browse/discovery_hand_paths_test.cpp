@@ -186,6 +186,64 @@ std::vector<CatalogItem> seededCatalogue(std::uint64_t seed, std::size_t count) 
   return items;
 }
 
+Discovery::ShelfSplit plainShelfSplit(const std::vector<CatalogItem>& items, MediaKind kind,
+                                      const std::vector<CatalogItem>& excluding) {
+  std::set<std::string> seenIDs, seenTitles;
+  for (const CatalogItem& item : excluding) {
+    seenIDs.insert(text::nfc(Discovery::idKey(item)));
+    seenTitles.insert(Discovery::titleKey(item));
+  }
+  Discovery::ShelfSplit split;
+  std::vector<std::string> groupKeys;
+  for (const CatalogItem& item : items) {
+    if (item.kind != kind) continue;
+    const std::string id = text::nfc(Discovery::idKey(item));
+    const std::string title = Discovery::titleKey(item);
+    if (seenIDs.contains(id) || seenTitles.contains(title)) continue;
+    seenIDs.insert(id);
+    seenTitles.insert(title);
+    if (split.lead.size() < Discovery::splitLeadCapacity) {
+      split.lead.push_back(item);
+      continue;
+    }
+    const std::string name = Discovery::categoryName(item);
+    const auto group = std::find(groupKeys.begin(), groupKeys.end(), text::nfc(name));
+    if (group != groupKeys.end()) {
+      auto& members = split.groups[static_cast<std::size_t>(group - groupKeys.begin())].items;
+      if (members.size() < Discovery::splitGroupCapacity) {
+        members.push_back(item);
+      } else {
+        split.rest.push_back(item);
+      }
+    } else if (split.groups.size() < Discovery::splitGroupLimit) {
+      groupKeys.push_back(text::nfc(name));
+      split.groups.push_back({name, {item}});
+    } else {
+      split.rest.push_back(item);
+    }
+  }
+  return split;
+}
+
+TEST(DiscoveryShelfSplitTest, AgreesWithThePlainRuleOnSeededCatalogues) {
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::size_t count : {0u, 7u, 60u, 3000u}) {
+      const std::vector<CatalogItem> items = seededCatalogue(seed, count);
+      const std::vector<CatalogItem> others = seededCatalogue(seed + 5, count / 10);
+      for (const MediaKind kind : {MediaKind::movie, MediaKind::series}) {
+        for (const std::vector<CatalogItem>* excluding :
+             {static_cast<const std::vector<CatalogItem>*>(nullptr), &others}) {
+          const std::vector<CatalogItem> none;
+          const std::vector<CatalogItem>& excluded = excluding ? *excluding : none;
+          ASSERT_EQ(Discovery::shelfSplit(items, kind, excluded),
+                    plainShelfSplit(items, kind, excluded))
+              << "seed " << seed << ", " << count << " items, " << excluded.size() << " excluded";
+        }
+      }
+    }
+  }
+}
+
 TEST(DiscoveryDailyMixTest, AgreesWithThePlainRulesOnSeededCatalogues) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     for (std::size_t count : {0u, 1u, 7u, 40u, 3000u}) {
