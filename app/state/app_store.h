@@ -51,6 +51,8 @@
 
 namespace velmora {
 
+struct HomeFeaturedPart;
+
 // The application's one state object, on the user-interface thread. Every screen reads the
 // session, the sign-in flow and the navigation from here and acts through it; the repository is
 // reached only through its interface. Asynchronous work copies the revision tokens it depends
@@ -588,6 +590,7 @@ class AppStore final : public QObject {
     std::array<Catalog, 3> catalogs;  // films, series, live
     // The home page's channels of each catalogue, when made with it (else the build makes them).
     std::array<std::optional<SharedItems>, 3> homeChannels;
+    std::shared_ptr<const HomeFeaturedPart> homeFeatured;  // the last home build's, if any
     std::uint64_t stamp = 0;
 
     bool empty() const;
@@ -661,8 +664,10 @@ class AppStore final : public QObject {
   std::map<MediaKind, Catalog> catalogs_;
   std::set<MediaKind> loadingKinds_;
   ChannelDirectory channels_;
-  // The home page's channels of a catalogue, made off this thread when the catalogue came.
+  // The home page's channels of a catalogue, made off this thread when the catalogue came, and
+  // the films' and series' part of the last home page built.
   std::map<MediaKind, SharedItems> homeChannels_;
+  std::shared_ptr<const HomeFeaturedPart> homeFeatured_;
   // The combined list, built on first use after the catalogues changed.
   mutable std::optional<SharedItems> combined_;
   std::uint64_t catalogStamp_ = 0;  // changes with every change of `catalogs_`

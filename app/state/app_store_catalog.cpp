@@ -95,6 +95,7 @@ AppStore::ItemsSource AppStore::itemsSourceOf(AppRoute route) const {
       source.homeChannels[i] = found->second;
     }
   }
+  source.homeFeatured = homeFeatured_;
   source.stamp = catalogStamp_;
   return source;
 }

@@ -60,6 +60,22 @@ Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>
                               const std::vector<const std::vector<CatalogItem>*>& channels,
                               Date day, std::stop_token stop = {});
 
+// The part of the home page its films and series make: the hero and the featured shelves. It
+// depends on the films and series of the lists alone.
+struct HomeFeatured {
+  std::vector<CatalogItem> hero;
+  std::vector<Shelf> shelves;
+
+  friend bool operator==(const HomeFeatured&, const HomeFeatured&) = default;
+};
+HomeFeatured homeFeatured(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
+                          std::stop_token stop = {});
+
+// The home page from its parts: `featured` the homeFeatured of the lists, `channels[i]` the
+// homeChannels of list i.
+Presentation homePresentation(HomeFeatured featured,
+                              const std::vector<const std::vector<CatalogItem>*>& channels);
+
 // The shelves of `presentation` alone.
 std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
                            Date day);

@@ -64,13 +64,11 @@ std::vector<CatalogItem> liveInLineupOrder(const std::vector<CatalogItem>& items
   return liveInLineupOrder(detail::refsOf(items));
 }
 
-// The home page, its channel shelf given (the first live items in line-up order).
-Presentation homePresentationOf(const Refs& refs, std::string_view seed,
-                                std::vector<CatalogItem> channels, const std::stop_token& stop) {
+HomeFeatured homeFeaturedOf(const Refs& refs, std::string_view seed, const std::stop_token& stop) {
   const Refs candidates = detail::homeCandidates(refs, seed);
   throwIfCancelled(stop);
   const Refs hero = detail::homeHero(candidates, seed);
-  Presentation result;
+  HomeFeatured result;
   result.hero = detail::copiesOf(hero);
   const auto featuredShelf = [&](MediaKind kind) {
     return detail::artworkFirst(detail::joinedSplit(detail::shelfSplit(candidates, kind, hero)),
@@ -80,10 +78,27 @@ Presentation homePresentationOf(const Refs& refs, std::string_view seed,
               featuredShelf(MediaKind::movie));
   appendShelf(result.shelves, "home-series", featuredTitle(" Dizileri"),
               featuredShelf(MediaKind::series));
+  return result;
+}
+
+// The home page, its channel shelf given (the first live items in line-up order).
+Presentation homePresentationOf(HomeFeatured featured, std::vector<CatalogItem> channels) {
+  Presentation result{std::move(featured.hero), std::move(featured.shelves)};
   if (!channels.empty()) {
     result.shelves.push_back(Shelf{"home-live", "Canlı TV", std::move(channels)});
   }
   return result;
+}
+
+Refs joinedRefs(const std::vector<const std::vector<CatalogItem>*>& lists) {
+  std::size_t count = 0;
+  for (const std::vector<CatalogItem>* list : lists) count += list->size();
+  Refs refs;
+  refs.reserve(count);
+  for (const std::vector<CatalogItem>* list : lists) {
+    for (const CatalogItem& item : *list) refs.push_back(&item);
+  }
+  return refs;
 }
 
 std::vector<CatalogItem> firstChannels(std::vector<CatalogItem> inLineupOrder) {
@@ -242,7 +257,8 @@ Presentation presentation(std::optional<MediaKind> kind, const std::vector<Catal
   const std::string seed = dayKey(day);
   if (!kind) {
     const Refs refs = detail::refsOf(items);
-    return homePresentationOf(refs, seed, firstChannels(liveInLineupOrder(refs)), stop);
+    HomeFeatured featured = homeFeaturedOf(refs, seed, stop);
+    return homePresentationOf(std::move(featured), firstChannels(liveInLineupOrder(refs)));
   }
   switch (*kind) {
     case MediaKind::movie: return moviePresentation(items, seed, stop);
@@ -269,21 +285,24 @@ Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>
 Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
                               const std::vector<const std::vector<CatalogItem>*>& channels,
                               Date day, std::stop_token stop) {
-  std::size_t count = 0;
-  for (const std::vector<CatalogItem>* list : lists) count += list->size();
-  Refs refs;
-  refs.reserve(count);
-  for (const std::vector<CatalogItem>* list : lists) {
-    for (const CatalogItem& item : *list) refs.push_back(&item);
-  }
+  return homePresentation(homeFeatured(lists, day, std::move(stop)), channels);
+}
+
+HomeFeatured homeFeatured(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
+                          std::stop_token stop) {
+  return homeFeaturedOf(joinedRefs(lists), dayKey(day), stop);
+}
+
+Presentation homePresentation(HomeFeatured featured,
+                              const std::vector<const std::vector<CatalogItem>*>& channels) {
   // The line-up order compares channels one with another (ties in list order), so the first
   // channels of the lists joined are the first of each list's first channels joined.
   std::vector<CatalogItem> leading;
   for (const std::vector<CatalogItem>* part : channels) {
     leading.insert(leading.end(), part->begin(), part->end());
   }
-  return homePresentationOf(refs, dayKey(day), firstChannels(LiveLineup::order(std::move(leading))),
-                            stop);
+  return homePresentationOf(std::move(featured),
+                            firstChannels(LiveLineup::order(std::move(leading))));
 }
 
 std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
