@@ -156,4 +156,10 @@ LiveProjection projectWith(const Catalog& given, const std::vector<Category>& ca
 // Drops the memo pass's in-process reuse (the last decoded memo, the last projection).
 void forgetPassState();
 
+// Runs `pass` (a memo pass that teaches the analysis cache) on a thread of its own. Until it has
+// ended, every other user of the cache waits for it in `awaitLearning`, so the cache answers as
+// if the pass had run before them; the pass itself never waits.
+void learnInBackground(std::function<void()> pass);
+void awaitLearning();
+
 }  // namespace velmora::LiveLineup::detail

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
+#include "core/lineup/stored_projection.h"
 #include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
 
@@ -74,7 +77,53 @@ struct RepeatablePass {
 std::mutex repeatablePassMutex;
 std::optional<RepeatablePass> repeatablePass;
 
+// The memo pass that teaches the analysis cache the memo's entries behind a projection that was
+// read back, and whether this thread is that pass.
+struct Learning {
+  std::mutex mutex;
+  std::shared_future<void> running;
+  ~Learning() {
+    if (running.valid()) running.wait();  // never cut off at exit
+  }
+};
+Learning& learning() {
+  // Whatever the pass locks at its end is made first, so it outlives this.
+  metadataCacheLock();
+  static Learning state;
+  return state;
+}
+thread_local bool learnerThread = false;
+std::atomic<bool> learningStarted{false};  // set with the first pass behind a read-back
+
 }  // namespace
+
+void learnInBackground(std::function<void()> pass) {
+  Learning& state = learning();
+  std::lock_guard lock(state.mutex);
+  state.running = std::async(std::launch::async, [pass = std::move(pass)] {
+                    learnerThread = true;
+                    pass();
+                  }).share();
+  learningStarted.store(true, std::memory_order_release);
+}
+
+void awaitLearning() {
+  if (learnerThread || !learningStarted.load(std::memory_order_acquire)) return;
+  Learning& state = learning();
+  std::shared_future<void> running;
+  {
+    std::lock_guard lock(state.mutex);
+    running = state.running;
+  }
+  if (!running.valid()) return;
+  running.wait();
+  std::lock_guard lock(state.mutex);
+  // Only the pass waited for is cleared; one started meanwhile stays.
+  if (state.running.valid() &&
+      state.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    state.running = {};
+  }
+}
 
 void forgetPassState() {
   {
@@ -409,16 +458,38 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                             expiresAt, now);
 }
 
-LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
-                                  const std::unordered_set<std::string>& excluded,
-                                  const MetadataCache& cache, std::string_view scope,
-                                  Date expiresAt, Date now) {
+namespace {
+
+// The memo pass. `projects` false leaves the projection out: the pass then only teaches the
+// analysis cache the memo's entries (analysing and storing what the memo lacks) and writes the
+// memo when its rule says so, and gives an empty projection.
+LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categories,
+                        const std::unordered_set<std::string>& excluded, const MetadataCache& cache,
+                        std::string_view scope, Date expiresAt, Date now, bool projects) {
   const std::vector<CatalogItem>& items = given.items();
   const std::filesystem::path memoPath = cache.entryPath(scope, kMemoCacheKey);
   const std::optional<FileIdentity> memoFile = fileIdentity(memoPath);  // before the read
-  if (auto repeated =
-          repeatedProjection(items, categories, excluded, memoPath, memoFile, expiresAt, now)) {
-    return std::move(*repeated);
+  if (projects) {
+    if (auto repeated =
+            repeatedProjection(items, categories, excluded, memoPath, memoFile, expiresAt, now)) {
+      return std::move(*repeated);
+    }
+  }
+
+  // A start over the list of the last pass: the projection stored beside the memo serves, and
+  // the cache learns the memo behind it. Only over an empty cache, which holds no value the
+  // stored projection could disagree with.
+  bool storedMissed = false;
+  if (projects && memoFile && !items.empty() && analysisCache().count() == 0) {
+    if (auto stored = detail::readStoredProjection(given, categories, excluded, *memoFile, cache,
+                                                   scope, expiresAt, now)) {
+      detail::learnInBackground([given, categories, excluded, cache,
+                                 scope = std::string(scope), expiresAt, now] {
+        memoPass(given, categories, excluded, cache, scope, expiresAt, now, false);
+      });
+      return std::move(*stored);
+    }
+    storedMissed = true;
   }
 
   // The list's keys depend on the items alone, so they are made while the memo is read.
@@ -464,7 +535,7 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
     std::lock_guard lock(detail::lastProjectionMutex);
     earlierProjection = detail::lastProjection != nullptr;
   }
-  if (!earlierProjection) originals = detail::startIndexingOriginals(given);
+  if (projects && !earlierProjection) originals = detail::startIndexingOriginals(given);
 
   std::shared_ptr<const detail::StoredMemo> stored;
   Date storedSavedAt = 0;
@@ -516,7 +587,7 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
   // for it, so the cache sees the same order of calls as one by one.
   std::future<void> adopted;
   std::uint64_t adoptedRevision = 0;
-  if (misses.empty() && hits.size() >= 4096) {
+  if (projects && misses.empty() && hits.size() >= 4096) {
     adopted = std::async(std::launch::async,
                          [&] { adoptedRevision = analysisCache().adopt(hitKeys, held); });
   } else {
@@ -551,11 +622,12 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
   fill();
 
   std::shared_ptr<const detail::LastProjection> made;
-  LiveProjection projection = projectionOf(given, categories, excluded, pass, made);
+  LiveProjection projection;
+  if (projects) projection = projectionOf(given, categories, excluded, pass, made);
   // The projection reads only the values of the analyses.
   if (speculative) waitForCache();
   const bool heldAsStored = sameValues(held, entries, hits);
-  if (speculative && !heldAsStored) {
+  if (projects && speculative && !heldAsStored) {
     takeHeld();
     fill();
     projection = projectionOf(given, categories, excluded, pass, made);
@@ -582,10 +654,32 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
     }
     cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
   }
+  // The projection is stored beside the memo it was made from when a start could read it
+  // back: made from the memo's values alone, and a memo file that is this pass's.
+  if (made && heldAsStored && !distinct.empty() && (writesMemo || storedMissed)) {
+    const std::optional<FileIdentity> memoNow = writesMemo ? fileIdentity(memoPath) : memoFile;
+    if (memoNow && (!writesMemo || memoNow != memoFile)) {
+      detail::ProjectionSource source = detail::projectionSource(items, excluded, *memoNow);
+      source.memoSavedAt = writesMemo ? now : storedSavedAt;
+      source.memoExpiresAt = writesMemo ? expiresAt : storedExpiry;
+      detail::storeProjection(projection, given, source, cache, scope, expiresAt, now);
+    }
+  }
   return projection;
 }
 
+}  // namespace
+
+LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
+                                  const std::unordered_set<std::string>& excluded,
+                                  const MetadataCache& cache, std::string_view scope,
+                                  Date expiresAt, Date now) {
+  detail::awaitLearning();
+  return memoPass(given, categories, excluded, cache, scope, expiresAt, now, true);
+}
+
 void forgetAnalyses() {
+  detail::awaitLearning();
   analysisCache().removeAll();
   detail::forgetPassState();
 }
