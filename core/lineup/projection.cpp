@@ -38,16 +38,32 @@ bool operator==(const LiveProjection::Originals& a, const LiveProjection::Origin
   return true;
 }
 
+namespace {
+
+template <class T>
+std::shared_future<T> ready(T value) {
+  std::promise<T> made;
+  made.set_value(std::move(value));
+  return made.get_future().share();
+}
+
+}  // namespace
+
 struct LiveProjection::Data {
   Catalog catalog{MediaKind::live};
-  IDMap canonicalByID;
-  Originals originals;
+  std::shared_future<IDMap> canonicalByID = ready(IDMap{});
+  std::shared_future<Originals> originals = ready(Originals{});
   std::unordered_map<std::string, std::size_t> firstIndex;  // id to its first catalogue index
 };
 
 LiveProjection::LiveProjection() : data_(std::make_shared<const Data>()) {}
 
-LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, Originals originals) {
+LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, Originals originals)
+    : LiveProjection(std::move(catalog), ready(std::move(canonicalByID)),
+                     ready(std::move(originals))) {}
+
+LiveProjection::LiveProjection(Catalog catalog, std::shared_future<IDMap> canonicalByID,
+                               std::shared_future<Originals> originals) {
   auto data = std::make_shared<Data>();
   data->catalog = std::move(catalog);
   data->canonicalByID = std::move(canonicalByID);
@@ -62,15 +78,16 @@ const Catalog& LiveProjection::catalog() const noexcept {
   return data_->catalog;
 }
 const LiveProjection::IDMap& LiveProjection::canonicalByID() const noexcept {
-  return data_->canonicalByID;
+  return data_->canonicalByID.get();
 }
 const LiveProjection::Originals& LiveProjection::originals() const noexcept {
-  return data_->originals;
+  return data_->originals.get();
 }
 
 std::optional<CatalogItem> LiveProjection::canonicalItem(std::string_view id) const {
-  auto mapped = data_->canonicalByID.find(std::string(id));
-  if (mapped == data_->canonicalByID.end()) return std::nullopt;
+  const IDMap& canonicalByID = this->canonicalByID();
+  auto mapped = canonicalByID.find(std::string(id));
+  if (mapped == canonicalByID.end()) return std::nullopt;
   auto index = data_->firstIndex.find(mapped->second);
   if (index == data_->firstIndex.end()) return std::nullopt;
   return data_->catalog.items()[index->second];
@@ -78,8 +95,8 @@ std::optional<CatalogItem> LiveProjection::canonicalItem(std::string_view id) co
 
 bool operator==(const LiveProjection& a, const LiveProjection& b) {
   return a.data_ == b.data_ || (a.data_->catalog == b.data_->catalog &&
-                                a.data_->canonicalByID == b.data_->canonicalByID &&
-                                a.data_->originals == b.data_->originals);
+                                a.canonicalByID() == b.canonicalByID() &&
+                                a.originals() == b.originals());
 }
 
 }  // namespace velmora

@@ -99,7 +99,7 @@ std::uint64_t contentCheck(const std::vector<std::uint32_t>& lineup,
 ItemsPrint itemsPrint(const std::vector<CatalogItem>& items) {
   // Fixed chunks, each printed on its own and then folded in order: the same list gives the
   // same print on any number of cores.
-  constexpr std::size_t kChunk = 512;
+  constexpr std::size_t kChunk = 64;
   const std::size_t chunks = (items.size() + kChunk - 1) / kChunk;
   std::vector<std::array<std::uint64_t, 2>> parts(chunks);
   parallelFor(chunks, [&](std::size_t c) {
@@ -323,21 +323,25 @@ std::optional<LiveProjection> readStoredProjection(const Catalog& given,
     if (position < -1 || position >= static_cast<std::int64_t>(count)) return std::nullopt;
   }
 
-  // The three parts are independent: the index of the given items and the id map each on a
-  // thread of their own, the canonical items here.
-  std::future<Originals> originals = startIndexingOriginals(given);
-  auto mapIDs = [&] {
+  // The index of the given items and the id map are made on threads of their own, on past the
+  // return (the line-up is what a start waits for; `originals()` and `canonicalByID()` wait for
+  // theirs), and the canonical items here.
+  const auto later = items.size() >= 4096 ? std::launch::async : std::launch::deferred;
+  std::shared_future<LiveProjection::Originals> originals =
+      std::async(later, [given] { return LiveProjection::Originals(given); }).share();
+  auto mapIDs = [given, lineup = stored.lineup, canonical = std::move(stored.canonical)] {
+    const std::vector<CatalogItem>& items = given.items();
     LiveProjection::IDMap canonicalByID;
     canonicalByID.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (stored.canonical[i] < 0) continue;
-      const std::uint32_t canonical = stored.lineup[static_cast<std::size_t>(stored.canonical[i])];
-      canonicalByID.try_emplace(items[i].id, items[canonical].id);
+      if (canonical[i] < 0) continue;
+      canonicalByID.try_emplace(items[i].id,
+                                items[lineup[static_cast<std::size_t>(canonical[i])]].id);
     }
     return canonicalByID;
   };
-  std::future<LiveProjection::IDMap> canonicalByID =
-      std::async(items.size() >= 4096 ? std::launch::async : std::launch::deferred, mapIDs);
+  std::shared_future<LiveProjection::IDMap> canonicalByID =
+      std::async(later, std::move(mapIDs)).share();
   std::vector<CatalogItem> lineup(count);
   parallelFor(count, [&](std::size_t k) {
     lineup[k] = items[stored.lineup[k]];
@@ -350,7 +354,7 @@ std::optional<LiveProjection> readStoredProjection(const Catalog& given,
     if (usedCategories.contains(category.id)) used.push_back(category);
   }
   return LiveProjection(Catalog(MediaKind::live, std::move(lineup), std::move(used)),
-                        canonicalByID.get(), std::move(originals.get().items));
+                        std::move(canonicalByID), std::move(originals));
 }
 
 void storeProjection(const LiveProjection& projection, const Catalog& given,
