@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <future>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -144,6 +145,28 @@ struct StoredProjection {
   std::vector<std::int64_t> canonical;  // each given item's line-up position, or -1
   std::string check;
 };
+
+// `make()` on a thread of its own for a long list, else here. The result is waited for only by
+// whoever asks for it: dropping it (with the projection) never waits for the thread.
+template <class Make>
+auto madeBeside(bool longList, Make make) -> std::shared_future<decltype(make())> {
+  using Value = decltype(make());
+  std::promise<Value> promise;
+  std::shared_future<Value> result = promise.get_future().share();
+  auto run = [promise = std::move(promise), make = std::move(make)]() mutable {
+    try {
+      promise.set_value(make());
+    } catch (...) {
+      promise.set_exception(std::current_exception());
+    }
+  };
+  if (longList) {
+    std::thread(std::move(run)).detach();
+  } else {
+    run();
+  }
+  return result;
+}
 
 std::string itemsText(const ItemsPrint& print) {
   return std::to_string(print.count) + ":" + hex(print.hash[0]) + hex(print.hash[1]);
@@ -326,9 +349,9 @@ std::optional<LiveProjection> readStoredProjection(const Catalog& given,
   // The index of the given items and the id map are made on threads of their own, on past the
   // return (the line-up is what a start waits for; `originals()` and `canonicalByID()` wait for
   // theirs), and the canonical items here.
-  const auto later = items.size() >= 4096 ? std::launch::async : std::launch::deferred;
+  const bool longList = items.size() >= 4096;
   std::shared_future<LiveProjection::Originals> originals =
-      std::async(later, [given] { return LiveProjection::Originals(given); }).share();
+      madeBeside(longList, [given] { return LiveProjection::Originals(given); });
   auto mapIDs = [given, lineup = stored.lineup, canonical = std::move(stored.canonical)] {
     const std::vector<CatalogItem>& items = given.items();
     LiveProjection::IDMap canonicalByID;
@@ -340,8 +363,7 @@ std::optional<LiveProjection> readStoredProjection(const Catalog& given,
     }
     return canonicalByID;
   };
-  std::shared_future<LiveProjection::IDMap> canonicalByID =
-      std::async(later, std::move(mapIDs)).share();
+  std::shared_future<LiveProjection::IDMap> canonicalByID = madeBeside(longList, mapIDs);
   std::vector<CatalogItem> lineup(count);
   parallelFor(count, [&](std::size_t k) {
     lineup[k] = items[stored.lineup[k]];

@@ -34,7 +34,7 @@ constexpr std::size_t kStoredCatalogLargest = 50'000;
 // would have produced itself passes. The text is wrapped as a JSON string so that the very
 // same rule runs on it; one parser per thread.
 bool isStoredArtworkURL(std::string_view text) {
-  if (text.empty()) return true;
+  if (text.empty() || detail::isPlainArtworkURL(text)) return true;  // the reader's shortcut
   std::string quoted;
   quoted.reserve(text.size() + 2);
   quoted.push_back('"');
