@@ -109,7 +109,9 @@ TEST_F(StoredProjection, ReadBackEqualsAFreshProjectionOnSeededLists) {
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
     SCOPED_TRACE(seed);
     useDirectory("seed" + std::to_string(seed));
-    const auto items = seededList(seed, 300 + 400 * seed, "sp" + std::to_string(seed));
+    // The last list is long enough for the read-back to make its maps on threads of their own.
+    const auto items =
+        seededList(seed, seed == 5 ? 6000 : 300 + 400 * seed, "sp" + std::to_string(seed));
     const std::unordered_set<std::string> excluded = {items[3].id, items[40].id};
     forgetAnalyses();
     const LiveProjection cold = pass(items, excluded);
