@@ -40,9 +40,7 @@ class Print {
     b_ = (b_ ^ value) * 0xC2B2AE3D27D4EB4Full;
     b_ ^= b_ >> 31;
   }
-  std::array<std::uint64_t, 2> value() const noexcept {
-    return {a_ ^ (a_ >> 32), b_ ^ (b_ >> 33)};
-  }
+  std::array<std::uint64_t, 2> value() const noexcept { return {a_ ^ (a_ >> 32), b_ ^ (b_ >> 33)}; }
 
  private:
   std::uint64_t a_ = 0x243F6A8885A308D3ull;
@@ -72,10 +70,9 @@ std::string hex(std::uint64_t value) {
 
 std::string identityText(const FileIdentity& file) {
   std::string out;
-  for (const std::uint64_t part :
-       {file.device, file.inode, static_cast<std::uint64_t>(file.size),
-        static_cast<std::uint64_t>(file.modificationTimeNanoseconds),
-        static_cast<std::uint64_t>(file.changeTimeNanoseconds)}) {
+  for (const std::uint64_t part : {file.device, file.inode, static_cast<std::uint64_t>(file.size),
+                                   static_cast<std::uint64_t>(file.modificationTimeNanoseconds),
+                                   static_cast<std::uint64_t>(file.changeTimeNanoseconds)}) {
     if (!out.empty()) out.push_back(':');
     out += hex(part);
   }
@@ -228,72 +225,61 @@ template <>
 struct JSONCoding<LiveLineup::detail::StoredProjection> {
   static LiveLineup::detail::StoredProjection decode(simdjson::dom::element json) {
     using namespace LiveLineup::detail;
-    StoredProjection out;
-    const auto array = [](simdjson::dom::element value, std::string_view key) {
-      simdjson::dom::array items;
-      if (value.get_array().get(items) != simdjson::SUCCESS) decodingFailure(key);
-      return items;
+    // Every member is required; others are ignored, a repeated one reads as its last.
+    static constexpr std::array<std::string_view, 10> kMembers = {
+        "canonical", "check",         "excluded",    "items", "lineup",
+        "memo",      "memoExpiresAt", "memoSavedAt", "names", "rules"};
+    const auto list = [](simdjson::dom::element value, std::string_view key, auto& out,
+                         const auto& read) {
+      simdjson::dom::array values;
+      if (value.get_array().get(values) != simdjson::SUCCESS) decodingFailure(key);
+      out.clear();
+      out.reserve(values.size());
+      for (const simdjson::dom::element member : values) out.push_back(read(member));
     };
-    const auto integer = [](simdjson::dom::element value, std::string_view key) {
+    const auto integer = [](simdjson::dom::element value) {
       std::int64_t number = 0;
-      if (value.get_int64().get(number) != simdjson::SUCCESS) decodingFailure(key);
+      if (value.get_int64().get(number) != simdjson::SUCCESS) decodingFailure("integer");
       return number;
     };
-    bool seen[10] = {};
+    const auto index = [&integer](simdjson::dom::element value) {
+      const std::int64_t number = integer(value);
+      if (number < 0 || number > 0xFFFFFFFE) decodingFailure("lineup range");
+      return static_cast<std::uint32_t>(number);
+    };
+    const auto text = [](simdjson::dom::element value) {
+      return std::string(jsonText(value, "text"));
+    };
+    StoredProjection out;
+    std::array<bool, kMembers.size()> seen{};
     for (const auto& field : jsonObjectOf(json, "stored projection")) {
-      if (field.key == "canonical") {
-        const simdjson::dom::array values = array(field.value, "canonical");
-        out.canonical.clear();
-        out.canonical.reserve(values.size());
-        for (const simdjson::dom::element value : values) {
-          out.canonical.push_back(integer(value, "canonical"));
-        }
-        seen[0] = true;
-      } else if (field.key == "check") {
-        out.check = jsonText(field.value, "check");
-        seen[1] = true;
-      } else if (field.key == "excluded") {
-        out.excluded.clear();
-        for (const simdjson::dom::element value : array(field.value, "excluded")) {
-          out.excluded.emplace_back(jsonText(value, "excluded"));
-        }
-        seen[2] = true;
-      } else if (field.key == "items") {
-        out.items = jsonText(field.value, "items");
-        seen[3] = true;
-      } else if (field.key == "lineup") {
-        const simdjson::dom::array values = array(field.value, "lineup");
-        out.lineup.clear();
-        out.lineup.reserve(values.size());
-        for (const simdjson::dom::element value : values) {
-          const std::int64_t index = integer(value, "lineup");
-          if (index < 0 || index > 0xFFFFFFFE) decodingFailure("lineup range");
-          out.lineup.push_back(static_cast<std::uint32_t>(index));
-        }
-        seen[4] = true;
-      } else if (field.key == "memo") {
-        out.memo = jsonText(field.value, "memo");
-        seen[5] = true;
-      } else if (field.key == "memoExpiresAt") {
-        out.memoExpiresAt = jsonNumber(field.value, "memoExpiresAt");
-        seen[8] = true;
-      } else if (field.key == "memoSavedAt") {
-        out.memoSavedAt = jsonNumber(field.value, "memoSavedAt");
-        seen[9] = true;
-      } else if (field.key == "names") {
-        const simdjson::dom::array values = array(field.value, "names");
-        out.names.clear();
-        out.names.reserve(values.size());
-        for (const simdjson::dom::element value : values) {
-          out.names.emplace_back(jsonText(value, "names"));
-        }
-        seen[6] = true;
-      } else if (field.key == "rules") {
-        out.rules = jsonText(field.value, "rules");
-        seen[7] = true;
+      const auto member = std::find(kMembers.begin(), kMembers.end(), field.key);
+      if (member == kMembers.end()) continue;
+      seen[static_cast<std::size_t>(member - kMembers.begin())] = true;
+      const std::string_view key = *member;
+      if (key == "canonical") {
+        list(field.value, key, out.canonical, integer);
+      } else if (key == "check") {
+        out.check = text(field.value);
+      } else if (key == "excluded") {
+        list(field.value, key, out.excluded, text);
+      } else if (key == "items") {
+        out.items = text(field.value);
+      } else if (key == "lineup") {
+        list(field.value, key, out.lineup, index);
+      } else if (key == "memo") {
+        out.memo = text(field.value);
+      } else if (key == "memoExpiresAt") {
+        out.memoExpiresAt = jsonNumber(field.value, key);
+      } else if (key == "memoSavedAt") {
+        out.memoSavedAt = jsonNumber(field.value, key);
+      } else if (key == "names") {
+        list(field.value, key, out.names, text);
+      } else {
+        out.rules = text(field.value);
       }
     }
-    if (std::find(std::begin(seen), std::end(seen), false) != std::end(seen)) {
+    if (std::find(seen.begin(), seen.end(), false) != seen.end()) {
       decodingFailure("stored projection member missing");
     }
     return out;
@@ -304,13 +290,10 @@ struct JSONCoding<LiveLineup::detail::StoredProjection> {
 
 namespace velmora::LiveLineup::detail {
 
-std::optional<LiveProjection> readStoredProjection(const Catalog& given,
-                                                   const std::vector<Category>& categories,
-                                                   const std::unordered_set<std::string>& excluded,
-                                                   const FileIdentity& memo,
-                                                   const MetadataCache& cache,
-                                                   std::string_view scope, Date expiresAt,
-                                                   Date now) {
+std::optional<LiveProjection> readStoredProjection(
+    const Catalog& given, const std::vector<Category>& categories,
+    const std::unordered_set<std::string>& excluded, const FileIdentity& memo,
+    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now) {
   const std::vector<CatalogItem>& items = given.items();
   // The print of the items is made while the entry is read.
   std::future<ItemsPrint> print =

@@ -56,13 +56,10 @@ ProjectionSource projectionSource(const std::vector<CatalogItem>& items,
 // does the projection made from it); its catalogue's
 // categories are those of `categories` its items use, as a projection gives them. Nothing
 // when anything about the entry does not fit.
-std::optional<LiveProjection> readStoredProjection(const Catalog& given,
-                                                   const std::vector<Category>& categories,
-                                                   const std::unordered_set<std::string>& excluded,
-                                                   const FileIdentity& memo,
-                                                   const MetadataCache& cache,
-                                                   std::string_view scope, Date expiresAt,
-                                                   Date now);
+std::optional<LiveProjection> readStoredProjection(
+    const Catalog& given, const std::vector<Category>& categories,
+    const std::unordered_set<std::string>& excluded, const FileIdentity& memo,
+    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now);
 
 // Stores `projection`, made from `given` (whose ids are distinct) and `source`. A projection
 // whose items are not all found in `given` under their ids is not stored.

@@ -30,8 +30,8 @@ const std::vector<Category> kCategories = {{"c0", "A"}, {"c1", "B"}, {"c3", "D"}
 std::vector<CatalogItem> seededList(std::uint64_t seed, std::size_t count,
                                     const std::string& salt) {
   static const std::vector<std::string> channels = {
-      "TRT 1", "Kanal D", "Show TV", "ATV",   "beIN Sports 1", "Çiftçi TV", "BBC One",
-      "ZDF",   "TV8,5",   "Exxen 2", "tv2",   "Habertürk",     "TRT 4K",    "I\u0307smail TV"};
+      "TRT 1", "Kanal D", "Show TV", "ATV", "beIN Sports 1", "Çiftçi TV", "BBC One",
+      "ZDF",   "TV8,5",   "Exxen 2", "tv2", "Habertürk",     "TRT 4K",    "I\u0307smail TV"};
   static const std::vector<std::string> prefixes = {"TR: ", "TR | ", "DE | ", "UK: ", ""};
   static const std::vector<std::string> tails = {" HD", " FHD", " SD", "", " [Yedek]", " RAW"};
   static const std::vector<std::string> categories = {"TR | ULUSAL", "TR | SPOR", "DE | GENERAL",
