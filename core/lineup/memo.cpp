@@ -483,10 +483,10 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
   if (projects && memoFile && !items.empty() && analysisCache().count() == 0) {
     if (auto stored = detail::readStoredProjection(given, categories, excluded, *memoFile, cache,
                                                    scope, expiresAt, now)) {
-      detail::learnInBackground([given, categories, excluded, cache,
-                                 scope = std::string(scope), expiresAt, now] {
-        memoPass(given, categories, excluded, cache, scope, expiresAt, now, false);
-      });
+      detail::learnInBackground(
+          [given, categories, excluded, cache, scope = std::string(scope), expiresAt, now] {
+            memoPass(given, categories, excluded, cache, scope, expiresAt, now, false);
+          });
       return std::move(*stored);
     }
     storedMissed = true;

@@ -94,9 +94,9 @@ std::optional<CatalogItem> LiveProjection::canonicalItem(std::string_view id) co
 }
 
 bool operator==(const LiveProjection& a, const LiveProjection& b) {
-  return a.data_ == b.data_ || (a.data_->catalog == b.data_->catalog &&
-                                a.canonicalByID() == b.canonicalByID() &&
-                                a.originals() == b.originals());
+  return a.data_ == b.data_ ||
+         (a.data_->catalog == b.data_->catalog && a.canonicalByID() == b.canonicalByID() &&
+          a.originals() == b.originals());
 }
 
 }  // namespace velmora
