@@ -78,7 +78,8 @@ std::mutex repeatablePassMutex;
 std::optional<RepeatablePass> repeatablePass;
 
 // The memo pass that teaches the analysis cache the memo's entries behind a projection that was
-// read back, and whether this thread is that pass.
+// read back, and whether this thread is that pass. The pass keeps its own uses of the cache on
+// its thread: any other thread waits for it first.
 struct Learning {
   std::mutex mutex;
   std::shared_future<void> running;
