@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <stdexcept>
@@ -53,7 +54,9 @@ struct LiveProjection::Data {
   Catalog catalog{MediaKind::live};
   std::shared_future<IDMap> canonicalByID = ready(IDMap{});
   std::shared_future<Originals> originals = ready(Originals{});
-  std::unordered_map<std::string, std::size_t> firstIndex;  // id to its first catalogue index
+  // Id to its first catalogue index.
+  std::shared_future<std::unordered_map<std::string, std::size_t>> firstIndex =
+      ready(std::unordered_map<std::string, std::size_t>{});
 };
 
 LiveProjection::LiveProjection() : data_(std::make_shared<const Data>()) {}
@@ -68,9 +71,17 @@ LiveProjection::LiveProjection(Catalog catalog, std::shared_future<IDMap> canoni
   data->catalog = std::move(catalog);
   data->canonicalByID = std::move(canonicalByID);
   data->originals = std::move(originals);
-  const auto& items = data->catalog.items();
-  data->firstIndex.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) data->firstIndex.emplace(items[i].id, i);
+  // Made on a thread of its own when the given id map still is (a read-back projection of a
+  // long list), else here.
+  const bool beside = data->canonicalByID.wait_for(std::chrono::seconds(0)) !=
+                      std::future_status::ready;
+  data->firstIndex = LiveLineup::detail::madeBeside(beside, [catalog = data->catalog] {
+    const auto& items = catalog.items();
+    std::unordered_map<std::string, std::size_t> firstIndex;
+    firstIndex.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) firstIndex.emplace(items[i].id, i);
+    return firstIndex;
+  });
   data_ = std::move(data);
 }
 
@@ -88,8 +99,9 @@ std::optional<CatalogItem> LiveProjection::canonicalItem(std::string_view id) co
   const IDMap& canonicalByID = this->canonicalByID();
   auto mapped = canonicalByID.find(std::string(id));
   if (mapped == canonicalByID.end()) return std::nullopt;
-  auto index = data_->firstIndex.find(mapped->second);
-  if (index == data_->firstIndex.end()) return std::nullopt;
+  const auto& firstIndex = data_->firstIndex.get();
+  auto index = firstIndex.find(mapped->second);
+  if (index == firstIndex.end()) return std::nullopt;
   return data_->catalog.items()[index->second];
 }
 

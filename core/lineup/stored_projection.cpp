@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstring>
 #include <future>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -142,28 +141,6 @@ struct StoredProjection {
   std::vector<std::int64_t> canonical;  // each given item's line-up position, or -1
   std::string check;
 };
-
-// `make()` on a thread of its own for a long list, else here. The result is waited for only by
-// whoever asks for it: dropping it (with the projection) never waits for the thread.
-template <class Make>
-auto madeBeside(bool longList, Make make) -> std::shared_future<decltype(make())> {
-  using Value = decltype(make());
-  std::promise<Value> promise;
-  std::shared_future<Value> result = promise.get_future().share();
-  auto run = [promise = std::move(promise), make = std::move(make)]() mutable {
-    try {
-      promise.set_value(make());
-    } catch (...) {
-      promise.set_exception(std::current_exception());
-    }
-  };
-  if (longList) {
-    std::thread(std::move(run)).detach();
-  } else {
-    run();
-  }
-  return result;
-}
 
 std::string itemsText(const ItemsPrint& print) {
   return std::to_string(print.count) + ":" + hex(print.hash[0]) + hex(print.hash[1]);
@@ -334,7 +311,7 @@ std::optional<LiveProjection> readStoredProjection(
   // theirs), and the canonical items here.
   const bool longList = items.size() >= 4096;
   std::shared_future<LiveProjection::Originals> originals =
-      madeBeside(longList, [given] { return LiveProjection::Originals(given); });
+      detail::madeBeside(longList, [given] { return LiveProjection::Originals(given); });
   auto mapIDs = [given, lineup = stored.lineup, canonical = std::move(stored.canonical)] {
     const std::vector<CatalogItem>& items = given.items();
     LiveProjection::IDMap canonicalByID;
@@ -346,7 +323,7 @@ std::optional<LiveProjection> readStoredProjection(
     }
     return canonicalByID;
   };
-  std::shared_future<LiveProjection::IDMap> canonicalByID = madeBeside(longList, mapIDs);
+  std::shared_future<LiveProjection::IDMap> canonicalByID = detail::madeBeside(longList, mapIDs);
   std::vector<CatalogItem> lineup(count);
   parallelFor(count, [&](std::size_t k) {
     lineup[k] = items[stored.lineup[k]];
