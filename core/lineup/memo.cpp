@@ -94,22 +94,25 @@ Learning& learning() {
   return state;
 }
 thread_local bool learnerThread = false;
-std::atomic<bool> learningStarted{false};  // set with the first pass behind a read-back
+std::atomic<int> learnersRunning{0};  // counted down by each pass once its work is done
 
 }  // namespace
 
 void learnInBackground(std::function<void()> pass) {
   Learning& state = learning();
   std::lock_guard lock(state.mutex);
+  learnersRunning.fetch_add(1, std::memory_order_acq_rel);
   state.running = std::async(std::launch::async, [pass = std::move(pass)] {
                     learnerThread = true;
+                    struct Done {
+                      ~Done() { learnersRunning.fetch_sub(1, std::memory_order_acq_rel); }
+                    } done;
                     pass();
                   }).share();
-  learningStarted.store(true, std::memory_order_release);
 }
 
 void awaitLearning() {
-  if (learnerThread || !learningStarted.load(std::memory_order_acquire)) return;
+  if (learnerThread || learnersRunning.load(std::memory_order_acquire) == 0) return;
   Learning& state = learning();
   std::shared_future<void> running;
   {
