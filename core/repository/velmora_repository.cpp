@@ -7,13 +7,15 @@
 namespace velmora {
 
 VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
-  // The actor and its HTTP client belong to the executor's thread: build them there.
+  // The actor and its HTTP client belong to the executor's thread: build them there. The
+  // caller does not wait for that (the client's TLS set-up reads the system's trust store):
+  // every call reaches the actor through the same thread's queue, after this.
   QMetaObject::invokeMethod(
       executor_.context(),
-      [this, &configuration] {
+      [this, configuration = std::move(configuration)]() mutable {
         actor_ = std::make_unique<RepositoryActor>(std::move(configuration));
       },
-      Qt::BlockingQueuedConnection);
+      Qt::QueuedConnection);
 }
 
 VelmoraRepository::~VelmoraRepository() {

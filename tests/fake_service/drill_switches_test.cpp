@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/fake-service/demo_streams.h"
 #include "tools/fake-service/drill_switches.h"
 #include "tools/fake-service/panel_model.h"
 #include "tools/stream-server/stream_server.h"
@@ -38,7 +39,7 @@ class DrillSwitchesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(media.isValid());
-    QFile clip(media.filePath("ten.mp4"));
+    QFile clip(media.filePath(kDemoFilmClip));
     ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
     clip.write(QByteArray(kClipSize, 'v'));
     clip.close();

@@ -1,5 +1,6 @@
 #include "tools/fake-service/drill_switches.h"
 
+#include "tools/fake-service/demo_streams.h"
 #include "tools/fake-service/panel_model.h"
 #include "tools/stream-server/stream_server.h"
 
@@ -72,7 +73,7 @@ bool DrillSwitches::apply(const QByteArray& command) {
 }
 
 bool DrillSwitches::setFilmStream(const QList<QByteArray>& words) {
-  StreamRoute route = StreamRoute::ofFile(mediaDirectory_ + QStringLiteral("/ten.mp4"));
+  StreamRoute route = StreamRoute::ofFile(mediaDirectory_ + u'/' + kDemoFilmClip);
   if (route.body.isEmpty()) return false;
   if (words.size() == 2 && words[1] == "served") {
     // as mounted
