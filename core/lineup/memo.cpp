@@ -12,6 +12,7 @@
 #include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
+#include "core/lineup/memo_writes.h"
 #include "core/lineup/stored_projection.h"
 #include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
@@ -469,9 +470,11 @@ namespace {
 // memo when its rule says so, and gives an empty projection.
 LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categories,
                         const std::unordered_set<std::string>& excluded, const MetadataCache& cache,
-                        std::string_view scope, Date expiresAt, Date now, bool projects) {
+                        std::string_view scope, Date expiresAt, Date now, MemoWriting writing,
+                        bool projects) {
   const std::vector<CatalogItem>& items = given.items();
   const std::filesystem::path memoPath = cache.entryPath(scope, kMemoCacheKey);
+  detail::waitForMemoWrites(memoPath);  // a memo this process is still writing
   const std::optional<FileIdentity> memoFile = fileIdentity(memoPath);  // before the read
   if (projects) {
     if (auto repeated =
@@ -489,7 +492,8 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
                                                    scope, expiresAt, now)) {
       detail::learnInBackground(
           [given, categories, excluded, cache, scope = std::string(scope), expiresAt, now] {
-            memoPass(given, categories, excluded, cache, scope, expiresAt, now, false);
+            memoPass(given, categories, excluded, cache, scope, expiresAt, now,
+                     MemoWriting::beforeReturn, false);
           });
       return std::move(*stored);
     }
@@ -550,7 +554,7 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
     storedSavedAt = hit->savedAt;
   }
 
-  const std::unique_ptr<ListKeys> list = listKeys.get();
+  std::unique_ptr<ListKeys> list = listKeys.get();
   detail::PassAnalyses& pass = list->pass;
   const detail::MemoKeys& keys = *list->keys;
   const std::vector<std::size_t>& distinct = list->distinct;
@@ -603,14 +607,31 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
   };
   pass.beforeCacheUse = waitForCache;
 
+  // The keys the memo lacked and their pass. The cache's store of their analyses runs beside the
+  // projection, which waits for it before any other use of the cache; this pass ends only after
+  // it, however it ends.
+  struct MissedPass {
+    std::optional<detail::MemoKeys> keys;
+    detail::PassAnalyses pass;
+    ~MissedPass() {
+      if (pass.storing.valid()) pass.storing.wait();
+    }
+  } missed;
   if (!misses.empty()) {
-    detail::PassAnalyses missed;
-    missed.kept.reserve(misses.size());
-    for (std::size_t d : misses) missed.kept.push_back(pass.kept[distinct[d]]);
-    const detail::MemoKeys missKeys(missed.kept);
-    missed.keys = &missKeys;
-    detail::resolveAnalyses(missed);
-    for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.analyses[m];
+    missed.pass.kept.reserve(misses.size());
+    for (std::size_t d : misses) missed.pass.kept.push_back(pass.kept[distinct[d]]);
+    std::vector<std::size_t> missedItems;  // their keys are the list's
+    missedItems.reserve(misses.size());
+    for (std::size_t d : misses) missedItems.push_back(distinct[d]);
+    missed.pass.keys = &missed.keys.emplace(keys, missedItems);
+    // The learning pass keeps its cache work on its own thread (another would wait for it).
+    if (projects) {
+      detail::resolveAnalysesStoringBeside(missed.pass);
+    } else {
+      detail::resolveAnalyses(missed.pass);
+    }
+    for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.pass.analyses[m];
+    pass.storing = missed.pass.storing;
   }
   // `analyses` is what the projection reads: the stored entries while the cache may still be
   // learning them, else what the cache holds.
@@ -628,8 +649,8 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
   std::shared_ptr<const detail::LastProjection> made;
   LiveProjection projection;
   if (projects) projection = projectionOf(given, categories, excluded, pass, made);
+  pass.awaitCache();  // the store of the missed analyses, the memo's learning
   // The projection reads only the values of the analyses.
-  if (speculative) waitForCache();
   const bool heldAsStored = sameValues(held, entries, hits);
   if (projects && speculative && !heldAsStored) {
     takeHeld();
@@ -648,26 +669,47 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
     detail::repeatablePass = detail::RepeatablePass{memoPath,     *memoFile,       storedSavedAt,
                                                     storedExpiry, adoptedRevision, made};
   }
-  if (writesMemo) {
-    detail::FreshMemo fresh;
-    fresh.keys.reserve(distinct.size());
-    fresh.analyses.reserve(distinct.size());
-    for (std::size_t d = 0; d < distinct.size(); ++d) {
-      fresh.keys.push_back(keys[distinct[d]]);
-      fresh.analyses.push_back(entries[d].get());
-    }
-    cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
-  }
   // The projection is stored beside the memo it was made from when a start could read it
-  // back: made from the memo's values alone, and a memo file that is this pass's.
+  // back: made from the memo's values alone, and a memo file that is this pass's (so once the
+  // memo is on disk).
+  std::function<void()> storeBeside;
   if (made && heldAsStored && !distinct.empty() && (writesMemo || storedMissed)) {
-    const std::optional<FileIdentity> memoNow = writesMemo ? fileIdentity(memoPath) : memoFile;
-    if (memoNow && (!writesMemo || memoNow != memoFile)) {
-      detail::ProjectionSource source = detail::projectionSource(items, excluded, *memoNow);
-      source.memoSavedAt = writesMemo ? now : storedSavedAt;
-      source.memoExpiresAt = writesMemo ? expiresAt : storedExpiry;
+    storeBeside = [cache, scope = std::string(scope), expiresAt, now, memoPath, memoFile,
+                   writesMemo, given, excluded, projection,
+                   memoSavedAt = writesMemo ? now : storedSavedAt,
+                   memoExpiresAt = writesMemo ? expiresAt : storedExpiry] {
+      const std::optional<FileIdentity> memoNow =
+          writesMemo ? fileIdentity(memoPath) : memoFile;
+      if (!memoNow || (writesMemo && memoNow == memoFile)) return;  // the write had no effect
+      detail::ProjectionSource source =
+          detail::projectionSource(given.items(), excluded, *memoNow);
+      source.memoSavedAt = memoSavedAt;
+      source.memoExpiresAt = memoExpiresAt;
       detail::storeProjection(projection, given, source, cache, scope, expiresAt, now);
+    };
+  }
+  if (writesMemo) {
+    // The write owns the list's keys and the entries that its members view.
+    auto write = [cache, scope = std::string(scope), expiresAt, now,
+                  list = std::shared_ptr<const ListKeys>(std::move(list)),
+                  entries = std::move(entries), storeBeside = std::move(storeBeside)] {
+      detail::FreshMemo fresh;
+      fresh.keys.reserve(list->distinct.size());
+      fresh.analyses.reserve(list->distinct.size());
+      for (std::size_t d = 0; d < list->distinct.size(); ++d) {
+        fresh.keys.push_back((*list->keys)[list->distinct[d]]);
+        fresh.analyses.push_back(entries[d].get());
+      }
+      cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
+      if (storeBeside) storeBeside();
+    };
+    if (writing == MemoWriting::afterwards) {
+      detail::startMemoWrite(memoPath, std::move(write));
+    } else {
+      write();
     }
+  } else if (storeBeside) {
+    storeBeside();
   }
   return projection;
 }
@@ -677,9 +719,9 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
 LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
                                   const std::unordered_set<std::string>& excluded,
                                   const MetadataCache& cache, std::string_view scope,
-                                  Date expiresAt, Date now) {
+                                  Date expiresAt, Date now, MemoWriting writing) {
   detail::awaitLearning();
-  return memoPass(given, categories, excluded, cache, scope, expiresAt, now, true);
+  return memoPass(given, categories, excluded, cache, scope, expiresAt, now, writing, true);
 }
 
 void forgetAnalyses() {

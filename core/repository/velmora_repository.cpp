@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "core/lineup/live_lineup.h"
+
 namespace velmora {
 
 VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
@@ -25,6 +27,8 @@ VelmoraRepository::~VelmoraRepository() {
   // event that is never delivered, so no task ever meets freed state; tasks still suspended
   // are dropped unfinished.
   executor_.stop([this] { actor_.reset(); });
+  // A memo still being written belongs to this repository's cache directory.
+  LiveLineup::waitForMemoWrites();
 }
 
 // ---- Session ----

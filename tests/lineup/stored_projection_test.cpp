@@ -135,6 +135,18 @@ TEST_F(StoredProjection, ReadBackEqualsAFreshProjectionOnSeededLists) {
   }
 }
 
+TEST_F(StoredProjection, AMemoWrittenAfterwardsIsStoredBesideOnceOnDisk) {
+  const auto items = seededList(8, 800, "spa");
+  forgetAnalyses();
+  const LiveProjection cold =
+      memoisedProjection(Catalog(MediaKind::live, items), kCategories, {}, *cache_, kScope,
+                         kNow + 86400, kNow, MemoWriting::afterwards);
+  waitForMemoWrites();
+  const auto back = readBack(items, {});
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, cold);
+}
+
 TEST_F(StoredProjection, StaleForeignOrDamagedEntriesAreNeverTaken) {
   const auto items = seededList(7, 900, "spd");
   const std::unordered_set<std::string> excluded = {items[1].id};
