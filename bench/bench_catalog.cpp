@@ -4,9 +4,10 @@
 //                       line-up, store), against the bare transfer of the same two replies with
 //                       the HTTP client plus a bare simdjson parse of them;
 //   catalog-warm        catalog(.live) answered from memory with the line-up reused, in µs;
-//   catalog-disk        catalog(.live) in a new repository over a home that holds the envelope
-//                       and the line-up memo, against reading the envelope's bytes plus a bare
-//                       simdjson parse of them;
+//   catalog-disk        catalog(.live) in a new repository over a home that holds the envelope,
+//                       the line-up memo and the stored projection, against reading the
+//                       envelope's bytes plus a bare simdjson parse of them (…-until-learnt:
+//                       until the analysis cache has also learnt the memo);
 //   repository-rss      resident memory that the live, film and series catalogues add, against
 //                       the bytes of the replies they were read from.
 // Each new repository stands for a new process: the in-process analysis reuse is forgotten.
@@ -137,7 +138,9 @@ const fs::path& loadedHome() {
   return home;
 }
 
-void fromDisk(benchmark::State& state) {
+// `untilLearnt` also counts the memo's adoption by the analysis cache, which a start from a
+// stored projection leaves to run behind the returned catalogue.
+void fromDisk(benchmark::State& state, bool untilLearnt) {
   const fs::path& home = loadedHome();
   world().service.panel().clearRequests();
   for (auto _ : state) {
@@ -145,6 +148,7 @@ void fromDisk(benchmark::State& state) {
     velmora::LiveLineup::forgetAnalyses();
     const auto started = Clock::now();
     const auto live = loadLive(*repository);
+    if (untilLearnt) benchmark::DoNotOptimize(velmora::LiveLineup::analysisCache().count());
     const auto ended = Clock::now();
     if (!live || live->items().empty()) {
       state.SkipWithError("no live catalogue");
@@ -287,7 +291,11 @@ int main(int argc, char** argv) {
       ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("catalog-warm", warm)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("catalog-disk", fromDisk)
+  benchmark::RegisterBenchmark("catalog-disk", fromDisk, false)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("catalog-disk-until-learnt", fromDisk, true)
       ->UseManualTime()
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
@@ -313,6 +321,7 @@ int main(int argc, char** argv) {
   const double bare = seconds("bare-transfer-and-parse", false, 3);
   const double disk = seconds("catalog-disk", true, 1);
   const double envelope = seconds("envelope-read-and-parse", false, 0);
+  const double diskLearnt = seconds("catalog-disk-until-learnt", true, 1);
   const double cold = seconds("lineup-pass-cold", true, 1);
   const double memo = seconds("lineup-pass-memo", true, 1);
 
@@ -323,6 +332,8 @@ int main(int argc, char** argv) {
   velmora::bench::printFigure({"lineup-pass-cold", cold * 1e3, "ms"});
   velmora::bench::printFigure({"catalog-warm", times.seconds("catalog-warm") * 1e6, "us"});
   velmora::bench::printFigure({"catalog-disk", disk * 1e3, "ms"},
+                              Figure{"envelope-read-and-parse", envelope * 1e3, "ms"});
+  velmora::bench::printFigure({"catalog-disk-until-learnt", diskLearnt * 1e3, "ms"},
                               Figure{"envelope-read-and-parse", envelope * 1e3, "ms"});
   velmora::bench::printFigure({"catalog-disk-without-lineup", (disk - memo) * 1e3, "ms"},
                               Figure{"envelope-read-and-parse", envelope * 1e3, "ms"});

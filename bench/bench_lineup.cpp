@@ -1,4 +1,5 @@
-// The live line-up over 50,000 channels: cold, after a restart with the persisted memo, warm,
+// The live line-up over 50,000 channels: cold, after a restart with the persisted memo and
+// projection (until the projection is back, and until the cache has learnt the memo), warm,
 // and over hostile names; each against the bare simdjson parse of the same reply bytes.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -57,14 +58,17 @@ void lineupCold(benchmark::State& state) {
   }
 }
 
-void lineupRestart(benchmark::State& state) {
-  memoPass();  // the memo of the list is on disk
+// `untilLearnt` also counts the memo's adoption by the analysis cache, which a start from the
+// stored projection leaves to run behind the returned projection.
+void lineupRestart(benchmark::State& state, bool untilLearnt) {
+  memoPass();  // the memo of the list and its projection are on disk
   for (auto _ : state) {
     state.PauseTiming();
     LiveLineup::forgetAnalyses();
     const std::uint64_t before = LiveLineup::analysedNameCount();
     state.ResumeTiming();
     benchmark::DoNotOptimize(memoPass());
+    if (untilLearnt) benchmark::DoNotOptimize(LiveLineup::analysisCache().count());
     state.PauseTiming();
     restartAnalyses = std::max(restartAnalyses, LiveLineup::analysedNameCount() - before);
     state.ResumeTiming();
@@ -117,12 +121,16 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("simdjson-parse", bench::simdjsonParseBaseline, &lineup().replyBytes)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lineup-cold", lineupCold)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("lineup-restart", lineupRestart)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("lineup-restart", lineupRestart, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("lineup-restart-until-learnt", lineupRestart, true)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lineup-warm", lineupWarm)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("hostile-names", hostileNames)->Unit(benchmark::kMillisecond);
   const bench::BenchmarkTimes times = bench::runBenchmarks(argc, argv);
   const bench::Figure baseline{"simdjson-parse", times.seconds("simdjson-parse") * 1e3, "ms"};
-  for (const char* name : {"lineup-cold", "lineup-restart", "lineup-warm"}) {
+  for (const char* name :
+       {"lineup-cold", "lineup-restart", "lineup-restart-until-learnt", "lineup-warm"}) {
     bench::printFigure({name, times.seconds(name) * 1e3, "ms"}, baseline);
   }
   bench::printFigure({"describe-count-restart", static_cast<double>(restartAnalyses), "names"});

@@ -86,6 +86,7 @@ std::string memoKey(const CatalogItem& item) {
 }
 
 AnalysisCache& analysisCache() {
+  detail::awaitLearning();
   // Never destroyed: worker threads may still look up while statics go away.
   static AnalysisCache* const cache = new AnalysisCache();
   return *cache;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -168,7 +169,35 @@ LiveProjection projectWith(const Catalog& given, const std::vector<Category>& ca
                            const PassAnalyses& pass, bool* outsideLookups,
                            std::vector<const CatalogItem*>* inputs = nullptr);
 
+// `make()` on a thread of its own when `beside`, else here. The result is waited for only by
+// whoever asks for it: dropping it never waits for the thread.
+template <class Make>
+auto madeBeside(bool beside, Make make) -> std::shared_future<decltype(make())> {
+  using Value = decltype(make());
+  std::promise<Value> promise;
+  std::shared_future<Value> result = promise.get_future().share();
+  auto run = [promise = std::move(promise), make = std::move(make)]() mutable {
+    try {
+      promise.set_value(make());
+    } catch (...) {
+      promise.set_exception(std::current_exception());
+    }
+  };
+  if (beside) {
+    std::thread(std::move(run)).detach();
+  } else {
+    run();
+  }
+  return result;
+}
+
 // Drops the memo pass's in-process reuse (the last decoded memo, the last projection).
 void forgetPassState();
+
+// Runs `pass` (a memo pass that teaches the analysis cache) on a thread of its own. Until it has
+// ended, every other user of the cache waits for it in `awaitLearning`, so the cache answers as
+// if the pass had run before them; the pass itself never waits.
+void learnInBackground(std::function<void()> pass);
+void awaitLearning();
 
 }  // namespace velmora::LiveLineup::detail

@@ -124,7 +124,8 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                                   const MetadataCache& cache, std::string_view scope,
                                   Date expiresAt, Date now);
 
-// Returns once every memo handed to a pool thread (MemoWriting::afterwards) is written.
+// Returns once every memo handed to a pool thread (MemoWriting::afterwards) is written, and any
+// pass that teaches the analysis cache behind a read-back projection has ended.
 void waitForMemoWrites();
 
 }  // namespace velmora::LiveLineup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ class LiveProjection {
 
   LiveProjection();
   LiveProjection(Catalog catalog, IDMap canonicalByID, Originals originals);
+  // The same with the maps still being made elsewhere: `canonicalByID()` and `originals()`
+  // wait for theirs.
+  LiveProjection(Catalog catalog, std::shared_future<IDMap> canonicalByID,
+                 std::shared_future<Originals> originals);
 
   // Kind live; the canonical items in line-up order and the categories they use.
   const Catalog& catalog() const noexcept;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/lineup/memo_writes.h"
+#include "core/lineup/stored_projection.h"
 #include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
 
@@ -75,7 +78,57 @@ struct RepeatablePass {
 std::mutex repeatablePassMutex;
 std::optional<RepeatablePass> repeatablePass;
 
+// The memo pass that teaches the analysis cache the memo's entries behind a projection that was
+// read back, and whether this thread is that pass. The pass keeps its own uses of the cache on
+// its thread: any other thread waits for it first.
+struct Learning {
+  std::mutex mutex;
+  std::shared_future<void> running;
+  ~Learning() {
+    if (running.valid()) running.wait();  // never cut off at exit
+  }
+};
+Learning& learning() {
+  // Whatever the pass locks at its end is made first, so it outlives this.
+  metadataCacheLock();
+  static Learning state;
+  return state;
+}
+thread_local bool learnerThread = false;
+std::atomic<int> learnersRunning{0};  // counted down by each pass once its work is done
+
 }  // namespace
+
+void learnInBackground(std::function<void()> pass) {
+  Learning& state = learning();
+  std::lock_guard lock(state.mutex);
+  learnersRunning.fetch_add(1, std::memory_order_acq_rel);
+  state.running = std::async(std::launch::async, [pass = std::move(pass)] {
+                    learnerThread = true;
+                    struct Done {
+                      ~Done() { learnersRunning.fetch_sub(1, std::memory_order_acq_rel); }
+                    } done;
+                    pass();
+                  }).share();
+}
+
+void awaitLearning() {
+  if (learnerThread || learnersRunning.load(std::memory_order_acquire) == 0) return;
+  Learning& state = learning();
+  std::shared_future<void> running;
+  {
+    std::lock_guard lock(state.mutex);
+    running = state.running;
+  }
+  if (!running.valid()) return;
+  running.wait();
+  std::lock_guard lock(state.mutex);
+  // Only the pass waited for is cleared; one started meanwhile stays.
+  if (state.running.valid() &&
+      state.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    state.running = {};
+  }
+}
 
 void forgetPassState() {
   {
@@ -410,17 +463,41 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                             expiresAt, now);
 }
 
-LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
-                                  const std::unordered_set<std::string>& excluded,
-                                  const MetadataCache& cache, std::string_view scope,
-                                  Date expiresAt, Date now, MemoWriting writing) {
+namespace {
+
+// The memo pass. `projects` false leaves the projection out: the pass then only teaches the
+// analysis cache the memo's entries (analysing and storing what the memo lacks) and writes the
+// memo when its rule says so, and gives an empty projection.
+LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categories,
+                        const std::unordered_set<std::string>& excluded, const MetadataCache& cache,
+                        std::string_view scope, Date expiresAt, Date now, MemoWriting writing,
+                        bool projects) {
   const std::vector<CatalogItem>& items = given.items();
   const std::filesystem::path memoPath = cache.entryPath(scope, kMemoCacheKey);
   detail::waitForMemoWrites(memoPath);  // a memo this process is still writing
   const std::optional<FileIdentity> memoFile = fileIdentity(memoPath);  // before the read
-  if (auto repeated =
-          repeatedProjection(items, categories, excluded, memoPath, memoFile, expiresAt, now)) {
-    return std::move(*repeated);
+  if (projects) {
+    if (auto repeated =
+            repeatedProjection(items, categories, excluded, memoPath, memoFile, expiresAt, now)) {
+      return std::move(*repeated);
+    }
+  }
+
+  // A start over the list of the last pass: the projection stored beside the memo serves, and
+  // the cache learns the memo behind it. Only over an empty cache, which holds no value the
+  // stored projection could disagree with.
+  bool storedMissed = false;
+  if (projects && memoFile && !items.empty() && analysisCache().count() == 0) {
+    if (auto stored = detail::readStoredProjection(given, categories, excluded, *memoFile, cache,
+                                                   scope, expiresAt, now)) {
+      detail::learnInBackground(
+          [given, categories, excluded, cache, scope = std::string(scope), expiresAt, now] {
+            memoPass(given, categories, excluded, cache, scope, expiresAt, now,
+                     MemoWriting::beforeReturn, false);
+          });
+      return std::move(*stored);
+    }
+    storedMissed = true;
   }
 
   // The list's keys depend on the items alone, so they are made while the memo is read.
@@ -466,7 +543,7 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
     std::lock_guard lock(detail::lastProjectionMutex);
     earlierProjection = detail::lastProjection != nullptr;
   }
-  if (!earlierProjection) originals = detail::startIndexingOriginals(given);
+  if (projects && !earlierProjection) originals = detail::startIndexingOriginals(given);
 
   std::shared_ptr<const detail::StoredMemo> stored;
   Date storedSavedAt = 0;
@@ -518,7 +595,7 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
   // for it, so the cache sees the same order of calls as one by one.
   std::future<void> adopted;
   std::uint64_t adoptedRevision = 0;
-  if (misses.empty() && hits.size() >= 4096) {
+  if (projects && misses.empty() && hits.size() >= 4096) {
     adopted = std::async(std::launch::async,
                          [&] { adoptedRevision = analysisCache().adopt(hitKeys, held); });
   } else {
@@ -547,7 +624,12 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
     missedItems.reserve(misses.size());
     for (std::size_t d : misses) missedItems.push_back(distinct[d]);
     missed.pass.keys = &missed.keys.emplace(keys, missedItems);
-    detail::resolveAnalysesStoringBeside(missed.pass);
+    // The learning pass keeps its cache work on its own thread (another would wait for it).
+    if (projects) {
+      detail::resolveAnalysesStoringBeside(missed.pass);
+    } else {
+      detail::resolveAnalyses(missed.pass);
+    }
     for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.pass.analyses[m];
     pass.storing = missed.pass.storing;
   }
@@ -565,11 +647,12 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
   fill();
 
   std::shared_ptr<const detail::LastProjection> made;
-  LiveProjection projection = projectionOf(given, categories, excluded, pass, made);
+  LiveProjection projection;
+  if (projects) projection = projectionOf(given, categories, excluded, pass, made);
   pass.awaitCache();  // the store of the missed analyses, the memo's learning
   // The projection reads only the values of the analyses.
   const bool heldAsStored = sameValues(held, entries, hits);
-  if (speculative && !heldAsStored) {
+  if (projects && speculative && !heldAsStored) {
     takeHeld();
     fill();
     projection = projectionOf(given, categories, excluded, pass, made);
@@ -586,11 +669,30 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
     detail::repeatablePass = detail::RepeatablePass{memoPath,     *memoFile,       storedSavedAt,
                                                     storedExpiry, adoptedRevision, made};
   }
+  // The projection is stored beside the memo it was made from when a start could read it
+  // back: made from the memo's values alone, and a memo file that is this pass's (so once the
+  // memo is on disk).
+  std::function<void()> storeBeside;
+  if (made && heldAsStored && !distinct.empty() && (writesMemo || storedMissed)) {
+    storeBeside = [cache, scope = std::string(scope), expiresAt, now, memoPath, memoFile,
+                   writesMemo, given, excluded, projection,
+                   memoSavedAt = writesMemo ? now : storedSavedAt,
+                   memoExpiresAt = writesMemo ? expiresAt : storedExpiry] {
+      const std::optional<FileIdentity> memoNow =
+          writesMemo ? fileIdentity(memoPath) : memoFile;
+      if (!memoNow || (writesMemo && memoNow == memoFile)) return;  // the write had no effect
+      detail::ProjectionSource source =
+          detail::projectionSource(given.items(), excluded, *memoNow);
+      source.memoSavedAt = memoSavedAt;
+      source.memoExpiresAt = memoExpiresAt;
+      detail::storeProjection(projection, given, source, cache, scope, expiresAt, now);
+    };
+  }
   if (writesMemo) {
     // The write owns the list's keys and the entries that its members view.
     auto write = [cache, scope = std::string(scope), expiresAt, now,
                   list = std::shared_ptr<const ListKeys>(std::move(list)),
-                  entries = std::move(entries)] {
+                  entries = std::move(entries), storeBeside = std::move(storeBeside)] {
       detail::FreshMemo fresh;
       fresh.keys.reserve(list->distinct.size());
       fresh.analyses.reserve(list->distinct.size());
@@ -599,17 +701,31 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
         fresh.analyses.push_back(entries[d].get());
       }
       cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
+      if (storeBeside) storeBeside();
     };
     if (writing == MemoWriting::afterwards) {
       detail::startMemoWrite(memoPath, std::move(write));
     } else {
       write();
     }
+  } else if (storeBeside) {
+    storeBeside();
   }
   return projection;
 }
 
+}  // namespace
+
+LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
+                                  const std::unordered_set<std::string>& excluded,
+                                  const MetadataCache& cache, std::string_view scope,
+                                  Date expiresAt, Date now, MemoWriting writing) {
+  detail::awaitLearning();
+  return memoPass(given, categories, excluded, cache, scope, expiresAt, now, writing, true);
+}
+
 void forgetAnalyses() {
+  detail::awaitLearning();
   analysisCache().removeAll();
   detail::forgetPassState();
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/lineup/lineup_internal.h"
 #include "core/lineup/live_lineup.h"
 
 namespace velmora::LiveLineup {
@@ -74,6 +75,7 @@ void waitForMemoWrites(const std::filesystem::path& path) {
 }  // namespace detail
 
 void waitForMemoWrites() {
+  detail::awaitLearning();  // a learning pass behind a read-back may write the memo too
   detail::MemoWrites& writes = detail::memoWrites();
   std::unique_lock lock(writes.mutex);
   writes.written.wait(lock, [&] { return writes.queued.empty() && !writes.draining; });

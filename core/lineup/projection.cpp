@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <stdexcept>
@@ -38,23 +39,49 @@ bool operator==(const LiveProjection::Originals& a, const LiveProjection::Origin
   return true;
 }
 
+namespace {
+
+template <class T>
+std::shared_future<T> ready(T value) {
+  std::promise<T> made;
+  made.set_value(std::move(value));
+  return made.get_future().share();
+}
+
+}  // namespace
+
 struct LiveProjection::Data {
   Catalog catalog{MediaKind::live};
-  IDMap canonicalByID;
-  Originals originals;
-  std::unordered_map<std::string, std::size_t> firstIndex;  // id to its first catalogue index
+  std::shared_future<IDMap> canonicalByID = ready(IDMap{});
+  std::shared_future<Originals> originals = ready(Originals{});
+  // Id to its first catalogue index.
+  std::shared_future<std::unordered_map<std::string, std::size_t>> firstIndex =
+      ready(std::unordered_map<std::string, std::size_t>{});
 };
 
 LiveProjection::LiveProjection() : data_(std::make_shared<const Data>()) {}
 
-LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, Originals originals) {
+LiveProjection::LiveProjection(Catalog catalog, IDMap canonicalByID, Originals originals)
+    : LiveProjection(std::move(catalog), ready(std::move(canonicalByID)),
+                     ready(std::move(originals))) {}
+
+LiveProjection::LiveProjection(Catalog catalog, std::shared_future<IDMap> canonicalByID,
+                               std::shared_future<Originals> originals) {
   auto data = std::make_shared<Data>();
   data->catalog = std::move(catalog);
   data->canonicalByID = std::move(canonicalByID);
   data->originals = std::move(originals);
-  const auto& items = data->catalog.items();
-  data->firstIndex.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) data->firstIndex.emplace(items[i].id, i);
+  // Made on a thread of its own when the given id map still is (a read-back projection of a
+  // long list), else here.
+  const bool beside = data->canonicalByID.wait_for(std::chrono::seconds(0)) !=
+                      std::future_status::ready;
+  data->firstIndex = LiveLineup::detail::madeBeside(beside, [catalog = data->catalog] {
+    const auto& items = catalog.items();
+    std::unordered_map<std::string, std::size_t> firstIndex;
+    firstIndex.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) firstIndex.emplace(items[i].id, i);
+    return firstIndex;
+  });
   data_ = std::move(data);
 }
 
@@ -62,24 +89,26 @@ const Catalog& LiveProjection::catalog() const noexcept {
   return data_->catalog;
 }
 const LiveProjection::IDMap& LiveProjection::canonicalByID() const noexcept {
-  return data_->canonicalByID;
+  return data_->canonicalByID.get();
 }
 const LiveProjection::Originals& LiveProjection::originals() const noexcept {
-  return data_->originals;
+  return data_->originals.get();
 }
 
 std::optional<CatalogItem> LiveProjection::canonicalItem(std::string_view id) const {
-  auto mapped = data_->canonicalByID.find(std::string(id));
-  if (mapped == data_->canonicalByID.end()) return std::nullopt;
-  auto index = data_->firstIndex.find(mapped->second);
-  if (index == data_->firstIndex.end()) return std::nullopt;
+  const IDMap& canonicalByID = this->canonicalByID();
+  auto mapped = canonicalByID.find(std::string(id));
+  if (mapped == canonicalByID.end()) return std::nullopt;
+  const auto& firstIndex = data_->firstIndex.get();
+  auto index = firstIndex.find(mapped->second);
+  if (index == firstIndex.end()) return std::nullopt;
   return data_->catalog.items()[index->second];
 }
 
 bool operator==(const LiveProjection& a, const LiveProjection& b) {
-  return a.data_ == b.data_ || (a.data_->catalog == b.data_->catalog &&
-                                a.data_->canonicalByID == b.data_->canonicalByID &&
-                                a.data_->originals == b.data_->originals);
+  return a.data_ == b.data_ ||
+         (a.data_->catalog == b.data_->catalog && a.canonicalByID() == b.canonicalByID() &&
+          a.originals() == b.originals());
 }
 
 }  // namespace velmora

@@ -379,6 +379,10 @@ std::string detail::panelArtworkURL(const JSONField& value) {
   return httpsURLString(value);
 }
 
+bool detail::isPlainArtworkURL(std::string_view text) noexcept {
+  return isPlainHTTPSURL(text);
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ std::string panelDisplayText(const std::optional<simdjson::dom::element>& value,
                              std::size_t maximum);
 // httpsURLString(value), taking a shortcut for plain https URLs.
 std::string panelArtworkURL(const std::optional<simdjson::dom::element>& value);
+// Whether `text` is a plain https URL: one that panelArtworkURL gives back unchanged.
+bool isPlainArtworkURL(std::string_view text) noexcept;
 }  // namespace detail
 
 }  // namespace velmora

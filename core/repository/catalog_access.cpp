@@ -3,6 +3,7 @@
 // refresh replaces them.
 #include <simdjson.h>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "core/async/cancellation_error.h"
+#include "core/async/parallel_for.h"
 #include "core/async/worker.h"
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
@@ -32,7 +34,7 @@ constexpr std::size_t kStoredCatalogLargest = 50'000;
 // would have produced itself passes. The text is wrapped as a JSON string so that the very
 // same rule runs on it; one parser per thread.
 bool isStoredArtworkURL(std::string_view text) {
-  if (text.empty()) return true;
+  if (text.empty() || detail::isPlainArtworkURL(text)) return true;  // the reader's shortcut
   std::string quoted;
   quoted.reserve(text.size() + 2);
   quoted.push_back('"');
@@ -56,13 +58,17 @@ bool isAcceptableStoredCatalog(const Catalog& catalog, MediaKind kind, std::stri
   if (catalog.kind() != kind) return false;
   const auto& items = catalog.items();
   if (items.size() > kStoredCatalogLargest) return false;
-  for (const CatalogItem& item : items) {
+  // Each item on its own, on all cores: a full catalogue is tens of thousands of checks.
+  std::atomic<bool> acceptable = true;
+  parallelFor(items.size(), [&](std::size_t i) {
+    const CatalogItem& item = items[i];
+    if (!acceptable.load(std::memory_order_relaxed)) return;
     if (item.kind != kind || item.scope != scope || !isPanelIdentifierText(item.id) ||
         !isStoredArtworkURL(item.artworkURL)) {
-      return false;
+      acceptable.store(false, std::memory_order_relaxed);
     }
-  }
-  return true;
+  });
+  return acceptable.load();
 }
 
 }  // namespace
