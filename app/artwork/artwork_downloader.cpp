@@ -15,11 +15,18 @@ namespace velmora {
 // One download from its first request to its end, across the redirects it follows.
 class ArtworkDownloader::Transfer : public QObject {
  public:
-  Transfer(ArtworkDownloader* owner, std::function<void(std::optional<DownloadedArtwork>)> done)
-      : QObject(owner), owner_(owner), done_(std::move(done)) {
+  Transfer(ArtworkDownloader* owner, QString host,
+           std::function<void(std::optional<DownloadedArtwork>)> done)
+      : QObject(owner), owner_(owner), host_(std::move(host)), done_(std::move(done)) {
     whole_.setSingleShot(true);
     connect(&whole_, &QTimer::timeout, this, [this] { fail(); });
+  }
+
+  // Its turn has come: the whole bound counts from here.
+  void start(const QUrl& url) {
+    started_ = true;
     whole_.start(owner_->settings_.wholeTimeout);
+    request(url);
   }
 
   void request(const QUrl& url) {
@@ -105,11 +112,14 @@ class ArtworkDownloader::Transfer : public QObject {
     finished_ = true;
     whole_.stop();
     release();
+    if (started_) owner_->ended(host_);
     if (auto done = std::move(done_)) done(std::move(result));
     deleteLater();
   }
 
   ArtworkDownloader* owner_;
+  QString host_;
+  bool started_ = false;
   std::function<void(std::optional<DownloadedArtwork>)> done_;
   QNetworkReply* reply_ = nullptr;
   QByteArray data_;
@@ -129,13 +139,37 @@ ArtworkDownloader::ArtworkDownloader(Settings settings, QObject* parent)
 }
 
 ArtworkDownloader::~ArtworkDownloader() {
+  closing_ = true;  // nothing waiting starts any more
   for (Transfer* transfer : findChildren<Transfer*>(Qt::FindDirectChildrenOnly)) transfer->drop();
 }
 
 void ArtworkDownloader::download(const QUrl& url,
                                  std::function<void(std::optional<DownloadedArtwork>)> done) {
-  auto* transfer = new Transfer(this, std::move(done));
-  transfer->request(url);
+  // Queued in the network access manager instead, a download's time-outs would run while it
+  // waits for a connection: behind a slow host the later posters of a screen would all fail.
+  const QString host = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                    QUrl::RemoveUserInfo)
+                           .toString();
+  auto* transfer = new Transfer(this, host, std::move(done));
+  if (running_[host] < kConnectionsPerHost) {
+    ++running_[host];
+    transfer->start(url);
+  } else {
+    waiting_[host].push_back({transfer, url});
+  }
+}
+
+void ArtworkDownloader::ended(const QString& host) {
+  std::deque<Waiting>& queue = waiting_[host];
+  if (closing_ || queue.empty()) {
+    if (--running_[host] <= 0) running_.erase(host);
+    if (queue.empty()) waiting_.erase(host);
+    return;
+  }
+  // The slot passes to the next one.
+  const Waiting next = queue.front();
+  queue.pop_front();
+  next.transfer->start(next.url);
 }
 
 }  // namespace velmora

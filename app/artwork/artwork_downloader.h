@@ -7,7 +7,9 @@
 #include <QUrl>
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace velmora {
@@ -26,6 +28,9 @@ class ArtworkDownloader : public QObject {
  public:
   static constexpr qint64 kMaxBytes = 8'388'608;
   static constexpr int kMaxRedirects = 10;
+  // Downloads running at once to one host (the network access manager's connections to it);
+  // the others wait their turn, their time-outs not yet running.
+  static constexpr int kConnectionsPerHost = 6;
 
   struct Settings {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
@@ -36,16 +41,26 @@ class ArtworkDownloader : public QObject {
   explicit ArtworkDownloader(Settings settings, QObject* parent = nullptr);
   ~ArtworkDownloader() override;
 
-  // Starts the download of `url` (already passed by the address rules); `done` runs once on
-  // this thread, with nothing for every failure. Destroying the downloader aborts what runs
-  // without calling `done`.
+  // Starts the download of `url` (already passed by the address rules), or queues it behind
+  // the ones running to its host; `done` runs once on this thread, with nothing for every
+  // failure. Destroying the downloader aborts what runs or waits without calling `done`.
   void download(const QUrl& url, std::function<void(std::optional<DownloadedArtwork>)> done);
 
  private:
   class Transfer;
+  struct Waiting {
+    Transfer* transfer;
+    QUrl url;
+  };
+
+  // A transfer to `host` ended: the next one waiting for it starts.
+  void ended(const QString& host);
 
   Settings settings_;
   QNetworkAccessManager manager_;
+  std::map<QString, int> running_;
+  std::map<QString, std::deque<Waiting>> waiting_;
+  bool closing_ = false;
 };
 
 }  // namespace velmora

@@ -22,6 +22,7 @@ Rectangle {
             size: 16
         }
         Text {
+            objectName: "errorBannerText"
             Layout.fillWidth: true
             text: AppStore.error
             textFormat: Text.PlainText

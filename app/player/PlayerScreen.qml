@@ -37,10 +37,16 @@ Rectangle {
         Accessible.onPressAction: screen.controller.togglePlay()
 
         MouseArea {
+            // Where the pointer left the video for the controls over it. When they hide under
+            // a resting pointer it enters the video again at that point: no activity, or the
+            // controls would come straight back (and hide, and come back).
+            property point leftAt: Qt.point(-1, -1)
+
             anchors.fill: parent
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton
-            onEntered: screen.player.videoEntered()
+            onExited: leftAt = Qt.point(mouseX, mouseY)
+            onEntered: if (mouseX !== leftAt.x || mouseY !== leftAt.y) screen.player.videoEntered()
             onPositionChanged: screen.player.markActivity()
             onPressed: {
                 screen.forceActiveFocus()

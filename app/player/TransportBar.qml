@@ -125,6 +125,9 @@ Item {
                     Layout.preferredWidth: 64
                     from: 0
                     to: 100
+                    // An arrow's step: without one a press moves the volume by a tenth of a
+                    // percent, which no one hears.
+                    stepSize: 5
                     value: bar.controller.volume
                     onMoved: bar.controller.setVolume(value)
                     onPressedChanged: pressed ? bar.controller.beginInteraction()

@@ -63,6 +63,8 @@ void describe(const QQuickItem& item, const QQuickWindow& window, const std::str
                             {"enabled", item.isEnabled()},
                             {"focus", item.hasActiveFocus()}};
     if (hasDisplayText(item)) entry["text"] = text(item.property("text").toString());
+    // A slider's place (the volume, the playback position), as its accessible value tells it.
+    if (item.inherits("QQuickSlider")) entry["value"] = item.property("value").toDouble();
     items.push_back(std::move(entry));
   }
   for (const QQuickItem* child : item.childItems()) describe(*child, window, windowName, items);

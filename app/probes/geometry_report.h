@@ -14,11 +14,12 @@ namespace velmora {
 // cannot steer anything.
 //
 // The file is one JSON object, replaced atomically (mode 0600) shortly after frames were
-// drawn and a few times a second besides: {"serial": N, "windows": [{"name", "x", "y", "width", "height", "active"}],
-// "items": [{"name", "window", "x", "y", "width", "height", "visible", "enabled",
-// "focus", "text"?}]}, rectangles in screen coordinates. An item is named by its objectName,
-// or, without one, by the objectName of the action or the menu it presents (menu items, menu
-// bar entries). Only display texts are reported, never what an input field holds.
+// drawn and a few times a second besides: {"serial": N, "windows": [{"name", "x", "y", "width",
+// "height", "active"}], "items": [{"name", "window", "x", "y", "width", "height", "visible",
+// "enabled", "focus", "text"?, "value"?}]}, rectangles in screen coordinates, "value" a slider's.
+// An item is named by its objectName, or, without one, by the objectName of the action or the menu
+// it presents (menu items, menu bar entries). Only display texts are reported, never what an input
+// field holds.
 class GeometryReport : public QObject {
   Q_OBJECT
 

@@ -28,6 +28,8 @@ ApplicationWindow {
     menuBar: MenuBar {
         id: bar
         objectName: "menuBar"
+        // Full screen is the player's alone; the menus' shortcuts still work.
+        visible: window.visibility !== Window.FullScreen
         background: Rectangle {
             implicitHeight: 30
             color: Style.Palette.sidebar

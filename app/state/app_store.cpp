@@ -242,6 +242,9 @@ void AppStore::requestSessionRefresh() {
 }
 
 void AppStore::reloadCatalogs() {
+  // Trying again dismisses the last failure's text; a new failure brings its own. A load that
+  // runs already is not restarted, so its failure text stays.
+  if (session_ && session_->account.canPlay && loadingKinds_.empty()) setError(std::nullopt);
   detach(loadCatalogs(true));
 }
 

@@ -246,6 +246,27 @@ TEST_F(ArtworkCacheTest, AtMostSixConnectionsToOneHost) {
   EXPECT_EQ(server.requestCount(), 10);
 }
 
+// A slow host with a screenful of posters: each download waits its turn for one of the six
+// connections, and its time-outs count from its own start, so every poster arrives.
+TEST_F(ArtworkCacheTest, DownloadsQueuedBehindASlowHostAreNotTimedOutWhileTheyWait) {
+  ScriptedReply slow = image(jpeg(60, 90));
+  slow.delay = 300ms;
+  server.setReply(RouteMatch::startingWith("GET", "/queued/"), slow);
+  ArtworkCacheSettings settings = trustingSettings(server, diskFolder(), clock);
+  settings.idleTimeout = 600ms;
+  settings.wholeTimeout = 900ms;
+  ArtworkCache bounded(settings);
+  QList<QFuture<QImage>> loads;
+  for (int i = 0; i < 24; ++i) {  // four rounds of six: 1.2 s for the last
+    loads.append(bounded.loadImage(url(("/queued/" + std::to_string(i) + ".jpg").c_str()),
+                                   ArtworkVariant::logo));
+  }
+  int arrived = 0;
+  for (const QFuture<QImage>& future : loads) arrived += result(future).isNull() ? 0 : 1;
+  EXPECT_EQ(arrived, 24);
+  EXPECT_LE(server.peakConnections(), 6);
+}
+
 TEST_F(ArtworkCacheTest, SilentAndEndlessDownloadsAreCutShort) {
   const QByteArray bytes = jpeg(60, 90);
   ScriptedReply silent = image(bytes);

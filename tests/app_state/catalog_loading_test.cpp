@@ -129,6 +129,31 @@ TEST_F(CatalogLoadingTest, AForcedReloadThatFailsKeepsTheOlderCatalogueWithoutAW
   EXPECT_TRUE(store_->loadingKinds().empty());
 }
 
+// The banner's "Tekrar dene": the failure's text goes as the retry starts, comes back when
+// the retry fails too, and stays away once it loads.
+TEST_F(CatalogLoadingTest, ARetryDismissesTheFailureTextUnlessItFailsAgain) {
+  bool failing = true;
+  repository_->onCatalog = [&failing](MediaKind kind, bool) -> Catalog {
+    if (failing) throw VelmoraError(VelmoraError::network);
+    return makeCatalog(kind, {"x"});
+  };
+  signIn();
+  ASSERT_EQ(store_->error(), kNetworkFailure);
+
+  repository_->holds.hold("catalog");
+  store_->reloadCatalogs();
+  settle();
+  EXPECT_FALSE(store_->error());
+  repository_->holds.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return store_->loadingKinds().empty(); }));
+  EXPECT_EQ(store_->error(), kNetworkFailure);
+
+  failing = false;
+  store_->reloadCatalogs();
+  ASSERT_TRUE(waitUntil([&] { return store_->catalogs().size() == 3u; }));
+  EXPECT_FALSE(store_->error());
+}
+
 TEST_F(CatalogLoadingTest, FixtureModeLoadsAsUsualWithoutTheEvent) {
   analytics_->bridge = {};
   makeStore(/*fixtureMode=*/true);

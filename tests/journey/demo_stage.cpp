@@ -5,10 +5,10 @@ namespace velmora::journey {
 DemoStage::DemoStage(const QString& screenshotPrefix)
     : prefix_(screenshotPrefix), desktop_(QStringLiteral(VELMORA_SCREENSHOT_DIR)) {}
 
-bool DemoStage::prepare(QString* why) {
+bool DemoStage::prepare(QString* why, const QStringList& serviceOptions) {
   if (!Desktop::available(why)) return false;
   const QString ca = serviceDir_.filePath("ca.pem");
-  if (!service_.start(ca)) {
+  if (!service_.start(ca, serviceOptions)) {
     *why = "the fake service did not start";
     return false;
   }

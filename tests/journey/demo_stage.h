@@ -23,8 +23,9 @@ class DemoStage {
  public:
   explicit DemoStage(const QString& screenshotPrefix);
 
-  // Starts the service and prepares the home; false with the reason.
-  bool prepare(QString* why);
+  // Starts the service (with its own `serviceOptions`) and prepares the home; false with the
+  // reason.
+  bool prepare(QString* why, const QStringList& serviceOptions = {});
   DemoService& service() { return service_; }
   DemoHome& home() { return home_; }
   Desktop& desktop() { return desktop_; }

@@ -1,10 +1,18 @@
 // Failure drills on the real application under Xvfb: what a person meets when the machine or
 // the service misbehaves. Nothing crashes and nothing the person saved is lost. Each drill
-// has its own demo service and home. A drill whose screen is not there yet says why it waits.
+// has its own demo service and home; the service's drill switches make it misbehave.
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
 #include "journey/demo_stage.h"
+#include "journey/poster_grid.h"
 
 namespace velmora::journey {
 namespace {
@@ -20,7 +28,7 @@ class FailureDrill : public ::testing::Test {
 
   void SetUp() override {
     QString why;
-    if (!stage_.prepare(&why)) GTEST_SKIP() << why.toStdString();
+    if (!stage_.prepare(&why, {"--drill-switches"})) GTEST_SKIP() << why.toStdString();
   }
 
   // Signs the demo account in through the screens and answers the welcome offer.
@@ -30,11 +38,60 @@ class FailureDrill : public ::testing::Test {
     DRIVE(stage_.driver().waitShowing("navigationShell", 30000));
   }
 
+  // The films route once its grid shows a card; that card's title.
+  std::optional<QString> openFilms() {
+    ApplicationDriver& driver = stage_.driver();
+    if (!driver.click("routeButton_movies") || !driver.waitShowing("routeView_movies")) return {};
+    return waitFirstCard();
+  }
+
+  // The title of the grid's first card once one shows.
+  std::optional<QString> waitFirstCard() {
+    ApplicationDriver& driver = stage_.driver();
+    QString title;
+    const bool found = driver
+                           .waitFor([&](const LayoutReport& report) {
+                             title = firstCardIn(report, "posterGrid");
+                             return !title.isEmpty();
+                           },
+                                    30000)
+                           .has_value();
+    return found ? std::optional(title) : std::nullopt;
+  }
+
+  // Waits for video frames: the picture is no longer black in the middle.
+  bool waitForVideoFrames() {
+    const std::optional<Control> surface = stage_.driver().waitShowing("videoSurface", 30000);
+    return surface && waitUntil([&] {
+             return stage_.desktop().colorAt(surface->center()).lightness() > 16;
+           }, 30000);
+  }
+
+  // The player's elapsed time in seconds, the pointer moved over the video so its transport
+  // bar shows; -1 while it does not.
+  int elapsedSeconds() {
+    const std::optional<Control> surface = stage_.driver().waitShowing("videoSurface", 1000);
+    if (!surface) return -1;
+    wiggle_ = !wiggle_;
+    stage_.desktop().move(surface->center() + QPoint(wiggle_ ? 20 : -20, 10));
+    const std::optional<Control> label = stage_.driver().waitShowing("elapsedLabel", 250);
+    if (!label || !label->text) return -1;
+    const QStringList parts = label->text->split(':');
+    int seconds = 0;
+    for (const QString& part : parts) {
+      bool ok = false;
+      seconds = seconds * 60 + part.toInt(&ok);
+      if (!ok) return -1;
+    }
+    return seconds;
+  }
+
   DemoStage stage_;
+  bool wiggle_ = false;
 };
 
 // Without a cache folder the application keeps its caches in memory: it signs in, loads and
-// shows every route, and quits cleanly.
+// shows every route with its posters, quits cleanly and restores the session at its next start.
 TEST_F(FailureDrill, CacheFolderNotWritable) {
   ASSERT_TRUE(stage_.home().blockCacheFolder());
   ASSERT_TRUE(stage_.startApplication());
@@ -44,6 +101,13 @@ TEST_F(FailureDrill, CacheFolderNotWritable) {
     DRIVE(stage_.driver().waitShowing("routeView_" + route));
   }
   stage_.screenshot("running");
+  DRIVE(openFilms());
+  DRIVE(stage_.driver().waitFor(
+      [](const LayoutReport& report) { return placeholdersIn(report, "posterGrid") == 0; },
+      30000));
+  ASSERT_TRUE(stage_.quit());
+  ASSERT_TRUE(stage_.startApplication());
+  DRIVE(stage_.driver().waitShowing("navigationShell", 30000));
   EXPECT_TRUE(stage_.quit());
 }
 
@@ -83,29 +147,147 @@ TEST_F(FailureDrill, ServiceDownAtRestoreThenBack) {
   EXPECT_TRUE(stage_.quit());
 }
 
-// The drills whose screens are not there yet, with what each is to check once they are.
+// The service goes off while the catalogues load for the first time: the screen says why,
+// and its retry loads them once the service is back. Later, with the service off again, a
+// refresh on favourites says so too and keeps the favourite saved before.
 TEST_F(FailureDrill, ServiceStopsWhileARouteLoads) {
-  GTEST_SKIP() << "waits for the discovery screen; will check: the service goes off while the "
-                  "films route loads, the screen shows the error's text, the refresh loads it "
-                  "once the service is back, and favourites and positions are all still there";
+  // The panel holds its answers, so the service stops in the middle of the load.
+  ASSERT_TRUE(stage_.service().drill("panel-delay 30000"));
+  ASSERT_TRUE(stage_.startApplication());
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  DRIVE(stage_.driver().click("routeButton_movies"));
+  DRIVE(stage_.driver().waitShowing("loadingState"));
+  ASSERT_TRUE(stage_.service().goOffline());
+  std::optional<Control> error = stage_.driver().waitShowing("errorBannerText", 60000);
+  DRIVE(error);
+  EXPECT_FALSE(error->text.value_or("").isEmpty());
+  stage_.screenshot("error");
+
+  ASSERT_TRUE(stage_.service().drill("panel-delay 0"));
+  ASSERT_TRUE(stage_.service().goOnline());
+  DRIVE(stage_.driver().click("retryButton"));
+  const std::optional<QString> film = waitFirstCard();
+  DRIVE(film);
+  // The failure is over: its text goes with it.
+  DRIVE(stage_.driver().waitGone("errorBanner", 10000));
+  stage_.screenshot("recovered");
+  DRIVE(stage_.driver().click(*film + kOptionsSuffix));
+  DRIVE(stage_.driver().waitText("favoriteEntry", "Favorilere ekle"));
+  DRIVE(stage_.driver().click("favoriteEntry"));
+  DRIVE(stage_.driver().waitGone("favoriteEntry"));
+  DRIVE(stage_.driver().click("routeButton_favorites"));
+  DRIVE(stage_.driver().waitShowing(*film, 30000));
+
+  ASSERT_TRUE(stage_.service().goOffline());
+  DRIVE(stage_.driver().click("refreshButton"));
+  error = stage_.driver().waitShowing("errorBannerText", 60000);
+  DRIVE(error);
+  EXPECT_FALSE(error->text.value_or("").isEmpty());
+  EXPECT_TRUE(stage_.driver().waitShowing(*film, 5000)) << "the favourite went with the failure";
+  stage_.screenshot("favourites-offline");
+  ASSERT_TRUE(stage_.service().goOnline());
+  DRIVE(stage_.driver().click("retryButton"));
+  DRIVE(stage_.driver().waitGone("errorBanner", 30000));
+  DRIVE(stage_.driver().waitShowing(*film, 30000));
+  EXPECT_TRUE(stage_.quit());
 }
 
+// A film whose stream answers 404: after the player's own retries its error overlay says so,
+// and its "Tekrar dene" plays once the stream is served.
 TEST_F(FailureDrill, StreamAnswers404) {
-  GTEST_SKIP() << "waits for the search sheet to start a playback; will check: a film whose "
-                  "stream answers 404 shows the player's error overlay, and its retry plays "
-                  "once the stream is served";
+  ASSERT_TRUE(stage_.service().drill("film-stream not-found"));
+  ASSERT_TRUE(stage_.startApplication());
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const std::optional<QString> film = openFilms();
+  DRIVE(film);
+  DRIVE(stage_.driver().click(*film));
+  const std::optional<Control> error = stage_.driver().waitShowing("errorText", 90000);
+  DRIVE(error);
+  EXPECT_EQ(error->text.value_or("").toStdString(),
+            "Yayın açılamadı. Bağlantını kontrol edip tekrar deneyebilirsin.");
+  stage_.screenshot("error");
+
+  ASSERT_TRUE(stage_.service().drill("film-stream served"));
+  DRIVE(stage_.driver().click("Tekrar dene"));
+  DRIVE(stage_.driver().waitGone("errorOverlay"));
+  ASSERT_TRUE(waitForVideoFrames()) << "no video frames after the retry";
+  DRIVE(stage_.driver().waitGone("openingSpinner", 30000));
+  stage_.screenshot("recovered");
+  EXPECT_TRUE(stage_.quit());
 }
 
+// A film whose stream goes silent halfway: the player notices by itself, reopens it where the
+// picture stopped and plays on once the stream flows again.
 TEST_F(FailureDrill, StreamStalls) {
-  GTEST_SKIP() << "waits for the search sheet to start a playback; will check: a stream that "
-                  "stops sending shows the buffering state, recovery reopens it, and the "
-                  "position is kept";
+  ASSERT_TRUE(stage_.service().drill("film-stream stall 50"));
+  ASSERT_TRUE(stage_.startApplication());
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const std::optional<QString> film = openFilms();
+  DRIVE(film);
+  DRIVE(stage_.driver().click(*film));
+  ASSERT_TRUE(waitForVideoFrames()) << "no video frames";
+
+  // Stalled: the elapsed time stands still for three seconds.
+  int stalledAt = -1;
+  QElapsedTimer still;
+  ASSERT_TRUE(waitUntil([&] {
+    const int now = elapsedSeconds();
+    if (now != stalledAt) {
+      stalledAt = now;
+      still.start();
+    }
+    return now > 0 && still.elapsed() >= 3000;
+  }, 40000)) << "the film never stood still";
+  stage_.screenshot("stalled");
+
+  ASSERT_TRUE(stage_.service().drill("film-stream served"));
+  int lowest = stalledAt;
+  int latest = stalledAt;
+  ASSERT_TRUE(waitUntil([&] {
+    const int now = elapsedSeconds();
+    if (now < 0) return false;
+    lowest = std::min(lowest, now);
+    latest = now;
+    return now > stalledAt;
+  }, 60000)) << "the film did not play on after the stall at " << stalledAt << " s";
+  // It went on from about where it stood, not from the start.
+  EXPECT_GE(lowest, stalledAt - 2) << "played on from " << lowest << " s after " << stalledAt;
+  EXPECT_FALSE(stage_.driver().waitShowing("errorOverlay", 1000));
+  stage_.screenshot("recovered");
+  std::printf("the film stalled at %d s and played on at %d s\n", stalledAt, latest);
+  EXPECT_TRUE(stage_.quit());
 }
 
+// Posters that take seconds each: the grid shows its placeholders at once, scrolls and opens
+// a card's menu meanwhile, and the posters fill in later.
 TEST_F(FailureDrill, ArtworkHostAnswersSlowly) {
-  GTEST_SKIP() << "waits for the discovery screen's poster grid; will check: with posters "
-                  "delayed by seconds the grid scrolls and takes clicks at once, placeholders "
-                  "show, and the posters fill in later";
+  ASSERT_TRUE(stage_.service().drill("artwork-delay 4000"));
+  ASSERT_TRUE(stage_.startApplication());
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  const std::optional<QString> film = openFilms();
+  DRIVE(film);
+  DRIVE(stage_.driver().waitFor(
+      [](const LayoutReport& report) { return placeholdersIn(report, "posterGrid") > 0; }));
+  stage_.screenshot("placeholders");
+
+  const std::optional<Control> grid = stage_.driver().waitShowing("posterGrid");
+  DRIVE(grid);
+  QElapsedTimer answered;
+  answered.start();
+  ASSERT_TRUE(stage_.desktop().scroll(grid->center(), 3));
+  ASSERT_TRUE(stage_.desktop().scroll(grid->center(), -3));
+  DRIVE(stage_.driver().click(*film + kOptionsSuffix, 3000));
+  DRIVE(stage_.driver().waitShowing("favoriteEntry", 3000));
+  // The posters are still on their way while the grid answers.
+  EXPECT_LT(answered.elapsed(), 4000);
+  DRIVE(stage_.driver().key("Escape"));
+  DRIVE(stage_.driver().waitGone("favoriteEntry"));
+
+  DRIVE(stage_.driver().waitFor(
+      [](const LayoutReport& report) { return placeholdersIn(report, "posterGrid") == 0; },
+      60000));
+  stage_.screenshot("filled");
+  EXPECT_TRUE(stage_.quit());
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // A person's journey through the real application under Xvfb, against the demo service, with
 // real pointer and key events. The steps run in the table's order on one application (and its
-// restart); each leaves a picture in the build tree. A step whose screen is not there yet is
-// in the table with the reason it waits.
+// restart); each leaves a picture in the build tree. The test display gets a window manager
+// of its own, so the player can fill the screen.
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <memory>
 #include <optional>
 #include <ostream>
 
 #include "journey/demo_stage.h"
+#include "journey/player_view.h"
+#include "journey/poster_grid.h"
+#include "journey/window_manager.h"
 
 namespace velmora::journey {
 namespace {
@@ -17,21 +22,6 @@ namespace {
 using Stage = DemoStage;
 
 #define DRIVE(action) ASSERT_TRUE(action) << s.driver().describe().toStdString()
-
-// The cards of a grid are named by their titles; each has its options button "<title> seçenekleri".
-constexpr const char* kOptionsSuffix = " seçenekleri";
-
-// The title of the first card inside `container`, else empty.
-QString firstCardIn(const LayoutReport& report, const QString& container) {
-  const Control* outer = report.showing(container);
-  if (outer == nullptr) return {};
-  for (const Control* control : report.showingWithPrefix(QString())) {
-    if (control->name.endsWith(kOptionsSuffix) && outer->rect.contains(control->rect)) {
-      return control->name.chopped(QString(kOptionsSuffix).size());
-    }
-  }
-  return {};
-}
 
 std::optional<QString> waitFirstCardIn(ApplicationDriver& driver, const QString& container) {
   QString title;
@@ -186,7 +176,6 @@ void restartsWithTheSessionRestored(Stage& s) {
   s.screenshot("restored");
 }
 
-// A step whose screen is not there yet: what it needs, and what it is to check once it is.
 // From home, the search sheet finds the demo's channels as a name is typed and Return plays the first
 // result; the player shows its title over the video.
 void searchesAndPlaysADemoTitle(Stage& s) {
@@ -222,6 +211,104 @@ void pausesAndPlaysOnWithSpace(Stage& s) {
   DRIVE(s.driver().waitGone("Oynat"));
 }
 
+// Once the control has been gone for `stable` ms on end.
+bool waitGoneFor(ApplicationDriver& driver, const QString& name, int stable) {
+  QElapsedTimer gone;
+  return driver
+      .waitFor(
+          [&](const LayoutReport& report) {
+            if (report.showing(name) != nullptr) {
+              gone.invalidate();
+            } else if (!gone.isValid()) {
+              gone.start();
+            }
+            return gone.isValid() && gone.elapsed() >= stable;
+          },
+          30000)
+      .has_value();
+}
+
+// Why the window cannot fill the screen: empty while the journey's window manager runs.
+QString noWindowManager;
+
+// F11 fills the screen; Esc, once the controls have hidden, leaves it. The menu's chord
+// (Ctrl+Meta+F here) fills it and leaves it again.
+void fillsTheScreenAndLeavesItWithKeys(Stage& s) {
+  if (!noWindowManager.isEmpty()) GTEST_SKIP() << noWindowManager.toStdString();
+  const std::optional<LayoutReport> before = s.driver().waitFor(
+      [](const LayoutReport& report) { return report.showing("videoSurface") != nullptr; });
+  DRIVE(before);
+  const QRect windowed = before->windowArea();
+  const auto isWindowed = [&](const LayoutReport& report) {
+    return report.windowArea() == windowed;
+  };
+  DRIVE(s.driver().key("F11"));
+  DRIVE(s.driver().waitFor(fillsTheScreen));
+  // The picture has the whole screen: the menu bar makes way.
+  DRIVE(s.driver().waitGone("menuBar"));
+  s.screenshot("full-screen");
+  // While the controls show, Esc first hides them; without them it leaves full screen. The
+  // window growing under the pointer brings them back once: they are to have stayed away.
+  DRIVE(waitGoneFor(s.driver(), "playerControls", 1000));
+  DRIVE(s.driver().key("Escape"));
+  DRIVE(s.driver().waitFor(isWindowed));
+  DRIVE(s.driver().waitShowing("menuBar"));
+  DRIVE(s.driver().waitShowing("videoSurface"));
+  DRIVE(s.driver().key("ctrl+super+f"));
+  DRIVE(s.driver().waitFor(fillsTheScreen));
+  DRIVE(s.driver().key("ctrl+super+f"));
+  DRIVE(s.driver().waitFor(isWindowed));
+  DRIVE(s.driver().waitShowing("videoSurface"));
+}
+
+// Tab walks the player's controls to the volume slider "Ses seviyesi"; its arrows turn the
+// volume down and up again.
+void changesTheVolumeWithTheKeyboard(Stage& s) {
+  constexpr const char* kVolume = "Ses seviyesi";
+  // The focus scopes around the focused control have the focus too: it is the innermost, the
+  // last in the report's order.
+  const auto focused = [](const LayoutReport& report) {
+    QString name;
+    for (const Control* control : report.showingWithPrefix(QString())) {
+      if (control->focus) name = control->name;
+    }
+    return name;
+  };
+  std::optional<Control> volume;
+  QString previous;
+  for (int press = 0; press < 20 && !volume; ++press) {
+    DRIVE(s.driver().key("Tab"));
+    s.driver().waitFor(
+        [&](const LayoutReport& report) {
+          const QString now = focused(report);
+          if (now.isEmpty() || now == previous) return false;
+          previous = now;
+          if (now == kVolume) volume = *report.showing(kVolume);
+          return true;
+        },
+        3000);
+  }
+  ASSERT_TRUE(volume) << "Tab never reached the volume slider; "
+                      << s.driver().describe().toStdString();
+  ASSERT_TRUE(volume->value);
+  const double start = *volume->value;
+  const auto volumeAt = [&](const std::function<bool(double)>& accept) {
+    return s.driver().waitFor(
+        [&](const LayoutReport& report) {
+          const Control* control = report.showing(kVolume);
+          return control != nullptr && control->value && accept(*control->value);
+        },
+        10000);
+  };
+  DRIVE(s.driver().key("Left"));
+  DRIVE(s.driver().key("Left"));
+  DRIVE(s.driver().key("Left"));
+  DRIVE(volumeAt([&](double value) { return value <= start - 10; }));
+  s.screenshot("volume-down");
+  DRIVE(s.driver().key("Right"));
+  DRIVE(volumeAt([&](double value) { return value < start && value >= start - 10; }));
+}
+
 // The controls come back with the pointer; the close button leaves for the shell.
 void closesThePlayer(Stage& s) {
   const std::optional<Control> surface = s.driver().waitShowing("videoSurface");
@@ -232,6 +319,42 @@ void closesThePlayer(Stage& s) {
   DRIVE(s.driver().waitGone("videoSurface", 30000));
   DRIVE(s.driver().waitShowing("navigationShell"));
   s.screenshot("closed");
+}
+
+// The film played before the restart and where it stopped, for the continue-watching shelf.
+QString playedFilm;
+double filmStoppedAt = 0;
+
+// A film plays from its card; Right seeks 10 s on, Left 10 s back. After a few seconds more the
+// player closes, and the place is kept.
+void playsAFilmAndSeeksWithTheArrows(Stage& s) {
+  DRIVE(openFilms(s.driver()));
+  const std::optional<QString> film = waitFirstCardIn(s.driver(), "posterGrid");
+  DRIVE(film);
+  DRIVE(s.driver().click(*film));
+  ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
+  const std::optional<PlayerClock> start =
+      waitPlayerClock(s.driver(), [](const PlayerClock& clock) {
+        return clock.duration >= 50 && clock.elapsed >= 1 && clock.elapsed < 20;
+      });
+  DRIVE(start);
+  DRIVE(s.driver().key("Right"));
+  DRIVE(waitPlayerClock(
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 9; }));
+  DRIVE(s.driver().key("Right"));
+  const std::optional<PlayerClock> ahead = waitPlayerClock(
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed >= start->elapsed + 19; });
+  DRIVE(ahead);
+  s.screenshot("film-seeked");
+  DRIVE(s.driver().key("Left"));
+  // Back 10 s, and well past the start: the continue-watching step tells a resume from a
+  // start from the beginning.
+  const std::optional<PlayerClock> later = waitPlayerClock(
+      s.driver(), [&](const PlayerClock& clock) { return clock.elapsed <= ahead->elapsed - 6; });
+  DRIVE(later);
+  playedFilm = *film;
+  filmStoppedAt = later->elapsed;
+  closesThePlayer(s);
 }
 
 // The first film's options menu marks it a favourite; the favourites route lists its card.
@@ -271,9 +394,60 @@ void opensASeriesAndPlaysAnEpisode(Stage& s) {
   s.screenshot("series-sheet");
   DRIVE(s.driver().click(episode));
   ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
+  DRIVE(waitPlayerClock(s.driver(), [](const PlayerClock& clock) {
+    return clock.duration > 0 && clock.elapsed > 0;
+  }));
   s.screenshot("episode");
+}
+
+// The demo's episodes last 10 s: at the end the next episode's card counts down, and when it
+// has run out the next episode plays.
+void letsTheNextEpisodeCountdownRun(Stage& s) {
+  const std::optional<Control> next = s.driver().waitShowing("nextEpisodeTitle", 40000);
+  DRIVE(next);
+  ASSERT_TRUE(next->text && !next->text->isEmpty());
+  const std::optional<Control> first = s.driver().waitShowing("countdownText");
+  DRIVE(first);
+  s.screenshot("countdown");
+  // The seconds go down.
+  DRIVE(s.driver().waitFor([&](const LayoutReport& report) {
+    const Control* now = report.showing("countdownText");
+    return now != nullptr && now->text && now->text != first->text;
+  }));
+  DRIVE(s.driver().waitGone("countdownCard", 30000));
+  ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
+  DRIVE(waitPlayerClock(s.driver(), [](const PlayerClock& clock) { return clock.duration > 0; }));
+  DRIVE(s.driver().waitText("playerTitle", *next->text));
+  s.screenshot("next-episode");
   closesThePlayer(s);
 }
+
+// Home's continue-watching shelf holds the film played before the restart; its card plays it
+// on from near where it stopped.
+void findsThePositionInContinueWatching(Stage& s) {
+  ASSERT_FALSE(playedFilm.isEmpty()) << "no film was played before the restart";
+  DRIVE(s.driver().click("routeButton_home"));
+  const std::optional<Control> shelf = s.driver().waitShowing("continueWatchingShelf", 30000);
+  DRIVE(shelf);
+  DRIVE(s.driver().waitFor(
+      [&](const LayoutReport& report) {
+        const Control* card = report.showing(playedFilm);
+        return card != nullptr && shelf->rect.contains(card->rect);
+      },
+      30000));
+  s.screenshot("continue-watching");
+  DRIVE(s.driver().clickWithin(playedFilm, "continueWatchingShelf"));
+  ASSERT_TRUE(waitForVideoFrames(s)) << "no video frames";
+  // Once the engine tells the length, the place is its own (not only the one asked for).
+  DRIVE(waitPlayerClock(s.driver(), [](const PlayerClock& clock) {
+    return clock.duration > 0 && clock.elapsed >= filmStoppedAt - 3 &&
+           clock.elapsed <= filmStoppedAt + 15;
+  }));
+  s.screenshot("resumed");
+  closesThePlayer(s);
+}
+
+// The first film's options menu marks it a favourite;
 
 void openTheAccountRoute(Stage& s) {
   DRIVE(s.driver().click("routeButton_account"));
@@ -321,22 +495,10 @@ void signsOut(Stage& s) {
   ASSERT_TRUE(s.quit());
 }
 
-struct Pending {
-  const char* needs;
-  const char* checks;
-};
-
 struct JourneyStep {
   const char* name;
   void (*run)(Stage&) = nullptr;
-  std::optional<Pending> pending = std::nullopt;
 };
-
-constexpr const char* kDiscovery = "the discovery screen";
-constexpr const char* kPlayerKeys =
-    "a window manager on the test display (bare Xvfb does not make a window full screen) and a "
-    "demo film that seeks";
-constexpr const char* kCountdown = "a demo episode short enough to play to its end";
 
 const JourneyStep kJourney[] = {
     {"startsAtSignIn", startsAtSignIn},
@@ -348,20 +510,16 @@ const JourneyStep kJourney[] = {
     {"goesToPageTwo", goesToPageTwo},
     {"searchesAndPlaysADemoTitle", searchesAndPlaysADemoTitle},
     {"pausesAndPlaysOnWithSpace", pausesAndPlaysOnWithSpace},
-    {"seeksAndFillsTheScreenWithKeys", nullptr,
-     Pending{kPlayerKeys, "on a film, the arrows seek (the elapsed time moves by 10 s) and F11 "
-                          "fills the screen and leaves it"}},
+    {"fillsTheScreenAndLeavesItWithKeys", fillsTheScreenAndLeavesItWithKeys},
+    {"changesTheVolumeWithTheKeyboard", changesTheVolumeWithTheKeyboard},
     {"closesThePlayer", closesThePlayer},
+    {"playsAFilmAndSeeksWithTheArrows", playsAFilmAndSeeksWithTheArrows},
     {"favouritesAFilmAndFindsItUnderFavourites", favouritesAFilmAndFindsItUnderFavourites},
     {"opensASeriesAndPlaysAnEpisode", opensASeriesAndPlaysAnEpisode},
-    {"letsTheNextEpisodeCountdownRun", nullptr,
-     Pending{kCountdown, "plays an episode to its end; the next-episode countdown runs out and "
-                         "the next episode plays"}},
+    {"letsTheNextEpisodeCountdownRun", letsTheNextEpisodeCountdownRun},
     {"checksForUpdates", checksForUpdates},
     {"restartsWithTheSessionRestored", restartsWithTheSessionRestored},
-    {"findsThePositionInContinueWatching", nullptr,
-     Pending{kDiscovery, "home's continue-watching shelf holds the film played before the "
-                         "restart; playing it resumes near where it stopped"}},
+    {"findsThePositionInContinueWatching", findsThePositionInContinueWatching},
     {"renamesTheViewer", renamesTheViewer},
     {"signsOut", signsOut},
 };
@@ -371,10 +529,16 @@ void PrintTo(const JourneyStep& step, std::ostream* out) { *out << step.name; }
 class Journey : public ::testing::TestWithParam<JourneyStep> {
  protected:
   static void SetUpTestSuite() {
+    // Before the application's first window, so that window is managed from the start.
+    windowManager_ = std::make_unique<WindowManager>();
+    if (!windowManager_->start(&noWindowManager)) windowManager_.reset();
     stage_ = std::make_unique<Stage>(QString());
     if (!stage_->prepare(&setUpFailure_)) stage_.reset();
   }
-  static void TearDownTestSuite() { stage_.reset(); }
+  static void TearDownTestSuite() {
+    stage_.reset();
+    windowManager_.reset();
+  }
 
   void SetUp() override {
     if (!stage_) GTEST_SKIP() << setUpFailure_.toStdString();
@@ -390,17 +554,14 @@ class Journey : public ::testing::TestWithParam<JourneyStep> {
   static Stage& stage() { return *stage_; }
 
  private:
+  static inline std::unique_ptr<WindowManager> windowManager_;
   static inline std::unique_ptr<Stage> stage_;
   static inline QString setUpFailure_;
   static inline QString broken_;
 };
 
 TEST_P(Journey, Step) {
-  const JourneyStep& step = GetParam();
-  if (step.pending) {
-    GTEST_SKIP() << "waits for " << step.pending->needs << "; will check: " << step.pending->checks;
-  }
-  step.run(stage());
+  GetParam().run(stage());
 }
 
 std::string stepName(const ::testing::TestParamInfo<JourneyStep>& info) {

@@ -27,6 +27,7 @@ std::optional<LayoutReport> LayoutReport::read(const QString& path) {
     control.enabled = item.value("enabled", false);
     control.focus = item.value("focus", false);
     if (item.contains("text")) control.text = QString::fromStdString(item.value("text", ""));
+    if (item.contains("value")) control.value = item.value("value", 0.0);
     report.controls_.push_back(std::move(control));
   }
   return report;

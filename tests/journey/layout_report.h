@@ -19,6 +19,7 @@ struct Control {
   bool enabled = false;
   bool focus = false;
   std::optional<QString> text;
+  std::optional<double> value;  // a slider's
 
   QPoint center() const { return rect.center(); }
 };

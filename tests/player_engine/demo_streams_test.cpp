@@ -35,8 +35,18 @@ TEST_F(DemoStreams, ThePanelsChannelsAndFilmsPlay) {
                false, true, false, 0);
   const VLCPlaybackSnapshot film = sampleUntil(
       session, [](auto& s) { return s.state == EngineState::playing && s.duration > 0; });
-  EXPECT_NEAR(film.duration, 10, 0.5);
+  EXPECT_NEAR(film.duration, 60, 0.5);  // long enough to seek in and stop before the end
   EXPECT_TRUE(film.seekable);
+
+  // Episodes are short, so one plays to its end and the next-episode countdown.
+  const std::string episodeID = *model.catalogue().episodeIDs.begin();
+  session.load(panel.url(QByteArray("/series/demo/p%40ss/") + episodeID.c_str() + ".mp4")
+                   .toString()
+                   .toStdString(),
+               false, true, false, 0);
+  const VLCPlaybackSnapshot episode = sampleUntil(
+      session, [](auto& s) { return s.state == EngineState::playing && s.duration > 0; });
+  EXPECT_NEAR(episode.duration, 10, 0.5);
 
   // An unknown film is still a 404, so the player shows its error.
   session.load(panel.url("/movie/demo/p%40ss/no-such-film.mp4").toString().toStdString(), false,

@@ -72,6 +72,53 @@ TEST_F(PlayerScreenInputTest, TabFocusesTheControlsAndSpaceGoesToTheFocusedButto
   EXPECT_EQ(engine->count("pause") + engine->count("play"), pauses);
 }
 
+TEST_F(PlayerScreenInputTest, TheFocusedVolumeSliderTakesTheArrowsInAudibleSteps) {
+  start(entry("m", MediaKind::movie, "Film"));
+  for (int i = 0; i < 30 && state->focusedControl() != "Ses seviyesi"; ++i) {
+    QTest::keyClick(&window, Qt::Key_Tab);
+    pump(10);
+  }
+  ASSERT_EQ(state->focusedControl(), "Ses seviyesi");
+  const double before = controller().volume();
+  QTest::keyClick(&window, Qt::Key_Left);
+  QTest::keyClick(&window, Qt::Key_Left);
+  pump(30);
+  EXPECT_DOUBLE_EQ(controller().volume(), before - 10);
+  QTest::keyClick(&window, Qt::Key_Right);
+  pump(30);
+  EXPECT_DOUBLE_EQ(controller().volume(), before - 5);
+  EXPECT_EQ(engine->count("seek 20") + engine->count("seek 40"), 0);  // no seek
+}
+
+TEST_F(PlayerScreenInputTest, ControlsHiddenUnderARestingPointerStayHidden) {
+  start(entry("m", MediaKind::movie, "Film"));
+  // The pointer comes to rest over the transport bar's gradient, clear of its buttons.
+  const QPointF bar = item("transportBar")->mapToScene(QPointF(480, 14));
+  QTest::mouseMove(&window, bar.toPoint());
+  pump(30);
+  // The bar fading from under the pointer leaves it over the video. Arriving there from
+  // elsewhere counts once; after that the pointer has not moved, and the controls stay away.
+  // (The fades run on the real clock, the controller on the test's.)
+  const auto hidden = [&] {
+    return !controller().controlsVisible() && !item("playerControls")->isVisible();
+  };
+  for (int round = 0; round < 10 && !hidden(); ++round) {
+    advance(3);
+    pump(300);
+  }
+  ASSERT_TRUE(hidden());
+  for (int i = 0; i < 6; ++i) {
+    advance(0.5);
+    pump(100);
+    EXPECT_FALSE(controller().controlsVisible()) << i;
+  }
+  EXPECT_FALSE(item("playerControls")->isVisible());
+  // A move is activity again.
+  QTest::mouseMove(&window, bar.toPoint() + QPoint(0, -200));
+  pump(30);
+  EXPECT_TRUE(controller().controlsVisible());
+}
+
 TEST_F(PlayerScreenInputTest, AClickTogglesPlayAfterTheDoubleClickIntervalADoubleClickFullScreen) {
   start(entry("m", MediaKind::movie, "Film"));
   const QPoint middle(480, 270);

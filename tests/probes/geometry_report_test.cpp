@@ -27,6 +27,7 @@ Window {
         TextField { objectName: "E-posta"; text: "kisi@example.com" }
         Button { action: quit }
         Button { objectName: "hidden"; visible: false; text: "Gizli" }
+        Slider { objectName: "Ses seviyesi"; from: 0; to: 100; value: 35 }
         Item {
             opacity: 0
             width: 10; height: 10
@@ -88,6 +89,11 @@ TEST(GeometryReport, NamesPlacesAndShowsControlsButNeverFieldContent) {
   EXPECT_EQ((*entry(report, "hidden"))["visible"], false);
   ASSERT_NE(entry(report, "transparent"), nullptr);
   EXPECT_EQ((*entry(report, "transparent"))["visible"], false);
+
+  // A slider tells its place; other controls have none.
+  ASSERT_NE(entry(report, "Ses seviyesi"), nullptr);
+  EXPECT_EQ((*entry(report, "Ses seviyesi"))["value"], 35.0);
+  EXPECT_FALSE(title->contains("value"));
 
   // Input fields are placed, but what they hold never reaches the file.
   ASSERT_NE(entry(report, "Şifre"), nullptr);

@@ -41,6 +41,17 @@ void DemoService::readOutput() { output_ += process_.readAllStandardOutput(); }
 bool DemoService::signalAndWait(int signal, const QByteArray& line) {
   const qsizetype seen = output_.count(line);
   if (::kill(pid_t(process_.processId()), signal) != 0) return false;
+  return waitForLine(line, seen);
+}
+
+bool DemoService::drill(const QByteArray& command) {
+  const QByteArray line = "drill=" + command + "\n";
+  const qsizetype seen = output_.count(line);
+  if (process_.write(command + "\n") != command.size() + 1) return false;
+  return waitForLine(line, seen);
+}
+
+bool DemoService::waitForLine(const QByteArray& line, qsizetype seen) {
   QElapsedTimer timer;
   timer.start();
   while (output_.count(line) == seen && timer.elapsed() < 10000) {

@@ -24,11 +24,16 @@ class DemoService {
   // Takes both servers off the network, or brings them back; true once the service says so.
   bool goOffline();
   bool goOnline();
+  // Sends one of the failure drills' switches (the service runs with "--drill-switches");
+  // true once the service applied it.
+  bool drill(const QByteArray& command);
   // The last sign-in code the service issued for `email`, if any.
   std::optional<QString> lastCode(const QString& email);
 
  private:
   bool signalAndWait(int signal, const QByteArray& line);
+  // Whether `line` was printed more than `seen` times within 10 s.
+  bool waitForLine(const QByteArray& line, qsizetype seen);
   void readOutput();
 
   QProcess process_;

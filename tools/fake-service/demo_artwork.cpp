@@ -41,9 +41,10 @@ std::string pointed(const std::string& reply, const char* idKey, const char* fie
 
 }  // namespace
 
-void installDemoArtwork(FakeHttpServer& api, const QString& directory) {
+void installDemoArtwork(FakeHttpServer& api, const QString& directory,
+                        std::shared_ptr<const std::atomic<int>> delayMs) {
   api.setResponder(RouteMatch::startingWith("GET", "/artwork/"),
-                   [directory](const RecordedRequest& request) {
+                   [directory, delayMs](const RecordedRequest& request) {
                      static const QRegularExpression name(
                          QStringLiteral("^/artwork/(poster|logo|hero)-[0-9]{1,2}\\.(jpg|png)$"));
                      if (!name.match(request.path).hasMatch()) return ScriptedReply::statusOnly(404);
@@ -55,6 +56,7 @@ void installDemoArtwork(FakeHttpServer& api, const QString& directory) {
                                                           ? "image/png"
                                                           : "image/jpeg");
                      reply.withHeader("Cache-Control", "max-age=604800");
+                     if (delayMs) reply.delay = std::chrono::milliseconds(delayMs->load());
                      return reply;
                    });
 }

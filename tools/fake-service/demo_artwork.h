@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,10 @@ class FakeHttpServer;
 struct PanelCatalogue;
 
 /// Serves the demo artwork files of `directory` (drawn by the build) on `api` under
-/// "/artwork/NAME", with a week's freshness; only the build's own names are answered.
-void installDemoArtwork(FakeHttpServer& api, const QString& directory);
+/// "/artwork/NAME", with a week's freshness; only the build's own names are answered. Each
+/// reply waits `delayMs` milliseconds first when given (a slow artwork host).
+void installDemoArtwork(FakeHttpServer& api, const QString& directory,
+                        std::shared_ptr<const std::atomic<int>> delayMs = nullptr);
 
 /// The address on `api` of demo artwork of `kind` ("poster", "logo" or "hero"), chosen by
 /// `seed` among the files the build draws.

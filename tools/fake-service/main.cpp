@@ -5,6 +5,7 @@
 #include "tools/fake-service/demo_data_set.h"
 #include "tools/fake-service/demo_streams.h"
 #include "tools/fake-service/demo_update.h"
+#include "tools/fake-service/drill_switches.h"
 #include "tools/fake-service/fake_service.h"
 #include "tools/stream-server/stream_server.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
                     "origin"});
   parser.addOption({"full-size-catalogue",
                     "Serve a catalogue of a full provider's size (start-up measurements)."});
+  parser.addOption({"drill-switches",
+                    "Read the failure drills' switches from standard input (tests only)."});
   parser.process(app);
 
   try {
@@ -79,11 +82,19 @@ int main(int argc, char** argv) {
     const auto catalogue = parser.isSet("full-size-catalogue")
                                ? velmora::fake::installFullSizeDemoCatalogue(service, data)
                                : velmora::fake::installDemoCatalogue(service, data);
-    velmora::fake::installDemoArtwork(service.api(), QStringLiteral(VELMORA_DEMO_ARTWORK_DIR));
+    const auto artworkDelay = std::make_shared<std::atomic<int>>(0);
+    velmora::fake::installDemoArtwork(service.api(), QStringLiteral(VELMORA_DEMO_ARTWORK_DIR),
+                                      artworkDelay);
     velmora::fake::StreamServer streams;
     if (!streams.start() ||
         !velmora::fake::mountDemoStreams(streams, *catalogue, QStringLiteral(VELMORA_MEDIA_DIR))) {
       std::fprintf(stderr, "velmora-fake-service: the demo streams are not available\n");
+    }
+    std::unique_ptr<velmora::fake::DrillSwitches> drills;
+    if (parser.isSet("drill-switches")) {
+      drills = std::make_unique<velmora::fake::DrillSwitches>(
+          streams, *catalogue, QStringLiteral(VELMORA_MEDIA_DIR), artworkDelay);
+      drills->listen(STDIN_FILENO);
     }
     velmora::fake::ServiceModel& model = service.installModel();
     const QString account = model.addAccount({"demo-account", "DEMO1234"}).id;
