@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
   };
   velmora::AppStore store(repository, std::move(environment));
   noticeStore = &store;
+  // The session restore (the keyring, on the repository's thread) runs while the window is
+  // built; the root view's own start then finds it started.
+  store.start();
   velmora::AppSettings settings(defaults);
   // The poster sound reads the same defaults before each play, so the settings window's switch
   // holds at once.

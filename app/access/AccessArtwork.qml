@@ -17,7 +17,8 @@ Rectangle {
         source: Resources.accessArtwork
         visible: status === Image.Ready
         fillMode: Image.PreserveAspectCrop
-        asynchronous: false
+        // Decoded beside the GUI thread: the screen shows at once, the picture as it is ready.
+        asynchronous: true
         smooth: true
         Accessible.ignored: true
     }

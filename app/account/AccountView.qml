@@ -5,7 +5,6 @@ import Velmora.Access
 import Velmora.Account
 import Velmora.Components
 import Velmora.Payment
-import Velmora.PaymentWeb
 import Velmora.Update
 import Velmora.Style as Style
 
@@ -80,7 +79,8 @@ Rectangle {
                 MembershipBlock {
                     Layout.fillWidth: true
                     store: screen.store
-                    browser: Component { PaymentBrowser {} }
+                    // By its address: the web engine loads with the first payment page.
+                    browser: Qt.createComponent("qrc:/Velmora/PaymentWeb/PaymentBrowser.qml")
                 }
             }
 

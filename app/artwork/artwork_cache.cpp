@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -133,7 +134,8 @@ class ArtworkCache::Worker : public QObject {
 };
 
 // Builds the worker on the thread itself, so that its network access manager and timers
-// belong there, and destroys it there once the loop has ended.
+// belong there, and destroys it there once the loop has ended. Building it reads the system's
+// trust store, so nobody waits for it before the first request.
 class ArtworkCache::WorkerThread : public QThread {
  public:
   WorkerThread(const ArtworkCacheSettings& settings, std::shared_ptr<ThumbnailMemory> memory)
@@ -141,9 +143,8 @@ class ArtworkCache::WorkerThread : public QThread {
     setObjectName(QStringLiteral("artwork"));
   }
 
-  Worker* startWorker() {
-    start();
-    ready_.acquire();
+  Worker* worker() {
+    std::call_once(built_, [this] { ready_.acquire(); });
     return worker_;
   }
 
@@ -159,13 +160,14 @@ class ArtworkCache::WorkerThread : public QThread {
   ArtworkCacheSettings settings_;
   std::shared_ptr<ThumbnailMemory> memory_;
   QSemaphore ready_;
+  std::once_flag built_;
   Worker* worker_ = nullptr;
 };
 
 ArtworkCache::ArtworkCache(ArtworkCacheSettings settings)
     : memory_(std::make_shared<ThumbnailMemory>(settings.memoryCostLimit)),
       thread_(std::make_unique<WorkerThread>(settings, memory_)) {
-  worker_ = thread_->startWorker();
+  thread_->start();
 }
 
 ArtworkCache::~ArtworkCache() {
@@ -180,6 +182,10 @@ ArtworkCache* ArtworkCache::shared() {
 
 void ArtworkCache::setShared(ArtworkCache* cache) {
   sharedCache.store(cache);
+}
+
+ArtworkCache::Worker* ArtworkCache::worker() const {
+  return thread_->worker();
 }
 
 QString ArtworkCache::key(const QString& artwork, ArtworkVariant variant) {
@@ -198,7 +204,8 @@ QFuture<QImage> ArtworkCache::loadImage(const QString& artwork, ArtworkVariant v
     deliver(promise, {});
     return future;
   }
-  QMetaObject::invokeMethod(worker_, [worker = worker_, artwork, variant, promise] {
+  Worker* const worker = this->worker();
+  QMetaObject::invokeMethod(worker, [worker, artwork, variant, promise] {
     worker->load(artwork, variant, key(artwork, variant), promise);
   });
   return future;

@@ -71,9 +71,11 @@ class ArtworkCache {
   class Worker;
   class WorkerThread;
 
+  // The worker, once its thread has built it (the first caller waits for that).
+  Worker* worker() const;
+
   std::shared_ptr<ThumbnailMemory> memory_;
   std::unique_ptr<WorkerThread> thread_;
-  Worker* worker_ = nullptr;  // lives on thread_
 };
 
 }  // namespace velmora

@@ -17,19 +17,23 @@ Item {
     Accessible.name: "Velmora Pro"
 
     Image {
+        id: image
         objectName: "brandLogoImage"
         anchors.fill: parent
-        visible: Resources.logo.toString() !== ""
+        visible: status === Image.Ready
         source: Resources.logo
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true
         cache: true
+        // Read beside the GUI thread (the first image read loads every image format plugin), so
+        // the first frame does not wait for it.
+        asynchronous: true
     }
 
     Text {
         anchors.centerIn: parent
-        visible: Resources.logo.toString() === ""
+        visible: image.status === Image.Null || image.status === Image.Error
         text: "VELMORA PRO"
         textFormat: Text.PlainText
         color: Style.Palette.text

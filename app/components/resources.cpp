@@ -18,14 +18,16 @@ QUrl readableImage(const QString& name, const QString& extension) {
 
 }  // namespace
 
-// Each is looked for once; the answer holds for the process.
+// Each is looked for once; the answer holds for the process. The logo and the sign-in picture
+// are on the first frame: their images say themselves whether they read, so that the first
+// image read (which loads every image format plugin) happens beside the GUI thread.
 QUrl Resources::logo() {
-  static const QUrl url = readableImage(QStringLiteral("velmora-logo"), QStringLiteral("png"));
+  static const QUrl url = resourceURL(QStringLiteral("velmora-logo"), QStringLiteral("png"));
   return url;
 }
 
 QUrl Resources::accessArtwork() {
-  static const QUrl url = readableImage(QStringLiteral("access-cinema"), QStringLiteral("webp"));
+  static const QUrl url = resourceURL(QStringLiteral("access-cinema"), QStringLiteral("webp"));
   return url;
 }
 

@@ -6,21 +6,23 @@
 
 namespace velmora {
 
-// QML's view of the resource files: the brand logo, read once per process, and the icons the
-// build renders in each tone ("text", "secondary", "accent", "gray").
+// QML's view of the resource files: the brand logo, looked for once per process, and the icons
+// the build renders in each tone ("text", "secondary", "accent", "gray").
 class Resources : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QUrl logo READ logo CONSTANT)
-  // The pictures of the sign-in screen and the welcome offer; empty when missing or unreadable.
+  // The pictures of the sign-in screen (empty when missing) and the welcome offer (empty when
+  // missing or unreadable).
   Q_PROPERTY(QUrl accessArtwork READ accessArtwork CONSTANT)
   Q_PROPERTY(QUrl welcomeArtwork READ welcomeArtwork CONSTANT)
 
  public:
   using QObject::QObject;
 
-  // Empty when the logo is missing or unreadable; that answer then holds for the process.
+  // Empty when the logo is missing; that answer then holds for the process. Its image tells
+  // whether it reads.
   static QUrl logo();
   static QUrl accessArtwork();
   static QUrl welcomeArtwork();

@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QCoreApplication>
+#include <QQuickWindow>
 
 #include "core/billing/membership_summary.h"
 
@@ -39,7 +40,16 @@ void PaymentBrowserModel::configure(std::string apiBaseURL, std::optional<int> t
 
 void PaymentBrowserModel::prepareProcess() {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QtWebEngineQuick::initialize();
+  // What QtWebEngineQuick::initialize() asks for, without calling into the web engine: the
+  // engine's libraries then load with the first payment page (through the QML import), not
+  // with the process. It needs OpenGL contexts shared with the Qt Quick windows' on the
+  // OpenGL scene graph.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
+  if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan &&
+      api != QSGRendererInterface::Metal && api != QSGRendererInterface::Direct3D11) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+  }
 }
 
 }  // namespace velmora

@@ -29,8 +29,8 @@ class PaymentBrowserModel : public QObject {
   static void configure(std::string apiBaseURL, std::optional<int> testPort = std::nullopt,
                         std::optional<int> portalTestPort = std::nullopt);
 
-  // Before the GUI application exists: QtWebEngine's start-up, and its sandbox off only for a
-  // process running as root, where Chromium refuses to start with it.
+  // Before the GUI application exists: what QtWebEngine needs of the process, and its sandbox
+  // off only for a process running as root, where Chromium refuses to start with it.
   static void prepareProcess();
 
  private:

@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
+#include "app/player_video/swscale_library.h"
 
 namespace velmora {
 
@@ -35,28 +33,33 @@ QImage PictureScaler::makeImage(QSize size) {
 }
 
 PictureScaler::~PictureScaler() {
-  sws_freeContext(shrink_.context);
-  sws_freeContext(convert_.context);
+  // A context exists only where the library was loaded.
+  if (const SwscaleLibrary* sws = SwscaleLibrary::get()) {
+    sws->freeContext(shrink_.context);
+    sws->freeContext(convert_.context);
+  }
 }
 
 bool PictureScaler::prepare(Step& step, const Step& wanted) {
   Step key = wanted;
   key.context = step.context;
   if (step.context && step == key) return true;
+  const SwscaleLibrary* sws = SwscaleLibrary::get();
+  if (sws == nullptr) return false;
   // Full range is told with the colour details (swscale's "J" formats are deprecated); the
   // shrink keeps the levels as they are either way.
   const AVPixelFormat planar = AV_PIX_FMT_YUV420P;
   // Bilinear: swscale widens the filter when it shrinks, so detail averages rather than
   // aliases; at the same size it filters nothing.
-  key.context = sws_getCachedContext(step.context, key.width, key.height, planar, key.targetWidth,
+  key.context = sws->getCachedContext(step.context, key.width, key.height, planar, key.targetWidth,
                                      key.targetHeight, key.toRGB ? AV_PIX_FMT_BGRA : planar,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
   step.context = key.context;
   if (!step.context) return false;
   if (key.toRGB) {
-    const int* matrix = sws_getCoefficients(key.bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-    sws_setColorspaceDetails(step.context, matrix, key.fullRange ? 1 : 0, matrix, 1, 0, 1 << 16,
-                             1 << 16);
+    const int* matrix = sws->getCoefficients(key.bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    sws->setColorspaceDetails(step.context, matrix, key.fullRange ? 1 : 0, matrix, 1, 0,
+                              1 << 16, 1 << 16);
   }
   step = key;
   return true;
@@ -70,7 +73,9 @@ bool PictureScaler::run(const Step& step, const std::uint8_t* const planes[3],
                                 int(layout.pitches[2]), 0};
   std::uint8_t* targets[4] = {target[0], target[1], target[2], nullptr};
   const int pitches[4] = {targetPitches[0], targetPitches[1], targetPitches[2], 0};
-  return sws_scale(step.context, source, sourcePitches, 0, step.height, targets, pitches) > 0;
+  // Only run after prepare() has made the context, so the library is there.
+  return SwscaleLibrary::get()->scale(step.context, source, sourcePitches, 0, step.height,
+                                      targets, pitches) > 0;
 }
 
 bool PictureScaler::scale(const VideoFrameSink::Frame& frame, QImage& image) {

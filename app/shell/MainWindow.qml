@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora.App
-import Velmora.Settings
-import Velmora.Update
+import Velmora.Components
 import Velmora.Style as Style
 
 // The one main window: the root view under the menu bar. There is no command for a second
@@ -19,10 +18,15 @@ ApplicationWindow {
 
     readonly property bool browsing: AppStore.hasSession && !AppStore.showWelcome
 
+    // Set by the update command; the sheet clears it when it closes.
+    property bool updateShown: false
+
     function showSettings() {
-        settingsWindow.show()
-        settingsWindow.raise()
-        settingsWindow.requestActivate()
+        settingsWindow.active = true
+        const settings = settingsWindow.item
+        settings.show()
+        settings.raise()
+        settings.requestActivate()
     }
 
     menuBar: MenuBar {
@@ -72,7 +76,7 @@ ApplicationWindow {
             Action {
                 objectName: "checkForUpdatesAction"
                 text: "Güncellemeleri denetle…"
-                onTriggered: updateSheet.shown = true
+                onTriggered: window.updateShown = true
             }
             AppMenuSeparator {}
             Action {
@@ -161,13 +165,22 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    UpdateSheet {
-        id: updateSheet
-        onDismissed: shown = false
+    // The sheet and the settings window are built the first time they are wanted.
+    OnDemandLoader {
+        wanted: window.updateShown
+        address: "qrc:/Velmora/Update/UpdateSheet.qml"
+        properties: ({ shown: true })
+        onLoaded: {
+            item.shown = Qt.binding(() => window.updateShown)
+            item.dismissed.connect(() => { window.updateShown = false })
+        }
     }
 
-    SettingsWindow {
+    // By its address, so that it is compiled when first shown; the loader makes it transient
+    // for this window.
+    Loader {
         id: settingsWindow
-        transientParent: window
+        active: false
+        source: "qrc:/Velmora/Settings/SettingsWindow.qml"
     }
 }

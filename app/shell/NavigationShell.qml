@@ -13,6 +13,10 @@ Item {
     // The route entry under the pointer; empty for none.
     property string hoveredRoute: ""
     readonly property bool compact: width < 1060
+    // While a playback is shown or prepared the shell takes no input.
+    readonly property bool blocked: AppStore.playing || AppStore.preparingPlayback
+    enabled: !blocked
+    Accessible.ignored: blocked
 
     RowLayout {
         anchors.fill: parent

@@ -1,14 +1,7 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
-import Velmora.Access
 import Velmora.App
 import Velmora.Components
-import Velmora.Details
-import Velmora.Payment
-import Velmora.PaymentWeb
 import Velmora.Player
-import Velmora.Search
 import Velmora.Style as Style
 
 // The main window's content: the sign-in screen, the welcome offer or the navigation shell,
@@ -20,35 +13,29 @@ Rectangle {
     color: Style.Palette.background
 
     readonly property bool preparing: AppStore.preparingPlayback
-    // While a playback is shown or prepared the shell takes no input.
-    readonly property bool shellBlocked: AppStore.playing || preparing
 
     Component.onCompleted: AppStore.start()
+
+    // The screen the session calls for, by its address so that only the one shown is compiled.
+    // A change reaches the loader two event-loop turns later, after the store's own next turn:
+    // what the new session starts there (a restored session's catalogue load) is then under way
+    // while the screen is built, and a session that goes straight on to the welcome offer
+    // builds no shell first.
+    readonly property url wantedScreen: !AppStore.hasSession ? "qrc:/Velmora/Access/LoginView.qml"
+        : AppStore.showWelcome ? "qrc:/Velmora/Access/WelcomeView.qml"
+        : "qrc:/Velmora/Shell/NavigationShell.qml"
+    onWantedScreenChanged: Qt.callLater(root.switchScreenSoon)
+    function switchScreenSoon() {
+        Qt.callLater(root.switchScreen)
+    }
+    function switchScreen() {
+        screen.source = root.wantedScreen
+    }
 
     Loader {
         id: screen
         anchors.fill: parent
-        sourceComponent: !AppStore.hasSession ? signIn
-            : AppStore.showWelcome ? welcome
-            : shell
-    }
-
-    Component {
-        id: signIn
-        LoginView {}
-    }
-
-    Component {
-        id: welcome
-        WelcomeView {}
-    }
-
-    Component {
-        id: shell
-        NavigationShell {
-            enabled: !root.shellBlocked
-            Accessible.ignored: root.shellBlocked
-        }
+        Component.onCompleted: source = root.wantedScreen
     }
 
     // The player screen of the published playback: a new one for each screen identity (the
@@ -66,15 +53,17 @@ Rectangle {
         active: false
         visible: player !== null
         readonly property var player: playerHost.screen
-        onPlayerChanged: {
+        // By its address, so that the player's screens are compiled with the first playback.
+        function rebuild() {
             active = false
-            active = player !== null
+            if (player === null) return
+            setSource("qrc:/Velmora/Player/PlayerScreen.qml",
+                      { player: player, reduceMotion: AppSettings.reduceMotion })
+            active = true
         }
-        Component.onCompleted: active = player !== null
-        sourceComponent: PlayerScreen {
-            player: playerLayer.player
-            reduceMotion: AppSettings.reduceMotion
-        }
+        onPlayerChanged: rebuild()
+        Component.onCompleted: rebuild()
+        onLoaded: item.reduceMotion = Qt.binding(() => AppSettings.reduceMotion)
     }
 
     Rectangle {
@@ -91,70 +80,45 @@ Rectangle {
         z: 3
     }
 
-    SearchSheet {
-        store: AppStore
-        shown: AppStore.showSearch
-        onDismissed: AppStore.showSearch = false
+    // The sheets are built the first time they are wanted, from their addresses so that they
+    // are compiled only then too.
+    OnDemandLoader {
+        wanted: AppStore.showSearch
+        address: "qrc:/Velmora/Search/SearchSheet.qml"
+        properties: ({ store: AppStore, shown: true })
+        onLoaded: {
+            item.shown = Qt.binding(() => AppStore.showSearch)
+            item.dismissed.connect(() => { AppStore.showSearch = false })
+        }
     }
 
     // The detail sheets follow the store's series detail and film details.
-    SeriesDetailsView {
-        store: AppStore
+    OnDemandLoader {
+        wanted: AppStore.hasDetails
+        address: "qrc:/Velmora/Details/SeriesDetailsView.qml"
+        properties: ({ store: AppStore })
     }
 
-    FilmDetailsView {
-        store: AppStore
+    OnDemandLoader {
+        wanted: AppStore.hasDetails
+        address: "qrc:/Velmora/Details/FilmDetailsView.qml"
+        properties: ({ store: AppStore })
     }
 
-    PackagesSheet {
-        objectName: "packagesSheet"
-        store: AppStore.purchases
-        browser: Component { PaymentBrowser {} }
-        shown: AppStore.showPackages
-        onDismissed: AppStore.showPackages = false
-    }
-
-    Dialog {
-        id: notice
-        objectName: "noticeAlert"
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        width: 380
-        readonly property bool shown: AppStore.notice !== ""
-        onShownChanged: shown ? open() : close()
-        closePolicy: Popup.CloseOnEscape
-        onClosed: AppStore.dismissNotice()
-        padding: 22
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
-        background: Rectangle {
-            radius: 14
-            color: Style.Palette.surface
-            border.color: Style.Palette.hairline
+    OnDemandLoader {
+        wanted: AppStore.showPackages
+        address: "qrc:/Velmora/Payment/PackagesSheet.qml"
+        properties: ({ objectName: "packagesSheet", store: AppStore.purchases, shown: true })
+        onLoaded: {
+            // The web engine loads with the first payment page.
+            item.browser = Qt.createComponent("qrc:/Velmora/PaymentWeb/PaymentBrowser.qml")
+            item.shown = Qt.binding(() => AppStore.showPackages)
+            item.dismissed.connect(() => { AppStore.showPackages = false })
         }
-        contentItem: ColumnLayout {
-            spacing: 10
-            Text {
-                text: "Velmora Pro"
-                textFormat: Text.PlainText
-                color: Style.Palette.text
-                font.pixelSize: 16
-                font.weight: Font.Bold
-            }
-            Text {
-                Layout.fillWidth: true
-                text: AppStore.notice
-                textFormat: Text.PlainText
-                color: Style.Palette.secondaryText
-                font.pixelSize: 13
-                wrapMode: Text.Wrap
-            }
-            PrimaryActionButton {
-                Layout.alignment: Qt.AlignRight
-                Layout.topMargin: 8
-                prominent: true
-                text: "Tamam"
-                onClicked: notice.close()
-            }
-        }
+    }
+
+    OnDemandLoader {
+        wanted: AppStore.notice !== ""
+        address: "qrc:/Velmora/Shell/NoticeAlert.qml"
     }
 }

@@ -1,6 +1,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
@@ -49,15 +52,60 @@ double sportsPosition(std::string_view key, bool& found) {
   return 0;
 }
 
+// The verdicts of categoryID that read the category alone, which every channel of a category
+// shares: kept for the last category a thread met (channels come in runs of one category).
+struct CategoryVerdicts {
+  bool adult = false;
+  std::optional<std::string_view> own;  // "radio", "music", "local" or "themed"
+};
+
+CategoryVerdicts verdictsOf(std::string_view category) {
+  CategoryVerdicts v;
+  v.adult = containsAdultKeyword(category);
+  if (search(p::categoryRadio, category)) {
+    v.own = "radio";
+  } else if (search(p::categoryMusic, category)) {
+    v.own = "music";
+  } else if (search(p::categoryLocal, category)) {
+    v.own = "local";
+  } else if (p::mayBeThemed(category) && search(p::categoryThemed, category)) {
+    v.own = "themed";
+  }
+  return v;
+}
+
+const CategoryVerdicts& lastVerdictsOf(std::string_view category) {
+  thread_local std::string lastCategory;
+  thread_local CategoryVerdicts last;
+  thread_local bool known = false;
+  if (!known || lastCategory != category) {
+    last = verdictsOf(category);
+    lastCategory.assign(category);
+    known = true;
+  }
+  return last;
+}
+
+// foldedText of the last category name a thread met.
+const std::string& foldedCategory(const std::string& categoryName) {
+  thread_local std::string lastName;
+  thread_local std::string lastFolded;
+  thread_local bool known = false;
+  if (!known || lastName != categoryName) {
+    lastFolded = foldedText(categoryName);
+    lastName = categoryName;
+    known = true;
+  }
+  return lastFolded;
+}
+
 }  // namespace
 
 std::string categoryID(std::string_view category, std::string_view key, std::string_view name) {
-  if (containsAdultKeyword(category)) return "adult";
+  const CategoryVerdicts& verdicts = lastVerdictsOf(category);
+  if (verdicts.adult) return "adult";
   if (tables::isNationalChannelKey(key)) return "national";
-  if (search(p::categoryRadio, category)) return "radio";
-  if (search(p::categoryMusic, category)) return "music";
-  if (search(p::categoryLocal, category)) return "local";
-  if (p::mayBeThemed(category) && search(p::categoryThemed, category)) return "themed";
+  if (verdicts.own) return std::string(*verdicts.own);
   std::string t(category);
   t.push_back(' ');
   t.append(name);
@@ -102,7 +150,7 @@ std::string countryID(const std::optional<std::string>& country, std::string_vie
 
 LiveInfo classify(const Description& description, const CatalogItem& item) {
   const std::string key = channelKey(description.name);
-  const std::string category = foldedText(item.categoryName);
+  const std::string category = foldedCategory(item.categoryName);
   const std::string name = foldedText(description.name);
 
   LiveInfo info;

@@ -95,16 +95,30 @@ std::string removeBracketTags(const std::string& text) {
   return out;
 }
 
-// categoryCountry of the small-capital folding, which every channel of a category shares: the
-// answers are kept per thread, keyed by the whole category name, in a map emptied when full.
-std::optional<std::string> countryOfCategory(const std::string& categoryName) {
+// What a description reads of the category name alone, which every channel of a category
+// shares: its country (categoryCountry of the small-capital folding) and whether it names adult
+// content. Kept per thread, keyed by the whole category name, in a map emptied when full.
+struct CategoryFacts {
+  std::optional<std::string> country;
+  bool adult = false;
+};
+
+const CategoryFacts& factsOfCategory(const std::string& categoryName) {
   constexpr std::size_t kKept = 1024;
-  thread_local std::unordered_map<std::string, std::optional<std::string>> known;
-  if (const auto found = known.find(categoryName); found != known.end()) return found->second;
+  thread_local std::unordered_map<std::string, CategoryFacts> known;
+  // A thread takes the channels in runs of list order, where one category follows another: the
+  // last answer is compared first, which spares hashing the name.
+  thread_local const std::pair<const std::string, CategoryFacts>* last = nullptr;
+  if (last && last->first == categoryName) return last->second;
+  if (const auto found = known.find(categoryName); found != known.end()) {
+    last = &*found;
+    return found->second;
+  }
   if (known.size() >= kKept) known.clear();
-  std::optional<std::string> country = categoryCountry(foldSmallCapitals(categoryName));
-  known.emplace(categoryName, country);
-  return country;
+  CategoryFacts facts{categoryCountry(foldSmallCapitals(categoryName)),
+                      containsAdultKeyword(categoryName)};
+  last = &*known.emplace(categoryName, std::move(facts)).first;
+  return last->second;
 }
 
 }  // namespace
@@ -189,7 +203,8 @@ Description describe(const CatalogItem& item) {
   }
 
   CountryPrefix prefix = splitCountryPrefix(text);
-  const std::optional<std::string> ofCategory = countryOfCategory(item.categoryName);
+  const CategoryFacts category = factsOfCategory(item.categoryName);
+  const std::optional<std::string> ofCategory = category.country;
   Description result;
   result.country = prefix.code ? prefix.code : ofCategory;
 
@@ -233,13 +248,13 @@ Description describe(const CatalogItem& item) {
   w = replaceIfPossible(p::mayStartWithoutCase(w, "s"), p::sSportPrefix, w, "S Sport ");
 
   std::string d = w;
-  if (auto brand = tables::brandDisplayName(foldedKey(foldSmallCapitals(w)))) d = *brand;
+  if (auto brand = tables::brandDisplayName(foldedNameKey(foldSmallCapitals(w)))) d = *brand;
   if (auto number = p::mayStartWithoutCase(d, "e") ? capture(p::exxenNumber, d, 1) : std::nullopt;
       number && !number->empty() && search(p::sportWord, foldedText(item.categoryName))) {
     d = "EXXEN Sport " + *number;
   }
   if (brand4K) {
-    const std::string key = foldedKey(foldSmallCapitals(d));
+    const std::string key = foldedNameKey(foldSmallCapitals(d));
     if (key == "trt") d = "TRT 4K";
     if (key == "beinsport") d = "BEIN Sport 4K";
   }
@@ -266,7 +281,7 @@ Description describe(const CatalogItem& item) {
   std::string mismatch;
   if (prefix.code && ofCategory && *prefix.code != *ofCategory) mismatch = "!" + *ofCategory;
 
-  std::string groupKey = containsAdultKeyword(item.categoryName) ? "adult|" : "";
+  std::string groupKey = category.adult ? "adult|" : "";
   groupKey +=
       result.country ? *result.country : "unknown:" + normalisedCategoryText(item.categoryName);
   groupKey += mismatch;

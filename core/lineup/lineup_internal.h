@@ -106,6 +106,8 @@ class KeyIndex {
 class MemoKeys {
  public:
   explicit MemoKeys(const std::vector<const CatalogItem*>& items);
+  // The keys `picks` of `from`, in that order: what MemoKeys of those items would be.
+  MemoKeys(const MemoKeys& from, const std::vector<std::size_t>& picks);
   std::size_t size() const noexcept { return ends_.size(); }
   std::string_view operator[](std::size_t i) const noexcept {
     const std::size_t start = i == 0 ? 0 : ends_[i - 1];
@@ -140,11 +142,24 @@ struct PassAnalyses {
   const MemoKeys* keys = nullptr;                         // one per kept item
   std::function<void()> beforeCacheUse;                   // called before the cache is asked
   std::future<Originals>* originals = nullptr;  // the items' index, when started beforehand
+  // The cache's store of what the pass analysed, when it runs beside the rest of the pass
+  // (resolveAnalysesStoringBeside). The keys it reads must outlive it.
+  std::shared_future<void> storing;
+
+  // Waits for the pass's own store and calls `beforeCacheUse`: before any other use of the
+  // cache, which then sees the same order of calls as one by one.
+  void awaitCache() const {
+    if (storing.valid()) storing.get();
+    if (beforeCacheUse) beforeCacheUse();
+  }
 };
 
 // Fills `pass.analyses` from the shared cache, analysing (on all cores) and storing what it
 // lacks. Distinct keys are looked up once each, in order of first occurrence.
 void resolveAnalyses(PassAnalyses& pass);
+// The same, with the store left running beside the caller in `pass.storing`: the pass needs
+// only the analyses, and the cache takes tens of thousands of entries under one lock.
+void resolveAnalysesStoringBeside(PassAnalyses& pass);
 
 // The projection of the pass's items. `outsideLookups` tells whether the order needed an
 // analysis that the pass did not hold (a canonical item named by its display name); `inputs`

@@ -1,7 +1,10 @@
 #include "core/lineup/lineup_regex.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <optional>
+#include <vector>
 
 #include <unicode/regex.h>
 
@@ -14,6 +17,57 @@ namespace velmora::LiveLineup::detail {
 
 namespace {
 
+// A map keyed by the address of a pattern constant: open addressing over a power-of-two table,
+// so the forty-odd look-ups of one name cost a multiplication and a compare each (a standard
+// map divides by a prime and follows a node). No deletion; values never move once the table
+// stops growing, and references are taken only until the next insertion.
+template <class Value>
+class AddressMap {
+ public:
+  // The value of `key`, inserted (value-initialised) when missing.
+  Value& operator[](const char* key) {
+    if (2 * (count_ + 1) > keys_.size()) grow();
+    std::size_t at = slotOf(key);
+    while (keys_[at] != nullptr && keys_[at] != key) at = (at + 1) & (keys_.size() - 1);
+    if (keys_[at] == nullptr) {
+      keys_[at] = key;
+      ++count_;
+    }
+    return values_[at];
+  }
+  // The value of `key`, else null.
+  const Value* find(const char* key) const {
+    if (keys_.empty()) return nullptr;
+    for (std::size_t at = slotOf(key);; at = (at + 1) & (keys_.size() - 1)) {
+      if (keys_[at] == key) return &values_[at];
+      if (keys_[at] == nullptr) return nullptr;
+    }
+  }
+
+ private:
+  std::size_t slotOf(const char* key) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(key);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) & (keys_.size() - 1);
+  }
+  void grow() {
+    std::vector<const char*> keys(std::max<std::size_t>(64, keys_.size() * 2), nullptr);
+    std::vector<Value> values(keys.size());
+    keys.swap(keys_);
+    values.swap(values_);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == nullptr) continue;
+      std::size_t at = slotOf(keys[i]);
+      while (keys_[at] != nullptr) at = (at + 1) & (keys_.size() - 1);
+      keys_[at] = keys[i];
+      values_[at] = std::move(values[i]);
+    }
+  }
+
+  std::vector<const char*> keys_;
+  std::vector<Value> values_;
+  std::size_t count_ = 0;
+};
+
 struct Slot {
   std::shared_ptr<const icu::RegexPattern> pattern;
   std::unique_ptr<icu::RegexMatcher> matcher;  // destroyed before `pattern`
@@ -21,7 +75,7 @@ struct Slot {
 };
 
 icu::RegexMatcher* matcherFor(std::string_view pattern) {
-  thread_local std::unordered_map<const char*, Slot> slots;
+  thread_local AddressMap<Slot> slots;
   Slot& slot = slots[pattern.data()];
   if (slot.failed) return nullptr;
   if (!slot.matcher) {
@@ -76,17 +130,17 @@ bool search(std::string_view pattern, const icu::UnicodeString& text) {
 // is a text search (see LiteralAlternatives for when that is exact), the engine otherwise.
 const LiteralAlternatives* literalForm(std::string_view pattern) {
   static const auto forms = [] {
-    std::unordered_map<const char*, std::pair<std::string_view, LiteralAlternatives>> found;
+    AddressMap<std::optional<std::pair<std::string_view, LiteralAlternatives>>> found;
     for (const patterns::NamedPattern& named : patterns::all) {
       if (auto form = LiteralAlternatives::of(named.text)) {
-        found.emplace(named.text.data(), std::pair{named.text, std::move(*form)});
+        found[named.text.data()].emplace(named.text, std::move(*form));
       }
     }
     return found;
   }();
-  const auto form = forms.find(pattern.data());
-  if (form == forms.end() || form->second.first.size() != pattern.size()) return nullptr;
-  return &form->second.second;
+  const auto* form = forms.find(pattern.data());
+  if (!form || !*form || (*form)->first.size() != pattern.size()) return nullptr;
+  return &(*form)->second;
 }
 
 bool search(std::string_view pattern, std::string_view text) {

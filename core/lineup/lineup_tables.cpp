@@ -1,9 +1,13 @@
 #include "core/lineup/lineup_tables.h"
 
+#include <array>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 
 #include "core/lineup/lineup_patterns.h"
 #include "core/text/folding.h"
@@ -333,12 +337,125 @@ bool isPrepend(UChar32 c) {
 
 }  // namespace
 
+namespace {
+
+// What the folding needs to know of each scalar below U+0300 (Latin, Turkish letters, IPA),
+// read from ICU once.
+struct LowScalar {
+  bool inert = false;    // NFKC quick check "yes" and combining class 0
+  bool extends = false;  // extendsCluster
+  bool prepend = false;  // isPrepend
+  char32_t capital = 0;  // the small capital's replacement, or 0
+  std::string folded;    // foldText of the scalar alone, for an inert one
+  std::string keyed;     // foldedKey of the scalar alone, for an inert one
+};
+constexpr UChar32 kLowScalars = 0x300;
+
+const std::array<LowScalar, kLowScalars>& lowScalars() {
+  static const auto table = [] {
+    std::array<LowScalar, kLowScalars> rows{};
+    for (UChar32 c = 0; c < kLowScalars; ++c) {
+      rows[c].inert = u_getIntPropertyValue(c, UCHAR_NFKC_QUICK_CHECK) == UNORM_YES &&
+                      u_getCombiningClass(c) == 0;
+      rows[c].extends = extendsCluster(c);
+      rows[c].prepend = isPrepend(c);
+      if (const auto found = smallCapitalMap().find(static_cast<char32_t>(c));
+          found != smallCapitalMap().end()) {
+        rows[c].capital = found->second;
+      }
+      if (rows[c].inert) {
+        std::string alone;
+        text::appendScalar(alone, c);
+        rows[c].folded = velmora::detail::foldTextUnicode(alone);
+        rows[c].keyed = velmora::detail::foldedKeyUnicode(alone);
+      }
+    }
+    return rows;
+  }();
+  return table;
+}
+
+// The folding of text whose scalars are all below U+0300 with NFKC quick check "yes" and
+// combining class 0: such text is in NFKC already (the quick check's "yes" is final), so only
+// the small capitals are replaced, by the same rule. Nothing for any other text.
+// The scalars of `input` when all are inert ones below U+0300, else false.
+bool readLowScalars(std::string_view input, std::u32string& scalars) {
+  const auto& rows = lowScalars();
+  scalars.clear();
+  for (std::size_t i = 0; i < input.size();) {
+    const auto lead = static_cast<unsigned char>(input[i]);
+    if (lead >= 0xCC) return false;  // U+0300 and above (or ill-formed)
+    const UChar32 c = text::nextScalar(input, i);
+    if (c < 0 || c >= kLowScalars || !rows[c].inert) return false;
+    scalars.push_back(static_cast<char32_t>(c));
+  }
+  return true;
+}
+
+// foldText of text made of inert scalars below U+0300, one scalar at a time: such text is in
+// NFKC already; case folding and the marks' removal work scalar by scalar; every scalar's
+// folding starts with a character of combining class 0, so no mark is reordered across two of
+// them; what stays after the marks go are Latin letters, digits and signs, which compose with
+// nothing, and none is a sigma, the one letter whose lower case looks at its neighbours.
+// Nothing for any other text.
+std::optional<std::string> foldLowText(std::string_view input) {
+  thread_local std::u32string scalars;
+  if (!readLowScalars(input, scalars)) return std::nullopt;
+  const auto& rows = lowScalars();
+  std::string out;
+  out.reserve(input.size());
+  for (const char32_t c : scalars) out.append(rows[c].folded);
+  return out;
+}
+
+// foldedKey of the same text: the folding above with only its letters and digits kept, which
+// is read scalar by scalar of the folding too.
+std::optional<std::string> foldLowKey(std::string_view input) {
+  thread_local std::u32string scalars;
+  if (!readLowScalars(input, scalars)) return std::nullopt;
+  const auto& rows = lowScalars();
+  std::string out;
+  out.reserve(input.size());
+  for (const char32_t c : scalars) out.append(rows[c].keyed);
+  return out;
+}
+
+std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
+  thread_local std::u32string scalars;
+  if (!readLowScalars(input, scalars)) return std::nullopt;
+  const auto& rows = lowScalars();
+  std::string out;
+  out.reserve(input.size());
+  for (std::size_t i = 0; i < scalars.size(); ++i) {
+    const LowScalar& row = rows[scalars[i]];
+    const bool alone = (i + 1 >= scalars.size() || !rows[scalars[i + 1]].extends) &&
+                       (i == 0 || !rows[scalars[i - 1]].prepend);
+    text::appendScalar(out, static_cast<UChar32>(row.capital && alone ? row.capital : scalars[i]));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string foldedText(std::string_view text) {
+  if (text::isASCII(text)) return foldText(text);
+  if (std::optional<std::string> low = foldLowText(text)) return std::move(*low);
   return foldText(text);
+}
+
+std::string foldedNameKey(std::string_view text) {
+  if (text::isASCII(text)) return foldedKey(text);
+  if (std::optional<std::string> low = foldLowKey(text)) return std::move(*low);
+  return foldedKey(text);
 }
 
 std::string foldSmallCapitals(std::string_view input) {
   if (text::isASCII(input)) return std::string(input);  // NFKC leaves ASCII as it is
+  if (std::optional<std::string> low = foldLowSmallCapitals(input)) return std::move(*low);
+  return detail::foldSmallCapitalsUnicode(input);
+}
+
+std::string detail::foldSmallCapitalsUnicode(std::string_view input) {
   const std::string composed = text::nfkc(input);
   const auto& map = smallCapitalMap();
   std::vector<UChar32> scalars;
@@ -358,7 +475,7 @@ std::string foldSmallCapitals(std::string_view input) {
 }
 
 std::string channelKey(std::string_view name) {
-  std::string key = foldedKey(foldSmallCapitals(name));
+  std::string key = foldedNameKey(foldSmallCapitals(name));
   if (auto alias = lookup(groupKeyAliases(), key)) return std::string(*alias);
   return key;
 }

@@ -14,9 +14,17 @@ namespace velmora::LiveLineup {
 // NFKC, case and diacritic folding, dotless ı as i, lower case; punctuation and blanks stay.
 std::string foldedText(std::string_view text);
 
+// foldedKey of the text: its folding with only letters and numbers kept.
+std::string foldedNameKey(std::string_view text);
+
 // NFKC, then every small-capital letter (as a character of its own) replaced by its ASCII
 // capital: "ᴛʀᴛ ʜᴅ" gives "TRT HD".
 std::string foldSmallCapitals(std::string_view text);
+
+namespace detail {
+// foldSmallCapitals by way of ICU's NFKC for any text: what its fast path must equal.
+std::string foldSmallCapitalsUnicode(std::string_view text);
+}  // namespace detail
 
 // The key under which a name meets the tables: foldedKey of the small-capital folding, then
 // the group-key alias when there is one ("TV2" gives "teve2").

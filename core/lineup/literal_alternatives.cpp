@@ -100,11 +100,31 @@ std::optional<LiteralAlternatives> LiteralAlternatives::of(std::string_view patt
   Reader reader(pattern);
   result.spellings_ = reader.alternation();
   if (!reader.finished()) return std::nullopt;
+  result.indexByFirstByte();
   return result;
+}
+
+void LiteralAlternatives::indexByFirstByte() {
+  byFirstByte_.clear();
+  firstByteStart_.fill(0);
+  for (const std::string& spelling : spellings_) {
+    if (spelling.empty()) return;  // found everywhere: the plain search answers
+  }
+  for (std::size_t b = 0; b < 256; ++b) {
+    firstByteStart_[b] = static_cast<std::uint16_t>(byFirstByte_.size());
+    for (std::size_t i = 0; i < spellings_.size(); ++i) {
+      if (static_cast<unsigned char>(spellings_[i].front()) == b) {
+        byFirstByte_.push_back(static_cast<std::uint16_t>(i));
+      }
+    }
+  }
+  firstByteStart_[256] = static_cast<std::uint16_t>(byFirstByte_.size());
 }
 
 std::optional<bool> LiteralAlternatives::foundIn(std::string_view text) const {
   if (!wordBounded_) {
+    if (!byFirstByte_.empty())
+      return foundAnywhereIn(text, [](std::size_t, std::size_t) { return true; });
     for (const std::string& spelling : spellings_) {
       if (text.find(spelling) != std::string_view::npos) return true;
     }
@@ -117,6 +137,11 @@ std::optional<bool> LiteralAlternatives::foundIn(std::string_view text) const {
     const bool after = i < text.size() && isWord(text[i]);
     return before != after;
   };
+  if (!byFirstByte_.empty()) {
+    return foundAnywhereIn(text, [&](std::size_t at, std::size_t length) {
+      return boundary(at) && boundary(at + length);
+    });
+  }
   for (const std::string& spelling : spellings_) {
     for (std::size_t at = text.find(spelling); at != std::string_view::npos;
          at = text.find(spelling, at + 1)) {

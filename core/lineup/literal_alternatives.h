@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,27 @@ class LiteralAlternatives {
   bool wordBounded() const noexcept { return wordBounded_; }
 
  private:
+  // Whether some spelling starts at some place of `text` where `accepts(place, length)`: the
+  // text is read once, each place meeting only the spellings that begin with its byte (a
+  // pattern may have hundreds of spellings, a name a few dozen bytes).
+  template <class Accepts>
+  bool foundAnywhereIn(std::string_view text, const Accepts& accepts) const {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const auto b = static_cast<unsigned char>(text[at]);
+      for (std::uint16_t k = firstByteStart_[b]; k < firstByteStart_[b + 1]; ++k) {
+        const std::string& spelling = spellings_[byFirstByte_[k]];
+        if (text.substr(at).starts_with(spelling) && accepts(at, spelling.size())) return true;
+      }
+    }
+    return false;
+  }
+  // Fills the index below; left empty when a spelling is empty.
+  void indexByFirstByte();
+
   std::vector<std::string> spellings_;
   bool wordBounded_ = false;
+  std::vector<std::uint16_t> byFirstByte_;           // spelling numbers, by first byte
+  std::array<std::uint16_t, 257> firstByteStart_{};  // where each byte's numbers start
 };
 
 }  // namespace velmora::LiveLineup::detail

@@ -109,15 +109,23 @@ using MemoMap = std::map<std::string, Memo>;
 
 inline constexpr std::string_view kMemoCacheKey = "channel-analysis-v2";
 
+// How the memo pass saves a memo it changed: before it returns, or afterwards on a pool thread,
+// so that the line-up is published meanwhile (a later pass over the same file waits for it).
+enum class MemoWriting { beforeReturn, afterwards };
+
 LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
                                   const std::unordered_set<std::string>& excluded,
                                   const MetadataCache& cache, std::string_view scope,
-                                  Date expiresAt, Date now);
+                                  Date expiresAt, Date now,
+                                  MemoWriting writing = MemoWriting::beforeReturn);
 LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
                                   const std::vector<Category>& categories,
                                   const std::unordered_set<std::string>& excluded,
                                   const MetadataCache& cache, std::string_view scope,
                                   Date expiresAt, Date now);
+
+// Returns once every memo handed to a pool thread (MemoWriting::afterwards) is written.
+void waitForMemoWrites();
 
 }  // namespace velmora::LiveLineup
 

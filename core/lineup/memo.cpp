@@ -10,6 +10,7 @@
 #include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
+#include "core/lineup/memo_writes.h"
 #include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
 
@@ -412,9 +413,10 @@ LiveProjection memoisedProjection(const std::vector<CatalogItem>& items,
 LiveProjection memoisedProjection(const Catalog& given, const std::vector<Category>& categories,
                                   const std::unordered_set<std::string>& excluded,
                                   const MetadataCache& cache, std::string_view scope,
-                                  Date expiresAt, Date now) {
+                                  Date expiresAt, Date now, MemoWriting writing) {
   const std::vector<CatalogItem>& items = given.items();
   const std::filesystem::path memoPath = cache.entryPath(scope, kMemoCacheKey);
+  detail::waitForMemoWrites(memoPath);  // a memo this process is still writing
   const std::optional<FileIdentity> memoFile = fileIdentity(memoPath);  // before the read
   if (auto repeated =
           repeatedProjection(items, categories, excluded, memoPath, memoFile, expiresAt, now)) {
@@ -475,7 +477,7 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
     storedSavedAt = hit->savedAt;
   }
 
-  const std::unique_ptr<ListKeys> list = listKeys.get();
+  std::unique_ptr<ListKeys> list = listKeys.get();
   detail::PassAnalyses& pass = list->pass;
   const detail::MemoKeys& keys = *list->keys;
   const std::vector<std::size_t>& distinct = list->distinct;
@@ -528,14 +530,26 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
   };
   pass.beforeCacheUse = waitForCache;
 
+  // The keys the memo lacked and their pass. The cache's store of their analyses runs beside the
+  // projection, which waits for it before any other use of the cache; this pass ends only after
+  // it, however it ends.
+  struct MissedPass {
+    std::optional<detail::MemoKeys> keys;
+    detail::PassAnalyses pass;
+    ~MissedPass() {
+      if (pass.storing.valid()) pass.storing.wait();
+    }
+  } missed;
   if (!misses.empty()) {
-    detail::PassAnalyses missed;
-    missed.kept.reserve(misses.size());
-    for (std::size_t d : misses) missed.kept.push_back(pass.kept[distinct[d]]);
-    const detail::MemoKeys missKeys(missed.kept);
-    missed.keys = &missKeys;
-    detail::resolveAnalyses(missed);
-    for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.analyses[m];
+    missed.pass.kept.reserve(misses.size());
+    for (std::size_t d : misses) missed.pass.kept.push_back(pass.kept[distinct[d]]);
+    std::vector<std::size_t> missedItems;  // their keys are the list's
+    missedItems.reserve(misses.size());
+    for (std::size_t d : misses) missedItems.push_back(distinct[d]);
+    missed.pass.keys = &missed.keys.emplace(keys, missedItems);
+    detail::resolveAnalysesStoringBeside(missed.pass);
+    for (std::size_t m = 0; m < misses.size(); ++m) entries[misses[m]] = missed.pass.analyses[m];
+    pass.storing = missed.pass.storing;
   }
   // `analyses` is what the projection reads: the stored entries while the cache may still be
   // learning them, else what the cache holds.
@@ -552,8 +566,8 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
 
   std::shared_ptr<const detail::LastProjection> made;
   LiveProjection projection = projectionOf(given, categories, excluded, pass, made);
+  pass.awaitCache();  // the store of the missed analyses, the memo's learning
   // The projection reads only the values of the analyses.
-  if (speculative) waitForCache();
   const bool heldAsStored = sameValues(held, entries, hits);
   if (speculative && !heldAsStored) {
     takeHeld();
@@ -573,14 +587,24 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
                                                     storedExpiry, adoptedRevision, made};
   }
   if (writesMemo) {
-    detail::FreshMemo fresh;
-    fresh.keys.reserve(distinct.size());
-    fresh.analyses.reserve(distinct.size());
-    for (std::size_t d = 0; d < distinct.size(); ++d) {
-      fresh.keys.push_back(keys[distinct[d]]);
-      fresh.analyses.push_back(entries[d].get());
+    // The write owns the list's keys and the entries that its members view.
+    auto write = [cache, scope = std::string(scope), expiresAt, now,
+                  list = std::shared_ptr<const ListKeys>(std::move(list)),
+                  entries = std::move(entries)] {
+      detail::FreshMemo fresh;
+      fresh.keys.reserve(list->distinct.size());
+      fresh.analyses.reserve(list->distinct.size());
+      for (std::size_t d = 0; d < list->distinct.size(); ++d) {
+        fresh.keys.push_back((*list->keys)[list->distinct[d]]);
+        fresh.analyses.push_back(entries[d].get());
+      }
+      cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
+    };
+    if (writing == MemoWriting::afterwards) {
+      detail::startMemoWrite(memoPath, std::move(write));
+    } else {
+      write();
     }
-    cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
   }
   return projection;
 }

@@ -194,31 +194,64 @@ int compareNumeric(std::string_view a, std::string_view b) {
 namespace detail {
 
 MemoKeys::MemoKeys(const std::vector<const CatalogItem*>& items) {
+  // Each key reads its texts' normalisation: the keys are made in blocks of items on all cores,
+  // each block into a buffer of its own, then joined in order.
+  constexpr std::size_t kBlock = 64;
+  const std::size_t n = items.size();
+  struct Block {
+    std::string bytes;
+    std::vector<std::size_t> ends;  // within the block
+  };
+  std::vector<Block> blocks((n + kBlock - 1) / kBlock);
+  parallelFor(blocks.size(), [&](std::size_t b) {
+    Block& block = blocks[b];
+    const std::size_t last = std::min(n, (b + 1) * kBlock);
+    block.ends.reserve(last - b * kBlock);
+    for (std::size_t i = b * kBlock; i < last; ++i) {
+      appendMemoKey(block.bytes, *items[i]);
+      block.ends.push_back(block.bytes.size());
+    }
+  });
   std::size_t total = 0;
-  for (const CatalogItem* item : items) {
-    total += 24 + (item->sourceTitle.empty() ? item->title.size() : item->sourceTitle.size()) +
-             item->categoryName.size();
-  }
+  for (const Block& block : blocks) total += block.bytes.size();
   bytes_.reserve(total);
-  ends_.reserve(items.size());
-  for (const CatalogItem* item : items) {
-    appendMemoKey(bytes_, *item);
+  ends_.reserve(n);
+  for (const Block& block : blocks) {
+    const std::size_t start = bytes_.size();
+    bytes_.append(block.bytes);
+    for (const std::size_t end : block.ends) ends_.push_back(start + end);
+  }
+  views_.resize(n);
+  hashes_.resize(n);
+  parallelFor(n, [&](std::size_t i) {
+    views_[i] = (*this)[i];
+    hashes_[i] = keyHash(views_[i]);
+  });
+}
+
+MemoKeys::MemoKeys(const MemoKeys& from, const std::vector<std::size_t>& picks) {
+  std::size_t total = 0;
+  for (const std::size_t i : picks) total += from[i].size();
+  bytes_.reserve(total);
+  ends_.reserve(picks.size());
+  hashes_.reserve(picks.size());
+  for (const std::size_t i : picks) {
+    bytes_.append(from[i]);
     ends_.push_back(bytes_.size());
+    hashes_.push_back(from.hashes_[i]);
   }
-  views_.reserve(items.size());
-  hashes_.reserve(items.size());
-  for (std::size_t i = 0; i < ends_.size(); ++i) {
-    views_.push_back((*this)[i]);
-    hashes_.push_back(keyHash(views_.back()));
-  }
+  views_.reserve(picks.size());
+  for (std::size_t i = 0; i < ends_.size(); ++i) views_.push_back((*this)[i]);
 }
 
 namespace {
 
 // Looks `keys` up (each distinct key once, in order of first occurrence) and analyses on all
-// cores what the cache lacks, storing the results; `items[i]` is the item of `keys[i]`.
+// cores what the cache lacks, storing the results; `items[i]` is the item of `keys[i]`. With
+// `storing`, the store runs on a thread of its own, handed out there.
 std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const CatalogItem*>& items,
-                                                    const std::vector<std::string_view>& keys) {
+                                                    const std::vector<std::string_view>& keys,
+                                                    std::shared_future<void>* storing = nullptr) {
   KeyIndex first(keys.size());
   std::vector<std::size_t> distinct;  // index of the first item of each distinct key
   std::vector<std::size_t> of(keys.size());
@@ -250,7 +283,14 @@ std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const Cata
       missingKeys[m] = distinctKeys[missing[m]];
       computed[m] = found[missing[m]];
     }
-    analysisCache().store(missingKeys, computed);
+    auto store = [missingKeys = std::move(missingKeys), computed = std::move(computed)] {
+      analysisCache().store(missingKeys, computed);
+    };
+    if (storing && missing.size() >= 4096) {
+      *storing = std::async(std::launch::async, std::move(store)).share();
+    } else {
+      store();
+    }
   }
   std::vector<std::shared_ptr<const Analysis>> result(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) result[i] = found[of[i]];
@@ -320,6 +360,10 @@ void indexGroups(const PassAnalyses& pass, const std::vector<char>& dropped,
 
 void resolveAnalyses(PassAnalyses& pass) {
   pass.analyses = lookUp(pass.kept, pass.keys->views());
+}
+
+void resolveAnalysesStoringBeside(PassAnalyses& pass) {
+  pass.analyses = lookUp(pass.kept, pass.keys->views(), &pass.storing);
 }
 
 std::future<Originals> startIndexingOriginals(const Catalog& given) {
@@ -487,7 +531,7 @@ LiveProjection projectWith(const Catalog& given, const std::vector<Category>& ca
     }
     if (!lookUpItems.empty()) {
       if (outsideLookups) *outsideLookups = true;
-      if (pass.beforeCacheUse) pass.beforeCacheUse();
+      pass.awaitCache();
       outside = lookUp(lookUpItems, lookUpKeys);
       for (std::size_t k = 0; k < lookUpCanonicals.size(); ++k) {
         infos[lookUpCanonicals[k]] = &outside[k]->info;
@@ -516,16 +560,20 @@ LiveProjection projectWith(const Catalog& given, const std::vector<Category>& ca
 
 LiveProjection project(const Catalog& given, const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded) {
-  detail::PassAnalyses pass;
+  std::vector<const CatalogItem*> kept;
   const std::vector<CatalogItem>& items = given.items();
-  pass.kept.reserve(items.size());
+  kept.reserve(items.size());
   for (const CatalogItem& item : items) {
-    if (!excluded.contains(item.id)) pass.kept.push_back(&item);
+    if (!excluded.contains(item.id)) kept.push_back(&item);
   }
-  const detail::MemoKeys keys(pass.kept);
+  const detail::MemoKeys keys(kept);  // before the pass, whose store reads them
+  detail::PassAnalyses pass;
+  pass.kept = std::move(kept);
   pass.keys = &keys;
-  detail::resolveAnalyses(pass);
-  return detail::projectWith(given, categories, pass, nullptr);
+  detail::resolveAnalysesStoringBeside(pass);
+  LiveProjection projection = detail::projectWith(given, categories, pass, nullptr);
+  pass.awaitCache();  // the cache holds the pass's analyses when it returns, as before
+  return projection;
 }
 
 LiveProjection project(const std::vector<CatalogItem>& items,

@@ -104,8 +104,9 @@ bool JSONFileUserDefaults::saveLocked() const {
   const std::string bytes = object.dump();
   if (bytes.size() > kMaximumFileBytes) return false;  // it would read back as empty
   const std::filesystem::path directory = file_.parent_path();
-  if (!directory.empty() && !ensurePrivateDirectory(directory)) return false;
-  return writeFileAtomically(file_, bytes);
+  unsaved_ = (!directory.empty() && !ensurePrivateDirectory(directory)) ||
+             !writeFileAtomically(file_, bytes);
+  return !unsaved_;
 }
 
 std::optional<UserDefaultsValue> JSONFileUserDefaults::value(std::string_view key) const {
@@ -124,6 +125,8 @@ bool JSONFileUserDefaults::setValue(std::string_view key, UserDefaultsValue valu
   if (found == values_.end()) {
     values_.emplace(std::string(key), std::move(value));
   } else {
+    // The file holds it already: no synced rewrite (each start sets some values again).
+    if (found->second == value && !unsaved_) return true;
     found->second = std::move(value);
   }
   return saveLocked();

@@ -73,6 +73,8 @@ class JSONFileUserDefaults final : public UserDefaults {
   mutable std::mutex mutex_;
   mutable bool loaded_ = false;
   mutable Map values_;
+  // The last save failed: the file may lack what values_ holds.
+  mutable bool unsaved_ = false;
 };
 
 // The test double: the same rules, in memory only.

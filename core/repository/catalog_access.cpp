@@ -142,7 +142,9 @@ QCoro::Task<Catalog> CatalogArea::catalog(MediaKind kind, bool force, std::stop_
       }
       ensureCurrent(authGeneration, sourceGeneration, scope, stop);
       ProviderSession current = *currentProvider();
-      co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
+      Catalog loaded = co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
+      co_await awaitEnvelopeWrite(kind, stop);  // written beside the line-up
+      co_return loaded;
     }
 
     CatalogFlight flight;
@@ -175,7 +177,9 @@ QCoro::Task<Catalog> CatalogArea::catalog(MediaKind kind, bool force, std::stop_
                         sourceGeneration, scope, stop);
     }
     ProviderSession current = *currentProvider();
-    co_return co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
+    Catalog loaded = co_await projectLiveCatalog(std::move(*fetched), std::move(current), stop);
+    co_await awaitEnvelopeWrite(kind, stop);  // written beside the line-up
+    co_return loaded;
   } catch (...) {
     failure = std::current_exception();
   }

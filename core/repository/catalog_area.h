@@ -73,6 +73,11 @@ class CatalogArea : public RepositoryArea {
   // other kind unchanged.
   QCoro::Task<Catalog> projectLiveCatalog(Catalog catalog, ProviderSession session,
                                           std::stop_token stop);
+  // A loaded catalogue's envelope written on a worker after every earlier write of `kind`, so
+  // the caller projects the line-up meanwhile; awaitEnvelopeWrite waits for the last one.
+  void startEnvelopeWrite(MediaKind kind, const Catalog& catalog, const ProviderSession& session,
+                          Date savedAt);
+  QCoro::Task<void> awaitEnvelopeWrite(MediaKind kind, std::stop_token stop);
 
   // All of them describe the current provider source: resetSource() returns them to these
   // values (raising the raw live revision).
@@ -89,6 +94,8 @@ class CatalogArea : public RepositoryArea {
     std::set<std::string> projectedExcluded;
   };
   Fields fields_;
+  // Kept across source resets: the writes of one key stay in the order of their loads.
+  std::map<MediaKind, SharedTask<void>> envelopeWrites_;
 };
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 
 #include "core/async/cancellation_error.h"
 #include "core/async/linked_stop_source.h"
+#include "core/async/shared_task.h"
 #include "core/async/thread_context.h"
 #include "core/async/worker.h"
 #include "core/json/json_readers.h"
@@ -157,6 +158,21 @@ Catalog joinCategoryStreamBodies(const std::vector<std::string>& accepted,
                       session.origin, session.includesAdult);
 }
 
+// The envelope of a loaded catalogue, written once the write before it has ended (however).
+QCoro::Task<void> writeEnvelopeAfter(SharedTask<void> previous, MetadataCache cache,
+                                     Catalog catalog, std::string scope, std::string key,
+                                     Date expiresAt, Date savedAt) {
+  if (previous) {
+    try {
+      co_await previous.wait({});
+    } catch (...) {
+      // Its own loads heard of its failure.
+    }
+  }
+  co_await writeCacheOnWorker(std::move(cache), std::move(catalog), std::move(scope),
+                              std::move(key), expiresAt, savedAt);
+}
+
 }  // namespace
 
 QCoro::Task<Catalog> CatalogArea::fetchCatalog(MediaKind kind, ProviderSession session,
@@ -204,13 +220,29 @@ QCoro::Task<Catalog> CatalogArea::fetchCatalog(MediaKind kind, ProviderSession s
   s.catalogs[kind] = CacheHit<Catalog>{*catalog, savedAt, false};
   if (kind == MediaKind::live) ++s.liveRawRevision;
 
-  // Encoding a large catalogue takes a while: off the executor, awaited so that envelopes of
-  // one key are written in the order of their loads.
-  auto storing = writeCacheOnWorker(cache(), *catalog, catalogCacheScope(session),
-                                    catalogCacheKey(kind), currentProvider()->expiresAt, savedAt);
-  co_await std::move(storing);
+  // Encoding a large catalogue takes a while: off the executor, beside the line-up, which the
+  // waiters of the load project before they await the write (catalog()).
+  startEnvelopeWrite(kind, *catalog, session, savedAt);
   Catalog result = std::move(*catalog);
   co_return result;
+}
+
+void CatalogArea::startEnvelopeWrite(MediaKind kind, const Catalog& catalog,
+                                     const ProviderSession& session, Date savedAt) {
+  SharedTask<void>& last = envelopeWrites_[kind];
+  last =
+      SharedTask<void>::start([previous = last, cache = cache(), catalog,
+                               scope = catalogCacheScope(session), key = catalogCacheKey(kind),
+                               expiresAt = currentProvider()->expiresAt, savedAt](std::stop_token) {
+        return writeEnvelopeAfter(previous, cache, catalog, scope, key, expiresAt, savedAt);
+      });
+}
+
+QCoro::Task<void> CatalogArea::awaitEnvelopeWrite(MediaKind kind, std::stop_token stop) {
+  const auto running = envelopeWrites_.find(kind);
+  if (running == envelopeWrites_.end() || !running->second) co_return;
+  const SharedTask<void> write = running->second;
+  co_await write.wait(stop);
 }
 
 QCoro::Task<Catalog> CatalogArea::loadDefaultPanelMovieCategories(ProviderSession session,

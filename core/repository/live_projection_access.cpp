@@ -25,8 +25,9 @@ QCoro::Task<LiveProjection> projectOnWorker(Catalog raw, std::unordered_set<std:
                                             Date now) {
   auto project = [raw = std::move(raw), excluded = std::move(excluded), cache = std::move(cache),
                   scope = std::move(scope), expiresAt, now] {
+    // The memo is written after the line-up is handed back, off the road of the first load.
     return LiveLineup::memoisedProjection(raw, raw.categories(), excluded, cache, scope,
-                                          expiresAt, now);
+                                          expiresAt, now, LiveLineup::MemoWriting::afterwards);
   };
   co_return co_await runOnWorker(std::move(project));
 }

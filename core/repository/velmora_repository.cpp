@@ -4,16 +4,20 @@
 
 #include <utility>
 
+#include "core/lineup/live_lineup.h"
+
 namespace velmora {
 
 VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
-  // The actor and its HTTP client belong to the executor's thread: build them there.
+  // The actor and its HTTP client belong to the executor's thread: build them there. The
+  // caller does not wait for that (the client's TLS set-up reads the system's trust store):
+  // every call reaches the actor through the same thread's queue, after this.
   QMetaObject::invokeMethod(
       executor_.context(),
-      [this, &configuration] {
+      [this, configuration = std::move(configuration)]() mutable {
         actor_ = std::make_unique<RepositoryActor>(std::move(configuration));
       },
-      Qt::BlockingQueuedConnection);
+      Qt::QueuedConnection);
 }
 
 VelmoraRepository::~VelmoraRepository() {
@@ -23,6 +27,8 @@ VelmoraRepository::~VelmoraRepository() {
   // event that is never delivered, so no task ever meets freed state; tasks still suspended
   // are dropped unfinished.
   executor_.stop([this] { actor_.reset(); });
+  // A memo still being written belongs to this repository's cache directory.
+  LiveLineup::waitForMemoWrites();
 }
 
 // ---- Session ----

@@ -20,7 +20,8 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
   // and never resumed (their callers neither).
   ~VelmoraRepository() override;
 
-  // For tests: run code on the actor's thread, e.g.
+  // For tests: run code on the actor's thread (where it is built, after the constructor has
+  // returned), e.g.
   //   co_await repository.executor().run([&] { return repository.actor().sourceScope(); });
   const RepositoryExecutor& executor() const noexcept { return executor_; }
   RepositoryActor& actor() noexcept { return *actor_; }

@@ -233,11 +233,12 @@ TEST_F(SheetsTest, LongTextsWrapAndScrollInTheSmallestWindowWithoutOverlapping) 
 
 TEST_F(SheetsTest, ChannelSheetShowsItsGuideAfterLoadingAnEmptyGuideAndAFailureWithRetry) {
   const std::vector<CatalogItem>& channels = catalogue(MediaKind::live);
-  QObject* sheet = demo().object("filmDetailsSheet");
 
   // Loading, then the guide with the programme on air.
   demo().panel().setReplyDelay(QStringLiteral("get_short_epg"), std::chrono::milliseconds(1500));
   store().inspect(channels.at(0));
+  // The sheet is built when the first details are shown, and kept.
+  QObject* sheet = demo().object("filmDetailsSheet");
   ASSERT_TRUE(opened(sheet));
   EXPECT_EQ(text(sheet, "sheetSection"), "Canlı TV");
   EXPECT_NE(demo().inPopup(sheet, "Canlı izle"), nullptr);

@@ -297,12 +297,16 @@ TEST_F(RootViewTest, SettingsWindowRendersItsSectionsAndStoresTheSoundChoice) {
 }
 
 TEST_F(RootViewTest, SettingsWindowClosesWithEscOrCtrlWAndSaysWhenTheLicencesCannotOpen) {
-  auto* settings = window_->findChild<QQuickWindow*>("settingsWindow");
-  ASSERT_NE(settings, nullptr);
+  // Built by the first command, and kept.
+  EXPECT_EQ(window_->findChild<QQuickWindow*>("settingsWindow"), nullptr);
+  QQuickWindow* settings = nullptr;
   for (const auto& [key, modifiers] :
        {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_W, Qt::ControlModifier}}) {
     QMetaObject::invokeMethod(window_->findChild<QObject*>("settingsAction"), "trigger");
     settle();
+    if (settings == nullptr) settings = window_->findChild<QQuickWindow*>("settingsWindow");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(window_->findChild<QQuickWindow*>("settingsWindow"), settings);
     ASSERT_TRUE(settings->isVisible());
     QKeyEvent press(QEvent::ShortcutOverride, key, modifiers);
     QCoreApplication::sendEvent(settings, &press);

@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,7 +122,17 @@ struct DiscoveryWorld {
   }
 
   static DiscoveryWorld& shared() {
-    static DiscoveryWorld* world = new DiscoveryWorld;
+    // Never destroyed (its Qt objects would outlive the application), so its home folder is
+    // removed at exit instead of by its QTemporaryDir.
+    static DiscoveryWorld* world = [] {
+      auto* created = new DiscoveryWorld;
+      static const std::string home = created->parts.folder.path().toStdString();
+      std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+      });
+      return created;
+    }();
     return *world;
   }
 };

@@ -223,6 +223,22 @@ TEST_F(LineupFastMemo, PassesEqualThePlainProjectionColdRestartedAndWarm) {
   }
 }
 
+// Lists long enough for the paths short ones skip: the cache learns the analysed names beside
+// the projection, the memo pass takes its missed keys from the list's. Either pass leaves the
+// cache holding every analysis it made, so the plain form, run after it, analyses nothing.
+TEST_F(LineupFastMemo, LongListsEqualThePlainFormAndLeaveTheCacheHoldingTheirNames) {
+  const auto items = randomLineup(31, 12'000, "long");
+  for (const bool memoised : {false, true}) {
+    SCOPED_TRACE(memoised);
+    forgetAnalyses();
+    std::filesystem::remove_all(root_);
+    const LiveProjection fast = memoised ? pass(items) : project(items, kCategories, {});
+    const std::uint64_t before = analysedNameCount();
+    EXPECT_EQ(fast, plainProjection(items, kCategories, {}));
+    EXPECT_EQ(analysedNameCount(), before);
+  }
+}
+
 TEST_F(LineupFastMemo, AChangedMemoEntryIsReadAgainNotReused) {
   const std::vector<CatalogItem> items = {liveItem("1", "TR: Kanal D reuse", "TR | ULUSAL"),
                                           liveItem("2", "TR: ATV reuse", "TR | ULUSAL")};

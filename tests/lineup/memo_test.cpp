@@ -262,5 +262,28 @@ TEST_F(LineupMemo, TheMemoIsWrittenAsItsTreeWouldBe) {
   EXPECT_NE(file->find("\"value\":" + encodeJSON(*stored()).dump() + ","), std::string::npos);
 }
 
+// A pass that writes its memo afterwards gives the same line-up and, once written, the same
+// memo; a pass over the same file right after it reads that memo rather than analysing again.
+TEST_F(LineupMemo, AMemoWrittenAfterwardsIsTheSameAndTheNextPassWaitsForIt) {
+  const std::vector<CatalogItem> items = {item("1", "Zeta"), item("2", "Alfa"), item("3", "Beta")};
+  const LiveProjection plain = pass(items);
+  const std::optional<MemoMap> plainMemo = stored();
+  ASSERT_TRUE(plainMemo);
+  std::filesystem::remove(cache_->entryPath(kScope, kMemoCacheKey));
+  forgetAnalyses();
+
+  const auto later = [&](const std::vector<CatalogItem>& list) {
+    return memoisedProjection(Catalog(MediaKind::live, list), {}, {}, *cache_, kScope, kNow + 86400,
+                              kNow, MemoWriting::afterwards);
+  };
+  EXPECT_EQ(later(items), plain);
+  forgetAnalyses();  // the next pass can only learn the names from the memo
+  const std::uint64_t before = analysedNameCount();
+  EXPECT_EQ(later(items), plain);
+  EXPECT_EQ(analysedNameCount(), before);
+  waitForMemoWrites();
+  EXPECT_EQ(stored(), plainMemo);
+}
+
 }  // namespace
 }  // namespace velmora::LiveLineup

@@ -2,8 +2,14 @@
 
 #include <unicode/regex.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_tables.h"
+#include "core/text/folding.h"
+#include "core/text/icu_support.h"
 #include "core/text/regex_cache.h"
 
 namespace velmora::LiveLineup {
@@ -53,6 +59,35 @@ TEST(LineupTables, SmallCapitalFolding) {
       {"İıŞÇĞÖÜ", "İıŞÇĞÖÜ"},      // Turkish letters are not small capitals
   };
   for (const auto& c : cases) EXPECT_EQ(foldSmallCapitals(c.in), c.out) << c.in;
+}
+
+// The fast paths of the foldings (Latin text below U+0300, without ICU) against the ICU
+// paths, on seeded texts mixing what it takes with what it must leave to ICU: compatibility
+// characters of Latin-1 and Latin Extended, IPA small capitals, marks, prepended and joining
+// characters, ill-formed bytes.
+TEST(LineupTables, FoldingFastPathsEqualTheICUPaths) {
+  const std::vector<std::string> pieces = {
+      "a", "Z", " ", "7",  "ç",   "Ş", "ı", "İ",  "é",    "ß", " ", "ª", "²", "½", "¨", "´",
+      "µ", "ĳ", "ŀ", "ſ",  "ǆ",   "ʀ", "ɢ", "ɪ",  "ʟ",    "ɴ", "ʏ", "ʜ", "ʙ", "ᴛ", "ꜱ", "ʰ",
+      "ˢ", "́",  "̇",  "؀", "‍", "ः", "Ã", "", "Ì", "ǅ", "Ǆ", "ɐ", "ʻ", "˂"};
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 20'000; ++n) {
+    std::string text;
+    for (std::size_t k = random() % 7; k > 0; --k) text += pieces[random() % pieces.size()];
+    ASSERT_EQ(foldSmallCapitals(text), detail::foldSmallCapitalsUnicode(text)) << text;
+    ASSERT_EQ(foldedText(text), velmora::detail::foldTextUnicode(text)) << text;
+    ASSERT_EQ(foldedNameKey(text), velmora::detail::foldedKeyUnicode(text)) << text;
+  }
+  // Every scalar below U+0300 alone, beside a letter and a mark, and beside another one.
+  for (UChar32 c = 0x80; c < 0x300; ++c) {
+    std::string alone;
+    text::appendScalar(alone, c);
+    for (const std::string& text : {alone, "I" + alone + "\u0307", alone + "ß" + alone + "İ"}) {
+      ASSERT_EQ(foldedText(text), velmora::detail::foldTextUnicode(text)) << text;
+      ASSERT_EQ(foldedNameKey(text), velmora::detail::foldedKeyUnicode(text)) << text;
+      ASSERT_EQ(foldSmallCapitals(text), detail::foldSmallCapitalsUnicode(text)) << text;
+    }
+  }
 }
 
 TEST(LineupTables, FoldedTextKeepsPunctuationAndFoldsTurkishLetters) {

@@ -151,6 +151,31 @@ TEST_F(JSONFileUserDefaultsTest, AFailedWriteStillHoldsForTheProcess) {
   EXPECT_EQ(defaults.boolValue("k"), true);
 }
 
+// Each replacement is a new file (a new inode); an unchanged value leaves the file alone, unless
+// the last save failed and the file may lack it.
+TEST_F(JSONFileUserDefaultsTest, OnlyAChangeOrAnUnsavedValueRewritesTheFile) {
+  const auto inode = [](const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+  };
+  JSONFileUserDefaults defaults(file());
+  ASSERT_TRUE(defaults.setInteger("version", 3));
+  const auto written = inode(file());
+  EXPECT_TRUE(defaults.setInteger("version", 3));
+  EXPECT_EQ(inode(file()), written);
+  EXPECT_TRUE(defaults.setDouble("version", 3.0));  // another kind is a change
+  EXPECT_NE(inode(file()), written);
+
+  writePlain(root() / "blocker", "a file where the directory should be");
+  const fs::path blocked = root() / "blocker" / "user-defaults.json";
+  JSONFileUserDefaults failing(blocked);
+  EXPECT_FALSE(failing.setBool("k", true));
+  fs::remove(root() / "blocker");
+  EXPECT_TRUE(failing.setBool("k", true));
+  EXPECT_EQ(JSONFileUserDefaults(blocked).boolValue("k"), true);
+}
+
 TEST_F(JSONFileUserDefaultsTest, ConcurrentWritersLoseNothing) {
   JSONFileUserDefaults defaults(file());
   std::vector<std::thread> threads;
