@@ -48,7 +48,7 @@ using velmora::CatalogItem;
 using velmora::MediaKind;
 
 constexpr std::size_t kFilms = 50'000;
-constexpr std::size_t kPosters = 24;  // distinct demo pictures the films share
+constexpr std::size_t kPosters = 12;  // distinct demo posters the films share
 constexpr int kSwitches = 15;
 const std::string kScope = "acc-1:v1";
 
@@ -71,6 +71,9 @@ double percentile95(std::vector<double> values) {
 // Every frame of one scroll through the grid, in milliseconds.
 std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
                                  bool emptyDelegates) {
+  // Each run on an engine without the previous run's garbage.
+  engine.collectGarbage();
+  settle();
   QQmlComponent component(&engine);
   component.setData(R"(
     import QtQuick
@@ -187,7 +190,7 @@ int main(int argc, char** argv) {
   velmora::ArtworkCache::setShared(&artwork);
   std::vector<std::string> posterURLs;
   for (std::size_t seed = 0; seed < kPosters; ++seed) {
-    posterURLs.push_back(velmora::fake::demoArtworkURL(pictures, "movie", seed));
+    posterURLs.push_back(velmora::fake::demoArtworkURL(pictures, "poster", seed));
   }
 
   std::vector<CatalogItem> films = velmora::bench::generateBrowseFilms(kFilms, 20270101);
@@ -199,6 +202,11 @@ int main(int argc, char** argv) {
   for (const std::string& url : posterURLs) {
     QFuture<QImage> load = artwork.loadImage(QString::fromStdString(url), velmora::ArtworkVariant::poster);
     while (!load.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // A poster missing from the cache would leave its cards on their placeholders.
+    if (load.result().isNull()) {
+      std::fprintf(stderr, "poster %s did not load\n", url.c_str());
+      return 1;
+    }
   }
 
   // The store on a repository that answers at once with the films.
@@ -235,7 +243,10 @@ int main(int argc, char** argv) {
         velmora::bench::Figure{"grid-scroll-empty-cells", rectangles, "ms"});
   }
 
-  // route-switch.
+  // route-switch, on an engine without the grid runs' garbage (tens of thousands of cards made
+  // and dropped): a loop of processEvents() gives the collector no idle time of its own.
+  engine.collectGarbage();
+  settle();
   store.start();
   while (!store.session() || store.catalogs().size() < 3 || !store.loadingKinds().empty()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

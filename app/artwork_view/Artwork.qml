@@ -17,6 +17,9 @@ Item {
     property string icon: "film"
     // The size class: ArtworkVariant 192 (logo), 512 (poster) or 1400 (feature).
     property int variant: 512
+    // Rounded corners, drawn in `surround` (the colour around the view) over what lies under.
+    property real cornerRadius: 0
+    property color surround: "transparent"
     readonly property bool hasImage: picture.hasImage
 
     // No clip: the picture is placed inside the frame (a filling one by its source rectangle),
@@ -25,16 +28,24 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        // Hidden items are given scene graph nodes too: no rounded one while a picture covers it.
+        visible: !picture.coversFrame
+        radius: picture.coversFrame ? 0 : artwork.cornerRadius
         color: artwork.fit ? "white" : Style.Palette.surface
     }
 
-    SymbolIcon {
-        objectName: "artworkPlaceholder"
+    // Made only while there is no picture: grids make views by the dozen, mostly with their
+    // pictures already in memory.
+    Loader {
         anchors.centerIn: parent
-        visible: !picture.hasImage
-        name: artwork.icon
-        tone: artwork.fit ? "gray" : "secondary"
-        size: 30
+        active: !picture.hasImage
+        visible: active
+        sourceComponent: SymbolIcon {
+            objectName: "artworkPlaceholder"
+            name: artwork.icon
+            tone: artwork.fit ? "gray" : "secondary"
+            size: 30
+        }
     }
 
     ArtworkImage {
@@ -44,5 +55,7 @@ Item {
         url: artwork.url
         variant: artwork.variant
         fit: artwork.fit
+        cornerRadius: artwork.cornerRadius
+        surround: artwork.surround
     }
 }

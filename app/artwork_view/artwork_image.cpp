@@ -34,8 +34,24 @@ void ArtworkImage::setVariant(int value) {
 
 void ArtworkImage::setFit(bool fit) {
   if (fit == fit_) return;
+  const bool covered = coversFrame();
   fit_ = fit;
   Q_EMIT fitChanged();
+  if (covered != coversFrame()) Q_EMIT coversFrameChanged();
+  update();
+}
+
+void ArtworkImage::setCornerRadius(qreal radius) {
+  if (qFuzzyCompare(radius, cornerRadius_)) return;
+  cornerRadius_ = radius;
+  Q_EMIT cornerRadiusChanged();
+  update();
+}
+
+void ArtworkImage::setSurround(const QColor& colour) {
+  if (colour == surround_) return;
+  surround_ = colour;
+  Q_EMIT surroundChanged();
   update();
 }
 
@@ -69,11 +85,13 @@ void ArtworkImage::refresh() {
 
 void ArtworkImage::show(const QImage& image) {
   const bool had = hasImage();
+  const bool covered = coversFrame();
   if (image.isNull() && shown_.isNull()) return;
   shown_ = image;
   textureStale_ = true;
   update();
   if (had != hasImage()) Q_EMIT hasImageChanged();
+  if (covered != coversFrame()) Q_EMIT coversFrameChanged();
 }
 
 ArtworkImage::Placement ArtworkImage::place(QSizeF picture, QRectF bounds, bool fit) {
@@ -110,29 +128,33 @@ QSGNode* ArtworkImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   const Placement placement = place(QSizeF(shown_.size()), boundingRect(), fit_);
   // The software scene graph scales a picture smoothly on every frame it draws; a grid of
   // posters then spends most of each frame on that. There the picture is scaled once, to the
-  // pixels it covers, and drawn as it is.
+  // pixels it covers, and drawn as it is. Rounded corners are painted into the picture once
+  // on any scene graph.
   const bool software =
       window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
   const double ratio = window()->effectiveDevicePixelRatio();
   const QSize pixels(static_cast<int>(std::ceil(placement.target.width() * ratio)),
                      static_cast<int>(std::ceil(placement.target.height() * ratio)));
+  const QRect source = placement.source.toAlignedRect();
   const bool scale = software && !pixels.isEmpty() && pixels.width() < shown_.width();
-  if (scale && pixels != scaledSize_) textureStale_ = true;
-  if (!scale && !scaledSize_.isEmpty()) textureStale_ = true;
+  const bool round = cornerRadius_ > 0 && !pixels.isEmpty() && !source.isEmpty();
+  std::optional<PictureRecipe> recipe;
+  if (scale) {
+    recipe = PictureRecipe{source, pixels, round ? cornerRadius_ * ratio : 0, surround_};
+  } else if (round) {
+    // At the picture's own resolution: the radius in its pixels.
+    recipe = PictureRecipe{source, source.size(),
+                           cornerRadius_ * source.width() / placement.target.width(), surround_};
+  }
+  if (recipe != recipe_) textureStale_ = true;
   if (textureStale_) {
-    if (scale) {
-      const QImage part = shown_.copy(placement.source.toAlignedRect())
-                              .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      node->setTexture(window()->createTextureFromImage(part));
-      scaledSize_ = pixels;
-    } else {
-      node->setTexture(window()->createTextureFromImage(shown_));
-      scaledSize_ = QSize();
-    }
+    node->setTexture(window()->createTextureFromImage(
+        recipe ? preparedPicture(key_, shown_, *recipe) : shown_));
+    recipe_ = recipe;
     textureStale_ = false;
   }
   node->setRect(placement.target);
-  node->setSourceRect(scale ? QRectF(QPointF(0, 0), QSizeF(pixels)) : placement.source);
+  node->setSourceRect(recipe ? QRectF(QPointF(0, 0), QSizeF(recipe->pixels)) : placement.source);
   return node;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
@@ -8,7 +9,9 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
+#include "app/artwork_view/prepared_picture.h"
 #include "core/artwork/artwork_variant.h"
 
 namespace velmora {
@@ -28,6 +31,13 @@ class ArtworkImage : public QQuickItem {
   Q_PROPERTY(int variant READ variant WRITE setVariant NOTIFY variantChanged)
   Q_PROPERTY(bool fit READ fit WRITE setFit NOTIFY fitChanged)
   Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
+  // Whether the picture shown hides all of the frame (an opaque picture filling it): what
+  // lies under it need not be drawn.
+  Q_PROPERTY(bool coversFrame READ coversFrame NOTIFY coversFrameChanged)
+  // Rounds the picture's corners where it is drawn, painting them in `surround` (the colour
+  // around the view): one opaque picture draws far faster than a picture under a mask.
+  Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+  Q_PROPERTY(QColor surround READ surround WRITE setSurround NOTIFY surroundChanged)
 
  public:
   explicit ArtworkImage(QQuickItem* parent = nullptr);
@@ -40,6 +50,11 @@ class ArtworkImage : public QQuickItem {
   bool fit() const { return fit_; }
   void setFit(bool fit);
   bool hasImage() const { return !shown_.isNull(); }
+  bool coversFrame() const { return hasImage() && !fit_ && !shown_.hasAlphaChannel(); }
+  qreal cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(qreal radius);
+  QColor surround() const { return surround_; }
+  void setSurround(const QColor& colour);
 
   // Where the picture goes inside `bounds` and which part of it shows: the whole picture
   // centred inside when fitting, the centre of the picture over all of `bounds` when filling.
@@ -54,6 +69,9 @@ class ArtworkImage : public QQuickItem {
   void variantChanged();
   void fitChanged();
   void hasImageChanged();
+  void coversFrameChanged();
+  void cornerRadiusChanged();
+  void surroundChanged();
 
  protected:
   void componentComplete() override;
@@ -66,12 +84,13 @@ class ArtworkImage : public QQuickItem {
   QString url_;
   ArtworkVariant variant_ = ArtworkVariant::poster;
   bool fit_ = false;
+  qreal cornerRadius_ = 0;
+  QColor surround_ = Qt::transparent;
   QString key_;
   QImage shown_;
   bool textureStale_ = false;
-  // On the software scene graph: the pixel size of the pre-scaled texture shown (empty: the
-  // picture itself).
-  QSize scaledSize_;
+  // How the texture shown was prepared from the picture (none: the picture itself).
+  std::optional<PictureRecipe> recipe_;
   std::unique_ptr<QFutureWatcher<QImage>> load_;
 };
 

@@ -27,6 +27,9 @@ AbstractButton {
     signal toggleFavorite()
 
     readonly property bool highlighted: hovered || activeFocus
+    // Whether the card was ever highlighted: its play overlay exists from then on.
+    property bool everHighlighted: false
+    onHighlightedChanged: if (highlighted) everHighlighted = true
     readonly property bool live: kind === "live"
 
     objectName: title
@@ -72,97 +75,115 @@ AbstractButton {
             width: card.width
             height: Math.round(width / BrowseFormat.artworkAspect(card.kind))
 
+            // A poster rounds its own corners; a logo is fitted on white, so its tile's are masked.
+            Artwork {
+                anchors.fill: parent
+                visible: !card.live
+                url: card.live ? "" : card.artworkURL
+                fit: false
+                icon: "film"
+                variant: 512
+                cornerRadius: 8
+                surround: card.surround
+            }
             Loader {
                 anchors.fill: parent
-                sourceComponent: card.live ? channelTile : poster
-            }
-            Component {
-                id: channelTile
-                ChannelArtwork { title: card.title; artworkURL: card.artworkURL }
-            }
-            Component {
-                id: poster
-                Artwork { url: card.artworkURL; fit: false; icon: "film"; variant: 512 }
+                active: card.live
+                visible: active
+                sourceComponent: Item {
+                    ChannelArtwork { anchors.fill: parent; title: card.title; artworkURL: card.artworkURL }
+                    CornerMask { cornerRadius: 8; surround: card.surround }
+                }
             }
 
-            Rectangle {
-                objectName: "playOverlay"
+            // The decorations are made only once they show: a grid makes a card for every cell
+            // that scrolls in, and most are never highlighted, focused or favourites.
+            Loader {
                 anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.2)
-                opacity: card.highlighted ? 1 : 0
-                visible: opacity > 0
-                Behavior on opacity {
-                    enabled: !BrowseMotion.reduceMotion
-                    NumberAnimation { duration: BrowseMotion.highlightDuration; easing.type: Easing.OutQuad }
-                }
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 44
-                    height: 44
-                    radius: 22
-                    color: Qt.rgba(0, 0, 0, 0.65)
-                    SymbolIcon {
+                active: card.everHighlighted
+                visible: active
+                sourceComponent: Rectangle {
+                    id: overlay
+                    objectName: "playOverlay"
+                    // Set once made, so the first highlight fades in like the later ones.
+                    property bool made: false
+                    radius: 8
+                    color: Qt.rgba(0, 0, 0, 0.2)
+                    opacity: made && card.highlighted ? 1 : 0
+                    visible: opacity > 0
+                    Component.onCompleted: made = true
+                    Behavior on opacity {
+                        enabled: !BrowseMotion.reduceMotion
+                        NumberAnimation { duration: BrowseMotion.highlightDuration; easing.type: Easing.OutQuad }
+                    }
+                    Rectangle {
                         anchors.centerIn: parent
-                        anchors.horizontalCenterOffset: 1
-                        name: "play.fill"
-                        tone: "text"
-                        size: 19
+                        width: 44
+                        height: 44
+                        radius: 22
+                        color: Qt.rgba(0, 0, 0, 0.65)
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            anchors.horizontalCenterOffset: 1
+                            name: "play.fill"
+                            tone: "text"
+                            size: 19
+                        }
                     }
                 }
             }
 
-            Rectangle {
-                objectName: "favoriteBadge"
-                visible: card.favorite
+            Loader {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 6
-                width: 25
-                height: 25
-                radius: 12.5
-                color: Qt.rgba(0, 0, 0, 0.76)
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: "heart.fill"
-                    tone: "text"
-                    size: 11
+                active: card.favorite
+                visible: active
+                sourceComponent: Rectangle {
+                    objectName: "favoriteBadge"
+                    width: 25
+                    height: 25
+                    radius: 12.5
+                    color: Qt.rgba(0, 0, 0, 0.76)
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "heart.fill"
+                        tone: "text"
+                        size: 11
+                    }
                 }
             }
 
-            CornerMask { cornerRadius: 8; surround: card.surround }
-
-            FocusRing {
-                objectName: "focusRing"
-                visible: card.visualFocus
-                cornerRadius: 8
+            Loader {
+                anchors.fill: parent
+                active: card.visualFocus
+                visible: active
+                sourceComponent: FocusRing {
+                    objectName: "focusRing"
+                    cornerRadius: 8
+                }
             }
         }
 
-        Column {
-            width: card.width - 23
+        // The title and the kind-and-year line, beside the options button.
+        CardCaption {
+            objectName: "cardCaption"
+            width: card.width
+            textWidth: card.width - 23
+            // The options button's symbol, drawn with the text: one picture less per card.
+            symbol: Resources.icon("ellipsis", "secondary")
+            symbolSize: 13
+            symbolFrame: Qt.size(options.width, options.height)
+            title: card.title
+            detail: card.metadataLine
+            titleFont.pixelSize: 14
+            titleFont.weight: Font.DemiBold
+            detailFont.pixelSize: 11
+            titleColor: Style.Palette.text
+            detailColor: Style.Palette.secondaryText
+            titleLines: 2
             spacing: 3
-            Text {
-                objectName: "cardTitle"
-                width: parent.width
-                text: card.title
-                textFormat: Text.PlainText
-                color: Style.Palette.text
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "cardMetadata"
-                width: parent.width
-                text: card.metadataLine
-                textFormat: Text.PlainText
-                color: Style.Palette.secondaryText
-                font.pixelSize: 11
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
+            surround: card.surround
         }
     }
 
@@ -186,18 +207,17 @@ AbstractButton {
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: "İçerik seçenekleri"
-        background: Rectangle {
-            radius: 5
-            color: Style.Palette.text
-            opacity: options.hovered || options.visualFocus ? 0.1 : 0
-        }
-        contentItem: Item {
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: "ellipsis"
-                size: 13
+        background: Loader {
+            active: options.hovered || options.visualFocus
+            visible: active
+            sourceComponent: Rectangle {
+                radius: 5
+                color: Style.Palette.text
+                opacity: 0.1
             }
         }
+        // Its symbol is drawn by the caption under it.
+        contentItem: null
         onClicked: card.openMenu(options, 0, options.height)
         Keys.onReturnPressed: clicked()
     }

@@ -51,6 +51,8 @@
 
 namespace velmora {
 
+struct HomeFeaturedPart;
+
 // The application's one state object, on the user-interface thread. Every screen reads the
 // session, the sign-in flow and the navigation from here and acts through it; the repository is
 // reached only through its interface. Asynchronous work copies the revision tokens it depends
@@ -571,7 +573,7 @@ class AppStore final : public QObject {
   static QCoro::Task<void> libraryChild(QPointer<AppStore> self, bool force, std::stop_token stop);
   static QCoro::Task<void> recentChild(QPointer<AppStore> self, std::stop_token stop);
   void publishCatalog(MediaKind kind, Catalog catalog, std::optional<ChannelDirectory> directory,
-                      int epoch);
+                      std::optional<SharedItems> homeChannels, int epoch);
   void catalogFailed(MediaKind kind, const std::exception_ptr& error);
   void removeLoadingKind(MediaKind kind);
   void setLibrary(PersonalLibrary library);
@@ -586,6 +588,9 @@ class AppStore final : public QObject {
   struct ItemsSource {
     std::optional<SharedItems> items;
     std::array<Catalog, 3> catalogs;  // films, series, live
+    // The home page's channels of each catalogue, when made with it (else the build makes them).
+    std::array<std::optional<SharedItems>, 3> homeChannels;
+    std::shared_ptr<const HomeFeaturedPart> homeFeatured;  // the last home build's, if any
     std::uint64_t stamp = 0;
 
     bool empty() const;
@@ -659,6 +664,10 @@ class AppStore final : public QObject {
   std::map<MediaKind, Catalog> catalogs_;
   std::set<MediaKind> loadingKinds_;
   ChannelDirectory channels_;
+  // The home page's channels of a catalogue, made off this thread when the catalogue came, and
+  // the films' and series' part of the last home page built.
+  std::map<MediaKind, SharedItems> homeChannels_;
+  std::shared_ptr<const HomeFeaturedPart> homeFeatured_;
   // The combined list, built on first use after the catalogues changed.
   mutable std::optional<SharedItems> combined_;
   std::uint64_t catalogStamp_ = 0;  // changes with every change of `catalogs_`

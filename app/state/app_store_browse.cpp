@@ -5,13 +5,16 @@
 // of key cancels the running task and starts the next, so a burst of keystrokes ends in one
 // search 100 ms after the last. Both re-check their inputs after every suspension.
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "app/state/app_store.h"
 #include "app/state/presentation_builder.h"
 #include "app/state/selector_text.h"
+#include "core/async/cancellation_error.h"
 #include "core/async/sleep.h"
 #include "core/async/worker.h"
+#include "core/browse/discovery.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -222,33 +225,54 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   if (source.empty()) co_return;  // an earlier presentation stays
 
   const Date day = environment_.wallClock->now();
-  auto build = [route, source, category, revision, day] {
+  // What a build gives back: the combined list when it made one, and the home page's featured
+  // part when it made or reused one.
+  struct Built {
+    std::optional<SharedItems> combined;
+    BrowsePresentation presentation;
+    std::shared_ptr<const HomeFeaturedPart> homeFeatured;
+  };
+  // A build superseded meanwhile (a newer catalogue, another route shown) stops between its
+  // stages rather than holding cores the current builds need.
+  auto build = [route, source, category, revision, day, stop] {
+    throwIfCancelled(stop);
     // The home page's shelves read the catalogues where they are: joining 100,000 items
     // first would cost more than the shelves.
     if (!source.items && category.empty()) {
-      std::vector<const std::vector<CatalogItem>*> lists;
-      for (const Catalog& catalog : source.catalogs) lists.push_back(&catalog.items());
-      return std::pair(std::optional<SharedItems>(), buildHomePresentation(lists, revision, day));
+      std::vector<const std::vector<CatalogItem>*> channels;
+      std::array<std::vector<CatalogItem>, 3> made;
+      for (std::size_t i = 0; i < source.catalogs.size(); ++i) {
+        const std::optional<SharedItems>& ready = source.homeChannels[i];
+        if (!ready) made[i] = Discovery::homeChannels(source.catalogs[i].items());
+        channels.push_back(ready ? &ready->items() : &made[i]);
+      }
+      auto [presentation, part] = buildHomePresentation(source.catalogs, channels,
+                                                        source.homeFeatured, revision, day, stop);
+      return Built{std::nullopt, std::move(presentation), std::move(part)};
     }
     SharedItems items = source.resolve();
-    BrowsePresentation built = buildPresentation(route, items.items(), category, revision, day);
-    return std::pair(std::optional<SharedItems>(std::move(items)), std::move(built));
+    BrowsePresentation built =
+        buildPresentation(route, items.items(), category, revision, day, stop);
+    return Built{std::move(items), std::move(built), nullptr};
   };
-  std::optional<std::pair<std::optional<SharedItems>, BrowsePresentation>> outcome;
+  std::optional<Built> outcome;
   try {
     outcome = co_await runOnWorker(std::move(build));
   } catch (...) {
     co_return;  // nothing to show for it; the earlier presentation stays
   }
   if (!self) co_return;
-  if (outcome->first) adoptCombined(source, *outcome->first);
+  if (outcome->combined) adoptCombined(source, *outcome->combined);
+  // Kept even when this build is not shown: the part names what it was made of, so the next
+  // build reuses it only where it holds.
+  if (outcome->homeFeatured) homeFeatured_ = outcome->homeFeatured;
   if (stop.stop_requested()) co_return;
   // The route shown must still be this one; a route prepared ahead only needs its own inputs.
   if ((shown && route_ != route) || revisionOf(route) != revision ||
       selectionOf(route).category != category) {
     co_return;
   }
-  presentations_[route] = std::move(outcome->second);
+  presentations_[route] = std::move(outcome->presentation);
   Q_EMIT presentationsChanged();
 }
 

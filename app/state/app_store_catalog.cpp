@@ -10,6 +10,7 @@
 #include "app/state/user_message.h"
 #include "core/async/captured.h"
 #include "core/async/worker.h"
+#include "core/browse/discovery.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -90,7 +91,11 @@ AppStore::ItemsSource AppStore::itemsSourceOf(AppRoute route) const {
     if (const auto found = catalogs_.find(order[i]); found != catalogs_.end()) {
       source.catalogs[i] = found->second;
     }
+    if (const auto found = homeChannels_.find(order[i]); found != homeChannels_.end()) {
+      source.homeChannels[i] = found->second;
+    }
   }
+  source.homeFeatured = homeFeatured_;
   source.stamp = catalogStamp_;
   return source;
 }
@@ -217,14 +222,29 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
   const auto repository = self->repository_;
   std::optional<Catalog> catalog;
   std::optional<ChannelDirectory> directory;
+  std::optional<SharedItems> homeChannels;
   std::exception_ptr failure;
   try {
     auto call = repository->catalog(kind, force, stop);
     catalog = co_await call;
     if (kind == MediaKind::live) {
-      // Indexing tens of thousands of channels stays off the user-interface thread.
-      auto index = [items = SharedItems(*catalog)] { return ChannelDirectory(items.items()); };
-      directory = co_await runOnWorker(std::move(index));
+      // Indexing tens of thousands of channels stays off the user-interface thread, and so does
+      // ordering them for the home page, whose later rebuilds (as films and series come) then
+      // reuse the order. The two run side by side.
+      const SharedItems items(*catalog);
+      auto index = [items] { return ChannelDirectory(items.items()); };
+      auto order = [items] { return SharedItems(Discovery::homeChannels(items.items())); };
+      auto indexing = runOnWorker(std::move(index));
+      auto ordering = runOnWorker(std::move(order));
+      // Both are awaited whatever the first gives, so no job ends after its awaiter is gone.
+      std::exception_ptr indexFailure;
+      try {
+        directory = co_await indexing;
+      } catch (...) {
+        indexFailure = std::current_exception();
+      }
+      homeChannels = co_await ordering;
+      if (indexFailure) std::rethrow_exception(indexFailure);
     }
   } catch (...) {
     failure = std::current_exception();
@@ -235,14 +255,21 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
     self->catalogFailed(kind, failure);
     co_return;
   }
-  self->publishCatalog(kind, std::move(*catalog), std::move(directory), epoch);
+  self->publishCatalog(kind, std::move(*catalog), std::move(directory), std::move(homeChannels),
+                       epoch);
 }
 
 void AppStore::publishCatalog(MediaKind kind, Catalog catalog,
-                              std::optional<ChannelDirectory> directory, int epoch) {
+                              std::optional<ChannelDirectory> directory,
+                              std::optional<SharedItems> homeChannels, int epoch) {
   const auto count = static_cast<std::int64_t>(catalog.items().size());
   catalogs_[kind] = std::move(catalog);
   if (directory) channels_ = std::move(*directory);
+  if (homeChannels) {
+    homeChannels_[kind] = std::move(*homeChannels);
+  } else {
+    homeChannels_.erase(kind);
+  }
   combined_.reset();
   ++catalogStamp_;
   renewBrowseRevision(AppRoute::home);

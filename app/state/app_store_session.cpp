@@ -106,6 +106,8 @@ void AppStore::clearScopedState() {
   setPreparingPlayback(false);
   setDetails(std::nullopt);
   setFilmDetails(std::nullopt);
+  homeChannels_.clear();
+  homeFeatured_.reset();
   if (!catalogs_.empty()) {
     catalogs_.clear();
     ++catalogStamp_;

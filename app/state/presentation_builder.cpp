@@ -1,5 +1,6 @@
 #include "app/state/presentation_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -36,7 +37,8 @@ std::optional<MediaKind> kindOfRoute(AppRoute route) {
 }  // namespace
 
 BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
-                                     const std::string& category, const UUID& revision, Date day) {
+                                     const std::string& category, const UUID& revision, Date day,
+                                     std::stop_token stop) {
   BrowsePresentation presentation;
   presentation.revision = revision;
   presentation.category = category;
@@ -56,20 +58,49 @@ BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogIt
     presentation.shelves = std::move(shelves);
     return presentation;
   }
-  Discovery::Presentation discovery = Discovery::presentation(kindOfRoute(route), items, day);
+  Discovery::Presentation discovery =
+      Discovery::presentation(kindOfRoute(route), items, day, std::move(stop));
   presentation.hero = std::move(discovery.hero);
   presentation.shelves = std::move(discovery.shelves);
   return presentation;
 }
 
-BrowsePresentation buildHomePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
-                                         const UUID& revision, Date day) {
+namespace {
+
+bool holdsFilmsOrSeries(const Catalog& catalog) {
+  return std::any_of(catalog.items().begin(), catalog.items().end(), [](const CatalogItem& item) {
+    return item.kind == MediaKind::movie || item.kind == MediaKind::series;
+  });
+}
+
+}  // namespace
+
+std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> buildHomePresentation(
+    const std::array<Catalog, 3>& catalogs,
+    const std::vector<const std::vector<CatalogItem>*>& channels,
+    const std::shared_ptr<const HomeFeaturedPart>& earlier, const UUID& revision, Date day,
+    std::stop_token stop) {
+  std::string dayKey = Discovery::dayKey(day);
+  std::array<bool, 3> holds{};
+  bool reusable = earlier && earlier->dayKey == dayKey;
+  for (std::size_t i = 0; i < catalogs.size(); ++i) {
+    const bool same = earlier && &earlier->catalogs[i].items() == &catalogs[i].items();
+    holds[i] = same ? earlier->holdsFilmsOrSeries[i] : holdsFilmsOrSeries(catalogs[i]);
+    reusable = reusable && (same || (!holds[i] && !earlier->holdsFilmsOrSeries[i]));
+  }
+  std::shared_ptr<const HomeFeaturedPart> part = earlier;
+  if (!reusable) {
+    std::vector<const std::vector<CatalogItem>*> lists;
+    for (const Catalog& catalog : catalogs) lists.push_back(&catalog.items());
+    part = std::make_shared<const HomeFeaturedPart>(HomeFeaturedPart{
+        catalogs, holds, std::move(dayKey), Discovery::homeFeatured(lists, day, std::move(stop))});
+  }
   BrowsePresentation presentation;
   presentation.revision = revision;
-  Discovery::Presentation discovery = Discovery::homePresentation(lists, day);
+  Discovery::Presentation discovery = Discovery::homePresentation(part->featured, channels);
   presentation.hero = std::move(discovery.hero);
   presentation.shelves = std::move(discovery.shelves);
-  return presentation;
+  return {std::move(presentation), std::move(part)};
 }
 
 }  // namespace velmora

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <array>
+#include <memory>
+#include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/state/app_route.h"
 #include "app/state/browse_selection.h"
+#include "core/browse/discovery.h"
+#include "core/model/catalog.h"
 #include "core/model/catalog_item.h"
 #include "core/model/date.h"
 #include "core/model/uuid.h"
@@ -14,13 +20,32 @@ namespace velmora {
 // The prepared content of a route for its items, its selected category and its revision: the
 // category's items when one is chosen; else on the favourites route one shelf per kind (films,
 // series, channels, episodes); else the day's hero and shelves of the route's kind (all kinds
-// on the home page). Pure; runs on a worker.
+// on the home page). Pure; runs on a worker. A requested `stop` (a newer build superseded this
+// one) ends it between its stages with CancellationError.
 BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
-                                     const std::string& category, const UUID& revision, Date day);
+                                     const std::string& category, const UUID& revision, Date day,
+                                     std::stop_token stop = {});
 
-// The home page's presentation with no category chosen, for the items of `lists` one list after
-// another: what buildPresentation gives for them joined, without joining them.
-BrowsePresentation buildHomePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
-                                         const UUID& revision, Date day);
+// The films' and series' part of a home page made earlier (Discovery::homeFeatured), with the
+// catalogues it was made of (held, so that their lists stay theirs) and the day.
+struct HomeFeaturedPart {
+  std::array<Catalog, 3> catalogs;
+  std::array<bool, 3> holdsFilmsOrSeries{};
+  std::string dayKey;
+  Discovery::HomeFeatured featured;
+};
+
+// The home page's presentation with no category chosen, for the items of `catalogs` one after
+// another: what buildPresentation gives for them joined, without joining them. `channels[i]`
+// holds the home channels of `catalogs[i]` (Discovery::homeChannels), made beforehand. The
+// featured part is `earlier`'s when that was made on the same day of the same films and series
+// (each catalogue the same list, or one without films and series then and now): the home page
+// is rebuilt as each catalogue comes, and a live catalogue changes none of it. Gives the part
+// it used beside the presentation.
+std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> buildHomePresentation(
+    const std::array<Catalog, 3>& catalogs,
+    const std::vector<const std::vector<CatalogItem>*>& channels,
+    const std::shared_ptr<const HomeFeaturedPart>& earlier, const UUID& revision, Date day,
+    std::stop_token stop = {});
 
 }  // namespace velmora

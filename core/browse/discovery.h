@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,13 +40,41 @@ struct Presentation {
 std::vector<CatalogItem> hero(const std::vector<CatalogItem>& items, Date day);
 
 // Hero and shelves of a tab: `kind` is the tab's kind, nothing for the home page (whose items
-// are the films, series and live channels together).
+// are the films, series and live channels together). A requested `stop` ends the work between
+// its stages with CancellationError.
 Presentation presentation(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
-                          Date day);
+                          Date day, std::stop_token stop = {});
 
 // The home page's presentation of several lists taken one after another, equal to
 // `presentation(std::nullopt, <the lists joined in order>, day)` without joining them.
-Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day);
+Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
+                              std::stop_token stop = {});
+
+// The home page's channel shelf of one list: its live items in line-up order, the first twelve.
+// A list's part depends on that list alone, so it can be made once, when the list arrives.
+std::vector<CatalogItem> homeChannels(const std::vector<CatalogItem>& items);
+
+// The same home page with each list's homeChannels made beforehand (`channels[i]` those of
+// `lists[i]`).
+Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
+                              const std::vector<const std::vector<CatalogItem>*>& channels,
+                              Date day, std::stop_token stop = {});
+
+// The part of the home page its films and series make: the hero and the featured shelves. It
+// depends on the films and series of the lists alone.
+struct HomeFeatured {
+  std::vector<CatalogItem> hero;
+  std::vector<Shelf> shelves;
+
+  friend bool operator==(const HomeFeatured&, const HomeFeatured&) = default;
+};
+HomeFeatured homeFeatured(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
+                          std::stop_token stop = {});
+
+// The home page from its parts: `featured` the homeFeatured of the lists, `channels[i]` the
+// homeChannels of list i.
+Presentation homePresentation(HomeFeatured featured,
+                              const std::vector<const std::vector<CatalogItem>*>& channels);
 
 // The shelves of `presentation` alone.
 std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,

@@ -364,20 +364,32 @@ Refs dailyMix(const Refs& items, std::string_view seed) {
 }
 
 SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding) {
-  std::unordered_set<std::string> seenIDs, seenTitles;  // membership only
-  for (const CatalogItem* item : excluding) {
-    seenIDs.insert(canonical(idKey(*item)));
-    seenTitles.insert(titleKey(*item));
+  // The keys are pure and cost ICU work per title: made first (on all cores for a long list),
+  // so the pass in order only looks them up.
+  Refs listed;
+  for (const CatalogItem* item : items) {
+    if (item->kind == kind) listed.push_back(item);
+  }
+  ListingKeys keys(listed.size()), excluded(excluding.size());
+  parallelFor(listed.size(), [&](std::size_t i) { keys.make(i, *listed[i]); });
+  for (std::size_t i = 0; i < excluding.size(); ++i) excluded.make(i, *excluding[i]);
+  // Membership only.
+  ViewTable<char> seenIDs(excluding.size() + listed.size());
+  ViewTable<char> seenTitles(excluding.size() + listed.size());
+  for (std::size_t i = 0; i < excluding.size(); ++i) {
+    seenIDs.tryEmplace(excluded.ids[i], excluded.idHashes[i], 0);
+    seenTitles.tryEmplace(excluded.titles[i], excluded.titleHashes[i], 0);
   }
   SplitRefs split;
   std::size_t picks = 0;
-  for (const CatalogItem* item : items) {
-    if (item->kind != kind) continue;
-    std::string id = canonical(idKey(*item));
-    std::string title = titleKey(*item);
-    if (seenIDs.contains(id) || seenTitles.contains(title)) continue;
-    seenIDs.insert(std::move(id));
-    seenTitles.insert(std::move(title));
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const CatalogItem* item = listed[i];
+    if (seenIDs.find(keys.ids[i], keys.idHashes[i]) ||
+        seenTitles.find(keys.titles[i], keys.titleHashes[i])) {
+      continue;
+    }
+    seenIDs.tryEmplace(keys.ids[i], keys.idHashes[i], 0);
+    seenTitles.tryEmplace(keys.titles[i], keys.titleHashes[i], 0);
     if (picks++ < splitLeadCapacity) {
       split.lead.push_back(item);
       continue;
@@ -438,57 +450,66 @@ Refs homeHero(const Refs& candidates, std::string_view seed) {
   return hero;
 }
 
-Refs uniqueMovies(const Refs& items, std::string_view seed) {
-  Refs movies;
-  for (const CatalogItem* item : items) {
-    if (item->kind == MediaKind::movie) movies.push_back(item);
-  }
-  Refs result;
-  // The keys are pure and cost ICU work per title: made on all cores first, with their hashes
-  // and the artwork test, so the pass in order below touches no item it does not keep.
-  const Refs mixed = dailyMix(movies, seed);
-  std::vector<std::string> ids(mixed.size()), titles(mixed.size());
-  std::vector<std::size_t> idHashes(mixed.size()), titleHashes(mixed.size());
-  std::vector<char> artwork(mixed.size());
-  parallelFor(mixed.size(), [&](std::size_t i) {
-    ids[i] = idKey(*mixed[i]);
-    if (!text::isASCII(ids[i])) ids[i] = text::nfc(ids[i]);
-    titles[i] = titleKey(*mixed[i]);
-    idHashes[i] = std::hash<std::string_view>{}(ids[i]);
-    titleHashes[i] = std::hash<std::string_view>{}(titles[i]);
-    artwork[i] = !mixed[i]->artworkURL.empty();
-  });
-  ViewTable<std::size_t> slotOfID(mixed.size()), slotOfTitle(mixed.size());
-  std::vector<std::size_t> keptFrom;  // the position in `mixed` of each result's item
-  for (std::size_t i = 0; i < mixed.size(); ++i) {
-    std::size_t* byID = slotOfID.find(ids[i], idHashes[i]);
-    std::size_t* byTitle = slotOfTitle.find(titles[i], titleHashes[i]);
+ListingKeys::ListingKeys(std::size_t count)
+    : ids(count), titles(count), idHashes(count), titleHashes(count), artwork(count) {}
+
+void ListingKeys::make(std::size_t i, const CatalogItem& item) {
+  ids[i] = idKey(item);
+  if (!text::isASCII(ids[i])) ids[i] = text::nfc(ids[i]);
+  titles[i] = titleKey(item);
+  idHashes[i] = std::hash<std::string_view>{}(ids[i]);
+  titleHashes[i] = std::hash<std::string_view>{}(titles[i]);
+  artwork[i] = !item.artworkURL.empty();
+}
+
+std::vector<std::size_t> uniquePositions(const ListingKeys& keys) {
+  const std::size_t count = keys.ids.size();
+  ViewTable<std::size_t> slotOfID(count), slotOfTitle(count);
+  std::vector<std::size_t> keptFrom;  // the position of each kept listing
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t* byID = slotOfID.find(keys.ids[i], keys.idHashes[i]);
+    std::size_t* byTitle = slotOfTitle.find(keys.titles[i], keys.titleHashes[i]);
     std::size_t slot;
     if (byID) {
       slot = *byID;
     } else if (byTitle) {
       slot = *byTitle;
     } else {
-      slot = result.size();
-      result.push_back(mixed[i]);
+      slot = keptFrom.size();
       keptFrom.push_back(i);
     }
     // A later listing with artwork stands in for an earlier one without, in its place.
-    if (!artwork[keptFrom[slot]] && artwork[i]) {
-      result[slot] = mixed[i];
-      keptFrom[slot] = i;
-    }
+    if (!keys.artwork[keptFrom[slot]] && keys.artwork[i]) keptFrom[slot] = i;
     if (byID) {
       *byID = slot;
     } else {
-      slotOfID.tryEmplace(ids[i], idHashes[i], slot);
+      slotOfID.tryEmplace(keys.ids[i], keys.idHashes[i], slot);
     }
     if (byTitle) {
       *byTitle = slot;
     } else {
-      slotOfTitle.tryEmplace(titles[i], titleHashes[i], slot);
+      slotOfTitle.tryEmplace(keys.titles[i], keys.titleHashes[i], slot);
     }
   }
+  return keptFrom;
+}
+
+Refs moviesOf(const Refs& items) {
+  Refs movies;
+  for (const CatalogItem* item : items) {
+    if (item->kind == MediaKind::movie) movies.push_back(item);
+  }
+  return movies;
+}
+
+Refs uniqueMovies(const Refs& items, std::string_view seed) {
+  // The keys are pure and cost ICU work per title: made on all cores first, with their hashes
+  // and the artwork test, so the pass in order touches no item it does not keep.
+  const Refs mixed = dailyMix(moviesOf(items), seed);
+  ListingKeys keys(mixed.size());
+  parallelFor(mixed.size(), [&](std::size_t i) { keys.make(i, *mixed[i]); });
+  Refs result;
+  for (std::size_t position : uniquePositions(keys)) result.push_back(mixed[position]);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // thousands of entries, so they pass pointers into the caller's list and copy items once, at
 // the end. Internal to the browse shaping.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,6 +55,23 @@ Refs joinedSplit(const SplitRefs& split);
 Refs homeCandidates(const Refs& items, std::string_view seed);
 Refs homeHero(const Refs& candidates, std::string_view seed);
 Refs uniqueMovies(const Refs& items, std::string_view seed);
+Refs moviesOf(const Refs& items);
+
+// What uniqueMovies and shelfSplit tell listings apart by, for each item of a list: the
+// canonical id key, the title key, their hashes and whether it has artwork. Each entry is made
+// alone (on all cores).
+struct ListingKeys {
+  explicit ListingKeys(std::size_t count);
+  void make(std::size_t i, const CatalogItem& item);
+
+  std::vector<std::string> ids, titles;
+  std::vector<std::size_t> idHashes, titleHashes;
+  std::vector<char> artwork;
+};
+
+// The positions of the listings uniqueMovies keeps of films in daily mix with these keys, in
+// order.
+std::vector<std::size_t> uniquePositions(const ListingKeys& keys);
 Refs movieHero(const Refs& movies);
 Refs artworkFirst(const Refs& items, std::size_t limit);
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/async/cancellation_error.h"
 #include "core/async/parallel_for.h"
 #include "core/browse/browse_patterns.h"
 #include "core/browse/discovery.h"
@@ -63,10 +64,11 @@ std::vector<CatalogItem> liveInLineupOrder(const std::vector<CatalogItem>& items
   return liveInLineupOrder(detail::refsOf(items));
 }
 
-Presentation homePresentationOf(const Refs& refs, std::string_view seed) {
+HomeFeatured homeFeaturedOf(const Refs& refs, std::string_view seed, const std::stop_token& stop) {
   const Refs candidates = detail::homeCandidates(refs, seed);
+  throwIfCancelled(stop);
   const Refs hero = detail::homeHero(candidates, seed);
-  Presentation result;
+  HomeFeatured result;
   result.hero = detail::copiesOf(hero);
   const auto featuredShelf = [&](MediaKind kind) {
     return detail::artworkFirst(detail::joinedSplit(detail::shelfSplit(candidates, kind, hero)),
@@ -76,10 +78,32 @@ Presentation homePresentationOf(const Refs& refs, std::string_view seed) {
               featuredShelf(MediaKind::movie));
   appendShelf(result.shelves, "home-series", featuredTitle(" Dizileri"),
               featuredShelf(MediaKind::series));
-  std::vector<CatalogItem> live = liveInLineupOrder(refs);
-  if (live.size() > homeLiveCount) live.resize(homeLiveCount);
-  if (!live.empty()) result.shelves.push_back(Shelf{"home-live", "Canlı TV", std::move(live)});
   return result;
+}
+
+// The home page, its channel shelf given (the first live items in line-up order).
+Presentation homePresentationOf(HomeFeatured featured, std::vector<CatalogItem> channels) {
+  Presentation result{std::move(featured.hero), std::move(featured.shelves)};
+  if (!channels.empty()) {
+    result.shelves.push_back(Shelf{"home-live", "Canlı TV", std::move(channels)});
+  }
+  return result;
+}
+
+Refs joinedRefs(const std::vector<const std::vector<CatalogItem>*>& lists) {
+  std::size_t count = 0;
+  for (const std::vector<CatalogItem>* list : lists) count += list->size();
+  Refs refs;
+  refs.reserve(count);
+  for (const std::vector<CatalogItem>* list : lists) {
+    for (const CatalogItem& item : *list) refs.push_back(&item);
+  }
+  return refs;
+}
+
+std::vector<CatalogItem> firstChannels(std::vector<CatalogItem> inLineupOrder) {
+  if (inLineupOrder.size() > homeLiveCount) inLineupOrder.resize(homeLiveCount);
+  return inLineupOrder;
 }
 
 // The browse patterns with their scans, made once (see WordAlternatives).
@@ -103,49 +127,74 @@ bool matches(std::string_view folded, std::string_view pattern) {
   return regexSearch(folded, pattern);
 }
 
-Presentation moviePresentation(const std::vector<CatalogItem>& items, std::string_view seed) {
-  const Refs unique = detail::uniqueMovies(detail::refsOf(items), seed);
-  const Refs hero = detail::movieHero(unique);
-  std::set<std::string> used;
-  for (const CatalogItem* item : hero) used.insert(idKey(*item));
+// The themed tests of a category name; a catalogue has few names, so each is tested once.
+struct CategoryTests {
+  bool action = false;
+  bool fantasy = false;  // a fantasy category that is not science fiction
+};
 
-  // A catalogue has few category names: their tests are made once per name.
-  struct CategoryTests {
-    bool action = false;
-    bool fantasy = false;  // a fantasy category that is not science fiction
-  };
-  std::unordered_map<std::string, CategoryTests> categoryTests;  // lookup only
-  Refs featured, marvel, action, fantasy;
-  // The title tests are pure and cost ICU folding per title: made on all cores first.
+CategoryTests categoryTestsOf(std::string_view name) {
+  const std::string category = foldedWords(name);
+  return {matches(category, BrowsePatterns::action),
+          matches(category, BrowsePatterns::fantasy) &&
+              !matches(category, BrowsePatterns::scienceFiction)};
+}
+
+// The tests of each item's raw category name (an item without one is in no themed category),
+// by position in the list. In list order, where neighbours mostly share their name.
+std::vector<CategoryTests> categoryTestsByPosition(const std::vector<CatalogItem>& items) {
+  std::vector<CategoryTests> tests(items.size());
+  std::unordered_map<std::string_view, CategoryTests> byName;  // lookup only
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string_view name = items[i].categoryName;
+    if (i > 0 && name == items[i - 1].categoryName) {
+      tests[i] = tests[i - 1];
+      continue;
+    }
+    auto found = byName.find(name);
+    if (found == byName.end()) found = byName.emplace(name, categoryTestsOf(name)).first;
+    tests[i] = found->second;
+  }
+  return tests;
+}
+
+Presentation moviePresentation(const std::vector<CatalogItem>& items, std::string_view seed,
+                               const std::stop_token& stop) {
+  // uniqueMovies and the title tests in one pass per film: each film's keys and folded title
+  // are made once, on all cores, in daily mix order.
+  const Refs mixed = detail::dailyMix(detail::moviesOf(detail::refsOf(items)), seed);
+  throwIfCancelled(stop);
+  const std::vector<CategoryTests> categoryTests = categoryTestsByPosition(items);
   struct TitleTests {
     bool marvel = false;
     bool fantasyFranchise = false;
   };
-  std::vector<TitleTests> titleTests(unique.size());
-  parallelFor(unique.size(), [&](std::size_t i) {
-    const std::string title = foldedWords(unique[i]->title);
+  detail::ListingKeys keys(mixed.size());
+  std::vector<TitleTests> titleTests(mixed.size());
+  parallelFor(mixed.size(), [&](std::size_t i) {
+    keys.make(i, *mixed[i]);
+    const std::string title = foldedWords(mixed[i]->title);
     titleTests[i] = {matches(title, BrowsePatterns::marvel),
                      matches(title, BrowsePatterns::fantasyFranchise)};
   });
-  for (std::size_t i = 0; i < unique.size(); ++i) {
-    const CatalogItem* item = unique[i];
+  throwIfCancelled(stop);
+  const std::vector<std::size_t> kept = detail::uniquePositions(keys);
+  Refs unique;
+  unique.reserve(kept.size());
+  for (std::size_t position : kept) unique.push_back(mixed[position]);
+  const Refs hero = detail::movieHero(unique);
+  std::set<std::string> used;
+  for (const CatalogItem* item : hero) used.insert(idKey(*item));
+
+  Refs featured, marvel, action, fantasy;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const CatalogItem* item = unique[k];
+    const TitleTests& title = titleTests[kept[k]];
+    const CategoryTests& category = categoryTests[static_cast<std::size_t>(item - items.data())];
     if (item->releaseYear == featuredYear) featured.push_back(item);
-    if (titleTests[i].marvel) marvel.push_back(item);
-    // The raw category name: an item without one is in no themed category.
-    auto tests = categoryTests.find(item->categoryName);
-    if (tests == categoryTests.end()) {
-      const std::string category = foldedWords(item->categoryName);
-      tests = categoryTests
-                  .emplace(item->categoryName,
-                           CategoryTests{matches(category, BrowsePatterns::action),
-                                         matches(category, BrowsePatterns::fantasy) &&
-                                             !matches(category, BrowsePatterns::scienceFiction)})
-                  .first;
-    }
-    if (!item->artworkURL.empty() && tests->second.action) action.push_back(item);
-    if (tests->second.fantasy || titleTests[i].fantasyFranchise) {
-      fantasy.push_back(item);
-    }
+    if (title.marvel) marvel.push_back(item);
+    if (!item->artworkURL.empty() && category.action) action.push_back(item);
+    if (category.fantasy || title.fantasyFranchise) fantasy.push_back(item);
   }
   Presentation result;
   result.hero = detail::copiesOf(hero);
@@ -169,13 +218,15 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, std::strin
   return result;
 }
 
-Presentation seriesPresentation(const std::vector<CatalogItem>& items, std::string_view seed) {
+Presentation seriesPresentation(const std::vector<CatalogItem>& items, std::string_view seed,
+                                const std::stop_token& stop) {
   Refs series;
   for (const CatalogItem& item : items) {
     if (item.kind == MediaKind::series) series.push_back(&item);
   }
-  const detail::SplitRefs split =
-      detail::shelfSplit(detail::dailyMix(series, seed), MediaKind::series, {});
+  const Refs mixed = detail::dailyMix(series, seed);
+  throwIfCancelled(stop);
+  const detail::SplitRefs split = detail::shelfSplit(mixed, MediaKind::series, {});
   Presentation result;
   appendShelf(result.shelves, "series-primary", "Günün Seçkisi", split.lead);
   for (std::size_t g = 0; g < split.groups.size(); ++g) {
@@ -202,27 +253,56 @@ Presentation livePresentation(const std::vector<CatalogItem>& items) {
 }  // namespace
 
 Presentation presentation(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
-                          Date day) {
+                          Date day, std::stop_token stop) {
   const std::string seed = dayKey(day);
-  if (!kind) return homePresentationOf(detail::refsOf(items), seed);
+  if (!kind) {
+    const Refs refs = detail::refsOf(items);
+    HomeFeatured featured = homeFeaturedOf(refs, seed, stop);
+    return homePresentationOf(std::move(featured), firstChannels(liveInLineupOrder(refs)));
+  }
   switch (*kind) {
-    case MediaKind::movie: return moviePresentation(items, seed);
-    case MediaKind::series: return seriesPresentation(items, seed);
+    case MediaKind::movie: return moviePresentation(items, seed, stop);
+    case MediaKind::series: return seriesPresentation(items, seed, stop);
     case MediaKind::live: return livePresentation(items);
     case MediaKind::episode: return {};
   }
   return {};
 }
 
-Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day) {
-  std::size_t count = 0;
-  for (const std::vector<CatalogItem>* list : lists) count += list->size();
-  Refs refs;
-  refs.reserve(count);
-  for (const std::vector<CatalogItem>* list : lists) {
-    for (const CatalogItem& item : *list) refs.push_back(&item);
+std::vector<CatalogItem> homeChannels(const std::vector<CatalogItem>& items) {
+  return firstChannels(liveInLineupOrder(items));
+}
+
+Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
+                              std::stop_token stop) {
+  std::vector<std::vector<CatalogItem>> channels;
+  for (const std::vector<CatalogItem>* list : lists) channels.push_back(homeChannels(*list));
+  std::vector<const std::vector<CatalogItem>*> parts;
+  for (const std::vector<CatalogItem>& part : channels) parts.push_back(&part);
+  return homePresentation(lists, parts, day, std::move(stop));
+}
+
+Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists,
+                              const std::vector<const std::vector<CatalogItem>*>& channels,
+                              Date day, std::stop_token stop) {
+  return homePresentation(homeFeatured(lists, day, std::move(stop)), channels);
+}
+
+HomeFeatured homeFeatured(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
+                          std::stop_token stop) {
+  return homeFeaturedOf(joinedRefs(lists), dayKey(day), stop);
+}
+
+Presentation homePresentation(HomeFeatured featured,
+                              const std::vector<const std::vector<CatalogItem>*>& channels) {
+  // The line-up order compares channels one with another (ties in list order), so the first
+  // channels of the lists joined are the first of each list's first channels joined.
+  std::vector<CatalogItem> leading;
+  for (const std::vector<CatalogItem>* part : channels) {
+    leading.insert(leading.end(), part->begin(), part->end());
   }
-  return homePresentationOf(refs, dayKey(day));
+  return homePresentationOf(std::move(featured),
+                            firstChannels(LiveLineup::order(std::move(leading))));
 }
 
 std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,

@@ -88,8 +88,10 @@ class ArtworkViewTest : public ::testing::Test {
   }
 
   static bool hasImage(QQuickItem* item) { return item->property("hasImage").toBool(); }
-  static QQuickItem* placeholder(QQuickItem* item) {
-    return item->findChild<QQuickItem*>("artworkPlaceholder");
+  // The placeholder symbol is made only while it shows.
+  static bool placeholderShown(QQuickItem* item) {
+    const auto* symbol = item->findChild<QQuickItem*>("artworkPlaceholder");
+    return symbol != nullptr && symbol->isVisible();
   }
 
   void preload(const QString& artwork) {
@@ -122,7 +124,7 @@ TEST_F(ArtworkViewTest, AMemoryHitShowsBeforeAnyLoadRuns) {
   preload(url("/red.png"));
   QQuickItem* item = view(url("/red.png"), false);
   EXPECT_TRUE(hasImage(item));  // no event loop ran since creation
-  EXPECT_FALSE(placeholder(item)->isVisible());
+  EXPECT_FALSE(placeholderShown(item));
   EXPECT_EQ(server.requestCount(), 1);
 }
 
@@ -130,9 +132,9 @@ TEST_F(ArtworkViewTest, AMissShowsThePlaceholderUntilTheImageArrives) {
   server.setReply("GET", "/slow.png", picture({200, 300}, Qt::green, 200ms));
   QQuickItem* item = view(url("/slow.png"), false);
   EXPECT_FALSE(hasImage(item));
-  EXPECT_TRUE(placeholder(item)->isVisible());
+  EXPECT_TRUE(placeholderShown(item));
   EXPECT_TRUE(fake::waitUntil([&] { return hasImage(item); }));
-  EXPECT_FALSE(placeholder(item)->isVisible());
+  EXPECT_FALSE(placeholderShown(item));
   EXPECT_TRUE(near(grab().pixelColor(60, 90), Qt::green));
 }
 
@@ -166,7 +168,7 @@ TEST_F(ArtworkViewTest, EmptyAndFailedAddressesKeepThePlaceholder) {
   fake::waitUntil([] { return false; }, 200ms);
   EXPECT_FALSE(hasImage(empty));
   EXPECT_FALSE(hasImage(failed));
-  EXPECT_TRUE(placeholder(empty)->isVisible());
+  EXPECT_TRUE(placeholderShown(empty));
   // Drawn again within 20 s: no new download.
   QQuickItem* again = view(url("/gone.png"), true, {200, 200, 120, 180});
   fake::waitUntil([] { return false; }, 200ms);

@@ -1,21 +1,27 @@
 // The hand-made paths of the daily rules held to the plain ones: the Turkish letter keys
-// against ICU, and the daily mix and the duplicate-free film list against straightforward
-// versions of their rules on seeded catalogues.
+// against ICU, and the daily mix, the duplicate-free film list, the films tab and the home page
+// made in parts against straightforward versions of their rules on seeded catalogues.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/async/cancellation_error.h"
+#include "core/browse/browse_patterns.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
 #include "core/browse/turkish_letters.h"
 #include "core/browse/word_alternatives.h"
 #include "core/text/folding.h"
+#include "core/text/regex_cache.h"
 #include "core/text/unicode.h"
 #include "discovery_test_support.h"
 
@@ -180,6 +186,64 @@ std::vector<CatalogItem> seededCatalogue(std::uint64_t seed, std::size_t count) 
   return items;
 }
 
+Discovery::ShelfSplit plainShelfSplit(const std::vector<CatalogItem>& items, MediaKind kind,
+                                      const std::vector<CatalogItem>& excluding) {
+  std::set<std::string> seenIDs, seenTitles;
+  for (const CatalogItem& item : excluding) {
+    seenIDs.insert(text::nfc(Discovery::idKey(item)));
+    seenTitles.insert(Discovery::titleKey(item));
+  }
+  Discovery::ShelfSplit split;
+  std::vector<std::string> groupKeys;
+  for (const CatalogItem& item : items) {
+    if (item.kind != kind) continue;
+    const std::string id = text::nfc(Discovery::idKey(item));
+    const std::string title = Discovery::titleKey(item);
+    if (seenIDs.contains(id) || seenTitles.contains(title)) continue;
+    seenIDs.insert(id);
+    seenTitles.insert(title);
+    if (split.lead.size() < Discovery::splitLeadCapacity) {
+      split.lead.push_back(item);
+      continue;
+    }
+    const std::string name = Discovery::categoryName(item);
+    const auto group = std::find(groupKeys.begin(), groupKeys.end(), text::nfc(name));
+    if (group != groupKeys.end()) {
+      auto& members = split.groups[static_cast<std::size_t>(group - groupKeys.begin())].items;
+      if (members.size() < Discovery::splitGroupCapacity) {
+        members.push_back(item);
+      } else {
+        split.rest.push_back(item);
+      }
+    } else if (split.groups.size() < Discovery::splitGroupLimit) {
+      groupKeys.push_back(text::nfc(name));
+      split.groups.push_back({name, {item}});
+    } else {
+      split.rest.push_back(item);
+    }
+  }
+  return split;
+}
+
+TEST(DiscoveryShelfSplitTest, AgreesWithThePlainRuleOnSeededCatalogues) {
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::size_t count : {0u, 7u, 60u, 3000u}) {
+      const std::vector<CatalogItem> items = seededCatalogue(seed, count);
+      const std::vector<CatalogItem> others = seededCatalogue(seed + 5, count / 10);
+      for (const MediaKind kind : {MediaKind::movie, MediaKind::series}) {
+        for (const std::vector<CatalogItem>* excluding :
+             {static_cast<const std::vector<CatalogItem>*>(nullptr), &others}) {
+          const std::vector<CatalogItem> none;
+          const std::vector<CatalogItem>& excluded = excluding ? *excluding : none;
+          ASSERT_EQ(Discovery::shelfSplit(items, kind, excluded),
+                    plainShelfSplit(items, kind, excluded))
+              << "seed " << seed << ", " << count << " items, " << excluded.size() << " excluded";
+        }
+      }
+    }
+  }
+}
+
 TEST(DiscoveryDailyMixTest, AgreesWithThePlainRulesOnSeededCatalogues) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     for (std::size_t count : {0u, 1u, 7u, 40u, 3000u}) {
@@ -205,33 +269,169 @@ TEST(DiscoveryDailyMixTest, AgreesWithThePlainRulesOnSeededCatalogues) {
   }
 }
 
+// Channels of several countries, numbered and not, some listed twice, so the line-up order
+// has ties to keep in list order and more than a shelf to cut.
+std::vector<CatalogItem> seededChannels(std::uint64_t seed, std::size_t count) {
+  std::mt19937_64 random(seed);
+  const std::vector<std::string> names = {"TR: TRT %", "TR: Kanal %",  "DE: ZDF %", "TR: Show TV",
+                                          "UK: BBC %", "TR: ATV % HD", "Haber %",   "ş %"};
+  const std::vector<std::string> categories = {"Ulusal", "Germany", "Haber", "Spor", ""};
+  std::vector<CatalogItem> items;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = names[random() % names.size()];
+    if (const std::size_t mark = name.find('%'); mark != std::string::npos) {
+      name.replace(mark, 1, std::to_string(random() % 9));
+    }
+    items.push_back(entry(MediaKind::live, std::to_string(random() % count), name,
+                          categories[random() % categories.size()]));
+  }
+  return items;
+}
+
 // The home page over the films, series and channels where they lie is the home page of the
-// three joined, whatever each list holds (an empty one included).
+// three joined, whatever each list holds (an empty one included), and so is the one made from
+// each list's channels made beforehand.
 TEST(DiscoveryHomeListsTest, AgreesWithTheJoinedListOnSeededCatalogues) {
   const std::vector<CatalogItem> channels = {entry(MediaKind::live, "1", "TR: TRT 1 HD", "Ulusal"),
                                              entry(MediaKind::live, "2", "DE: ZDF", "Germany"),
                                              entry(MediaKind::live, "3", "TR: Show TV", "Ulusal"),
                                              entry(MediaKind::live, "ş1", "TR: Kanal D", "Ulusal")};
   for (std::uint64_t seed : {1u, 2u, 3u}) {
+    const std::vector<CatalogItem> lineup = seededChannels(seed, 60);
+    const std::vector<CatalogItem> fewTurkish = seededChannels(seed + 20, 9);
     for (std::size_t count : {0u, 7u, 3000u}) {
       const std::vector<CatalogItem> films = seededCatalogue(seed, count);
-      const std::vector<CatalogItem> more = seededCatalogue(seed + 10, count / 3);
+      std::vector<CatalogItem> more = seededCatalogue(seed + 10, count / 3);
+      more.insert(more.begin() + static_cast<std::ptrdiff_t>(more.size() / 2), fewTurkish.begin(),
+                  fewTurkish.end());
       for (const std::vector<const std::vector<CatalogItem>*>& lists :
-           std::vector<std::vector<const std::vector<CatalogItem>*>>{
-               {&films, &more, &channels}, {&films, &channels}, {&channels, &films, &more}, {}}) {
+           std::vector<std::vector<const std::vector<CatalogItem>*>>{{&films, &more, &channels},
+                                                                     {&films, &channels},
+                                                                     {&channels, &films, &more},
+                                                                     {&lineup, &more, &lineup},
+                                                                     {&films, &lineup, &channels},
+                                                                     {}}) {
         std::vector<CatalogItem> joined;
+        std::vector<std::vector<CatalogItem>> parts;
         for (const std::vector<CatalogItem>* list : lists) {
           joined.insert(joined.end(), list->begin(), list->end());
+          parts.push_back(Discovery::homeChannels(*list));
         }
+        std::vector<const std::vector<CatalogItem>*> made;
+        for (const std::vector<CatalogItem>& part : parts) made.push_back(&part);
         for (const Date day :
              {testing_support::utc(2026, 3, 1, 9), testing_support::utc(2027, 11, 30, 23)}) {
-          ASSERT_EQ(Discovery::homePresentation(lists, day),
-                    Discovery::presentation(std::nullopt, joined, day))
+          const Discovery::Presentation plain = Discovery::presentation(std::nullopt, joined, day);
+          ASSERT_EQ(Discovery::homePresentation(lists, day), plain)
+              << "seed " << seed << ", " << count << " items, " << lists.size() << " lists";
+          ASSERT_EQ(Discovery::homePresentation(lists, made, day), plain)
               << "seed " << seed << ", " << count << " items, " << lists.size() << " lists";
         }
       }
     }
   }
+}
+
+// The films tab written out plainly: the duplicate-free films, then each title and category
+// folded and matched by the regular expression engine, item by item.
+Discovery::Presentation plainMoviePresentation(const std::vector<CatalogItem>& items, Date day) {
+  const std::vector<CatalogItem> unique = Discovery::uniqueMovies(items, Discovery::dayKey(day));
+  const auto matches = [](const std::string& text, std::string_view pattern) {
+    const std::string folded = plainFoldedWords(text);
+    return !folded.empty() && regexSearch(folded, pattern);
+  };
+  std::vector<CatalogItem> featured, marvel, action, fantasy;
+  for (const CatalogItem& item : unique) {
+    if (item.releaseYear == Discovery::featuredYear) featured.push_back(item);
+    if (matches(item.title, BrowsePatterns::marvel)) marvel.push_back(item);
+    if (!item.artworkURL.empty() && matches(item.categoryName, BrowsePatterns::action)) {
+      action.push_back(item);
+    }
+    if ((matches(item.categoryName, BrowsePatterns::fantasy) &&
+         !matches(item.categoryName, BrowsePatterns::scienceFiction)) ||
+        matches(item.title, BrowsePatterns::fantasyFranchise)) {
+      fantasy.push_back(item);
+    }
+  }
+  Discovery::Presentation result;
+  result.hero = Discovery::movieHero(unique);
+  std::set<std::string> used;
+  for (const CatalogItem& item : result.hero) used.insert(Discovery::idKey(item));
+  const std::pair<std::string, const std::vector<CatalogItem>*> rows[] = {
+      {"movies-2026", &featured},
+      {"movies-marvel", &marvel},
+      {"movies-action", &action},
+      {"movies-fantasy", &fantasy}};
+  const std::map<std::string, std::string> titles = {{"movies-2026", "2026 Filmleri"},
+                                                     {"movies-marvel", "Çok İzlenenler · Marvel"},
+                                                     {"movies-action", "Aksiyon Filmleri"},
+                                                     {"movies-fantasy", "Fantastik Filmler"}};
+  for (const auto& [id, candidates] : rows) {
+    if (auto shelf = Discovery::makeShelf(id, titles.at(id), *candidates, used)) {
+      result.shelves.push_back(std::move(*shelf));
+    }
+  }
+  return result;
+}
+
+// Films with themed titles and categories, the categories in runs (as panels list them) and
+// scattered, duplicates, a featured year and sparse artwork.
+std::vector<CatalogItem> seededFilms(std::uint64_t seed, std::size_t count) {
+  std::mt19937_64 random(seed);
+  const std::vector<std::string> categories = {
+      "Aksiyon", "ACTION & Adventure", "Fantastik", "Bilim Kurgu & Fantastik", "Fantasy", "Dram",
+      "",        "Sci-Fi Fantasy",     "Çocuk"};
+  const std::vector<std::string> titles = {
+      "Iron Man %",   "Örümcek-Adam %", "Harry Potter %", "Yüzüklerin Efendisi %",
+      "Kış Uykusu %", "THE MATRIX %",   "Thorough %",     "Narnia Günlükleri %",
+      "Café %"};
+  std::vector<CatalogItem> items;
+  std::string category = categories[0];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (random() % 6 == 0) category = categories[random() % categories.size()];
+    std::string title = titles[random() % titles.size()];
+    title.replace(title.find('%'), 1, std::to_string(random() % (count / 3 + 1)));
+    items.push_back(movie(std::to_string(random() % (count * 3 / 4 + 1)), title, category,
+                          random() % 3 == 0 ? "https://img/" + std::to_string(i) : "",
+                          random() % 4 == 0 ? Discovery::featuredYear : 2019));
+  }
+  return items;
+}
+
+TEST(DiscoveryMovieTabTest, AgreesWithThePlainRulesOnSeededCatalogues) {
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::size_t count : {0u, 1u, 30u, 4000u}) {
+      std::vector<CatalogItem> items = seededFilms(seed, count);
+      if (count > 10) items.push_back(entry(MediaKind::series, "1", "Iron Man 1", "Aksiyon"));
+      for (const Date day :
+           {testing_support::utc(2026, 3, 1, 9), testing_support::utc(2027, 11, 30, 23)}) {
+        ASSERT_EQ(Discovery::presentation(MediaKind::movie, items, day),
+                  plainMoviePresentation(items, day))
+            << "seed " << seed << ", " << count << " items";
+      }
+    }
+  }
+}
+
+// A build superseded while it runs ends between its stages; one not stopped is unchanged.
+TEST(DiscoveryStopTest, ARequestedStopEndsEveryTabsBuild) {
+  std::vector<CatalogItem> items = seededFilms(4, 300);
+  const std::vector<CatalogItem> more = seededCatalogue(4, 300);
+  items.insert(items.end(), more.begin(), more.end());
+  const std::vector<CatalogItem> lineup = seededChannels(4, 40);
+  items.insert(items.end(), lineup.begin(), lineup.end());
+  const Date day = testing_support::utc(2026, 3, 1, 9);
+  std::stop_source stopped;
+  stopped.request_stop();
+  for (const std::optional<MediaKind> kind :
+       {std::optional<MediaKind>(), std::optional(MediaKind::movie),
+        std::optional(MediaKind::series)}) {
+    EXPECT_THROW(Discovery::presentation(kind, items, day, stopped.get_token()), CancellationError);
+    std::stop_source running;
+    EXPECT_EQ(Discovery::presentation(kind, items, day, running.get_token()),
+              Discovery::presentation(kind, items, day));
+  }
+  EXPECT_THROW(Discovery::homePresentation({&items}, day, stopped.get_token()), CancellationError);
 }
 
 }  // namespace
