@@ -8,7 +8,7 @@ add_dependencies(bench_app_start velmora velmora-fake-service app_start_baseline
 # disk load of the catalogues, with the application's own configuration.
 add_executable(app_start_catalogues ${CMAKE_CURRENT_LIST_DIR}/app_start_catalogues.cpp
   ${PROJECT_SOURCE_DIR}/app/demo_options.cpp ${PROJECT_SOURCE_DIR}/app/demo_options.h)
-target_link_libraries(app_start_catalogues PRIVATE velmora_core)
+target_link_libraries(app_start_catalogues PRIVATE velmora_core velmora_allocator)
 velmora_warnings(app_start_catalogues)
 target_link_libraries(bench_app_start PRIVATE velmora_demo_run)
 add_dependencies(bench_app_start app_start_catalogues)

@@ -12,7 +12,6 @@
 //                       the bytes of the replies they were read from.
 // Each new repository stands for a new process: the in-process analysis reuse is forgotten.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <simdjson.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -37,6 +36,7 @@
 #include "core/json/json_readers.h"
 #include "core/lineup/live_lineup.h"
 #include "core/platform/files.h"
+#include "core/platform/free_memory.h"
 #include "core/platform/memory_secret_store.h"
 #include "core/platform/user_defaults.h"
 #include "core/replies/panel_readers.h"
@@ -238,20 +238,20 @@ void lineupWithMemo(benchmark::State& state) {
 // Resident memory the three catalogues add, and the reply bytes they came from.
 std::pair<double, double> catalogueMemory() {
   const velmora::fake::PanelCatalogue& panel = world().panel->catalogue();
-  malloc_trim(0);
+  velmora::releaseFreeMemory();
   const double before = residentBytes();
   auto repository = world().signedIn(world().newHome());
   world().service.panel().clearRequests();
   double previous = before;
   for (const MediaKind kind : {MediaKind::live, MediaKind::movie, MediaKind::series}) {
     if (!awaitValue(repository->catalog(kind, false))) std::exit(1);
-    malloc_trim(0);
+    velmora::releaseFreeMemory();
     const double now = residentBytes();
     std::fprintf(stderr, "resident memory added by the %s catalogue: %.1f MB\n",
                  std::string(velmora::rawValue(kind)).c_str(), (now - previous) / 1e6);
     previous = now;
   }
-  malloc_trim(0);
+  velmora::releaseFreeMemory();
   const double after = residentBytes();
   double replies = 0;
   for (const auto& request : world().service.panel().requestsTo("/player_api.php")) {

@@ -57,7 +57,7 @@ Aliases::const_iterator findAlias(const Aliases& aliases, const std::string& key
   });
 }
 
-bool aliasesEqual(const std::optional<Aliases>& a, const std::optional<Aliases>& b) {
+bool aliasesEqual(const BoxedOptional<Aliases>& a, const BoxedOptional<Aliases>& b) {
   if (!a || !b) return !a && !b;
   if (a->size() != b->size()) return false;
   for (const auto& [key, value] : *a) {

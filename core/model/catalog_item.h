@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/boxed_optional.h"
 #include "core/model/category.h"
 #include "core/model/content_rating.h"
 #include "core/model/media_kind.h"
@@ -30,8 +31,9 @@ struct CatalogItem {
   std::string sourceTitle;  // the title as the source named it; searched besides `title`
   std::optional<ContentRating> rating;
   std::int64_t releaseYear = 0;                                    // 1900...2099, or 0 for none
-  std::optional<std::vector<Category>> otherMovieCategories;       // set by the film merge
-  std::optional<std::map<std::string, std::string>> movieAliases;  // set by the film merge
+  // Set by the film merge, so absent from nearly every item: kept on the heap when present.
+  BoxedOptional<std::vector<Category>> otherMovieCategories;
+  BoxedOptional<std::map<std::string, std::string>> movieAliases;
 
   CatalogItem() = default;
 

@@ -19,13 +19,10 @@
 
 #include <locale.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/movies/turkish_movie_catalog.h"
+#include "core/platform/free_memory.h"
 #include "core/replies/catalog_release_year.h"
 #include "core/replies/service_readers.h"
 #include "core/text/folding.h"
@@ -212,8 +209,15 @@ bool isInlineImage(std::string_view name) {
     lowered.assign(head);
     for (char& c : lowered) c = asciiLower(c);
   } else {
-    // A few non-ASCII letters lower-case to ASCII (the Kelvin sign to "k").
-    lowered = unicodeLower(name);
+    // A few non-ASCII letters lower-case to ASCII (the Kelvin sign to "k"). Every character
+    // lower-cases to at least one, so the first `longest` characters decide; the rest of a
+    // long title is never converted.
+    std::size_t end = 0;
+    for (std::size_t characters = 0; characters < longest && end < name.size(); ++characters) {
+      ++end;
+      while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+    }
+    lowered = unicodeLower(name.substr(0, end));
   }
   for (std::string_view prefix : prefixes) {
     if (startsWith(lowered, prefix)) return true;
@@ -778,11 +782,9 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
     for (std::size_t i = begin; i < end; ++i) candidates[i].reset();
   });
   candidates = {};
-#if defined(__GLIBC__)
   // The candidates' texts were freed in the workers' arenas, which keep the pages; handing
   // them back before the output is built keeps the reply's peak to the output's own size.
-  malloc_trim(0);
-#endif
+  releaseFreeMemory();
 
   auto items = hugePageList<CatalogItem>(films.size());
   forEachChunk(films.size(), [&](std::size_t begin, std::size_t end) {

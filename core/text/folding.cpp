@@ -94,6 +94,46 @@ bool mayHoldAdultKeyword(std::string_view folded) noexcept {
   return false;
 }
 
+// Texts of ASCII and the Latin letters up to U+024F (Turkish, Western European and most other
+// Latin-script names) fold character by character: no such character composes with a
+// neighbour under NFKC or NFC, none is a mark, and case folding and lower-casing need no context
+// for them. Their folds and keys are taken once from the Unicode path, one character at a time.
+constexpr char32_t kFirstTabled = 0x80;
+constexpr char32_t kEndTabled = 0x250;
+
+struct LatinForms {
+  std::string folded[kEndTabled - kFirstTabled];
+  std::string key[kEndTabled - kFirstTabled];
+};
+
+const LatinForms& latinForms();
+
+// Folds `utf8` by the table, as `keyOnly` decides (foldText or foldedKey); false, with `out`
+// unspecified, when the text holds anything the table does not cover.
+bool foldLatin(std::string_view utf8, bool keyOnly, std::string& out) {
+  const LatinForms& forms = latinForms();
+  out.clear();
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      if (!keyOnly || isASCIIAlphanumeric(static_cast<char>(c))) {
+        out.push_back(asciiLower(static_cast<char>(c)));
+      }
+      ++i;
+      continue;
+    }
+    if (c < 0xC2 || c > 0xC9 || i + 1 >= utf8.size()) return false;
+    const auto next = static_cast<unsigned char>(utf8[i + 1]);
+    if ((next & 0xC0) != 0x80) return false;
+    const char32_t scalar = (static_cast<char32_t>(c & 0x1F) << 6) | (next & 0x3F);
+    if (scalar >= kEndTabled) return false;
+    out.append(keyOnly ? forms.key[scalar - kFirstTabled] : forms.folded[scalar - kFirstTabled]);
+    i += 2;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -144,6 +184,24 @@ std::string turkishFoldUnicode(std::string_view utf8) {
 
 }  // namespace detail
 
+namespace {
+
+const LatinForms& latinForms() {
+  static const LatinForms forms = [] {
+    LatinForms made;
+    for (char32_t c = kFirstTabled; c < kEndTabled; ++c) {
+      std::string character;
+      text::appendScalar(character, static_cast<UChar32>(c));
+      made.folded[c - kFirstTabled] = detail::foldTextUnicode(character);
+      made.key[c - kFirstTabled] = detail::foldedKeyUnicode(character);
+    }
+    return made;
+  }();
+  return forms;
+}
+
+}  // namespace
+
 std::string turkishFold(std::string_view utf8) {
   if (!text::isASCII(utf8)) return detail::turkishFoldUnicode(utf8);
   // ASCII has no marks and decomposes to itself; only the capital I leaves ASCII ("ı").
@@ -165,14 +223,22 @@ bool turkishFoldContains(std::string_view haystack, std::string_view foldedNeedl
 }
 
 std::string foldText(std::string_view utf8) {
-  if (!text::isASCII(utf8)) return detail::foldTextUnicode(utf8);
+  if (!text::isASCII(utf8)) {
+    std::string out;
+    if (foldLatin(utf8, false, out)) return out;
+    return detail::foldTextUnicode(utf8);
+  }
   std::string out(utf8);
   for (char& c : out) c = asciiLower(c);
   return out;
 }
 
 std::string foldedKey(std::string_view utf8) {
-  if (!text::isASCII(utf8)) return detail::foldedKeyUnicode(utf8);
+  if (!text::isASCII(utf8)) {
+    std::string out;
+    if (foldLatin(utf8, true, out)) return out;
+    return detail::foldedKeyUnicode(utf8);
+  }
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) {

@@ -271,6 +271,10 @@ std::string nfkc(std::string_view utf8) {
 }
 
 std::string_view trimmed(std::string_view utf8) {
+  // Nearly every name starts and ends with a visible ASCII character, which is no white space
+  // and a whole character in any reading of the bytes around it.
+  const auto visible = [](char c) { return c > ' ' && c < '\x7F'; };
+  if (!utf8.empty() && visible(utf8.front()) && visible(utf8.back())) return utf8;
   std::size_t begin = utf8.size();
   std::size_t end = 0;
   std::size_t i = 0;

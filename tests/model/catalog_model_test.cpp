@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -142,6 +144,39 @@ TEST(CatalogItem, EqualityCoversEveryField) {
   a.rating = b.rating = ContentRating{std::numeric_limits<double>::quiet_NaN(), false};
   b.movieAliases = a.movieAliases;
   EXPECT_NE(a, b);  // a NaN rating makes the items unequal
+}
+
+// The merge's lists live on the heap: a copied item must own its own lists, and the lists must
+// take what a std::optional takes.
+TEST(CatalogItem, MergedListsCopyDeeplyAndAssignLikeOptionals) {
+  CatalogItem merged = makeItem("1");
+  merged.otherMovieCategories = std::vector<Category>{{"7", "Dram"}};
+  merged.movieAliases = std::map<std::string, std::string>{{"40", "mkv"}};
+
+  CatalogItem copy = merged;
+  copy.otherMovieCategories->push_back({"9", "Komedi"});
+  (*copy.movieAliases)["41"] = "ts";
+  EXPECT_EQ(merged.otherMovieCategories->size(), 1u);
+  EXPECT_EQ(merged.movieAliases->size(), 1u);
+
+  CatalogItem assigned = makeItem("2");
+  assigned = merged;
+  merged.movieAliases.reset();
+  ASSERT_TRUE(assigned.movieAliases.has_value());
+  EXPECT_EQ(assigned.movieAliases->at("40"), "mkv");
+
+  CatalogItem moved = std::move(assigned);
+  EXPECT_TRUE(moved.otherMovieCategories);
+  EXPECT_EQ(moved.otherMovieCategories.value_or(std::vector<Category>{}).size(), 1u);
+
+  const std::optional<std::map<std::string, std::string>> none;
+  moved.movieAliases = none;
+  EXPECT_FALSE(moved.movieAliases);
+  EXPECT_EQ(moved.movieAliases, std::nullopt);
+  moved.movieAliases = std::optional(std::map<std::string, std::string>{{"5", "mp4"}});
+  const std::optional<std::map<std::string, std::string>> standard = moved.movieAliases;
+  EXPECT_EQ(standard, (std::map<std::string, std::string>{{"5", "mp4"}}));
+  EXPECT_THROW(static_cast<void>(merged.movieAliases.value()), std::bad_optional_access);
 }
 
 TEST(Catalog, CopiesShareListsUntilOneIsMutated) {

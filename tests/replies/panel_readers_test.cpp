@@ -350,6 +350,9 @@ TEST(ParseStreamsTest, NamesThatAreData) {
       {"DATA:image/png;base64,iVBOR", false},
       {"data:text/plain,merhaba", true},
       {"iVBORw0\u212AGgo", false},  // the Kelvin sign lower-cases to "k"
+      {"iVBORw0\u212AGgo ve çok uzun bir Türkçe başlık: ğüşıöç ĞÜŞİÖÇ", false},
+      {"\u0130VBORw0KGgo", true},  // "İ" lower-cases to "i" and a combining dot
+      {"Şahane Günler", true},
       {base64Line, false},
       {spaced(170), false},
       {spaced(150), true},

@@ -1,10 +1,12 @@
 #include "core/text/folding.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/text/icu_support.h"
 #include "core/text/regex_cache.h"
 
 namespace velmora {
@@ -77,6 +79,49 @@ TEST(FoldingTest, ASCIIShortcutAgreesWithUnicodePath) {
   for (const auto& input : inputs) {
     EXPECT_EQ(foldText(input), detail::foldTextUnicode(input)) << testing::PrintToString(input);
     EXPECT_EQ(foldedKey(input), detail::foldedKeyUnicode(input)) << testing::PrintToString(input);
+  }
+}
+
+// Latin texts fold by a table of single-character folds: every pair of the tabled characters
+// and ASCII, seeded mixed texts and texts that leave the table must all agree with the
+// Unicode path.
+TEST(FoldingTest, LatinTableAgreesWithUnicodePath) {
+  std::vector<std::string> alphabet;
+  for (char32_t c = 0x80; c < 0x250; ++c) {
+    std::string character;
+    text::appendScalar(character, static_cast<UChar32>(c));
+    alphabet.push_back(character);
+  }
+  std::vector<std::string> neighbours = alphabet;
+  for (const char* ascii : {"a", "I", "i", "e", "s", "D", "z", " ", "-", "1", "\t"}) {
+    neighbours.emplace_back(ascii);
+  }
+  const auto agrees = [](const std::string& input) {
+    return foldText(input) == detail::foldTextUnicode(input) &&
+           foldedKey(input) == detail::foldedKeyUnicode(input);
+  };
+  std::size_t disagreements = 0;
+  for (const std::string& a : alphabet) {
+    for (const std::string& b : neighbours) {
+      for (const std::string& input : {a + b, b + a}) {
+        if (!agrees(input)) {
+          ++disagreements;
+          ADD_FAILURE() << testing::PrintToString(input);
+        }
+        if (disagreements > 10) return;
+      }
+    }
+  }
+
+  std::mt19937 random(20270101);
+  const std::vector<std::string> outside = {"\u0301", "\u0345", "\u03A3", "\u0250", "\u1E9E",
+                                            "\uFB01", "\xC3", "\xC4\x28"};
+  for (int n = 0; n < 2000; ++n) {
+    std::string input;
+    const int length = static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) input += neighbours[random() % neighbours.size()];
+    if (n % 4 == 0) input.insert(random() % (input.size() + 1), outside[random() % outside.size()]);
+    EXPECT_TRUE(agrees(input)) << testing::PrintToString(input);
   }
 }
 
