@@ -248,13 +248,13 @@ Description describe(const CatalogItem& item) {
   w = replaceIfPossible(p::mayStartWithoutCase(w, "s"), p::sSportPrefix, w, "S Sport ");
 
   std::string d = w;
-  if (auto brand = tables::brandDisplayName(foldedNameKey(foldSmallCapitals(w)))) d = *brand;
+  if (auto brand = tables::brandDisplayName(foldedKey(foldSmallCapitals(w)))) d = *brand;
   if (auto number = p::mayStartWithoutCase(d, "e") ? capture(p::exxenNumber, d, 1) : std::nullopt;
       number && !number->empty() && search(p::sportWord, foldedText(item.categoryName))) {
     d = "EXXEN Sport " + *number;
   }
   if (brand4K) {
-    const std::string key = foldedNameKey(foldSmallCapitals(d));
+    const std::string key = foldedKey(foldSmallCapitals(d));
     if (key == "trt") d = "TRT 4K";
     if (key == "beinsport") d = "BEIN Sport 4K";
   }

@@ -76,7 +76,7 @@ std::string countryTitle(std::string_view id) {
 }
 
 std::string search(std::string_view text) {
-  return foldedNameKey(foldSmallCapitals(text));
+  return foldedKey(foldSmallCapitals(text));
 }
 
 std::string memoKey(const CatalogItem& item) {

@@ -346,8 +346,6 @@ struct LowScalar {
   bool extends = false;  // extendsCluster
   bool prepend = false;  // isPrepend
   char32_t capital = 0;  // the small capital's replacement, or 0
-  std::string folded;    // foldText of the scalar alone, for an inert one
-  std::string keyed;     // foldedKey of the scalar alone, for an inert one
 };
 constexpr UChar32 kLowScalars = 0x300;
 
@@ -363,21 +361,12 @@ const std::array<LowScalar, kLowScalars>& lowScalars() {
           found != smallCapitalMap().end()) {
         rows[c].capital = found->second;
       }
-      if (rows[c].inert) {
-        std::string alone;
-        text::appendScalar(alone, c);
-        rows[c].folded = velmora::detail::foldTextUnicode(alone);
-        rows[c].keyed = velmora::detail::foldedKeyUnicode(alone);
-      }
     }
     return rows;
   }();
   return table;
 }
 
-// The folding of text whose scalars are all below U+0300 with NFKC quick check "yes" and
-// combining class 0: such text is in NFKC already (the quick check's "yes" is final), so only
-// the small capitals are replaced, by the same rule. Nothing for any other text.
 // The scalars of `input` when all are inert ones below U+0300, else false.
 bool readLowScalars(std::string_view input, std::u32string& scalars) {
   const auto& rows = lowScalars();
@@ -392,34 +381,9 @@ bool readLowScalars(std::string_view input, std::u32string& scalars) {
   return true;
 }
 
-// foldText of text made of inert scalars below U+0300, one scalar at a time: such text is in
-// NFKC already; case folding and the marks' removal work scalar by scalar; every scalar's
-// folding starts with a character of combining class 0, so no mark is reordered across two of
-// them; what stays after the marks go are Latin letters, digits and signs, which compose with
-// nothing, and none is a sigma, the one letter whose lower case looks at its neighbours.
-// Nothing for any other text.
-std::optional<std::string> foldLowText(std::string_view input) {
-  thread_local std::u32string scalars;
-  if (!readLowScalars(input, scalars)) return std::nullopt;
-  const auto& rows = lowScalars();
-  std::string out;
-  out.reserve(input.size());
-  for (const char32_t c : scalars) out.append(rows[c].folded);
-  return out;
-}
-
-// foldedKey of the same text: the folding above with only its letters and digits kept, which
-// is read scalar by scalar of the folding too.
-std::optional<std::string> foldLowKey(std::string_view input) {
-  thread_local std::u32string scalars;
-  if (!readLowScalars(input, scalars)) return std::nullopt;
-  const auto& rows = lowScalars();
-  std::string out;
-  out.reserve(input.size());
-  for (const char32_t c : scalars) out.append(rows[c].keyed);
-  return out;
-}
-
+// The small-capital folding of text made of inert scalars below U+0300: such text is in NFKC
+// already (the quick check's "yes" is final), so only the small capitals are replaced, by the
+// same rule. Nothing for any other text.
 std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
   thread_local std::u32string scalars;
   if (!readLowScalars(input, scalars)) return std::nullopt;
@@ -438,15 +402,7 @@ std::optional<std::string> foldLowSmallCapitals(std::string_view input) {
 }  // namespace
 
 std::string foldedText(std::string_view text) {
-  if (text::isASCII(text)) return foldText(text);
-  if (std::optional<std::string> low = foldLowText(text)) return std::move(*low);
   return foldText(text);
-}
-
-std::string foldedNameKey(std::string_view text) {
-  if (text::isASCII(text)) return foldedKey(text);
-  if (std::optional<std::string> low = foldLowKey(text)) return std::move(*low);
-  return foldedKey(text);
 }
 
 std::string foldSmallCapitals(std::string_view input) {
@@ -475,7 +431,7 @@ std::string detail::foldSmallCapitalsUnicode(std::string_view input) {
 }
 
 std::string channelKey(std::string_view name) {
-  std::string key = foldedNameKey(foldSmallCapitals(name));
+  std::string key = foldedKey(foldSmallCapitals(name));
   if (auto alias = lookup(groupKeyAliases(), key)) return std::string(*alias);
   return key;
 }

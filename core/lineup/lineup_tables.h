@@ -14,9 +14,6 @@ namespace velmora::LiveLineup {
 // NFKC, case and diacritic folding, dotless ı as i, lower case; punctuation and blanks stay.
 std::string foldedText(std::string_view text);
 
-// foldedKey of the text: its folding with only letters and numbers kept.
-std::string foldedNameKey(std::string_view text);
-
 // NFKC, then every small-capital letter (as a character of its own) replaced by its ASCII
 // capital: "ᴛʀᴛ ʜᴅ" gives "TRT HD".
 std::string foldSmallCapitals(std::string_view text);

@@ -76,7 +76,7 @@ TEST(LineupTables, FoldingFastPathsEqualTheICUPaths) {
     for (std::size_t k = random() % 7; k > 0; --k) text += pieces[random() % pieces.size()];
     ASSERT_EQ(foldSmallCapitals(text), detail::foldSmallCapitalsUnicode(text)) << text;
     ASSERT_EQ(foldedText(text), velmora::detail::foldTextUnicode(text)) << text;
-    ASSERT_EQ(foldedNameKey(text), velmora::detail::foldedKeyUnicode(text)) << text;
+    ASSERT_EQ(foldedKey(text), velmora::detail::foldedKeyUnicode(text)) << text;
   }
   // Every scalar below U+0300 alone, beside a letter and a mark, and beside another one.
   for (UChar32 c = 0x80; c < 0x300; ++c) {
@@ -84,7 +84,7 @@ TEST(LineupTables, FoldingFastPathsEqualTheICUPaths) {
     text::appendScalar(alone, c);
     for (const std::string& text : {alone, "I" + alone + "\u0307", alone + "ß" + alone + "İ"}) {
       ASSERT_EQ(foldedText(text), velmora::detail::foldTextUnicode(text)) << text;
-      ASSERT_EQ(foldedNameKey(text), velmora::detail::foldedKeyUnicode(text)) << text;
+      ASSERT_EQ(foldedKey(text), velmora::detail::foldedKeyUnicode(text)) << text;
       ASSERT_EQ(foldSmallCapitals(text), detail::foldSmallCapitalsUnicode(text)) << text;
     }
   }
