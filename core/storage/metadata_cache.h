@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/json/json_coding.h"
 #include "core/json/json_readers.h"
@@ -98,6 +99,12 @@ class MetadataCache {
   std::optional<CacheHit<Value>> read(std::string_view scope, std::string_view key, Date expiresAt,
                                       Date now, Date& storedExpiry) const;
 
+  // The same read with the value made by `decode` (element → std::optional<Value>) instead of
+  // its coding: nothing or an exception from it is a miss.
+  template <class Value, class Decode>
+  std::optional<CacheHit<Value>> readDecoded(std::string_view scope, std::string_view key,
+                                             Date expiresAt, Date now, Decode decode) const;
+
   // Encodes `value` in its envelope, then stores it atomically and evicts its lane under
   // metadataCacheLock.
   // Refused without touching the disk when `expiresAt` is not after `savedAt`; dropped when
@@ -165,6 +172,21 @@ std::optional<CacheHit<Value>> MetadataCache::read(std::string_view scope, std::
     return hit;
   } catch (const std::exception&) {
     return std::nullopt;  // a value of the wrong form is a miss like any other
+  }
+}
+
+template <class Value, class Decode>
+std::optional<CacheHit<Value>> MetadataCache::readDecoded(std::string_view scope,
+                                                          std::string_view key, Date expiresAt,
+                                                          Date now, Decode decode) const {
+  std::optional<CheckedEnvelope> envelope = readEnvelope(scope, key, expiresAt, now);
+  if (!envelope) return std::nullopt;
+  try {
+    std::optional<Value> value = decode(envelope->value);
+    if (!value) return std::nullopt;
+    return CacheHit<Value>{std::move(*value), envelope->savedAt, envelope->stale};
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
 }
 
