@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/async/parallel_for.h"
+#include "core/json/json_readers.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/storage/metadata_cache.h"
@@ -309,7 +310,7 @@ std::optional<LiveProjection> readStoredProjection(
   // The canonical items here; then the index of the given items and the id map on threads of
   // their own, on past the return (the line-up is what a start waits for; `originals()` and
   // `canonicalByID()` wait for theirs). Started after the copy, so they do not take its cores.
-  std::vector<CatalogItem> lineup(count);
+  std::vector<CatalogItem> lineup = hugePageList<CatalogItem>(count);
   parallelFor(count, [&](std::size_t k) {
     lineup[k] = items[stored.lineup[k]];
     lineup[k].title = std::move(stored.names[k]);
