@@ -34,13 +34,7 @@ class FullPanelRestartTest : public testing::CatalogFixture {
   // A repository of the next run on the same folders, signed in again.
   void restart() {
     fake::waitUntil([this] { return idle(); });
-    repository_.reset();
-    RepositoryConfiguration configuration =
-        parts_.configuration(fake_.api().baseUrl().toString().toStdString());
-    configuration.http.extraCACertificatesPEM = fake_.authority().caPem().toStdString();
-    configuration.wallClock = clock_;
-    repository_ = std::make_unique<VelmoraRepository>(std::move(configuration));
-    ASSERT_TRUE(testing::finish(repository_->restore()).value);
+    restartRepository();
     fake_.panel().clearRequests();
   }
 
