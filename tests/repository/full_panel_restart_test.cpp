@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/lineup/live_lineup.h"
 #include "core/storage/metadata_cache.h"
 #include "repository/catalog_fixture.h"
 #include "tools/fake-service/panel_catalogue.h"
@@ -60,11 +61,10 @@ TEST_F(FullPanelRestartTest, EveryCatalogueAndTheLineupStartFromDisk) {
       {scope, catalogCacheKey(MediaKind::series)},
       {scope_, std::string(kLineupMemoCacheKey)},
       {scope_, std::string(kLineupProjectionCacheKey)}};
+  LiveLineup::waitForMemoWrites();  // the memo and the projection follow the returned line-up
   std::int64_t laneBytes = 0;
   for (const auto& [entryScope, key] : entries) {
-    fs::path path = cache().entryPath(entryScope, key);
-    // The memo and the projection are written after the line-up is handed back.
-    fake::waitUntil([&path] { return fs::exists(path); });
+    const fs::path path = cache().entryPath(entryScope, key);
     ASSERT_TRUE(fs::exists(path)) << key;
     laneBytes += static_cast<std::int64_t>(fs::file_size(path));
   }
