@@ -1,5 +1,7 @@
 #include "core/repository/repository_actor.h"
 
+#include "core/repository/cache_work.h"
+
 #include <QThread>
 
 #include <cassert>
@@ -17,6 +19,8 @@ RepositoryActor::~RepositoryActor() {
   // Runs after the executor's loop has ended (VelmoraRepository): nothing it wakes can run. The
   // client still goes first, while every area is alive, as its exchanges are aborted.
   client_.reset();
+  // The cache work it handed to workers ends in its directory before the actor does.
+  cache_work::waitFor(cache_.root());
 }
 
 void RepositoryActor::assertOnExecutor() const {
