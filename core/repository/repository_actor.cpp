@@ -1,11 +1,11 @@
 #include "core/repository/repository_actor.h"
 
-#include "core/repository/cache_work.h"
-
 #include <QThread>
 
 #include <cassert>
 #include <utility>
+
+#include "core/repository/cache_work.h"
 
 namespace velmora {
 
