@@ -56,6 +56,9 @@ CatalogItem demoItem(MediaKind kind, const std::string& id, const std::string& t
   return made;
 }
 
+// Made by the first test that shows artwork, ended once the tests have run.
+std::unique_ptr<DemoArtwork> sharedArtwork;
+
 class BrowseComponentsTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -65,8 +68,8 @@ class BrowseComponentsTest : public MainWindowTest {
   }
 
   static DemoArtwork& artwork() {
-    static DemoArtwork* shared = new DemoArtwork;
-    return *shared;
+    if (!sharedArtwork) sharedArtwork = std::make_unique<DemoArtwork>();
+    return *sharedArtwork;
   }
 
   // A window on the page background holding `body` (QML inside an Item with id "page").
@@ -445,4 +448,9 @@ TEST_F(BrowseComponentsTest, ProgrammeRowsMarkWhatIsOnAir) {
 }
 
 }  // namespace
+
+void closeDemoArtwork() {
+  sharedArtwork.reset();  // the cache (and its thread) go first, its folder last
+}
+
 }  // namespace velmora::testing

@@ -114,4 +114,8 @@ class MainWindowTest : public ::testing::Test {
   QQuickWindow* window_ = nullptr;
 };
 
+// Ends the demo artwork the browse tests share (its cache, server and folder); called once the
+// tests have run, while the application object still exists.
+void closeDemoArtwork();
+
 }  // namespace velmora::testing
