@@ -16,6 +16,10 @@ T.Menu {
     topPadding: 6
     bottomPadding: 6
 
+    // Set for good when the menu first opens.
+    property bool labelled: false
+    onAboutToShow: labelled = true
+
     contentItem: ListView {
         implicitHeight: contentHeight
         model: menu.contentModel
@@ -35,7 +39,7 @@ T.Menu {
     }
 
     delegate: T.MenuItem {
-        id: item
+        id: entry
         implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                                 implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: 30
@@ -44,23 +48,27 @@ T.Menu {
         leftPadding: 14
         rightPadding: 14
 
-        contentItem: RowLayout {
-            spacing: 18
-            Text {
-                Layout.fillWidth: true
-                text: item.text
-                textFormat: Text.PlainText
-                color: item.enabled ? Style.Palette.text : Style.Palette.secondaryText
-                opacity: item.enabled ? 1 : 0.55
-                font.pixelSize: 13
-            }
-            Text {
-                visible: text !== ""
-                text: item.action && item.action.shortcut ? item.action.shortcut.toString() : ""
-                textFormat: Text.PlainText
-                color: Style.Palette.secondaryText
-                opacity: item.enabled ? 1 : 0.55
-                font.pixelSize: 12
+        // The labels are built when the menu first opens: a closed menu lays out no text.
+        contentItem: Loader {
+            active: menu.labelled
+            sourceComponent: RowLayout {
+                spacing: 18
+                Text {
+                    Layout.fillWidth: true
+                    text: entry.text
+                    textFormat: Text.PlainText
+                    color: entry.enabled ? Style.Palette.text : Style.Palette.secondaryText
+                    opacity: entry.enabled ? 1 : 0.55
+                    font.pixelSize: 13
+                }
+                Text {
+                    visible: text !== ""
+                    text: entry.action && entry.action.shortcut ? entry.action.shortcut.toString() : ""
+                    textFormat: Text.PlainText
+                    color: Style.Palette.secondaryText
+                    opacity: entry.enabled ? 1 : 0.55
+                    font.pixelSize: 12
+                }
             }
         }
         background: Rectangle {
@@ -68,7 +76,7 @@ T.Menu {
             anchors.leftMargin: 5
             anchors.rightMargin: 5
             radius: 5
-            color: item.highlighted && item.enabled ? Style.Palette.accentStrong : "transparent"
+            color: entry.highlighted && entry.enabled ? Style.Palette.accentStrong : "transparent"
         }
     }
 }
