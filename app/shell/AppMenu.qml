@@ -16,9 +16,18 @@ T.Menu {
     topPadding: 6
     bottomPadding: 6
 
-    // Set for good when the menu first opens.
-    property bool labelled: false
-    onAboutToShow: labelled = true
+    // The menu's actions and separators. Their items are made when the menu first opens, so
+    // that the start builds none; the actions' shortcuts hold from the start.
+    default property list<QtObject> entries
+    property bool built: false
+    onAboutToShow: {
+        if (built) return
+        built = true
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i] instanceof T.Action) addAction(entries[i])
+            else addItem(entries[i])
+        }
+    }
 
     contentItem: ListView {
         implicitHeight: contentHeight
@@ -39,7 +48,7 @@ T.Menu {
     }
 
     delegate: T.MenuItem {
-        id: entry
+        id: item
         implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                                 implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: 30
@@ -48,27 +57,23 @@ T.Menu {
         leftPadding: 14
         rightPadding: 14
 
-        // The labels are built when the menu first opens: a closed menu lays out no text.
-        contentItem: Loader {
-            active: menu.labelled
-            sourceComponent: RowLayout {
-                spacing: 18
-                Text {
-                    Layout.fillWidth: true
-                    text: entry.text
-                    textFormat: Text.PlainText
-                    color: entry.enabled ? Style.Palette.text : Style.Palette.secondaryText
-                    opacity: entry.enabled ? 1 : 0.55
-                    font.pixelSize: 13
-                }
-                Text {
-                    visible: text !== ""
-                    text: entry.action && entry.action.shortcut ? entry.action.shortcut.toString() : ""
-                    textFormat: Text.PlainText
-                    color: Style.Palette.secondaryText
-                    opacity: entry.enabled ? 1 : 0.55
-                    font.pixelSize: 12
-                }
+        contentItem: RowLayout {
+            spacing: 18
+            Text {
+                Layout.fillWidth: true
+                text: item.text
+                textFormat: Text.PlainText
+                color: item.enabled ? Style.Palette.text : Style.Palette.secondaryText
+                opacity: item.enabled ? 1 : 0.55
+                font.pixelSize: 13
+            }
+            Text {
+                visible: text !== ""
+                text: item.action && item.action.shortcut ? item.action.shortcut.toString() : ""
+                textFormat: Text.PlainText
+                color: Style.Palette.secondaryText
+                opacity: item.enabled ? 1 : 0.55
+                font.pixelSize: 12
             }
         }
         background: Rectangle {
@@ -76,7 +81,7 @@ T.Menu {
             anchors.leftMargin: 5
             anchors.rightMargin: 5
             radius: 5
-            color: entry.highlighted && entry.enabled ? Style.Palette.accentStrong : "transparent"
+            color: item.highlighted && item.enabled ? Style.Palette.accentStrong : "transparent"
         }
     }
 }
