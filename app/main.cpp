@@ -15,7 +15,7 @@
 #include <velmora/build_settings.h>
 
 #include "app/artwork/artwork_cache.h"
-#include "app/browse/effect_sound_sink.h"
+#include "app/browse/on_demand_sound_sink.h"
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
   store.start();
   velmora::AppSettings settings(defaults);
   // The poster sound reads the same defaults before each play, so the settings window's switch
-  // holds at once.
-  velmora::PosterSound posterSound(defaults, velmora::EffectSoundSink::posterMove());
+  // holds at once. Its player is loaded with the first sound.
+  velmora::PosterSound posterSound(defaults, velmora::OnDemandSoundSink::posterMove());
   velmora::PosterSound::installShared(&posterSound);
   velmora::registerApplicationObjects(&store, &settings);
 
