@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include <velmora/build_settings.h>
 
@@ -47,7 +49,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QString::fromUtf8(velmora::build::version));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
-  velmora::applyApplicationFont();
+  // The font database's scan of the system's fonts (thread-safe) runs while the rest of the start
+  // is built; the application font is chosen from it just before the window is loaded.
+  std::jthread fontScan([] { QFontDatabase::families(); });
 
   std::string error;
   const velmora::DemoOptions options =
@@ -106,6 +110,8 @@ int main(int argc, char** argv) {
 
   QQmlApplicationEngine engine;
   velmora::prepareEngine(engine);
+  fontScan.join();
+  velmora::applyApplicationFont();
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
       [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -8,13 +8,7 @@
 #include <vlc/libvlc_version.h>
 #include <vlc/vlc.h>
 
-#include <QLibrary>
-
-#include <cstdio>
-#include <cstdlib>
-#include <type_traits>
-
-#include "app/player_core/player_log.h"
+#include "core/platform/on_demand_library.h"
 
 static_assert(LIBVLC_VERSION_MAJOR == 3, "libvlc 3 is the library with soname 5");
 
@@ -74,26 +68,14 @@ struct Functions {
 #undef VELMORA_LIBVLC_MEMBER
 };
 
-// The library's functions, loaded once per process (never unloaded); null when the library or
-// one of the functions is missing.
+// The library's functions, resolved once per process; null when the library or one of the
+// functions is missing.
 const Functions* load() {
   static const Functions* const loaded = []() -> const Functions* {
-    static QLibrary library(QStringLiteral("vlc"), kLibraryVersion);
-    if (!library.load()) {
-      qCWarning(velmora::playerLog, "libvlc did not load: %s", qPrintable(library.errorString()));
-      return nullptr;
-    }
+    static velmora::OnDemandLibrary library("vlc", kLibraryVersion);
     static Functions table;
     bool complete = true;
-    const auto resolve = [&complete](auto& function, const char* name) {
-      function =
-          reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-      if (function == nullptr) {
-        qCWarning(velmora::playerLog, "libvlc has no %s", name);
-        complete = false;
-      }
-    };
-#define VELMORA_LIBVLC_RESOLVE(name) resolve(table.name, #name);
+#define VELMORA_LIBVLC_RESOLVE(name) complete = library.resolve(table.name, #name) && complete;
     VELMORA_LIBVLC_FUNCTIONS(VELMORA_LIBVLC_RESOLVE)
 #undef VELMORA_LIBVLC_RESOLVE
     return complete ? &table : nullptr;
@@ -101,14 +83,10 @@ const Functions* load() {
   return loaded;
 }
 
-// For every function but libvlc_new: each takes an object that only a loaded library made, so
-// reaching one without the library is a programming error.
+// For every function but libvlc_new: each takes an object that only a loaded library made.
 const Functions& functions() {
   const Functions* loaded = load();
-  if (loaded == nullptr) {
-    std::fputs("velmora: a libvlc function was called without a libvlc instance\n", stderr);
-    std::abort();
-  }
+  if (loaded == nullptr) velmora::OnDemandLibrary::calledWithoutLibrary("libvlc");
   return *loaded;
 }
 

@@ -1,7 +1,7 @@
 // The libraries the application's start loads, as the dynamic loader lists them without running
-// the program: the player's engine, the sound player, the web engine and the picture scaler
-// come with their first use, never with the start; the sound player's module is where the
-// first sound looks for it.
+// the program: the player's engine, the sound player, the web engine, the picture scaler and the
+// keyring come with their first use, never with the start; the sound player's module is where
+// the first sound looks for it.
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,6 +47,9 @@ TEST(StartLibraries, OnlyWhatTheFirstFrameNeeds) {
       {"libQt6WebEngineQuick.so", "the first payment page"},
       {"libswscale.so", "the first video picture"},
       {"libavutil.so", "the first video picture"},
+      {"libsecret-1.so", "the keyring's first use"},
+      {"libgio-2.0.so", "the keyring's first use"},
+      {"libgobject-2.0.so", "the keyring's first use"},
   };
   for (const Deferred& library : deferred) {
     for (const QString& name : loaded) {
