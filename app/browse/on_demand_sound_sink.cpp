@@ -15,7 +15,6 @@ using CreateSink = SoundSink* (*)(const QUrl&, double);
 OnDemandSoundSink::OnDemandSoundSink(QUrl file, double volume, QString module)
     : file_(std::move(file)), volume_(volume), module_(std::move(module)) {}
 
-// The sink goes before the module it came from, which stays loaded anyway.
 OnDemandSoundSink::~OnDemandSoundSink() = default;
 
 void OnDemandSoundSink::restart() {
