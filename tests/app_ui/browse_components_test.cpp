@@ -68,7 +68,11 @@ class BrowseComponentsTest : public MainWindowTest {
   }
 
   static DemoArtwork& artwork() {
-    if (!sharedArtwork) sharedArtwork = std::make_unique<DemoArtwork>();
+    if (!sharedArtwork) {
+      sharedArtwork = std::make_unique<DemoArtwork>();
+      // The cache (and its thread) go first, its folder last.
+      endsOfRun().push_back([] { sharedArtwork.reset(); });
+    }
     return *sharedArtwork;
   }
 
@@ -448,9 +452,4 @@ TEST_F(BrowseComponentsTest, ProgrammeRowsMarkWhatIsOnAir) {
 }
 
 }  // namespace
-
-void closeDemoArtwork() {
-  sharedArtwork.reset();  // the cache (and its thread) go first, its folder last
-}
-
 }  // namespace velmora::testing

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,8 +116,11 @@ class MainWindowTest : public ::testing::Test {
   QQuickWindow* window_ = nullptr;
 };
 
-// Ends the demo artwork the browse tests share (its cache, server and folder); called once the
-// tests have run, while the application object still exists.
-void closeDemoArtwork();
+// What the tests share for the process and end once they have run, while the application
+// object still exists (the demo artwork's cache, server and folder); the test main calls them.
+inline std::vector<std::function<void()>>& endsOfRun() {
+  static std::vector<std::function<void()>> ends;
+  return ends;
+}
 
 }  // namespace velmora::testing

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
                              std::make_unique<velmora::testing::CountingSoundSink>());
   velmora::PosterSound::installShared(&sound);
   const int result = RUN_ALL_TESTS();
-  velmora::testing::closeDemoArtwork();
+  for (const auto& end : velmora::testing::endsOfRun()) end();
   velmora::PosterSound::installShared(nullptr);
   return result;
 }
