@@ -2,9 +2,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QPointF>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
