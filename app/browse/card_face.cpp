@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "app/artwork/artwork_cache.h"
 #include "app/artwork_view/artwork_image.h"
 #include "app/artwork_view/prepared_picture.h"
 
@@ -140,7 +141,14 @@ void CardFace::pictureStale() {
 }
 
 void CardFace::refresh() {
-  if (!isComponentComplete()) return;
+  if (!isComponentComplete()) {
+    // A memory hit shows from the start, so what the card lays over its block (the
+    // placeholder) is settled as the card is made, not made and dropped again.
+    if (ArtworkCache* cache = ArtworkCache::shared(); cache && showsArtwork_) {
+      show(cache->cachedImage(ArtworkCache::key(url_, variant_)));
+    }
+    return;
+  }
   request_.follow(url_, variant_, this, [this](const QImage& picture) { show(picture); });
 }
 
