@@ -1,0 +1,115 @@
+#include "core/browse/listing_facts.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "core/async/parallel_for.h"
+#include "core/browse/browse_patterns.h"
+#include "core/browse/discovery.h"
+#include "core/browse/word_alternatives.h"
+#include "core/text/regex_cache.h"
+
+namespace velmora::Discovery {
+
+namespace {
+
+// The browse patterns with their scans, made once (see WordAlternatives).
+const WordAlternatives* scanOf(std::string_view pattern) {
+  static const auto scans = [] {
+    std::vector<std::pair<std::string_view, std::optional<WordAlternatives>>> all;
+    for (std::string_view p : BrowsePatterns::all) all.emplace_back(p, WordAlternatives::of(p));
+    return all;
+  }();
+  for (const auto& [p, scan] : scans) {
+    if (p == pattern) return scan ? &*scan : nullptr;
+  }
+  return nullptr;
+}
+
+bool matches(std::string_view folded, std::string_view pattern) {
+  if (folded.empty()) return false;
+  if (const WordAlternatives* scan = scanOf(pattern)) {
+    if (std::optional<bool> found = scan->foundIn(folded)) return *found;
+  }
+  return regexSearch(folded, pattern);
+}
+
+// The themed tests of a category name (an item without one is in no themed category).
+std::pair<bool, bool> categoryTestsOf(std::string_view name) {
+  const std::string category = foldedWords(name);
+  return {matches(category, BrowsePatterns::action),
+          matches(category, BrowsePatterns::fantasy) &&
+              !matches(category, BrowsePatterns::scienceFiction)};
+}
+
+}  // namespace
+
+ListingFacts::ListingFacts(Catalog catalog)
+    : keys(0), held_(std::move(catalog)), list_(&held_.items()) {
+  make();
+}
+
+ListingFacts::ListingFacts(const std::vector<CatalogItem>& items) : keys(0), list_(&items) {
+  make();
+}
+
+void ListingFacts::make() {
+  const std::vector<CatalogItem>& items = *list_;
+  keys = detail::ListingKeys(items.size());
+  keyHashes.resize(items.size());
+  films.resize(items.size());
+  // Every entry alone, on all cores; each item's texts are read once, in list order.
+  parallelFor(items.size(), [&](std::size_t i) {
+    const CatalogItem& item = items[i];
+    keys.make(i, item);
+    keyHashes[i] = detail::canonicalKeyHash(item);
+    if (item.kind == MediaKind::movie) {
+      const std::string title = foldedWords(item.title);
+      films[i].marvel = matches(title, BrowsePatterns::marvel);
+      films[i].fantasyFranchise = matches(title, BrowsePatterns::fantasyFranchise);
+    }
+  });
+  categories = detail::categoryNumbers(detail::refsOf(items));
+  // A list has few category names and neighbours mostly share theirs: each is tested once.
+  std::unordered_map<std::string_view, std::pair<bool, bool>> byName;  // lookup only
+  std::pair<bool, bool> tests;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string_view name = items[i].categoryName;
+    if (i == 0 || name != items[i - 1].categoryName) {
+      auto found = byName.find(name);
+      if (found == byName.end()) found = byName.emplace(name, categoryTestsOf(name)).first;
+      tests = found->second;
+    }
+    if (items[i].kind != MediaKind::movie) continue;
+    films[i].action = tests.first;
+    films[i].fantasy = tests.second;
+  }
+}
+
+std::size_t ListingFacts::positionOf(const CatalogItem* item) const noexcept {
+  const std::vector<CatalogItem>& items = *list_;
+  if (items.empty() || item < items.data() || item >= items.data() + items.size()) {
+    return static_cast<std::size_t>(-1);
+  }
+  return static_cast<std::size_t>(item - items.data());
+}
+
+namespace detail {
+
+void FactSource::add(const ListingFacts* facts) {
+  if (facts) facts_.push_back(facts);
+}
+
+FactSource::Found FactSource::find(const CatalogItem* item) const noexcept {
+  for (const ListingFacts* facts : facts_) {
+    const std::size_t position = facts->positionOf(item);
+    if (position != static_cast<std::size_t>(-1)) return {facts, position};
+  }
+  return {};
+}
+
+}  // namespace detail
+}  // namespace velmora::Discovery
