@@ -428,16 +428,43 @@ class KeysOf {
   std::vector<std::pair<const ListingKeys*, std::size_t>> where_;
 };
 
-}  // namespace
+// Whether each listed item is a pick: no excluded item or earlier pick shares its id key or
+// title key. By the key numbers of the list's facts when they hold every listed item.
+std::vector<char> picksByNumbers(const ListingFacts& facts, const Refs& listed,
+                                 const Refs& excluding) {
+  const std::size_t size = facts.keys.ids.size();
+  std::vector<char> seenIDs(size, 0), seenTitles(size, 0);
+  // An excluded item of another list counts through the keys it shares with this one; a key
+  // no listing here has can never turn a listed item away.
+  for (const CatalogItem* item : excluding) {
+    if (const std::size_t position = facts.positionOf(item);
+        position != static_cast<std::size_t>(-1)) {
+      seenIDs[facts.idNumbers[position]] = 1;
+      seenTitles[facts.titleNumbers[position]] = 1;
+      continue;
+    }
+    ListingKeys keys(1);
+    keys.make(0, *item);
+    const std::size_t id = facts.idNumberOf(keys.ids[0], keys.idHashes[0]);
+    const std::size_t title = facts.titleNumberOf(keys.titles[0], keys.titleHashes[0]);
+    if (id != static_cast<std::size_t>(-1)) seenIDs[id] = 1;
+    if (title != static_cast<std::size_t>(-1)) seenTitles[title] = 1;
+  }
+  std::vector<char> picks(listed.size(), 0);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const std::size_t position = facts.positionOf(listed[i]);
+    char& id = seenIDs[facts.idNumbers[position]];
+    char& title = seenTitles[facts.titleNumbers[position]];
+    if (id || title) continue;
+    id = title = 1;
+    picks[i] = 1;
+  }
+  return picks;
+}
 
-SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding,
-                     const FactSource* source) {
+std::vector<char> picksByKeys(const Refs& listed, const Refs& excluding, const FactSource* source) {
   // The keys are pure and cost ICU work per title: taken from the facts or made first, so the
   // pass in order only looks them up.
-  Refs listed;
-  for (const CatalogItem* item : items) {
-    if (item->kind == kind) listed.push_back(item);
-  }
   const KeysOf keys(listed, source), excluded(excluding, source);
   // Membership only.
   ViewTable<char> seenIDs(excluding.size() + listed.size());
@@ -446,16 +473,35 @@ SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding,
     seenIDs.tryEmplace(excluded.id(i), excluded.idHash(i), 0);
     seenTitles.tryEmplace(excluded.title(i), excluded.titleHash(i), 0);
   }
-  SplitRefs split;
-  std::size_t picks = 0;
+  std::vector<char> picks(listed.size(), 0);
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    const CatalogItem* item = listed[i];
     if (seenIDs.find(keys.id(i), keys.idHash(i)) ||
         seenTitles.find(keys.title(i), keys.titleHash(i))) {
       continue;
     }
     seenIDs.tryEmplace(keys.id(i), keys.idHash(i), 0);
     seenTitles.tryEmplace(keys.title(i), keys.titleHash(i), 0);
+    picks[i] = 1;
+  }
+  return picks;
+}
+
+}  // namespace
+
+SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding,
+                     const FactSource* source) {
+  Refs listed;
+  for (const CatalogItem* item : items) {
+    if (item->kind == kind) listed.push_back(item);
+  }
+  const ListingFacts* facts = factsOfAll(listed, source);
+  const std::vector<char> picked =
+      facts ? picksByNumbers(*facts, listed, excluding) : picksByKeys(listed, excluding, source);
+  SplitRefs split;
+  std::size_t picks = 0;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (!picked[i]) continue;
+    const CatalogItem* item = listed[i];
     if (picks++ < splitLeadCapacity) {
       split.lead.push_back(item);
       continue;
@@ -528,19 +574,13 @@ void ListingKeys::make(std::size_t i, const CatalogItem& item) {
   artwork[i] = !item.artworkURL.empty();
 }
 
-namespace {
-
-// uniquePositions over `count` listings, listing i's keys at keys[at(i)].
-template <class At>
-std::vector<std::size_t> uniquePositionsAt(const ListingKeys& keys, std::size_t count, At at) {
+std::vector<std::size_t> uniquePositions(const ListingKeys& keys) {
+  const std::size_t count = keys.ids.size();
   ViewTable<std::size_t> slotOfID(count), slotOfTitle(count);
   std::vector<std::size_t> keptFrom;  // the position of each kept listing
-  // Whether the listing at a position has artwork.
-  const auto artwork = [&](std::size_t i) { return keys.artwork[at(i)] != 0; };
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t k = at(i);
-    std::size_t* byID = slotOfID.find(keys.ids[k], keys.idHashes[k]);
-    std::size_t* byTitle = slotOfTitle.find(keys.titles[k], keys.titleHashes[k]);
+    std::size_t* byID = slotOfID.find(keys.ids[i], keys.idHashes[i]);
+    std::size_t* byTitle = slotOfTitle.find(keys.titles[i], keys.titleHashes[i]);
     std::size_t slot;
     if (byID) {
       slot = *byID;
@@ -551,30 +591,46 @@ std::vector<std::size_t> uniquePositionsAt(const ListingKeys& keys, std::size_t 
       keptFrom.push_back(i);
     }
     // A later listing with artwork stands in for an earlier one without, in its place.
-    if (!artwork(keptFrom[slot]) && artwork(i)) keptFrom[slot] = i;
+    if (!keys.artwork[keptFrom[slot]] && keys.artwork[i]) keptFrom[slot] = i;
     if (byID) {
       *byID = slot;
     } else {
-      slotOfID.tryEmplace(keys.ids[k], keys.idHashes[k], slot);
+      slotOfID.tryEmplace(keys.ids[i], keys.idHashes[i], slot);
     }
     if (byTitle) {
       *byTitle = slot;
     } else {
-      slotOfTitle.tryEmplace(keys.titles[k], keys.titleHashes[k], slot);
+      slotOfTitle.tryEmplace(keys.titles[i], keys.titleHashes[i], slot);
     }
   }
   return keptFrom;
 }
 
-}  // namespace
-
-std::vector<std::size_t> uniquePositions(const ListingKeys& keys) {
-  return uniquePositionsAt(keys, keys.ids.size(), [](std::size_t i) { return i; });
-}
-
-std::vector<std::size_t> uniquePositions(const ListingKeys& keys,
+std::vector<std::size_t> uniquePositions(const ListingFacts& facts,
                                          const std::vector<std::uint32_t>& at) {
-  return uniquePositionsAt(keys, at.size(), [&](std::size_t i) { return std::size_t{at[i]}; });
+  // The same steps over key numbers: a slot per number instead of a table of texts.
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  const std::size_t size = facts.keys.ids.size();
+  std::vector<std::size_t> slotOfID(size, none), slotOfTitle(size, none);
+  std::vector<std::size_t> keptFrom;  // the position in `at` of each kept listing
+  const auto artwork = [&](std::size_t i) { return facts.keys.artwork[at[i]] != 0; };
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    std::size_t& byID = slotOfID[facts.idNumbers[at[i]]];
+    std::size_t& byTitle = slotOfTitle[facts.titleNumbers[at[i]]];
+    std::size_t slot;
+    if (byID != none) {
+      slot = byID;
+    } else if (byTitle != none) {
+      slot = byTitle;
+    } else {
+      slot = keptFrom.size();
+      keptFrom.push_back(i);
+    }
+    if (!artwork(keptFrom[slot]) && artwork(i)) keptFrom[slot] = i;
+    byID = slot;
+    byTitle = slot;
+  }
+  return keptFrom;
 }
 
 Refs moviesOf(const Refs& items) {
@@ -601,6 +657,10 @@ Refs movieHero(const Refs& movies) {
   for (const CatalogItem* item : movies) {
     if (item->releaseYear == featuredYear) featured.push_back(item);
   }
+  return featuredMovieHero(featured);
+}
+
+Refs featuredMovieHero(const Refs& featured) {
   const std::size_t limit = heroLimit(featured.size());
   Refs hero;
   for (const CatalogItem* item : featured) {

@@ -13,6 +13,10 @@
 #include "core/model/catalog_item.h"
 #include "core/model/media_kind.h"
 
+namespace velmora::Discovery {
+class ListingFacts;  // listing_facts.h
+}
+
 namespace velmora::Discovery::detail {
 
 using Refs = std::vector<const CatalogItem*>;
@@ -76,9 +80,9 @@ struct ListingKeys {
 };
 
 // The positions of the listings uniqueMovies keeps of films in daily mix with these keys, in
-// order. With `at`, listing i's keys are those at at[i].
+// order. With facts, listing i is the one at position at[i] of their list.
 std::vector<std::size_t> uniquePositions(const ListingKeys& keys);
-std::vector<std::size_t> uniquePositions(const ListingKeys& keys,
+std::vector<std::size_t> uniquePositions(const ListingFacts& facts,
                                          const std::vector<std::uint32_t>& at);
 
 // A hash of the canonical form of the item's key (CatalogItem::key), as the daily mix matches
@@ -89,6 +93,8 @@ std::uint64_t canonicalKeyHash(const CatalogItem& item);
 // "Diğer" for none) in order of first appearance.
 std::vector<std::uint32_t> categoryNumbers(const Refs& items);
 Refs movieHero(const Refs& movies);
+// movieHero of the featured-year films alone, in their order.
+Refs featuredMovieHero(const Refs& featured);
 Refs artworkFirst(const Refs& items, std::size_t limit);
 
 }  // namespace velmora::Discovery::detail

@@ -117,23 +117,24 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, const List
   for (const CatalogItem* item : mixed) {
     at.push_back(static_cast<std::uint32_t>(item - items.data()));
   }
-  const std::vector<std::size_t> kept = detail::uniquePositions(facts.keys, at);
+  const std::vector<std::size_t> kept = detail::uniquePositions(facts, at);
   Refs unique;
   unique.reserve(kept.size());
   for (std::size_t position : kept) unique.push_back(mixed[position]);
-  const Refs hero = detail::movieHero(unique);
-  std::set<std::string> used;
-  for (const CatalogItem* item : hero) used.insert(idKey(*item));
-
   Refs featured, marvel, action, fantasy;
-  for (const CatalogItem* item : unique) {
-    const ListingFacts::FilmTests& tests =
-        facts.films[static_cast<std::size_t>(item - items.data())];
-    if (item->releaseYear == featuredYear) featured.push_back(item);
+  // By the facts alone: the items themselves lie scattered in this order.
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const CatalogItem* item = unique[k];
+    const std::uint32_t position = at[kept[k]];
+    const ListingFacts::FilmTests& tests = facts.films[position];
+    if (tests.featured) featured.push_back(item);
     if (tests.marvel) marvel.push_back(item);
-    if (!item->artworkURL.empty() && tests.action) action.push_back(item);
+    if (facts.keys.artwork[position] && tests.action) action.push_back(item);
     if (tests.fantasy || tests.fantasyFranchise) fantasy.push_back(item);
   }
+  const Refs hero = detail::featuredMovieHero(featured);
+  std::set<std::string> used;
+  for (const CatalogItem* item : hero) used.insert(idKey(*item));
   Presentation result;
   result.hero = detail::copiesOf(hero);
   struct Row {

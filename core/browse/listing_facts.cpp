@@ -67,11 +67,13 @@ void ListingFacts::make() {
     keys.make(i, item);
     keyHashes[i] = detail::canonicalKeyHash(item);
     if (item.kind == MediaKind::movie) {
+      films[i].featured = item.releaseYear == featuredYear;
       const std::string title = foldedWords(item.title);
       films[i].marvel = matches(title, BrowsePatterns::marvel);
       films[i].fantasyFranchise = matches(title, BrowsePatterns::fantasyFranchise);
     }
   });
+  number();
   categories = detail::categoryNumbers(detail::refsOf(items));
   // A list has few category names and neighbours mostly share theirs: each is tested once.
   std::unordered_map<std::string_view, std::pair<bool, bool>> byName;  // lookup only
@@ -87,6 +89,29 @@ void ListingFacts::make() {
     films[i].action = tests.first;
     films[i].fantasy = tests.second;
   }
+}
+
+void ListingFacts::number() {
+  const std::size_t count = keys.ids.size();
+  idTable_ = ViewTable<std::uint32_t>(count);
+  titleTable_ = ViewTable<std::uint32_t>(count);
+  idNumbers.resize(count);
+  titleNumbers.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto position = static_cast<std::uint32_t>(i);
+    idNumbers[i] = *idTable_.tryEmplace(keys.ids[i], keys.idHashes[i], position).first;
+    titleNumbers[i] = *titleTable_.tryEmplace(keys.titles[i], keys.titleHashes[i], position).first;
+  }
+}
+
+std::size_t ListingFacts::idNumberOf(std::string_view id, std::size_t hash) const {
+  const std::uint32_t* found = idTable_.find(id, hash);
+  return found ? *found : static_cast<std::size_t>(-1);
+}
+
+std::size_t ListingFacts::titleNumberOf(std::string_view title, std::size_t hash) const {
+  const std::uint32_t* found = titleTable_.find(title, hash);
+  return found ? *found : static_cast<std::size_t>(-1);
 }
 
 std::size_t ListingFacts::positionOf(const CatalogItem* item) const noexcept {

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/browse/discovery_rules.h"
 #include "core/model/catalog.h"
 #include "core/model/catalog_item.h"
+#include "core/text/view_table.h"
 
 namespace velmora::Discovery {
 
@@ -23,6 +25,9 @@ class ListingFacts {
   explicit ListingFacts(Catalog catalog);
   // The facts of a list the caller keeps alive while they are used.
   explicit ListingFacts(const std::vector<CatalogItem>& items);
+  // Its tables view its own keys.
+  ListingFacts(const ListingFacts&) = delete;
+  ListingFacts& operator=(const ListingFacts&) = delete;
 
   // Whether these are the facts of `items`: the same list, not only an equal one.
   bool describe(const std::vector<CatalogItem>& items) const noexcept { return &items == list_; }
@@ -34,15 +39,28 @@ class ListingFacts {
     bool fantasyFranchise = false;  // the title names a fantasy series of films
     bool action = false;            // the category is an action one
     bool fantasy = false;           // the category is a fantasy one, not science fiction
+    bool featured = false;          // released in the featured year
   };
 
+  // The number of a key among this list's (see idNumbers), or npos when no listing of the
+  // list has it.
+  std::size_t idNumberOf(std::string_view id, std::size_t hash) const;
+  std::size_t titleNumberOf(std::string_view title, std::size_t hash) const;
+
   detail::ListingKeys keys;
+  // Each listing's id key and title key as a number: the position of the first listing of
+  // the list with an equal key. Equal numbers are equal keys, so the rules compare numbers
+  // instead of texts.
+  std::vector<std::uint32_t> idNumbers, titleNumbers;
   std::vector<std::uint64_t> keyHashes;   // detail::canonicalKeyHash
   std::vector<std::uint32_t> categories;  // detail::categoryNumbers
   std::vector<FilmTests> films;           // all false for items other than films
 
  private:
   void make();
+  void number();
+
+  ViewTable<std::uint32_t> idTable_{0}, titleTable_{0};
 
   Catalog held_;
   const std::vector<CatalogItem>* list_;

@@ -470,11 +470,18 @@ TEST(DiscoveryListingFactsTest, RulesGiveTheSameWithAndWithoutFacts) {
                     plainDailyMix(list, day))
               << at << ", " << day;
         }
+        // Excluded items of another list, and of this one.
+        detail::Refs ownRefs = detail::refsOf(list);
+        ownRefs.resize(std::min<std::size_t>(ownRefs.size(), 40));
+        const std::vector<CatalogItem> own = detail::copiesOf(ownRefs);
         for (const MediaKind kind : {MediaKind::movie, MediaKind::series}) {
           ASSERT_EQ(copiesOf(detail::shelfSplit(detail::refsOf(list), kind, detail::refsOf(others),
                                                 &source)),
                     plainShelfSplit(list, kind, others))
-              << at << ", " << rawValue(kind);
+              << at << ", " << rawValue(kind) << ", another list's excluded";
+          ASSERT_EQ(copiesOf(detail::shelfSplit(detail::refsOf(list), kind, ownRefs, &source)),
+                    plainShelfSplit(list, kind, own))
+              << at << ", " << rawValue(kind) << ", its own excluded";
         }
       }
       for (const Date day :
