@@ -757,6 +757,7 @@ std::string titleKey(const CatalogItem& item) {
   key += ':';
   const std::size_t prefix = key.size();
   const std::string_view title = item.title;
+  key.reserve(prefix + title.size());  // about as long as the title
   // By hand for ASCII and the Turkish letters (see TurkishLetter): NFKC leaves them alone and
   // the white space among them is exactly these six ASCII characters.
   bool pending = false;

@@ -61,11 +61,13 @@ void ListingFacts::make() {
   keys = detail::ListingKeys(items.size());
   keyHashes.resize(items.size());
   films.resize(items.size());
+  std::vector<std::size_t> nameHashes(items.size());
   // Every entry alone, on all cores; each item's texts are read once, in list order.
   parallelFor(items.size(), [&](std::size_t i) {
     const CatalogItem& item = items[i];
     keys.make(i, item);
     keyHashes[i] = detail::canonicalKeyHash(item);
+    nameHashes[i] = std::hash<std::string_view>{}(item.categoryName);
     if (item.kind == MediaKind::movie) {
       films[i].featured = item.releaseYear == featuredYear;
       const std::string title = foldedWords(item.title);
@@ -74,20 +76,41 @@ void ListingFacts::make() {
     }
   });
   number();
-  categories = detail::categoryNumbers(detail::refsOf(items));
-  // A list has few category names and neighbours mostly share theirs: each is tested once.
-  std::unordered_map<std::string_view, std::pair<bool, bool>> byName;  // lookup only
-  std::pair<bool, bool> tests;
+  categorize(nameHashes);
+}
+
+void ListingFacts::categorize(const std::vector<std::size_t>& nameHashes) {
+  // A list has few category names: each spelling is numbered and tested once, when it first
+  // comes; every other item finds its spelling by hash among those seen, mostly its
+  // neighbour's.
+  const std::vector<CatalogItem>& items = *list_;
+  struct Spelling {
+    std::uint32_t category;
+    std::pair<bool, bool> tests;
+  };
+  std::vector<Spelling> spellings;
+  ViewTable<std::uint32_t> spellingOf(items.size());
+  std::unordered_map<std::string, std::uint32_t> numberOf;  // by canonical name
+  categories.resize(items.size());
+  std::uint32_t last = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string_view name = items[i].categoryName;
     if (i == 0 || name != items[i - 1].categoryName) {
-      auto found = byName.find(name);
-      if (found == byName.end()) found = byName.emplace(name, categoryTestsOf(name)).first;
-      tests = found->second;
+      const auto [found, added] =
+          spellingOf.tryEmplace(name, nameHashes[i], static_cast<std::uint32_t>(spellings.size()));
+      if (added) {
+        const auto number = static_cast<std::uint32_t>(numberOf.size());
+        const std::uint32_t category =
+            numberOf.emplace(detail::canonical(categoryName(items[i])), number).first->second;
+        spellings.push_back({category, categoryTestsOf(name)});
+      }
+      last = *found;
     }
+    const Spelling& spelling = spellings[last];
+    categories[i] = spelling.category;
     if (items[i].kind != MediaKind::movie) continue;
-    films[i].action = tests.first;
-    films[i].fantasy = tests.second;
+    films[i].action = spelling.tests.first;
+    films[i].fantasy = spelling.tests.second;
   }
 }
 

@@ -59,6 +59,7 @@ class ListingFacts {
  private:
   void make();
   void number();
+  void categorize(const std::vector<std::size_t>& nameHashes);
 
   ViewTable<std::uint32_t> idTable_{0}, titleTable_{0};
 
