@@ -1,8 +1,10 @@
 #include "core/browse/listing_facts.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -15,6 +17,9 @@
 namespace velmora::Discovery {
 
 namespace {
+
+// Lists at least this long number their keys and categories on three threads.
+constexpr std::size_t kSideBySide = 4096;
 
 // The browse patterns with their scans, made once (see WordAlternatives).
 const WordAlternatives* scanOf(std::string_view pattern) {
@@ -75,8 +80,35 @@ void ListingFacts::make() {
       films[i].fantasyFranchise = matches(title, BrowsePatterns::fantasyFranchise);
     }
   });
-  number();
-  categorize(nameHashes);
+  // The three passes in list order read apart from one another: side by side, each on its
+  // own thread (a list of a few items stays on this one).
+  if (items.size() < kSideBySide) {
+    numberIDs();
+    numberTitles();
+    categorize(nameHashes);
+    return;
+  }
+  std::exception_ptr failures[2];
+  {
+    std::jthread ids([&] {
+      try {
+        numberIDs();
+      } catch (...) {
+        failures[0] = std::current_exception();
+      }
+    });
+    std::jthread titles([&] {
+      try {
+        numberTitles();
+      } catch (...) {
+        failures[1] = std::current_exception();
+      }
+    });
+    categorize(nameHashes);
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
 
 void ListingFacts::categorize(const std::vector<std::size_t>& nameHashes) {
@@ -114,15 +146,22 @@ void ListingFacts::categorize(const std::vector<std::size_t>& nameHashes) {
   }
 }
 
-void ListingFacts::number() {
+void ListingFacts::numberIDs() {
   const std::size_t count = keys.ids.size();
   idTable_ = ViewTable<std::uint32_t>(count);
-  titleTable_ = ViewTable<std::uint32_t>(count);
   idNumbers.resize(count);
-  titleNumbers.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const auto position = static_cast<std::uint32_t>(i);
     idNumbers[i] = *idTable_.tryEmplace(keys.ids[i], keys.idHashes[i], position).first;
+  }
+}
+
+void ListingFacts::numberTitles() {
+  const std::size_t count = keys.titles.size();
+  titleTable_ = ViewTable<std::uint32_t>(count);
+  titleNumbers.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto position = static_cast<std::uint32_t>(i);
     titleNumbers[i] = *titleTable_.tryEmplace(keys.titles[i], keys.titleHashes[i], position).first;
   }
 }

@@ -58,7 +58,8 @@ class ListingFacts {
 
  private:
   void make();
-  void number();
+  void numberIDs();
+  void numberTitles();
   void categorize(const std::vector<std::size_t>& nameHashes);
 
   ViewTable<std::uint32_t> idTable_{0}, titleTable_{0};
