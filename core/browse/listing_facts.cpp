@@ -21,6 +21,16 @@ namespace {
 // Lists at least this long number their keys and categories on three threads.
 constexpr std::size_t kSideBySide = 4096;
 
+// Numbers each key: the position of the first equal one.
+void numberKeys(const std::vector<std::string>& texts, const std::vector<std::size_t>& hashes,
+                ViewTable<std::uint32_t>& table, std::vector<std::uint32_t>& numbers) {
+  table = ViewTable<std::uint32_t>(texts.size());
+  numbers.resize(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    numbers[i] = *table.tryEmplace(texts[i], hashes[i], static_cast<std::uint32_t>(i)).first;
+  }
+}
+
 // The browse patterns with their scans, made once (see WordAlternatives).
 const WordAlternatives* scanOf(std::string_view pattern) {
   static const auto scans = [] {
@@ -147,23 +157,11 @@ void ListingFacts::categorize(const std::vector<std::size_t>& nameHashes) {
 }
 
 void ListingFacts::numberIDs() {
-  const std::size_t count = keys.ids.size();
-  idTable_ = ViewTable<std::uint32_t>(count);
-  idNumbers.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto position = static_cast<std::uint32_t>(i);
-    idNumbers[i] = *idTable_.tryEmplace(keys.ids[i], keys.idHashes[i], position).first;
-  }
+  numberKeys(keys.ids, keys.idHashes, idTable_, idNumbers);
 }
 
 void ListingFacts::numberTitles() {
-  const std::size_t count = keys.titles.size();
-  titleTable_ = ViewTable<std::uint32_t>(count);
-  titleNumbers.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto position = static_cast<std::uint32_t>(i);
-    titleNumbers[i] = *titleTable_.tryEmplace(keys.titles[i], keys.titleHashes[i], position).first;
-  }
+  numberKeys(keys.titles, keys.titleHashes, titleTable_, titleNumbers);
 }
 
 std::size_t ListingFacts::idNumberOf(std::string_view id, std::size_t hash) const {
