@@ -52,6 +52,9 @@
 namespace velmora {
 
 struct HomeFeaturedPart;
+namespace Discovery {
+class ListingFacts;
+}
 
 // The application's one state object, on the user-interface thread. Every screen reads the
 // session, the sign-in flow and the navigation from here and acts through it; the repository is
@@ -573,7 +576,8 @@ class AppStore final : public QObject {
   static QCoro::Task<void> libraryChild(QPointer<AppStore> self, bool force, std::stop_token stop);
   static QCoro::Task<void> recentChild(QPointer<AppStore> self, std::stop_token stop);
   void publishCatalog(MediaKind kind, Catalog catalog, std::optional<ChannelDirectory> directory,
-                      std::optional<SharedItems> homeChannels, int epoch);
+                      std::optional<SharedItems> homeChannels,
+                      std::shared_ptr<const Discovery::ListingFacts> facts, int epoch);
   void catalogFailed(MediaKind kind, const std::exception_ptr& error);
   void removeLoadingKind(MediaKind kind);
   void setLibrary(PersonalLibrary library);
@@ -591,6 +595,9 @@ class AppStore final : public QObject {
     // The home page's channels of each catalogue, when made with it (else the build makes them).
     std::array<std::optional<SharedItems>, 3> homeChannels;
     std::shared_ptr<const HomeFeaturedPart> homeFeatured;  // the last home build's, if any
+    // The listing facts of `items` (a catalogue's list), and of each of `catalogs`, when made.
+    std::shared_ptr<const Discovery::ListingFacts> facts;
+    std::array<std::shared_ptr<const Discovery::ListingFacts>, 3> catalogFacts;
     std::uint64_t stamp = 0;
 
     bool empty() const;
@@ -668,6 +675,9 @@ class AppStore final : public QObject {
   // the films' and series' part of the last home page built.
   std::map<MediaKind, SharedItems> homeChannels_;
   std::shared_ptr<const HomeFeaturedPart> homeFeatured_;
+  // The listing facts of the films and series catalogues, made off this thread as each came:
+  // every build over that catalogue reads them.
+  std::map<MediaKind, std::shared_ptr<const Discovery::ListingFacts>> listingFacts_;
   // The combined list, built on first use after the catalogues changed.
   mutable std::optional<SharedItems> combined_;
   std::uint64_t catalogStamp_ = 0;  // changes with every change of `catalogs_`

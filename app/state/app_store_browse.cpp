@@ -246,13 +246,15 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
         if (!ready) made[i] = Discovery::homeChannels(source.catalogs[i].items());
         channels.push_back(ready ? &ready->items() : &made[i]);
       }
-      auto [presentation, part] = buildHomePresentation(source.catalogs, channels,
-                                                        source.homeFeatured, revision, day, stop);
+      std::vector<const Discovery::ListingFacts*> facts;
+      for (const auto& made : source.catalogFacts) facts.push_back(made.get());
+      auto [presentation, part] = buildHomePresentation(
+          source.catalogs, channels, source.homeFeatured, revision, day, stop, facts);
       return Built{std::nullopt, std::move(presentation), std::move(part)};
     }
     SharedItems items = source.resolve();
     BrowsePresentation built =
-        buildPresentation(route, items.items(), category, revision, day, stop);
+        buildPresentation(route, items.items(), category, revision, day, stop, source.facts.get());
     return Built{std::move(items), std::move(built), nullptr};
   };
   std::optional<Built> outcome;

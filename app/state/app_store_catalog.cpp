@@ -11,6 +11,7 @@
 #include "core/async/captured.h"
 #include "core/async/worker.h"
 #include "core/browse/discovery.h"
+#include "core/browse/listing_facts.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -83,6 +84,9 @@ AppStore::ItemsSource AppStore::itemsSourceOf(AppRoute route) const {
   ItemsSource source;
   if ((route != AppRoute::home && route != AppRoute::account) || combined_) {
     source.items = itemsOf(route);
+    for (const auto& [kind, facts] : listingFacts_) {
+      if (facts->describe(source.items->items())) source.facts = facts;
+    }
     return source;
   }
   // A fixed order, whichever kind finished first.
@@ -93,6 +97,9 @@ AppStore::ItemsSource AppStore::itemsSourceOf(AppRoute route) const {
     }
     if (const auto found = homeChannels_.find(order[i]); found != homeChannels_.end()) {
       source.homeChannels[i] = found->second;
+    }
+    if (const auto found = listingFacts_.find(order[i]); found != listingFacts_.end()) {
+      source.catalogFacts[i] = found->second;
     }
   }
   source.homeFeatured = homeFeatured_;
@@ -223,10 +230,18 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
   std::optional<Catalog> catalog;
   std::optional<ChannelDirectory> directory;
   std::optional<SharedItems> homeChannels;
+  std::shared_ptr<const Discovery::ListingFacts> facts;
   std::exception_ptr failure;
   try {
     auto call = repository->catalog(kind, force, stop);
     catalog = co_await call;
+    if (kind == MediaKind::movie || kind == MediaKind::series) {
+      // Made once, in list order on all cores, for the tab and every home page built over it.
+      auto make = [held = *catalog] {
+        return std::make_shared<const Discovery::ListingFacts>(held);
+      };
+      facts = co_await runOnWorker(std::move(make));
+    }
     if (kind == MediaKind::live) {
       // Indexing tens of thousands of channels stays off the user-interface thread, and so does
       // ordering them for the home page, whose later rebuilds (as films and series come) then
@@ -256,12 +271,13 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
     co_return;
   }
   self->publishCatalog(kind, std::move(*catalog), std::move(directory), std::move(homeChannels),
-                       epoch);
+                       std::move(facts), epoch);
 }
 
 void AppStore::publishCatalog(MediaKind kind, Catalog catalog,
                               std::optional<ChannelDirectory> directory,
-                              std::optional<SharedItems> homeChannels, int epoch) {
+                              std::optional<SharedItems> homeChannels,
+                              std::shared_ptr<const Discovery::ListingFacts> facts, int epoch) {
   const auto count = static_cast<std::int64_t>(catalog.items().size());
   catalogs_[kind] = std::move(catalog);
   if (directory) channels_ = std::move(*directory);
@@ -269,6 +285,11 @@ void AppStore::publishCatalog(MediaKind kind, Catalog catalog,
     homeChannels_[kind] = std::move(*homeChannels);
   } else {
     homeChannels_.erase(kind);
+  }
+  if (facts) {
+    listingFacts_[kind] = std::move(facts);
+  } else {
+    listingFacts_.erase(kind);
   }
   combined_.reset();
   ++catalogStamp_;

@@ -107,6 +107,7 @@ void AppStore::clearScopedState() {
   setDetails(std::nullopt);
   setFilmDetails(std::nullopt);
   homeChannels_.clear();
+  listingFacts_.clear();
   homeFeatured_.reset();
   if (!catalogs_.empty()) {
     catalogs_.clear();

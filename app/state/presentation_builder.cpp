@@ -38,7 +38,7 @@ std::optional<MediaKind> kindOfRoute(AppRoute route) {
 
 BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
                                      const std::string& category, const UUID& revision, Date day,
-                                     std::stop_token stop) {
+                                     std::stop_token stop, const Discovery::ListingFacts* facts) {
   BrowsePresentation presentation;
   presentation.revision = revision;
   presentation.category = category;
@@ -59,7 +59,7 @@ BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogIt
     return presentation;
   }
   Discovery::Presentation discovery =
-      Discovery::presentation(kindOfRoute(route), items, day, std::move(stop));
+      Discovery::presentation(kindOfRoute(route), items, day, std::move(stop), facts);
   presentation.hero = std::move(discovery.hero);
   presentation.shelves = std::move(discovery.shelves);
   return presentation;
@@ -79,7 +79,7 @@ std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> buildHome
     const std::array<Catalog, 3>& catalogs,
     const std::vector<const std::vector<CatalogItem>*>& channels,
     const std::shared_ptr<const HomeFeaturedPart>& earlier, const UUID& revision, Date day,
-    std::stop_token stop) {
+    std::stop_token stop, const std::vector<const Discovery::ListingFacts*>& facts) {
   std::string dayKey = Discovery::dayKey(day);
   std::array<bool, 3> holds{};
   bool reusable = earlier && earlier->dayKey == dayKey;
@@ -92,8 +92,9 @@ std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> buildHome
   if (!reusable) {
     std::vector<const std::vector<CatalogItem>*> lists;
     for (const Catalog& catalog : catalogs) lists.push_back(&catalog.items());
-    part = std::make_shared<const HomeFeaturedPart>(HomeFeaturedPart{
-        catalogs, holds, std::move(dayKey), Discovery::homeFeatured(lists, day, std::move(stop))});
+    part = std::make_shared<const HomeFeaturedPart>(
+        HomeFeaturedPart{catalogs, holds, std::move(dayKey),
+                         Discovery::homeFeatured(lists, day, std::move(stop), facts)});
   }
   BrowsePresentation presentation;
   presentation.revision = revision;

@@ -21,10 +21,12 @@ namespace velmora {
 // category's items when one is chosen; else on the favourites route one shelf per kind (films,
 // series, channels, episodes); else the day's hero and shelves of the route's kind (all kinds
 // on the home page). Pure; runs on a worker. A requested `stop` (a newer build superseded this
-// one) ends it between its stages with CancellationError.
+// one) ends it between its stages with CancellationError. `facts`, those of `items` made
+// beforehand, spare making them again.
 BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogItem>& items,
                                      const std::string& category, const UUID& revision, Date day,
-                                     std::stop_token stop = {});
+                                     std::stop_token stop = {},
+                                     const Discovery::ListingFacts* facts = nullptr);
 
 // The films' and series' part of a home page made earlier (Discovery::homeFeatured), with the
 // catalogues it was made of (held, so that their lists stay theirs) and the day.
@@ -41,11 +43,12 @@ struct HomeFeaturedPart {
 // featured part is `earlier`'s when that was made on the same day of the same films and series
 // (each catalogue the same list, or one without films and series then and now): the home page
 // is rebuilt as each catalogue comes, and a live catalogue changes none of it. Gives the part
-// it used beside the presentation.
+// it used beside the presentation. `facts[i]`, when given, are the listing facts of
+// `catalogs[i]`.
 std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> buildHomePresentation(
     const std::array<Catalog, 3>& catalogs,
     const std::vector<const std::vector<CatalogItem>*>& channels,
     const std::shared_ptr<const HomeFeaturedPart>& earlier, const UUID& revision, Date day,
-    std::stop_token stop = {});
+    std::stop_token stop = {}, const std::vector<const Discovery::ListingFacts*>& facts = {});
 
 }  // namespace velmora

@@ -39,11 +39,14 @@ struct Presentation {
 // The hero (at most 5 items) for the given items on the Istanbul day of `day`.
 std::vector<CatalogItem> hero(const std::vector<CatalogItem>& items, Date day);
 
+class ListingFacts;  // listing_facts.h
+
 // Hero and shelves of a tab: `kind` is the tab's kind, nothing for the home page (whose items
 // are the films, series and live channels together). A requested `stop` ends the work between
-// its stages with CancellationError.
+// its stages with CancellationError. `facts`, when they are those of `items`, spare making
+// them again; the result is the same with or without.
 Presentation presentation(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
-                          Date day, std::stop_token stop = {});
+                          Date day, std::stop_token stop = {}, const ListingFacts* facts = nullptr);
 
 // The home page's presentation of several lists taken one after another, equal to
 // `presentation(std::nullopt, <the lists joined in order>, day)` without joining them.
@@ -61,7 +64,8 @@ Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>
                               Date day, std::stop_token stop = {});
 
 // The part of the home page its films and series make: the hero and the featured shelves. It
-// depends on the films and series of the lists alone.
+// depends on the films and series of the lists alone. `facts[i]`, when given and those of
+// `lists[i]`, spare making them again.
 struct HomeFeatured {
   std::vector<CatalogItem> hero;
   std::vector<Shelf> shelves;
@@ -69,7 +73,8 @@ struct HomeFeatured {
   friend bool operator==(const HomeFeatured&, const HomeFeatured&) = default;
 };
 HomeFeatured homeFeatured(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
-                          std::stop_token stop = {});
+                          std::stop_token stop = {},
+                          const std::vector<const ListingFacts*>& facts = {});
 
 // The home page from its parts: `featured` the homeFeatured of the lists, `channels[i]` the
 // homeChannels of list i.

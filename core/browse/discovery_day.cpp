@@ -19,6 +19,7 @@
 #include "core/async/parallel_for.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
+#include "core/browse/listing_facts.h"
 #include "core/browse/turkish_letters.h"
 #include "core/text/icu_support.h"
 #include "core/text/unicode.h"
@@ -238,8 +239,9 @@ struct PieceHash {
   }
 };
 
-// A hash of the canonical form of the item's key. An ASCII key is its own canonical form, so
-// it is hashed in its pieces without being built.
+}  // namespace
+
+// An ASCII key is its own canonical form, so it is hashed in its pieces without being built.
 std::uint64_t canonicalKeyHash(const CatalogItem& item) {
   PieceHash hash;
   if (text::isASCII(item.seriesID) && text::isASCII(item.id)) {
@@ -254,6 +256,42 @@ std::uint64_t canonicalKeyHash(const CatalogItem& item) {
   return hash.h;
 }
 
+std::vector<std::uint32_t> categoryNumbers(const Refs& items) {
+  std::vector<std::uint32_t> numbers(items.size());
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> index;
+  std::string_view lastName;
+  std::uint32_t lastNumber = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string_view name = categoryNameView(*items[i]);
+    // Neighbours often share their category name: the same bytes are the same category.
+    if (i == 0 || name != lastName) {
+      const CanonicalText key(name);
+      auto found = index.find(key.view);
+      if (found == index.end()) {
+        found =
+            index.emplace(std::string(key.view), static_cast<std::uint32_t>(index.size())).first;
+      }
+      lastName = name;
+      lastNumber = found->second;
+    }
+    numbers[i] = lastNumber;
+  }
+  return numbers;
+}
+
+namespace {
+
+// The facts of every item, when one list's facts hold them all.
+const ListingFacts* factsOfAll(const Refs& items, const FactSource* source) {
+  if (!source || items.empty()) return nullptr;
+  const ListingFacts* facts = source->find(items.front()).facts;
+  if (!facts) return nullptr;
+  for (const CatalogItem* item : items) {
+    if (facts->positionOf(item) == static_cast<std::size_t>(-1)) return nullptr;
+  }
+  return facts;
+}
+
 }  // namespace
 
 Refs dailyOrder(Refs items, std::string_view seed) {
@@ -264,32 +302,22 @@ Refs dailyOrder(Refs items, std::string_view seed) {
   return ordered;
 }
 
-Refs dailyMix(const Refs& items, std::string_view seed) {
-  // One pass over the items in list order gives each its category and key hash; the steps in
-  // daily order then read these by position instead of reaching into items scattered in
-  // memory.
-  std::vector<std::uint32_t> categoryOf(items.size());
+Refs dailyMix(const Refs& items, std::string_view seed, const FactSource* source) {
+  // Each item's category number and key hash, by position: the steps in daily order then read
+  // these instead of reaching into items scattered in memory. Taken from the list's facts
+  // when one list's facts hold every item (the numbers of two lists are not comparable).
+  std::vector<std::uint32_t> categoryOf;
   std::vector<std::uint64_t> keyHashes(items.size());
-  {
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> index;
-    std::string_view lastName;
-    std::uint32_t lastCategory = 0;
+  if (const ListingFacts* facts = factsOfAll(items, source)) {
+    categoryOf.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const std::string_view name = categoryNameView(*items[i]);
-      // Neighbours often share their category name: the same bytes are the same category.
-      if (i == 0 || name != lastName) {
-        const CanonicalText key(name);
-        auto found = index.find(key.view);
-        if (found == index.end()) {
-          found =
-              index.emplace(std::string(key.view), static_cast<std::uint32_t>(index.size())).first;
-        }
-        lastName = name;
-        lastCategory = found->second;
-      }
-      categoryOf[i] = lastCategory;
-      keyHashes[i] = canonicalKeyHash(*items[i]);
+      const std::size_t position = facts->positionOf(items[i]);
+      categoryOf[i] = facts->categories[position];
+      keyHashes[i] = facts->keyHashes[position];
     }
+  } else {
+    categoryOf = categoryNumbers(items);
+    for (std::size_t i = 0; i < items.size(); ++i) keyHashes[i] = canonicalKeyHash(*items[i]);
   }
   const std::vector<std::uint32_t> ordered = dailyPositions(items, seed);
 
@@ -363,33 +391,117 @@ Refs dailyMix(const Refs& items, std::string_view seed) {
   return result;
 }
 
-SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding) {
-  // The keys are pure and cost ICU work per title: made first (on all cores for a long list),
-  // so the pass in order only looks them up.
-  Refs listed;
-  for (const CatalogItem* item : items) {
-    if (item->kind == kind) listed.push_back(item);
+namespace {
+
+// The keys of some items, by the items' order: those the facts hold read from them, the others
+// made here (on all cores for many).
+class KeysOf {
+ public:
+  KeysOf(const Refs& items, const FactSource* source) : made_(0) {
+    where_.resize(items.size());
+    Refs missing;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const FactSource::Found found = source ? source->find(items[i]) : FactSource::Found{};
+      if (found.facts) {
+        where_[i] = {&found.facts->keys, found.position};
+      } else {
+        where_[i] = {nullptr, missing.size()};
+        missing.push_back(items[i]);
+      }
+    }
+    made_ = ListingKeys(missing.size());
+    parallelFor(missing.size(), [&](std::size_t i) { made_.make(i, *missing[i]); });
+    for (auto& [keys, position] : where_) {
+      if (!keys) keys = &made_;
+    }
   }
-  ListingKeys keys(listed.size()), excluded(excluding.size());
-  parallelFor(listed.size(), [&](std::size_t i) { keys.make(i, *listed[i]); });
-  for (std::size_t i = 0; i < excluding.size(); ++i) excluded.make(i, *excluding[i]);
+
+  std::string_view id(std::size_t i) const { return where_[i].first->ids[where_[i].second]; }
+  std::size_t idHash(std::size_t i) const { return where_[i].first->idHashes[where_[i].second]; }
+  std::string_view title(std::size_t i) const { return where_[i].first->titles[where_[i].second]; }
+  std::size_t titleHash(std::size_t i) const {
+    return where_[i].first->titleHashes[where_[i].second];
+  }
+
+ private:
+  ListingKeys made_;
+  std::vector<std::pair<const ListingKeys*, std::size_t>> where_;
+};
+
+// Whether each listed item is a pick: no excluded item or earlier pick shares its id key or
+// title key. By the key numbers of the list's facts when they hold every listed item.
+std::vector<char> picksByNumbers(const ListingFacts& facts, const Refs& listed,
+                                 const Refs& excluding) {
+  const std::size_t size = facts.keys.ids.size();
+  std::vector<char> seenIDs(size, 0), seenTitles(size, 0);
+  // An excluded item of another list counts through the keys it shares with this one; a key
+  // no listing here has can never turn a listed item away.
+  for (const CatalogItem* item : excluding) {
+    if (const std::size_t position = facts.positionOf(item);
+        position != static_cast<std::size_t>(-1)) {
+      seenIDs[facts.idNumbers[position]] = 1;
+      seenTitles[facts.titleNumbers[position]] = 1;
+      continue;
+    }
+    ListingKeys keys(1);
+    keys.make(0, *item);
+    const std::size_t id = facts.idNumberOf(keys.ids[0], keys.idHashes[0]);
+    const std::size_t title = facts.titleNumberOf(keys.titles[0], keys.titleHashes[0]);
+    if (id != static_cast<std::size_t>(-1)) seenIDs[id] = 1;
+    if (title != static_cast<std::size_t>(-1)) seenTitles[title] = 1;
+  }
+  std::vector<char> picks(listed.size(), 0);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const std::size_t position = facts.positionOf(listed[i]);
+    char& id = seenIDs[facts.idNumbers[position]];
+    char& title = seenTitles[facts.titleNumbers[position]];
+    if (id || title) continue;
+    id = title = 1;
+    picks[i] = 1;
+  }
+  return picks;
+}
+
+std::vector<char> picksByKeys(const Refs& listed, const Refs& excluding, const FactSource* source) {
+  // The keys are pure and cost ICU work per title: taken from the facts or made first, so the
+  // pass in order only looks them up.
+  const KeysOf keys(listed, source), excluded(excluding, source);
   // Membership only.
   ViewTable<char> seenIDs(excluding.size() + listed.size());
   ViewTable<char> seenTitles(excluding.size() + listed.size());
   for (std::size_t i = 0; i < excluding.size(); ++i) {
-    seenIDs.tryEmplace(excluded.ids[i], excluded.idHashes[i], 0);
-    seenTitles.tryEmplace(excluded.titles[i], excluded.titleHashes[i], 0);
+    seenIDs.tryEmplace(excluded.id(i), excluded.idHash(i), 0);
+    seenTitles.tryEmplace(excluded.title(i), excluded.titleHash(i), 0);
   }
+  std::vector<char> picks(listed.size(), 0);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (seenIDs.find(keys.id(i), keys.idHash(i)) ||
+        seenTitles.find(keys.title(i), keys.titleHash(i))) {
+      continue;
+    }
+    seenIDs.tryEmplace(keys.id(i), keys.idHash(i), 0);
+    seenTitles.tryEmplace(keys.title(i), keys.titleHash(i), 0);
+    picks[i] = 1;
+  }
+  return picks;
+}
+
+}  // namespace
+
+SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding,
+                     const FactSource* source) {
+  Refs listed;
+  for (const CatalogItem* item : items) {
+    if (item->kind == kind) listed.push_back(item);
+  }
+  const ListingFacts* facts = factsOfAll(listed, source);
+  const std::vector<char> picked =
+      facts ? picksByNumbers(*facts, listed, excluding) : picksByKeys(listed, excluding, source);
   SplitRefs split;
   std::size_t picks = 0;
   for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (!picked[i]) continue;
     const CatalogItem* item = listed[i];
-    if (seenIDs.find(keys.ids[i], keys.idHashes[i]) ||
-        seenTitles.find(keys.titles[i], keys.titleHashes[i])) {
-      continue;
-    }
-    seenIDs.tryEmplace(keys.ids[i], keys.idHashes[i], 0);
-    seenTitles.tryEmplace(keys.titles[i], keys.titleHashes[i], 0);
     if (picks++ < splitLeadCapacity) {
       split.lead.push_back(item);
       continue;
@@ -422,14 +534,14 @@ Refs joinedSplit(const SplitRefs& split) {
   return joined;
 }
 
-Refs homeCandidates(const Refs& items, std::string_view seed) {
+Refs homeCandidates(const Refs& items, std::string_view seed, const FactSource* source) {
   Refs candidates;
   for (MediaKind kind : {MediaKind::movie, MediaKind::series}) {
     Refs featured;
     for (const CatalogItem* item : items) {
       if (item->kind == kind && item->releaseYear == featuredYear) featured.push_back(item);
     }
-    const Refs part = joinedSplit(shelfSplit(dailyMix(featured, seed), kind, {}));
+    const Refs part = joinedSplit(shelfSplit(dailyMix(featured, seed, source), kind, {}, source));
     candidates.insert(candidates.end(), part.begin(), part.end());
   }
   return candidates;
@@ -494,6 +606,33 @@ std::vector<std::size_t> uniquePositions(const ListingKeys& keys) {
   return keptFrom;
 }
 
+std::vector<std::size_t> uniquePositions(const ListingFacts& facts,
+                                         const std::vector<std::uint32_t>& at) {
+  // The same steps over key numbers: a slot per number instead of a table of texts.
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  const std::size_t size = facts.keys.ids.size();
+  std::vector<std::size_t> slotOfID(size, none), slotOfTitle(size, none);
+  std::vector<std::size_t> keptFrom;  // the position in `at` of each kept listing
+  const auto artwork = [&](std::size_t i) { return facts.keys.artwork[at[i]] != 0; };
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    std::size_t& byID = slotOfID[facts.idNumbers[at[i]]];
+    std::size_t& byTitle = slotOfTitle[facts.titleNumbers[at[i]]];
+    std::size_t slot;
+    if (byID != none) {
+      slot = byID;
+    } else if (byTitle != none) {
+      slot = byTitle;
+    } else {
+      slot = keptFrom.size();
+      keptFrom.push_back(i);
+    }
+    if (!artwork(keptFrom[slot]) && artwork(i)) keptFrom[slot] = i;
+    byID = slot;
+    byTitle = slot;
+  }
+  return keptFrom;
+}
+
 Refs moviesOf(const Refs& items) {
   Refs movies;
   for (const CatalogItem* item : items) {
@@ -518,6 +657,10 @@ Refs movieHero(const Refs& movies) {
   for (const CatalogItem* item : movies) {
     if (item->releaseYear == featuredYear) featured.push_back(item);
   }
+  return featuredMovieHero(featured);
+}
+
+Refs featuredMovieHero(const Refs& featured) {
   const std::size_t limit = heroLimit(featured.size());
   Refs hero;
   for (const CatalogItem* item : featured) {
@@ -614,6 +757,7 @@ std::string titleKey(const CatalogItem& item) {
   key += ':';
   const std::size_t prefix = key.size();
   const std::string_view title = item.title;
+  key.reserve(prefix + title.size());  // about as long as the title
   // By hand for ASCII and the Turkish letters (see TurkishLetter): NFKC leaves them alone and
   // the white space among them is exactly these six ASCII characters.
   bool pending = false;

@@ -13,6 +13,10 @@
 #include "core/model/catalog_item.h"
 #include "core/model/media_kind.h"
 
+namespace velmora::Discovery {
+class ListingFacts;  // listing_facts.h
+}
+
 namespace velmora::Discovery::detail {
 
 using Refs = std::vector<const CatalogItem*>;
@@ -48,11 +52,17 @@ struct SplitRefs {
   Refs rest;
 };
 
+class FactSource;
+
+// The rules that tell listings apart or group them take a FactSource: the facts made
+// beforehand of the lists the items point into. Items it holds no facts for have theirs made
+// on the way; the result is the same either way.
 Refs dailyOrder(Refs items, std::string_view seed);
-Refs dailyMix(const Refs& items, std::string_view seed);
-SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding);
+Refs dailyMix(const Refs& items, std::string_view seed, const FactSource* source = nullptr);
+SplitRefs shelfSplit(const Refs& items, MediaKind kind, const Refs& excluding,
+                     const FactSource* source = nullptr);
 Refs joinedSplit(const SplitRefs& split);
-Refs homeCandidates(const Refs& items, std::string_view seed);
+Refs homeCandidates(const Refs& items, std::string_view seed, const FactSource* source = nullptr);
 Refs homeHero(const Refs& candidates, std::string_view seed);
 Refs uniqueMovies(const Refs& items, std::string_view seed);
 Refs moviesOf(const Refs& items);
@@ -70,9 +80,21 @@ struct ListingKeys {
 };
 
 // The positions of the listings uniqueMovies keeps of films in daily mix with these keys, in
-// order.
+// order. With facts, listing i is the one at position at[i] of their list.
 std::vector<std::size_t> uniquePositions(const ListingKeys& keys);
+std::vector<std::size_t> uniquePositions(const ListingFacts& facts,
+                                         const std::vector<std::uint32_t>& at);
+
+// A hash of the canonical form of the item's key (CatalogItem::key), as the daily mix matches
+// items by.
+std::uint64_t canonicalKeyHash(const CatalogItem& item);
+
+// For each item, the number of its category (by the canonical form of its category name,
+// "Diğer" for none) in order of first appearance.
+std::vector<std::uint32_t> categoryNumbers(const Refs& items);
 Refs movieHero(const Refs& movies);
+// movieHero of the featured-year films alone, in their order.
+Refs featuredMovieHero(const Refs& featured);
 Refs artworkFirst(const Refs& items, std::size_t limit);
 
 }  // namespace velmora::Discovery::detail

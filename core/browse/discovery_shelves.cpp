@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "core/async/cancellation_error.h"
-#include "core/async/parallel_for.h"
-#include "core/browse/browse_patterns.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
+#include "core/browse/listing_facts.h"
 #include "core/browse/turkish_letters.h"
 #include "core/browse/word_alternatives.h"
 #include "core/lineup/live_lineup.h"
 #include "core/text/folding.h"
-#include "core/text/regex_cache.h"
 #include "core/text/unicode.h"
 
 namespace velmora::Discovery {
@@ -64,15 +61,16 @@ std::vector<CatalogItem> liveInLineupOrder(const std::vector<CatalogItem>& items
   return liveInLineupOrder(detail::refsOf(items));
 }
 
-HomeFeatured homeFeaturedOf(const Refs& refs, std::string_view seed, const std::stop_token& stop) {
-  const Refs candidates = detail::homeCandidates(refs, seed);
+HomeFeatured homeFeaturedOf(const Refs& refs, std::string_view seed, const std::stop_token& stop,
+                            const detail::FactSource& source) {
+  const Refs candidates = detail::homeCandidates(refs, seed, &source);
   throwIfCancelled(stop);
   const Refs hero = detail::homeHero(candidates, seed);
   HomeFeatured result;
   result.hero = detail::copiesOf(hero);
   const auto featuredShelf = [&](MediaKind kind) {
-    return detail::artworkFirst(detail::joinedSplit(detail::shelfSplit(candidates, kind, hero)),
-                                shelfCapacity);
+    return detail::artworkFirst(
+        detail::joinedSplit(detail::shelfSplit(candidates, kind, hero, &source)), shelfCapacity);
   };
   appendShelf(result.shelves, "home-movies", featuredTitle(" Filmleri"),
               featuredShelf(MediaKind::movie));
@@ -106,96 +104,37 @@ std::vector<CatalogItem> firstChannels(std::vector<CatalogItem> inLineupOrder) {
   return inLineupOrder;
 }
 
-// The browse patterns with their scans, made once (see WordAlternatives).
-const WordAlternatives* scanOf(std::string_view pattern) {
-  static const auto scans = [] {
-    std::vector<std::pair<std::string_view, std::optional<WordAlternatives>>> all;
-    for (std::string_view p : BrowsePatterns::all) all.emplace_back(p, WordAlternatives::of(p));
-    return all;
-  }();
-  for (const auto& [p, scan] : scans) {
-    if (p == pattern) return scan ? &*scan : nullptr;
-  }
-  return nullptr;
-}
-
-bool matches(std::string_view folded, std::string_view pattern) {
-  if (folded.empty()) return false;
-  if (const WordAlternatives* scan = scanOf(pattern)) {
-    if (std::optional<bool> found = scan->foundIn(folded)) return *found;
-  }
-  return regexSearch(folded, pattern);
-}
-
-// The themed tests of a category name; a catalogue has few names, so each is tested once.
-struct CategoryTests {
-  bool action = false;
-  bool fantasy = false;  // a fantasy category that is not science fiction
-};
-
-CategoryTests categoryTestsOf(std::string_view name) {
-  const std::string category = foldedWords(name);
-  return {matches(category, BrowsePatterns::action),
-          matches(category, BrowsePatterns::fantasy) &&
-              !matches(category, BrowsePatterns::scienceFiction)};
-}
-
-// The tests of each item's raw category name (an item without one is in no themed category),
-// by position in the list. In list order, where neighbours mostly share their name.
-std::vector<CategoryTests> categoryTestsByPosition(const std::vector<CatalogItem>& items) {
-  std::vector<CategoryTests> tests(items.size());
-  std::unordered_map<std::string_view, CategoryTests> byName;  // lookup only
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string_view name = items[i].categoryName;
-    if (i > 0 && name == items[i - 1].categoryName) {
-      tests[i] = tests[i - 1];
-      continue;
-    }
-    auto found = byName.find(name);
-    if (found == byName.end()) found = byName.emplace(name, categoryTestsOf(name)).first;
-    tests[i] = found->second;
-  }
-  return tests;
-}
-
-Presentation moviePresentation(const std::vector<CatalogItem>& items, std::string_view seed,
-                               const std::stop_token& stop) {
-  // uniqueMovies and the title tests in one pass per film: each film's keys and folded title
-  // are made once, on all cores, in daily mix order.
-  const Refs mixed = detail::dailyMix(detail::moviesOf(detail::refsOf(items)), seed);
+Presentation moviePresentation(const std::vector<CatalogItem>& items, const ListingFacts& facts,
+                               std::string_view seed, const std::stop_token& stop) {
+  // Each film's keys and themed tests are the list's facts, made once in list order; the
+  // steps in daily mix order read them by position.
+  detail::FactSource source;
+  source.add(&facts);
+  const Refs mixed = detail::dailyMix(detail::moviesOf(detail::refsOf(items)), seed, &source);
   throwIfCancelled(stop);
-  const std::vector<CategoryTests> categoryTests = categoryTestsByPosition(items);
-  struct TitleTests {
-    bool marvel = false;
-    bool fantasyFranchise = false;
-  };
-  detail::ListingKeys keys(mixed.size());
-  std::vector<TitleTests> titleTests(mixed.size());
-  parallelFor(mixed.size(), [&](std::size_t i) {
-    keys.make(i, *mixed[i]);
-    const std::string title = foldedWords(mixed[i]->title);
-    titleTests[i] = {matches(title, BrowsePatterns::marvel),
-                     matches(title, BrowsePatterns::fantasyFranchise)};
-  });
-  throwIfCancelled(stop);
-  const std::vector<std::size_t> kept = detail::uniquePositions(keys);
+  std::vector<std::uint32_t> at;
+  at.reserve(mixed.size());
+  for (const CatalogItem* item : mixed) {
+    at.push_back(static_cast<std::uint32_t>(item - items.data()));
+  }
+  const std::vector<std::size_t> kept = detail::uniquePositions(facts, at);
   Refs unique;
   unique.reserve(kept.size());
   for (std::size_t position : kept) unique.push_back(mixed[position]);
-  const Refs hero = detail::movieHero(unique);
-  std::set<std::string> used;
-  for (const CatalogItem* item : hero) used.insert(idKey(*item));
-
   Refs featured, marvel, action, fantasy;
+  // By the facts alone: the items themselves lie scattered in this order.
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const CatalogItem* item = unique[k];
-    const TitleTests& title = titleTests[kept[k]];
-    const CategoryTests& category = categoryTests[static_cast<std::size_t>(item - items.data())];
-    if (item->releaseYear == featuredYear) featured.push_back(item);
-    if (title.marvel) marvel.push_back(item);
-    if (!item->artworkURL.empty() && category.action) action.push_back(item);
-    if (category.fantasy || title.fantasyFranchise) fantasy.push_back(item);
+    const std::uint32_t position = at[kept[k]];
+    const ListingFacts::FilmTests& tests = facts.films[position];
+    if (tests.featured) featured.push_back(item);
+    if (tests.marvel) marvel.push_back(item);
+    if (facts.keys.artwork[position] && tests.action) action.push_back(item);
+    if (tests.fantasy || tests.fantasyFranchise) fantasy.push_back(item);
   }
+  const Refs hero = detail::featuredMovieHero(featured);
+  std::set<std::string> used;
+  for (const CatalogItem* item : hero) used.insert(idKey(*item));
   Presentation result;
   result.hero = detail::copiesOf(hero);
   struct Row {
@@ -219,14 +158,14 @@ Presentation moviePresentation(const std::vector<CatalogItem>& items, std::strin
 }
 
 Presentation seriesPresentation(const std::vector<CatalogItem>& items, std::string_view seed,
-                                const std::stop_token& stop) {
+                                const std::stop_token& stop, const detail::FactSource& source) {
   Refs series;
   for (const CatalogItem& item : items) {
     if (item.kind == MediaKind::series) series.push_back(&item);
   }
-  const Refs mixed = detail::dailyMix(series, seed);
+  const Refs mixed = detail::dailyMix(series, seed, &source);
   throwIfCancelled(stop);
-  const detail::SplitRefs split = detail::shelfSplit(mixed, MediaKind::series, {});
+  const detail::SplitRefs split = detail::shelfSplit(mixed, MediaKind::series, {}, &source);
   Presentation result;
   appendShelf(result.shelves, "series-primary", "Günün Seçkisi", split.lead);
   for (std::size_t g = 0; g < split.groups.size(); ++g) {
@@ -253,16 +192,21 @@ Presentation livePresentation(const std::vector<CatalogItem>& items) {
 }  // namespace
 
 Presentation presentation(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,
-                          Date day, std::stop_token stop) {
+                          Date day, std::stop_token stop, const ListingFacts* facts) {
   const std::string seed = dayKey(day);
+  if (facts && !facts->describe(items)) facts = nullptr;  // another list's
+  detail::FactSource source;
+  source.add(facts);
   if (!kind) {
     const Refs refs = detail::refsOf(items);
-    HomeFeatured featured = homeFeaturedOf(refs, seed, stop);
+    HomeFeatured featured = homeFeaturedOf(refs, seed, stop, source);
     return homePresentationOf(std::move(featured), firstChannels(liveInLineupOrder(refs)));
   }
   switch (*kind) {
-    case MediaKind::movie: return moviePresentation(items, seed, stop);
-    case MediaKind::series: return seriesPresentation(items, seed, stop);
+    case MediaKind::movie:
+      return facts ? moviePresentation(items, *facts, seed, stop)
+                   : moviePresentation(items, ListingFacts(items), seed, stop);
+    case MediaKind::series: return seriesPresentation(items, seed, stop, source);
     case MediaKind::live: return livePresentation(items);
     case MediaKind::episode: return {};
   }
@@ -289,8 +233,12 @@ Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>
 }
 
 HomeFeatured homeFeatured(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
-                          std::stop_token stop) {
-  return homeFeaturedOf(joinedRefs(lists), dayKey(day), stop);
+                          std::stop_token stop, const std::vector<const ListingFacts*>& facts) {
+  detail::FactSource source;
+  for (std::size_t i = 0; i < lists.size() && i < facts.size(); ++i) {
+    if (facts[i] && facts[i]->describe(*lists[i])) source.add(facts[i]);
+  }
+  return homeFeaturedOf(joinedRefs(lists), dayKey(day), stop, source);
 }
 
 Presentation homePresentation(HomeFeatured featured,

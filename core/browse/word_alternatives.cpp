@@ -36,6 +36,8 @@ std::optional<WordAlternatives> WordAlternatives::of(std::string_view pattern) {
     const std::size_t bar = body.find('|');
     const std::string_view alternative = body.substr(0, bar);
     if (!isWordSequence(alternative)) return std::nullopt;
+    result.byFirst_[static_cast<unsigned char>(alternative.front())].push_back(
+        static_cast<std::uint16_t>(result.alternatives_.size()));
     result.alternatives_.emplace_back(alternative);
     if (bar == std::string_view::npos) break;
     body.remove_prefix(bar + 1);
@@ -50,8 +52,9 @@ std::optional<bool> WordAlternatives::foundIn(std::string_view text) const {
   for (std::size_t start = 0; start < text.size(); ++start) {
     if (text[start] == ' ' || (start > 0 && text[start - 1] != ' ')) continue;
     const std::string_view rest = text.substr(start);
-    for (const std::string& alternative : alternatives_) {
-      if (rest[0] == alternative[0] && rest.starts_with(alternative) &&
+    for (const std::uint16_t k : byFirst_[static_cast<unsigned char>(rest[0])]) {
+      const std::string& alternative = alternatives_[k];
+      if (rest.starts_with(alternative) &&
           (rest.size() == alternative.size() || rest[alternative.size()] == ' ')) {
         return true;
       }

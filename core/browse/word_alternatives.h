@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,9 @@ class WordAlternatives {
 
  private:
   std::vector<std::string> alternatives_;
+  // The alternatives by their first byte, so a word start is tried only against those that
+  // can match there.
+  std::array<std::vector<std::uint16_t>, 256> byFirst_;
 };
 
 // The folded words' separator rule "[^a-z0-9]+" → " " done on bytes: in UTF-8 every byte of a

@@ -39,6 +39,10 @@ class ViewTable {
     const std::uint32_t slot = slots_[slotFor(key, hash)];
     return slot == 0 ? nullptr : &entries_[slot - 1].value;
   }
+  const Value* find(std::string_view key, std::size_t hash) const {
+    const std::uint32_t slot = slots_[slotFor(key, hash)];
+    return slot == 0 ? nullptr : &entries_[slot - 1].value;
+  }
 
   // The value of `key`, stored as `value` first when absent; true when it was stored.
   std::pair<Value*, bool> tryEmplace(std::string_view key, std::size_t hash, Value value) {

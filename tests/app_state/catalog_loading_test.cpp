@@ -89,6 +89,7 @@ TEST_F(CatalogLoadingTest, FiveChildrenLoadAtOnceAndOneFailingLeavesTheOthersPub
 TEST_F(CatalogLoadingTest, CombinedItemsKeepTheirOrderWhicheverKindFinishesFirst) {
   signInHeld();
   release("catalog", "series");
+  ASSERT_TRUE(waitUntil([&] { return store_->catalogs().contains(MediaKind::series); }));
   EXPECT_EQ(ids(store_->combinedItems().items()), std::vector<std::string>{"s1"});
   release("catalog", "live");
   ASSERT_TRUE(waitUntil([&] { return store_->catalogs().contains(MediaKind::live); }));
@@ -96,6 +97,7 @@ TEST_F(CatalogLoadingTest, CombinedItemsKeepTheirOrderWhicheverKindFinishesFirst
             (std::vector<std::string>{"s1", "l1", "l2", "l3"}));
   const ChannelDirectory channels = store_->channels();
   release("catalog", "movie");
+  ASSERT_TRUE(waitUntil([&] { return store_->catalogs().contains(MediaKind::movie); }));
   EXPECT_EQ(ids(store_->combinedItems().items()),
             (std::vector<std::string>{"m1", "m2", "s1", "l1", "l2", "l3"}));
   // A live catalogue replaced the directory; a film catalogue left it alone.

@@ -2,10 +2,12 @@
 // catalogues is reused only where the fresh build would give the same page.
 #include "app/state/presentation_builder.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app_state/operations_fixture.h"
+#include "core/browse/listing_facts.h"
 
 namespace velmora {
 namespace {
@@ -51,13 +53,25 @@ Catalog channels(bool withAFilm) {
 
 std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> build(
     const std::array<Catalog, 3>& catalogs, const std::shared_ptr<const HomeFeaturedPart>& earlier,
-    Date day) {
+    Date day, const std::vector<const Discovery::ListingFacts*>& facts = {}) {
   std::vector<std::vector<CatalogItem>> made;
   for (const Catalog& catalog : catalogs) made.push_back(Discovery::homeChannels(catalog.items()));
   std::vector<const std::vector<CatalogItem>*> parts;
   for (const std::vector<CatalogItem>& part : made) parts.push_back(&part);
-  return buildHomePresentation(catalogs, parts, earlier, UUID(), day);
+  return buildHomePresentation(catalogs, parts, earlier, UUID(), day, {}, facts);
 }
+
+// The listing facts of each catalogue, as the store makes them when a catalogue comes.
+struct CatalogFacts {
+  explicit CatalogFacts(const std::array<Catalog, 3>& catalogs) {
+    for (const Catalog& catalog : catalogs) {
+      owned.push_back(std::make_unique<Discovery::ListingFacts>(catalog));
+      given.push_back(owned.back().get());
+    }
+  }
+  std::vector<std::unique_ptr<Discovery::ListingFacts>> owned;
+  std::vector<const Discovery::ListingFacts*> given;
+};
 
 TEST(HomePresentationBuildTest, ReusesTheFeaturedPartOnlyWhereTheFreshBuildAgrees) {
   const Date day = dateFromUnixSeconds(1'772'355'600);  // 2026-03-01
@@ -89,6 +103,13 @@ TEST(HomePresentationBuildTest, ReusesTheFeaturedPartOnlyWhereTheFreshBuildAgree
     const BrowsePresentation fresh = build(c.catalogs, nullptr, c.day).first;
     EXPECT_EQ(presentation.hero, fresh.hero) << c.what;
     EXPECT_EQ(presentation.shelves, fresh.shelves) << c.what;
+    // With the facts of these catalogues, and with those of the earlier ones (other lists'
+    // facts where a catalogue changed), the fresh page again.
+    for (const CatalogFacts& facts : {CatalogFacts(c.catalogs), CatalogFacts(before)}) {
+      const BrowsePresentation withFacts = build(c.catalogs, nullptr, c.day, facts.given).first;
+      EXPECT_EQ(withFacts.hero, fresh.hero) << c.what;
+      EXPECT_EQ(withFacts.shelves, fresh.shelves) << c.what;
+    }
     // The page of the catalogues joined, as the route's plain presentation makes it.
     std::vector<CatalogItem> joined;
     for (const Catalog& catalog : c.catalogs) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -18,8 +19,10 @@
 #include "core/browse/browse_patterns.h"
 #include "core/browse/discovery.h"
 #include "core/browse/discovery_rules.h"
+#include "core/browse/listing_facts.h"
 #include "core/browse/turkish_letters.h"
 #include "core/browse/word_alternatives.h"
+#include "core/model/catalog.h"
 #include "core/text/folding.h"
 #include "core/text/regex_cache.h"
 #include "core/text/unicode.h"
@@ -319,6 +322,14 @@ TEST(DiscoveryHomeListsTest, AgreesWithTheJoinedListOnSeededCatalogues) {
         }
         std::vector<const std::vector<CatalogItem>*> made;
         for (const std::vector<CatalogItem>& part : parts) made.push_back(&part);
+        // Each list's facts, and the first list's alone.
+        std::vector<std::unique_ptr<Discovery::ListingFacts>> owned;
+        std::vector<const Discovery::ListingFacts*> facts, firstFacts;
+        for (const std::vector<CatalogItem>* list : lists) {
+          owned.push_back(std::make_unique<Discovery::ListingFacts>(*list));
+          facts.push_back(owned.back().get());
+          firstFacts.push_back(facts.size() == 1 ? facts.back() : nullptr);
+        }
         for (const Date day :
              {testing_support::utc(2026, 3, 1, 9), testing_support::utc(2027, 11, 30, 23)}) {
           const Discovery::Presentation plain = Discovery::presentation(std::nullopt, joined, day);
@@ -326,6 +337,13 @@ TEST(DiscoveryHomeListsTest, AgreesWithTheJoinedListOnSeededCatalogues) {
               << "seed " << seed << ", " << count << " items, " << lists.size() << " lists";
           ASSERT_EQ(Discovery::homePresentation(lists, made, day), plain)
               << "seed " << seed << ", " << count << " items, " << lists.size() << " lists";
+          for (const auto* given : {&facts, &firstFacts}) {
+            ASSERT_EQ(
+                Discovery::homePresentation(Discovery::homeFeatured(lists, day, {}, *given), made),
+                plain)
+                << "seed " << seed << ", " << count << " items, " << lists.size()
+                << " lists, facts of " << (given == &facts ? "each" : "the first");
+          }
         }
       }
     }
@@ -408,6 +426,76 @@ TEST(DiscoveryMovieTabTest, AgreesWithThePlainRulesOnSeededCatalogues) {
         ASSERT_EQ(Discovery::presentation(MediaKind::movie, items, day),
                   plainMoviePresentation(items, day))
             << "seed " << seed << ", " << count << " items";
+      }
+    }
+  }
+}
+
+Discovery::ShelfSplit copiesOf(const Discovery::detail::SplitRefs& refs) {
+  Discovery::ShelfSplit split;
+  split.lead = Discovery::detail::copiesOf(refs.lead);
+  for (const auto& group : refs.groups) {
+    split.groups.push_back({group.name, Discovery::detail::copiesOf(group.items)});
+  }
+  split.rest = Discovery::detail::copiesOf(refs.rest);
+  return split;
+}
+
+// A list's facts, made once, stand for the keys and tests the rules make on the way: each
+// rule gives the same with facts that hold all of its items, some of them (the excluded ones
+// are another list's) or none (the facts of an equal copy of the list).
+TEST(DiscoveryListingFactsTest, RulesGiveTheSameWithAndWithoutFacts) {
+  namespace detail = Discovery::detail;
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::size_t count : {0u, 7u, 60u, 3000u}) {
+      std::vector<CatalogItem> items = seededCatalogue(seed, count);
+      const std::vector<CatalogItem> films = seededFilms(seed, count);
+      items.insert(items.end(), films.begin(), films.end());
+      const Catalog catalog(MediaKind::movie, items);
+      const std::vector<CatalogItem>& list = catalog.items();
+      const std::vector<CatalogItem> others = seededCatalogue(seed + 5, count / 10);
+      const Discovery::ListingFacts facts(catalog), ofCopy(items), ofOthers(others);
+      struct Case {
+        const char* name;
+        std::vector<const Discovery::ListingFacts*> facts;
+      };
+      const Case cases[] = {{"all", {&facts}}, {"some", {&facts, &ofCopy}}, {"none", {&ofCopy}}};
+      for (const Case& c : cases) {
+        detail::FactSource source;
+        for (const Discovery::ListingFacts* f : c.facts) source.add(f);
+        const std::string at = std::string("seed ") + std::to_string(seed) + ", " +
+                               std::to_string(count) + " items, facts of " + c.name;
+        for (const std::string day : {"2026-03-01", "2027-11-30"}) {
+          ASSERT_EQ(detail::copiesOf(detail::dailyMix(detail::refsOf(list), day, &source)),
+                    plainDailyMix(list, day))
+              << at << ", " << day;
+        }
+        // Excluded items of another list, and of this one.
+        detail::Refs ownRefs = detail::refsOf(list);
+        ownRefs.resize(std::min<std::size_t>(ownRefs.size(), 40));
+        const std::vector<CatalogItem> own = detail::copiesOf(ownRefs);
+        for (const MediaKind kind : {MediaKind::movie, MediaKind::series}) {
+          ASSERT_EQ(copiesOf(detail::shelfSplit(detail::refsOf(list), kind, detail::refsOf(others),
+                                                &source)),
+                    plainShelfSplit(list, kind, others))
+              << at << ", " << rawValue(kind) << ", another list's excluded";
+          ASSERT_EQ(copiesOf(detail::shelfSplit(detail::refsOf(list), kind, ownRefs, &source)),
+                    plainShelfSplit(list, kind, own))
+              << at << ", " << rawValue(kind) << ", its own excluded";
+        }
+      }
+      for (const Date day :
+           {testing_support::utc(2026, 3, 1, 9), testing_support::utc(2027, 11, 30, 23)}) {
+        const std::string at = "seed " + std::to_string(seed) + ", " + std::to_string(count);
+        // The facts of an equal copy are another list's: the tabs make their own.
+        for (const Discovery::ListingFacts* given : {&facts, &ofCopy}) {
+          ASSERT_EQ(Discovery::presentation(MediaKind::movie, list, day, {}, given),
+                    plainMoviePresentation(list, day))
+              << at;
+          ASSERT_EQ(Discovery::presentation(MediaKind::series, list, day, {}, given),
+                    Discovery::presentation(MediaKind::series, list, day))
+              << at;
+        }
       }
     }
   }
