@@ -122,35 +122,6 @@ void appendTags(std::vector<std::string>& tags, element value, int depth) {
   }
 }
 
-// The stream fields this catalogue reads, gathered in one pass; the last duplicate wins.
-struct StreamFields {
-  static constexpr std::array<std::string_view, 7> audioKeys{
-      "audio_language", "audio_languages", "audio_lang", "audioLanguage",
-      "audioLanguages", "audio_tracks",    "audio"};
-  std::array<JSONField, 7> audio;
-  JSONField language;
-  JSONField tmdbID;
-  JSONField tmdb;
-
-  explicit StreamFields(simdjson::dom::object stream) {
-    for (const auto& member : stream) {
-      const std::string_view key = member.key;
-      if (key.empty()) continue;
-      if (key[0] == 'a') {
-        for (std::size_t i = 0; i < audioKeys.size(); ++i) {
-          if (key == audioKeys[i]) audio[i] = member.value;
-        }
-      } else if (key == "language") {
-        language = member.value;
-      } else if (key == "tmdb_id") {
-        tmdbID = member.value;
-      } else if (key == "tmdb") {
-        tmdb = member.value;
-      }
-    }
-  }
-};
-
 bool isLetterOrNumber(UChar32 c) noexcept {
   return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
@@ -192,11 +163,41 @@ std::string titleKey(std::string_view title) {
 
 }  // namespace
 
+bool IdentityFields::take(std::string_view key, simdjson::dom::element value) noexcept {
+  if (key.empty()) return false;
+  if (key[0] == 'a') {
+    for (std::size_t i = 0; i < kAudioKeys.size(); ++i) {
+      if (key == kAudioKeys[i]) {
+        audio[i] = value;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (key == "language") {
+    language = value;
+  } else if (key == "tmdb_id") {
+    tmdbID = value;
+  } else if (key == "tmdb") {
+    tmdb = value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::optional<Identity> identity(std::string_view title, std::string_view id,
                                  std::string_view artworkURL, std::int64_t releaseYear,
                                  simdjson::dom::object stream) {
+  IdentityFields fields;
+  for (const auto& member : stream) fields.take(member.key, member.value);
+  return identity(title, id, artworkURL, releaseYear, fields);
+}
+
+std::optional<Identity> identity(std::string_view title, std::string_view id,
+                                 std::string_view artworkURL, std::int64_t releaseYear,
+                                 const IdentityFields& fields) {
   const std::string folded = foldText(title);
-  const StreamFields fields(stream);
 
   std::vector<std::string> tags;
   for (const JSONField& value : fields.audio) {

@@ -175,20 +175,44 @@ std::int64_t title(std::string_view rawTitle) {
   return detail::closingBracketedYear(trimmedTitle);
 }
 
+bool YearFields::take(std::string_view key, simdjson::dom::element value) noexcept {
+  for (std::size_t i = 0; i < kYearKeys.size(); ++i) {
+    if (key == kYearKeys[i]) {
+      years[i] = value;
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < kDateKeys.size(); ++i) {
+    if (key == kDateKeys[i]) {
+      dates[i] = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::int64_t metadata(simdjson::dom::object entry, std::string_view entryTitle) {
-  static constexpr std::array<std::string_view, 3> kYearKeys{"year", "release_year", "releaseYear"};
-  static constexpr std::array<std::string_view, 2> kDateKeys{"releaseDate", "release_date"};
+  YearFields fields;
+  for (std::size_t i = 0; i < fields.years.size(); ++i) {
+    fields.years[i] = field(entry, YearFields::kYearKeys[i]);
+  }
+  for (std::size_t i = 0; i < fields.dates.size(); ++i) {
+    fields.dates[i] = field(entry, YearFields::kDateKeys[i]);
+  }
+  return metadata(fields, entryTitle);
+}
+
+std::int64_t metadata(const YearFields& fields, std::string_view entryTitle) {
   std::set<std::int64_t> years;
 
-  const auto present = [&](std::string_view key) -> JSONField {
-    JSONField value = field(entry, key);
+  const auto present = [](const JSONField& value) -> JSONField {
     if (!value || value->is_null()) return std::nullopt;
     if (auto text = jsonString(value); text && text::trimmed(*text).empty()) return std::nullopt;
     return value;
   };
 
-  for (std::string_view key : kYearKeys) {
-    const JSONField value = present(key);
+  for (const JSONField& field : fields.years) {
+    const JSONField value = present(field);
     if (!value) continue;
     if (auto number = yearNumber(*value)) {
       years.insert(*number);
@@ -199,8 +223,8 @@ std::int64_t metadata(simdjson::dom::object entry, std::string_view entryTitle) 
       return 0;
     }
   }
-  for (std::string_view key : kDateKeys) {
-    const JSONField value = present(key);
+  for (const JSONField& field : fields.dates) {
+    const JSONField value = present(field);
     if (!value) continue;
     const auto text = jsonString(value);
     if (!text) return 0;
