@@ -128,6 +128,10 @@ struct TrailingYear {
 std::optional<TrailingYear> trailingYearByPattern(std::string_view text);
 std::optional<TrailingYear> trailingYear(std::string_view text);
 
+// mergeListings folding each listing in as it comes, one after the other: the plain form,
+// which the one that folds the films on all cores must agree with.
+std::vector<Film> mergeListingsInOrder(std::span<const Listing> listings);
+
 // Numeric text order: runs of digits compare by value ("7" before "10").
 bool numericLess(std::string_view a, std::string_view b) noexcept;
 }  // namespace detail

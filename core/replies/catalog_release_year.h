@@ -39,6 +39,13 @@ namespace detail {
 // otherwise. The pattern's own answer, and a byte scan that gives the same without ICU.
 std::int64_t closingBracketedYearByPattern(const std::string& text);
 std::int64_t closingBracketedYear(std::string_view text);
+
+// Whether the whole text is a plain year ("2005") or a release date ("2005-06-15", with an
+// optional time and zone), by the patterns, and the same read from the bytes.
+bool isPlainYearByPattern(std::string_view text);
+bool isPlainYear(std::string_view text) noexcept;
+bool isDateByPattern(std::string_view text);
+bool isDate(std::string_view text) noexcept;
 }  // namespace detail
 
 }  // namespace CatalogReleaseYear

@@ -740,10 +740,11 @@ std::vector<CatalogItem> filmsInFull(const Reading& r, std::span<const object> s
   return TurkishMovieCatalog::merge(results);
 }
 
-// A film stream that passed its checks: its head, which becomes the item when the stream
-// represents its film, and what the merge reads of it.
+// A film stream that passed its checks, with what the merge reads of it.
 struct FilmCandidate {
-  Head head;
+  std::string id;
+  std::string extension;
+  int entryCategory = kUnknown;
   TurkishMovieCatalog::Identity identity;
   std::size_t idHash = 0;
   std::size_t tmdbHash = 0;
@@ -762,11 +763,11 @@ std::string_view entryCategoryName(const Reading& r, int entryCategory) {
 
 // The same films, reading before the merge only what it needs and building the item of each
 // film's representative alone, afterwards: most of the memory and time of the plain road goes
-// to items the merge then drops. Each stream's members are read once, into the fields every
-// rule takes its own from; a representative's item takes the head its candidate read. Assumes
-// that a film stream's category is a known one, so its id and name are the category's own,
-// and that the artwork keys a film only when the stream's metadata gives no year (a year,
-// from there or the title, comes first).
+// to items the merge then drops. Each pass reads a stream's members once, into the fields every
+// rule takes its own from. Assumes reading a stream twice gives the same item (every field is
+// a function of the stream and the categories), that a film stream's category is a known
+// one, so its id and name are the category's own, and that the artwork keys a film only when
+// the stream's metadata gives no year (a year, from there or the title, comes first).
 template <typename Mark>
 std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<const object> streams,
                                                 Mark&& markUsed) {
@@ -783,9 +784,9 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
       const std::string artwork = year == 0 ? artworkOf(f.stream) : std::string();
       auto identity = TurkishMovieCatalog::identity(head.name, head.id, artwork, year, f.identity);
       if (!identity || (foreignAdult && !identity->explicitTurkish)) continue;
-      FilmCandidate& c =
-          candidates[i].emplace(FilmCandidate{std::move(head), std::move(*identity)});
-      c.idHash = TurkishMovieCatalog::textHash(c.head.id);
+      FilmCandidate& c = candidates[i].emplace(FilmCandidate{
+          std::move(head.id), std::move(head.extension), head.entryCategory, std::move(*identity)});
+      c.idHash = TurkishMovieCatalog::textHash(c.id);
       c.tmdbHash = TurkishMovieCatalog::textHash(c.identity.tmdb);
       c.fallbackHash = TurkishMovieCatalog::textHash(c.identity.fallback);
     }
@@ -805,11 +806,11 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
     for (std::size_t i = 0; i < candidates.size(); ++i) {
       if (!candidates[i]) continue;
       const FilmCandidate& c = *candidates[i];
-      markUsed(c.head.entryCategory);
+      markUsed(c.entryCategory);
       listings.push_back(TurkishMovieCatalog::Listing{
-          c.head.id, c.identity.tmdb, c.identity.fallback, c.idHash, c.tmdbHash, c.fallbackHash,
-          c.identity.explicitTurkish, entryCategoryID(r, c.head.entryCategory),
-          entryCategoryName(r, c.head.entryCategory), c.head.extension, nullptr, nullptr});
+          c.id, c.identity.tmdb, c.identity.fallback, c.idHash, c.tmdbHash, c.fallbackHash,
+          c.identity.explicitTurkish, entryCategoryID(r, c.entryCategory),
+          entryCategoryName(r, c.entryCategory), c.extension, nullptr, nullptr});
       streamOf.push_back(i);
     }
     films = TurkishMovieCatalog::mergeListings(listings);
@@ -818,36 +819,35 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
       sources.push_back(streamOf[film.representative]);
     }
   }
-  // Only the representatives' candidates are read from here on.
-  {
-    std::vector<char> represents(candidates.size(), 0);
-    for (const std::size_t stream : sources) represents[stream] = 1;
-    forEachChunk(candidates.size(), [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        if (!represents[i]) candidates[i].reset();
-      }
-    });
+  std::vector<std::int64_t> years(films.size());
+  for (std::size_t k = 0; k < films.size(); ++k) {
+    years[k] = candidates[sources[k]]->identity.releaseYear;
   }
-  // The dropped candidates' texts were freed in the workers' arenas, which keep the pages;
-  // handing them back before the output is built keeps the reply's peak to the output's size.
+  forEachChunk(candidates.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) candidates[i].reset();
+  });
+  candidates = {};
+  // The candidates' texts were freed in the workers' arenas, which keep the pages; handing
+  // them back before the output is built keeps the reply's peak to the output's own size.
   releaseFreeMemory();
 
+  // The representatives' heads are read again rather than kept: keeping them beside the
+  // output raised the reply's peak by more than reading them costs.
   auto items = hugePageList<CatalogItem>(films.size());
   forEachChunk(films.size(), [&](std::size_t begin, std::size_t end) {
+    Head head;
     for (std::size_t k = begin; k < end; ++k) {
       const object stream = streams[sources[k]];
-      FilmCandidate& c = *candidates[sources[k]];
       CatalogItem& item = items[k];
-      const std::int64_t year = c.identity.releaseYear;
-      setHead(r, std::move(c.head), item);
-      candidates[sources[k]].reset();
       StreamFields f(idKeyOf(r));
       RatingFields rating;
       for (const auto& member : stream) {
         f.take(member.key, member.value);
         rating.take(member.key, member.value);
       }
-      readDetails(f, item, year, parseRating(rating));
+      readHead(r, f, head);
+      setHead(r, std::move(head), item);
+      readDetails(f, item, years[k], parseRating(rating));
       if (TurkishMovieCatalog::Film& film = films[k]; film.merged) {
         TurkishMovieCatalog::applyMergedLists(item, std::move(*film.merged));
         film.merged.reset();
