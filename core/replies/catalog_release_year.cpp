@@ -133,8 +133,7 @@ bool isCenturyYear(std::string_view text, std::size_t at) noexcept {
 
 // Two digits at `at`, the first at most `highFirst`.
 bool isTwoDigits(std::string_view text, std::size_t at, char highFirst = '9') noexcept {
-  return text.size() >= at + 2 && text[at] >= '0' && text[at] <= highFirst &&
-         isDigit(text[at + 1]);
+  return text.size() >= at + 2 && text[at] >= '0' && text[at] <= highFirst && isDigit(text[at + 1]);
 }
 
 // An hour: [01][0-9] or 2[0-3].

@@ -23,8 +23,7 @@ std::int64_t metadata(simdjson::dom::object entry, std::string_view title);
 // The fields `metadata` reads, for a reader that gathers every field of an entry in one pass
 // over its members. The last of duplicate keys wins, as with a lookup by key.
 struct YearFields {
-  static constexpr std::array<std::string_view, 3> kYearKeys{"year", "release_year",
-                                                              "releaseYear"};
+  static constexpr std::array<std::string_view, 3> kYearKeys{"year", "release_year", "releaseYear"};
   static constexpr std::array<std::string_view, 2> kDateKeys{"releaseDate", "release_date"};
   std::array<std::optional<simdjson::dom::element>, kYearKeys.size()> years;
   std::array<std::optional<simdjson::dom::element>, kDateKeys.size()> dates;

@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             })) {
           checkCatalog(*catalog, kind, builtIn, includesAdult);
           if (kind == MediaKind::movie && builtIn) {
-            const Catalog plain = detail::parseStreamsInFull(kind, objects, objects, kScope,
-                                                             origin, includesAdult);
+            const Catalog plain =
+                detail::parseStreamsInFull(kind, objects, objects, kScope, origin, includesAdult);
             FUZZ_CHECK(plain == *catalog);
             for (std::size_t i = 0; i < plain.items().size(); ++i) {
               FUZZ_CHECK(plain.items()[i].title == catalog->items()[i].title);

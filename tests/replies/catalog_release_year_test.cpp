@@ -93,9 +93,9 @@ TEST(ReleaseYearTest, YearAndDateReadingsMatchThePatterns) {
                                           "2005-06-15T09:05:59+03:00",
                                           "2005-06-15T23:59:00.123-11:30",
                                           "2005-06-15T19:00:07.5Z"};
-  const std::vector<std::string> pieces = {"0", "1", "2", "3", "4", "5", "6", "9", "19", "20", "-",
-                                           ":", ".", "T", "t", "Z", "z", "+", " ", "\n", "\r\n",
-                                           "\u0663", "\uFF12", "\xC3", "ş"};
+  const std::vector<std::string> pieces = {
+      "0", "1", "2", "3", "4", "5", "6",  "9",    "19",     "20",     "-",    ":", ".",
+      "T", "t", "Z", "z", "+", " ", "\n", "\r\n", "\u0663", "\uFF12", "\xC3", "ş"};
   std::mt19937_64 random(20240611);
   const auto check = [](const std::string& text) {
     ASSERT_EQ(CatalogReleaseYear::detail::isPlainYear(text),
