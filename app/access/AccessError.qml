@@ -11,8 +11,10 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: message
 
+    // The symbol is read once an error shows: the first image read loads every image format
+    // plugin, which the first frame need not wait for.
     SymbolIcon {
-        name: "exclamationmark.circle"
+        name: root.visible ? "exclamationmark.circle" : ""
         tone: "accent"
         size: 15
         y: 1

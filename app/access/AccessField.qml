@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.Style as Style
 
 // A labelled input of the access forms: the title above a rounded frame that lights up while
@@ -42,10 +42,15 @@ Column {
         radius: 8
         color: Style.Palette.surface
 
-        TextField {
+        T.TextField {
             id: input
             objectName: root.title
             anchors.fill: parent
+            implicitWidth: implicitBackgroundWidth + leftInset + rightInset
+                           || Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                     contentHeight + topPadding + bottomPadding,
+                                     placeholder.implicitHeight + topPadding + bottomPadding)
             leftPadding: 14
             rightPadding: 14
             topPadding: 0
@@ -72,6 +77,23 @@ Column {
             onTextEdited: root.edited(text)
             onAccepted: root.form.submit()
             onActiveFocusChanged: if (activeFocus && root.form) root.form.focusField = root.field
+
+            Text {
+                id: placeholder
+                x: input.leftPadding
+                y: input.topPadding
+                width: input.width - (input.leftPadding + input.rightPadding)
+                height: input.height - (input.topPadding + input.bottomPadding)
+                text: input.placeholderText
+                textFormat: Text.PlainText
+                font: input.font
+                color: input.placeholderTextColor
+                verticalAlignment: input.verticalAlignment
+                visible: !input.length && !input.preeditText
+                    && (!input.activeFocus || input.horizontalAlignment !== Qt.AlignHCenter)
+                elide: Text.ElideRight
+                renderType: input.renderType
+            }
         }
 
         // The frame is drawn over the input and takes no clicks.

@@ -1,11 +1,15 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.Style as Style
 
 // A link-like button of the access forms: light medium text, underlined under the pointer,
 // with 5 points of extra hit area above and below.
-AbstractButton {
+T.AbstractButton {
     id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     objectName: text
     topPadding: 5
     bottomPadding: 5

@@ -1,8 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Velmora.Access
 import Velmora.App
+import Velmora.Components
 import Velmora.Style as Style
 
 // The sign-in screen: the picture on the leading side, and a scrollable column with the title,
@@ -45,7 +46,7 @@ Rectangle {
         contentHeight: page.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        T.ScrollBar.vertical: PageScrollBar { policy: T.ScrollBar.AsNeeded }
 
         Item {
             id: page

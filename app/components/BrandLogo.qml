@@ -31,10 +31,11 @@ Item {
         asynchronous: true
     }
 
+    // Its text only while it shows: the heavy type is loaded only for a missing logo.
     Text {
         anchors.centerIn: parent
         visible: image.status === Image.Null || image.status === Image.Error
-        text: "VELMORA PRO"
+        text: visible ? "VELMORA PRO" : ""
         textFormat: Text.PlainText
         color: Style.Palette.text
         font.pixelSize: 22

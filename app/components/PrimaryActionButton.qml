@@ -1,12 +1,17 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.Style as Style
 
 // The application's button look: a filled rounded rectangle with a hairline border, prominent
 // buttons in the strong accent; disabled ones look alike whatever their prominence.
-Button {
+T.Button {
     id: control
     property bool prominent: false
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
 
     readonly property color fill: enabled && prominent ? Style.Palette.accentStrong : Style.Palette.raised
     readonly property color shownFill: enabled && down

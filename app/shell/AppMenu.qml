@@ -1,13 +1,44 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Velmora.Style as Style
 
 // A menu of the menu bar in the application's dark look, each item with its shortcut.
-Menu {
+T.Menu {
     id: menu
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    margins: 0
+    overlap: 1
     topPadding: 6
     bottomPadding: 6
+
+    // The menu's actions and separators. Their items are made when the menu first opens, so
+    // that the start builds none; the actions' shortcuts hold from the start.
+    default property list<QtObject> entries
+    property bool built: false
+    onAboutToShow: {
+        if (built) return
+        built = true
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i] instanceof T.Action) addAction(entries[i])
+            else addItem(entries[i])
+        }
+    }
+
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: menu.contentModel
+        interactive: Window.window
+            ? contentHeight + menu.topPadding + menu.bottomPadding > Window.window.height
+            : false
+        clip: true
+        currentIndex: menu.currentIndex
+        // No scroll indicator: every menu is far shorter than the window's least height.
+    }
 
     background: Rectangle {
         implicitWidth: 240
@@ -16,9 +47,13 @@ Menu {
         border.color: Style.Palette.hairline
     }
 
-    delegate: MenuItem {
+    delegate: T.MenuItem {
         id: item
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: 30
+        padding: 6
+        spacing: 6
         leftPadding: 14
         rightPadding: 14
 

@@ -1,9 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.Style as Style
 
 // A hairline between groups of menu items.
-MenuSeparator {
+T.MenuSeparator {
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     topPadding: 4
     bottomPadding: 4
     leftPadding: 10

@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.App
 import Velmora.Components
 import Velmora.Style as Style
 
 // The one main window: the root view under the menu bar. There is no command for a second
 // window; closing this one ends the application (the settings window is its transient).
-ApplicationWindow {
+// Built on the controls' templates alone: the first frame does not wait for a style to load.
+T.ApplicationWindow {
     id: window
     objectName: "mainWindow"
     title: "Velmora Pro"
@@ -15,6 +16,8 @@ ApplicationWindow {
     minimumWidth: 900
     minimumHeight: 620 + menuBar.implicitHeight
     color: Style.Palette.background
+    // What a style would give every control inside: the application's font.
+    font: Qt.application.font
 
     readonly property bool browsing: AppStore.hasSession && !AppStore.showWelcome
 
@@ -29,57 +32,27 @@ ApplicationWindow {
         settings.requestActivate()
     }
 
-    menuBar: MenuBar {
+    menuBar: AppMenuBar {
         id: bar
         objectName: "menuBar"
         // Full screen is the player's alone; the menus' shortcuts still work.
         visible: window.visibility !== Window.FullScreen
-        background: Rectangle {
-            implicitHeight: 30
-            color: Style.Palette.sidebar
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: Style.Palette.hairline
-            }
-        }
-        delegate: MenuBarItem {
-            id: barItem
-            leftPadding: 11
-            rightPadding: 11
-            contentItem: Text {
-                text: barItem.text
-                textFormat: Text.PlainText
-                color: Style.Palette.text
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                color: barItem.highlighted ? Style.Palette.raised : "transparent"
-                radius: 5
-                anchors.fill: parent
-                anchors.margins: 3
-            }
-        }
-
         AppMenu {
             objectName: "applicationMenu"
             title: "Velmora Pro"
-            Action {
+            T.Action {
                 objectName: "settingsAction"
                 text: "Ayarlar…"
                 shortcut: "Ctrl+,"
                 onTriggered: window.showSettings()
             }
-            Action {
+            T.Action {
                 objectName: "checkForUpdatesAction"
                 text: "Güncellemeleri denetle…"
                 onTriggered: window.updateShown = true
             }
             AppMenuSeparator {}
-            Action {
+            T.Action {
                 objectName: "quitAction"
                 text: "Çık"
                 shortcut: "Ctrl+Q"
@@ -90,7 +63,7 @@ ApplicationWindow {
         AppMenu {
             objectName: "contentMenu"
             title: "İçerikler"
-            Action {
+            T.Action {
                 objectName: "searchAction"
                 text: "Ara"
                 shortcut: "Ctrl+F"
@@ -98,42 +71,42 @@ ApplicationWindow {
                 onTriggered: AppStore.showSearch = true
             }
             AppMenuSeparator {}
-            Action {
+            T.Action {
                 objectName: "routeAction_home"
                 text: AppStore.routeTitle("home")
                 shortcut: "Ctrl+1"
                 enabled: window.browsing
                 onTriggered: AppStore.selectRoute("home")
             }
-            Action {
+            T.Action {
                 objectName: "routeAction_live"
                 text: AppStore.routeTitle("live")
                 shortcut: "Ctrl+2"
                 enabled: window.browsing
                 onTriggered: AppStore.selectRoute("live")
             }
-            Action {
+            T.Action {
                 objectName: "routeAction_movies"
                 text: AppStore.routeTitle("movies")
                 shortcut: "Ctrl+3"
                 enabled: window.browsing
                 onTriggered: AppStore.selectRoute("movies")
             }
-            Action {
+            T.Action {
                 objectName: "routeAction_series"
                 text: AppStore.routeTitle("series")
                 shortcut: "Ctrl+4"
                 enabled: window.browsing
                 onTriggered: AppStore.selectRoute("series")
             }
-            Action {
+            T.Action {
                 objectName: "routeAction_favorites"
                 text: AppStore.routeTitle("favorites")
                 shortcut: "Ctrl+5"
                 enabled: window.browsing
                 onTriggered: AppStore.selectRoute("favorites")
             }
-            Action {
+            T.Action {
                 objectName: "routeAction_account"
                 text: AppStore.routeTitle("account")
                 shortcut: "Ctrl+6"
@@ -141,7 +114,7 @@ ApplicationWindow {
                 onTriggered: AppStore.selectRoute("account")
             }
             AppMenuSeparator {}
-            Action {
+            T.Action {
                 objectName: "reloadAction"
                 text: "İçerikleri yenile"
                 shortcut: "Ctrl+R"
@@ -153,7 +126,7 @@ ApplicationWindow {
         AppMenu {
             objectName: "helpMenu"
             title: "Yardım"
-            Action {
+            T.Action {
                 objectName: "supportAction"
                 text: "Velmora Destek"
                 onTriggered: AppStore.openContactPage()

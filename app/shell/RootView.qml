@@ -74,10 +74,13 @@ Rectangle {
         MouseArea { anchors.fill: parent; hoverEnabled: true }
     }
 
-    PreparingCard {
+    // Built with the first playback's preparation.
+    OnDemandLoader {
         anchors.centerIn: parent
         visible: root.preparing
         z: 3
+        wanted: root.preparing
+        address: "qrc:/Velmora/Shell/PreparingCard.qml"
     }
 
     // The sheets are built the first time they are wanted, from their addresses so that they

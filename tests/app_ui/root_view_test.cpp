@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/components/resource_lookup.h"
 #include "app/components/trial_countdown_text.h"
@@ -334,6 +335,44 @@ TEST_F(RootViewTest, SettingsWindowClosesWithEscOrCtrlWAndSaysWhenTheLicencesCan
   settle();
   EXPECT_FALSE(failure->isVisible());
   settings->close();
+}
+
+// The menus make their items when first opened; the commands' shortcuts work before that,
+// and each opening lists every entry once.
+TEST_F(RootViewTest, MenuShortcutsWorkBeforeTheMenuFirstOpensAndItListsEachEntryOnce) {
+  store().apply(sessionWith("Premium Paket", false));
+  settle();
+  window_->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  QObject* menu = window_->findChild<QObject*>("contentMenu");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(menu->property("visible").toBool());
+
+  const std::vector<std::pair<Qt::Key, AppRoute>> routes = {
+      {Qt::Key_4, AppRoute::series}, {Qt::Key_2, AppRoute::live}, {Qt::Key_1, AppRoute::home}};
+  for (const auto& [key, route] : routes) {
+    QTest::keyClick(window_, key, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(store().route(), route) << key;
+  }
+  QTest::keyClick(window_, Qt::Key_F, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(store().showSearch());
+  store().setShowSearch(false);
+  settle(300);
+
+  // Search, six routes and reload, with two separators.
+  for (int opening = 0; opening < 2; ++opening) {
+    QMetaObject::invokeMethod(menu, "open");
+    settle(300);
+    EXPECT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(menu->property("count").toInt(), 10) << opening;
+    QMetaObject::invokeMethod(menu, "close");
+    settle(300);
+  }
+  QTest::keyClick(window_, Qt::Key_3, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(store().route(), AppRoute::movies);
 }
 
 TEST_F(RootViewTest, QuitCommandShowsItsShortcutAsText) {
