@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -11,11 +12,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include <velmora/build_settings.h>
 
 #include "app/artwork/artwork_cache.h"
-#include "app/browse/effect_sound_sink.h"
+#include "app/browse/on_demand_sound_sink.h"
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "app/demo_options.h"
@@ -47,7 +49,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QString::fromUtf8(velmora::build::version));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
-  velmora::applyApplicationFont();
+  // The font database's scan of the system's fonts (thread-safe) runs while the rest of the start
+  // is built; the application font is chosen from it just before the window is loaded.
+  std::jthread fontScan([] { QFontDatabase::families(); });
 
   std::string error;
   const velmora::DemoOptions options =
@@ -99,13 +103,15 @@ int main(int argc, char** argv) {
   store.start();
   velmora::AppSettings settings(defaults);
   // The poster sound reads the same defaults before each play, so the settings window's switch
-  // holds at once.
-  velmora::PosterSound posterSound(defaults, velmora::EffectSoundSink::posterMove());
+  // holds at once. Its player is loaded with the first sound.
+  velmora::PosterSound posterSound(defaults, velmora::OnDemandSoundSink::posterMove());
   velmora::PosterSound::installShared(&posterSound);
   velmora::registerApplicationObjects(&store, &settings);
 
   QQmlApplicationEngine engine;
   velmora::prepareEngine(engine);
+  fontScan.join();
+  velmora::applyApplicationFont();
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
       [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -1,8 +1,9 @@
 #include "app/browse/effect_sound_sink.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QSoundEffect>
-
-#include "app/components/resource_lookup.h"
+#include <QTimer>
 
 namespace velmora {
 
@@ -12,17 +13,25 @@ EffectSoundSink::EffectSoundSink(const QUrl& file, double volume)
   effect_->setVolume(static_cast<float>(volume));
 }
 
-EffectSoundSink::~EffectSoundSink() = default;
+EffectSoundSink::~EffectSoundSink() {
+  // Qt 6.4's sample cache dead-locks the process's exit when its loading thread is still
+  // decoding a file then, so a sink whose file is still loading waits for it (briefly).
+  if (effect_->status() != QSoundEffect::Loading || QCoreApplication::instance() == nullptr) return;
+  QEventLoop loop;
+  QObject::connect(effect_.get(), &QSoundEffect::statusChanged, &loop, &QEventLoop::quit);
+  QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void EffectSoundSink::restart() {
+  // While the file is still loading, QSoundEffect plays it once it is ready.
   effect_->stop();
   effect_->play();
 }
 
-std::unique_ptr<EffectSoundSink> EffectSoundSink::posterMove() {
-  const QUrl file = resourceURL(QStringLiteral("poster_move"), QStringLiteral("wav"));
-  if (file.isEmpty()) return nullptr;
-  return std::make_unique<EffectSoundSink>(file, 0.6);
-}
-
 }  // namespace velmora
+
+extern "C" Q_DECL_EXPORT velmora::SoundSink* velmoraCreateEffectSoundSink(const QUrl& file,
+                                                                          double volume) {
+  return new velmora::EffectSoundSink(file, volume);
+}

@@ -11,7 +11,8 @@ class QSoundEffect;
 namespace velmora {
 
 // A sound file played through QSoundEffect, which reads the whole file into memory once. Without
-// an audio device it still loads and plays silently.
+// an audio device it still loads and plays silently. It lives in the module the application
+// loads with the first sound (on_demand_sound_sink.h), so QtMultimedia stays out of the start.
 class EffectSoundSink final : public SoundSink {
  public:
   EffectSoundSink(const QUrl& file, double volume);
@@ -20,12 +21,12 @@ class EffectSoundSink final : public SoundSink {
   void restart() override;
   QSoundEffect& effect() { return *effect_; }
 
-  // The poster sound: "poster_move.wav" among the application's resources at volume 0.6; null
-  // when the build's resources hold no such file.
-  static std::unique_ptr<EffectSoundSink> posterMove();
-
  private:
   std::unique_ptr<QSoundEffect> effect_;
 };
 
 }  // namespace velmora
+
+// The module's entry point, looked up by this name: a new sink for `file` at `volume` (0 to 1),
+// owned by the caller.
+extern "C" velmora::SoundSink* velmoraCreateEffectSoundSink(const QUrl& file, double volume);

@@ -69,7 +69,8 @@ GVariant* refusePromptSync(SecretService*, SecretPrompt*, GCancellable*, const G
 void refusePromptAsync(SecretService* self, SecretPrompt*, const GVariantType*,
                        GCancellable* cancellable, GAsyncReadyCallback callback, gpointer userData) {
   GTask* task = g_task_new(self, cancellable, callback, userData);
-  g_task_return_new_error(task, promptRefusedQuark(), 1, "prompting is not allowed");
+  g_task_return_error(task,
+                      g_error_new_literal(promptRefusedQuark(), 1, "prompting is not allowed"));
   g_object_unref(task);
 }
 

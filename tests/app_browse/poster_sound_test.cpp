@@ -1,5 +1,6 @@
 // The poster sound: once per new key in a row, the stored setting read before each play (absent
-// or not a Boolean counts as on), and QSoundEffect loading the build's sound file.
+// or not a Boolean counts as on), its player loaded with the first play, and QSoundEffect loading
+// the build's sound file.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/browse/effect_sound_sink.h"
+#include "app/browse/on_demand_sound_sink.h"
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "core/platform/user_defaults.h"
@@ -67,7 +69,7 @@ TEST(PosterSoundTest, WithoutTheSoundFileKeysAreStillRemembered) {
   QTemporaryDir empty;
   ASSERT_TRUE(empty.isValid());
   setApplicationResourceDirectory(empty.path());
-  EXPECT_EQ(EffectSoundSink::posterMove(), nullptr);
+  EXPECT_EQ(OnDemandSoundSink::posterMove(), nullptr);
   setApplicationResourceDirectory(saved);
 
   PosterSound sound(nullptr, nullptr);
@@ -88,11 +90,43 @@ TEST(PosterSoundTest, TheSharedInstanceIsTheInstalledOne) {
   PosterSound::installShared(nullptr);
 }
 
-TEST(PosterSoundFileTest, QSoundEffectLoadsTheBuildsWav) {
+TEST(PosterSoundFileTest, ThePlayerIsLoadedWithTheFirstPlayOnly) {
+  struct Case {
+    const char* name;
+    QString module;
+    OnDemandSoundSink::State afterPlays;
+  };
+  const std::vector<Case> cases = {
+      {"the build's module", QStringLiteral(VELMORA_EFFECT_SOUND_MODULE_PATH),
+       OnDemandSoundSink::State::loaded},
+      {"no such file", QStringLiteral("/nonexistent/velmora_effect_sound.so"),
+       OnDemandSoundSink::State::unavailable},
+      {"a library without the entry point", QStringLiteral("libQt6Core.so.6"),
+       OnDemandSoundSink::State::unavailable},
+  };
+  const QUrl file = resourceURL(QStringLiteral(VELMORA_RESOURCE_DIR), QStringLiteral("poster_move"),
+                                QStringLiteral("wav"));
+  ASSERT_FALSE(file.isEmpty());
+  for (const Case& c : cases) {
+    OnDemandSoundSink sink(file, 0.6, c.module);
+    EXPECT_EQ(sink.state(), OnDemandSoundSink::State::notLoaded) << c.name;
+    // Twice: a failed load is not retried, a loaded player is reused; neither throws or crashes.
+    sink.restart();
+    sink.restart();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.state(), c.afterPlays) << c.name;
+  }
+}
+
+TEST(PosterSoundFileTest, ThePosterMoveIsTheBuildsWavAtSixTenths) {
   setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
-  std::unique_ptr<EffectSoundSink> sink = EffectSoundSink::posterMove();
-  ASSERT_NE(sink, nullptr);
-  QSoundEffect& effect = sink->effect();
+  const std::unique_ptr<OnDemandSoundSink> posterMove = OnDemandSoundSink::posterMove();
+  ASSERT_NE(posterMove, nullptr);
+  EXPECT_EQ(posterMove->state(), OnDemandSoundSink::State::notLoaded);
+  EXPECT_DOUBLE_EQ(posterMove->volume(), 0.6);
+
+  EffectSoundSink sink(posterMove->file(), posterMove->volume());
+  QSoundEffect& effect = sink.effect();
   EXPECT_FLOAT_EQ(effect.volume(), 0.6f);
   QElapsedTimer timer;
   timer.start();
@@ -101,7 +135,7 @@ TEST(PosterSoundFileTest, QSoundEffectLoadsTheBuildsWav) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   EXPECT_EQ(effect.status(), QSoundEffect::Ready);
-  sink->restart();  // no audio device here: it plays silently, without failing
+  sink.restart();  // no audio device here: it plays silently, without failing
   QCoreApplication::processEvents();
 }
 
