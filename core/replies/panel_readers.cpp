@@ -831,8 +831,8 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
   // them back before the output is built keeps the reply's peak to the output's own size.
   releaseFreeMemory();
 
-  // The representatives' heads are read again rather than kept: keeping them beside the
-  // output raised the reply's peak by more than reading them costs.
+  // Each representative's head is read again here rather than kept from its candidate: kept
+  // beside the output, the heads raised the reply's peak memory.
   auto items = hugePageList<CatalogItem>(films.size());
   forEachChunk(films.size(), [&](std::size_t begin, std::size_t end) {
     Head head;
