@@ -10,9 +10,10 @@ namespace velmora {
 
 // The repository's question "is the application active?" answered by `activity`: each call
 // reads isActive() on the activity's own thread (the GUI thread for the application's) and
-// resumes the asker on its thread, which must run an event loop. `activity` must outlive the
-// calls (the application's lives as long as the application object). A call whose activity is
-// gone before it was asked answers false: a quitting application is not in front.
+// resumes the asker on its thread, which must run an event loop. Made on the activity's
+// thread; the asker never touches the activity itself, so it may go at any time (the
+// application's lives as long as the application object). A call whose activity is gone by
+// the time it is read answers false: a quitting application is not in front.
 std::function<QCoro::Task<bool>()> askApplicationActivity(ApplicationActivity* activity);
 
 }  // namespace velmora

@@ -21,14 +21,20 @@ class EngineQueue {
   // Runs `work` on the queue and waits for it (tests, and start-up of the engine).
   void runAndWait(const std::function<void()>& work);
   bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // Nothing queued and nothing running.
+  bool idle();
 
  private:
   EngineQueue();
   void run();
+  // Waits (a bounded time) until the queue is idle; see the constructor.
+  static void drainAtExit();
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> work_;
+  bool running_ = false;
   std::thread thread_;
 };
 

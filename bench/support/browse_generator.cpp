@@ -126,7 +126,9 @@ std::vector<CatalogItem> generate(MediaKind kind, std::size_t count, std::uint64
     std::string artwork = random.chance(800) ? "https://img.example.net/p/" +
                                                    std::to_string(random.next() % 1000000) + ".jpg"
                                              : "";
-    items.emplace_back(std::move(id), kind, name, "c" + std::to_string(category.size()),
+    std::string categoryID = "c";
+    categoryID += std::to_string(category.size());
+    items.emplace_back(std::move(id), kind, name, std::move(categoryID),
                        std::string(category), std::move(artwork),
                        kind == MediaKind::movie ? "mkv" : "", "account-1:source-7", "", 0, 0, "",
                        "", year);

@@ -113,7 +113,7 @@ Film newFilm(PanelRandom& random, std::int64_t streamID) {
     if (i) film.title += ' ';
     film.title += random.pick(Pool(kTitleWords));
   }
-  if (random.chance(300)) film.title += " " + std::to_string(random.between(2, 5));
+  if (random.chance(300)) film.title.append(" ").append(std::to_string(random.between(2, 5)));
   film.year = random.between(1960, 2024);
   film.tmdb = random.chance(800) ? random.between(1, 1'200'000) : 0;
   if (random.chance(950)) {
@@ -312,7 +312,7 @@ std::string generateLiveCategoriesReply(std::size_t count, std::uint64_t seed) {
     std::string name(random.pick(Pool(kPrefixes)));
     name += random.pick(Pool(kGroups));
     if (random.chance(15)) name += " XXX";
-    name += " " + std::to_string(id);
+    name.append(" ").append(std::to_string(id));
     out += "{\"category_id\":\"" + std::to_string(id) + "\",\"category_name\":";
     appendPanelString(out, name);
     out += ",\"parent_id\":0}";

@@ -143,6 +143,13 @@ GeneratedLineup generateLineup(std::size_t count, std::uint64_t seed) {
   return lineup;
 }
 
+// GCC 12 at -O3 reports a memcpy that may overlap in the string assignments here (a false
+// -Wrestrict, GCC bug 105651); the warning is tied to the inlined library code, so it is
+// silenced for this one function.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::vector<CatalogItem> generateHostileLineup(std::size_t count, std::uint64_t seed) {
   constexpr std::array<std::string_view, 16> kPieces = {
       " ",    "a",       "7/24", "HD ", "[a]",   "(", "[", "canlı ",
@@ -172,5 +179,8 @@ std::vector<CatalogItem> generateHostileLineup(std::size_t count, std::uint64_t 
   }
   return items;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace velmora::bench

@@ -78,7 +78,8 @@ std::string identityText(const FileIdentity& file) {
   return out;
 }
 
-// The check over the stored line-up, so that a damaged number or name is never taken.
+}  // namespace
+
 std::uint64_t contentCheck(const std::vector<std::uint32_t>& lineup,
                            const std::vector<std::string>& names,
                            const std::vector<std::int64_t>& canonical) {
@@ -90,8 +91,6 @@ std::uint64_t contentCheck(const std::vector<std::uint32_t>& lineup,
   for (const std::int64_t position : canonical) print.word(static_cast<std::uint64_t>(position));
   return print.value()[0];
 }
-
-}  // namespace
 
 ItemsPrint itemsPrint(const std::vector<CatalogItem>& items) {
   // Fixed chunks, each printed on its own and then folded in order: the same list gives the

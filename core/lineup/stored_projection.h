@@ -50,6 +50,12 @@ ProjectionSource projectionSource(const std::vector<CatalogItem>& items,
                                   const std::unordered_set<std::string>& excluded,
                                   const FileIdentity& memo);
 
+// The check over a stored line-up (each canonical item's index, its name, each given item's
+// position) that the entry carries, so that a damaged number or name is never taken.
+std::uint64_t contentCheck(const std::vector<std::uint32_t>& lineup,
+                           const std::vector<std::string>& names,
+                           const std::vector<std::int64_t>& canonical);
+
 // The stored projection of `given` when the entry is readable under the cache's rules, was
 // made from what `projectionSource(given.items(), excluded, memo)` gives, and its memo's
 // envelope would still be read at `now` (a memo too old to read gives no analyses, so neither

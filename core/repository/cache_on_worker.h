@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/async/worker.h"
+#include "core/repository/cache_work.h"
 #include "core/model/date.h"
 #include "core/storage/metadata_cache.h"
 
@@ -31,13 +32,14 @@ QCoro::Task<std::optional<CacheHit<Value>>> readCacheOnWorker(MetadataCache cach
   co_return co_await runOnWorker(std::move(read));
 }
 
-// MetadataCache::write of `value`, which is moved to the worker.
+// MetadataCache::write of `value`, which is moved to the worker. The write holds a ticket of
+// the cache's directory until it has ended, which the repository waits for when it goes.
 template <class Value>
 QCoro::Task<void> writeCacheOnWorker(MetadataCache cache, Value value, std::string scope,
                                      std::string key, Date expiresAt, Date savedAt) {
-  auto write = [cache = std::move(cache), value = std::move(value), scope = std::move(scope),
-                key = std::move(key), expiresAt,
-                savedAt] { cache.write(value, scope, key, expiresAt, savedAt); };
+  auto write = [ticket = cache_work::Ticket(cache.root()), cache = std::move(cache),
+                value = std::move(value), scope = std::move(scope), key = std::move(key),
+                expiresAt, savedAt] { cache.write(value, scope, key, expiresAt, savedAt); };
   co_await runOnWorker(std::move(write));
 }
 

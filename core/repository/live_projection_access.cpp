@@ -11,6 +11,7 @@
 #include "core/async/cancellation_error.h"
 #include "core/async/worker.h"
 #include "core/lineup/live_lineup.h"
+#include "core/repository/cache_work.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
@@ -23,7 +24,9 @@ namespace {
 QCoro::Task<LiveProjection> projectOnWorker(Catalog raw, std::unordered_set<std::string> excluded,
                                             MetadataCache cache, std::string scope, Date expiresAt,
                                             Date now) {
-  auto project = [raw = std::move(raw), excluded = std::move(excluded), cache = std::move(cache),
+  // The pass writes the memo (and hands a write over): the repository waits for it when it goes.
+  auto project = [ticket = cache_work::Ticket(cache.root()), raw = std::move(raw),
+                  excluded = std::move(excluded), cache = std::move(cache),
                   scope = std::move(scope), expiresAt, now] {
     // The memo is written after the line-up is handed back, off the road of the first load.
     return LiveLineup::memoisedProjection(raw, raw.categories(), excluded, cache, scope,

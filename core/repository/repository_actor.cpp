@@ -5,6 +5,8 @@
 #include <cassert>
 #include <utility>
 
+#include "core/repository/cache_work.h"
+
 namespace velmora {
 
 RepositoryActor::RepositoryActor(RepositoryConfiguration configuration)
@@ -17,6 +19,8 @@ RepositoryActor::~RepositoryActor() {
   // Runs after the executor's loop has ended (VelmoraRepository): nothing it wakes can run. The
   // client still goes first, while every area is alive, as its exchanges are aborted.
   client_.reset();
+  // The cache work it handed to workers ends in its directory before the actor does.
+  cache_work::waitFor(cache_.root());
 }
 
 void RepositoryActor::assertOnExecutor() const {

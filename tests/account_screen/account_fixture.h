@@ -68,4 +68,8 @@ class AccountServiceTest : public StoreServiceFixture {
   std::vector<QUrl> opened_;
 };
 
+// Ends the main window the window tests share for the process (its store, repository and
+// folder with it); called once the tests have run, while the application object still exists.
+void closeAccountWindow();
+
 }  // namespace velmora::testing

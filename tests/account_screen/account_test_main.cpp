@@ -7,6 +7,7 @@
 #include "app/payment_web/payment_browser_model.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
+#include "account_fixture.h"
 
 // Offscreen on the software scene graph, so pictures do not depend on a GPU.
 int main(int argc, char** argv) {
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   velmora::applyApplicationFont();
   velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  velmora::testing::closeAccountWindow();
+  return failed;
 }

@@ -1,6 +1,7 @@
 // The account screen in the main window, on the real store and repository against the fake
 // service: what it shows, its sheets and the sign-out, with pictures kept in the build tree.
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,6 +57,12 @@ class AccountWindow final : public AccountServiceTest {
   const QString& account() const { return account_; }
   std::vector<QUrl>& opened() { return opened_; }
   void signInAgain() { signIn(); }
+  void close() {
+    delete engine;  // the window and its screens go before the store they name
+    engine = nullptr;
+    window = nullptr;
+    TearDown();
+  }
   using AccountServiceTest::fake_;
 
   QQuickWindow* window = nullptr;
@@ -63,11 +70,14 @@ class AccountWindow final : public AccountServiceTest {
   std::unique_ptr<AppSettings> settings;
 };
 
+AccountWindow* openedWorld = nullptr;
+
 class AccountWindowTest : public ::testing::Test {
  protected:
   static AccountWindow& world() {
     static AccountWindow* made = [] {
       auto* world = new AccountWindow;
+      openedWorld = world;
       world->open();
       return world;
     }();
@@ -406,4 +416,12 @@ TEST_F(AccountWindowTest, SignOutAsksFirstAndThenShowsTheSignInScreen) {
 }
 
 }  // namespace
+
+void closeAccountWindow() {
+  AccountWindow* world = std::exchange(openedWorld, nullptr);
+  if (world == nullptr) return;
+  world->close();
+  delete world;
+}
+
 }  // namespace velmora::testing

@@ -56,6 +56,9 @@ CatalogItem demoItem(MediaKind kind, const std::string& id, const std::string& t
   return made;
 }
 
+// Made by the first test that shows artwork, ended once the tests have run.
+std::unique_ptr<DemoArtwork> sharedArtwork;
+
 class BrowseComponentsTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -65,8 +68,12 @@ class BrowseComponentsTest : public MainWindowTest {
   }
 
   static DemoArtwork& artwork() {
-    static DemoArtwork* shared = new DemoArtwork;
-    return *shared;
+    if (!sharedArtwork) {
+      sharedArtwork = std::make_unique<DemoArtwork>();
+      // The cache (and its thread) go first, its folder last.
+      endsOfRun().push_back([] { sharedArtwork.reset(); });
+    }
+    return *sharedArtwork;
   }
 
   // A window on the page background holding `body` (QML inside an Item with id "page").

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -113,5 +115,12 @@ class MainWindowTest : public ::testing::Test {
 
   QQuickWindow* window_ = nullptr;
 };
+
+// What the tests share for the process and end once they have run, while the application
+// object still exists (the demo artwork's cache, server and folder); the test main calls them.
+inline std::vector<std::function<void()>>& endsOfRun() {
+  static std::vector<std::function<void()>> ends;
+  return ends;
+}
 
 }  // namespace velmora::testing

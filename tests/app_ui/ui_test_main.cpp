@@ -9,6 +9,7 @@
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 #include "app_ui/counting_sound_sink.h"
+#include "app_ui/ui_fixture.h"
 #include "core/platform/user_defaults.h"
 
 // The screens render offscreen on the software scene graph, so pictures do not depend on a GPU.
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
                              std::make_unique<velmora::testing::CountingSoundSink>());
   velmora::PosterSound::installShared(&sound);
   const int result = RUN_ALL_TESTS();
+  for (const auto& end : velmora::testing::endsOfRun()) end();
   velmora::PosterSound::installShared(nullptr);
   return result;
 }

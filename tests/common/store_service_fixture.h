@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -47,9 +48,17 @@ class StoreServiceFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    const std::weak_ptr<VelmoraRepository> repository = repository_;
     store_.reset();
     repository_.reset();
+    // Tasks of the store that still hold the repository end at their next resumption; the
+    // repository goes with the last of them, after the cache work it handed to workers.
+    EXPECT_TRUE(fake::waitUntil([&] { return repository.expired(); }))
+        << "the repository outlives the test";
     installBuiltInPanelOrigin(defaultBuiltInPanelOrigin());
+    // Nothing of the test is left behind, nor lands there afterwards.
+    EXPECT_TRUE(parts_.folder.remove());
+    EXPECT_FALSE(std::filesystem::exists(parts_.folder.path().toStdString()));
   }
 
   fake::FakeService fake_;

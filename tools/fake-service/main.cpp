@@ -136,10 +136,6 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
 
-    std::printf("api-port=%u\npanel-port=%u\n", unsigned(service.api().port()),
-                unsigned(service.panel().port()));
-    std::fflush(stdout);
-
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
     QSocketNotifier notifier(signalPipe[1], QSocketNotifier::Read);
     // SIGUSR1 takes both servers off the network (connections refused, every open one
@@ -163,6 +159,12 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
     for (const int number : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) std::signal(number, onSignal);
+
+    // The ports tell the starter that the service is ready, signals included: printed before
+    // the handlers, a signal sent at once would end the process (their default action).
+    std::printf("api-port=%u\npanel-port=%u\n", unsigned(service.api().port()),
+                unsigned(service.panel().port()));
+    std::fflush(stdout);
     return app.exec();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora-fake-service: %s\n", e.what());

@@ -71,7 +71,7 @@ PanelCatalogue PanelCatalogue::generate(PanelCatalogueSize size, std::uint64_t s
   for (std::size_t i = 0; i < size.series; ++i) {
     const std::string id = std::to_string(3001 + i);
     std::string name = kSeriesNames[i % kNames];
-    if (i >= kNames) name += " " + std::to_string(i / kNames + 1);
+    if (i >= kNames) name.append(" ").append(std::to_string(i / kNames + 1));
     series.push_back({{"num", i + 1},
                       {"name", name},
                       {"series_id", 3001 + i},
