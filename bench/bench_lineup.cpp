@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "bench/support/lineup_generator.h"
+#include "bench/support/process_cpu.h"
 #include "bench/support/report.h"
 #include "bench/support/simdjson_baseline.h"
 #include "core/lineup/live_lineup.h"
@@ -49,12 +50,16 @@ LiveProjection memoPass() {
                                         kNow);
 }
 
+bench::ProcessCPU coldCPU;
+
 void lineupCold(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     LiveLineup::forgetAnalyses();
     state.ResumeTiming();
+    const double start = bench::ProcessCPU::now();
     benchmark::DoNotOptimize(LiveLineup::project(lineupCatalog(), {}, {}));
+    coldCPU.add(start);
   }
 }
 
@@ -133,6 +138,7 @@ int main(int argc, char** argv) {
        {"lineup-cold", "lineup-restart", "lineup-restart-until-learnt", "lineup-warm"}) {
     bench::printFigure({name, times.seconds(name) * 1e3, "ms"}, baseline);
   }
+  bench::printFigure({"lineup-cold-cpu", coldCPU.millisecondsPerCall(), "ms on all threads"});
   bench::printFigure({"describe-count-restart", static_cast<double>(restartAnalyses), "names"});
   bench::printFigure({"describe-count-warm", static_cast<double>(warmAnalyses), "names"});
   bench::printFigure({"hostile-names", times.seconds("hostile-names") * 1e3, "ms"});

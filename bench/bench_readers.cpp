@@ -19,6 +19,7 @@
 
 #include "bench/support/film_generator.h"
 #include "bench/support/panel_generator.h"
+#include "bench/support/process_cpu.h"
 #include "bench/support/report.h"
 #include "bench/support/simdjson_baseline.h"
 #include "core/json/json_readers.h"
@@ -92,8 +93,15 @@ void readLiveBenchmark(benchmark::State& state) {
   timedRead(state, [] { return readLive(replies()); });
 }
 
+velmora::bench::ProcessCPU filmsCPU;
+
 void readFilmsBenchmark(benchmark::State& state) {
-  timedRead(state, [] { return readFilms(replies()); });
+  timedRead(state, [] {
+    const double start = velmora::bench::ProcessCPU::now();
+    Catalog catalog = readFilms(replies());
+    filmsCPU.add(start);
+    return catalog;
+  });
 }
 
 // The body reader alone: the parse tree is dropped on return, after the peak it set.
@@ -218,6 +226,8 @@ int main(int argc, char** argv) {
   velmora::bench::printFigure(
       {"read-films-builtin", times.seconds("read-films-builtin") * 1e3, "ms"},
       Figure{"simdjson-parse", times.seconds("simdjson-parse-films") * 1e3, "ms"});
+  velmora::bench::printFigure(
+      {"read-films-builtin-cpu", filmsCPU.millisecondsPerCall(), "ms on all threads"});
   if (livePeak) {
     velmora::bench::printFigure(
         {"read-peak-memory", *livePeak / static_cast<double>(r.live.size()), "x reply size"});

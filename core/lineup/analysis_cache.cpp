@@ -54,8 +54,14 @@ std::shared_ptr<const Analysis> AnalysisCache::object(std::string_view key) {
 
 void AnalysisCache::objects(std::span<const std::string_view> keys,
                             std::span<std::shared_ptr<const Analysis>> out) {
+  const std::size_t n = std::min(keys.size(), out.size());
   std::lock_guard lock(mutex_);
-  for (std::size_t i = 0; i < keys.size() && i < out.size(); ++i) out[i] = objectLocked(keys[i]);
+  if (count_ == 0) {
+    // Nothing held (a process's first pass): no key need be hashed to know it.
+    std::fill_n(out.begin(), n, nullptr);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) out[i] = objectLocked(keys[i]);
 }
 
 std::uint64_t AnalysisCache::adopt(std::span<const std::string_view> keys,

@@ -321,8 +321,9 @@ std::vector<std::shared_ptr<const Analysis>> lookUp(const std::vector<const Cata
       store();
     }
   }
+  // Each copy touches its analysis's count, which lies anywhere in memory: on all cores.
   std::vector<std::shared_ptr<const Analysis>> result(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) result[i] = found[of[i]];
+  parallelFor(keys.size(), [&](std::size_t i) { result[i] = found[of[i]]; });
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "core/async/parallel_for.h"
 #include "core/json/json_readers.h"
 #include "core/text/folding.h"
 #include "core/text/icu_support.h"
@@ -122,35 +123,6 @@ void appendTags(std::vector<std::string>& tags, element value, int depth) {
   }
 }
 
-// The stream fields this catalogue reads, gathered in one pass; the last duplicate wins.
-struct StreamFields {
-  static constexpr std::array<std::string_view, 7> audioKeys{
-      "audio_language", "audio_languages", "audio_lang", "audioLanguage",
-      "audioLanguages", "audio_tracks",    "audio"};
-  std::array<JSONField, 7> audio;
-  JSONField language;
-  JSONField tmdbID;
-  JSONField tmdb;
-
-  explicit StreamFields(simdjson::dom::object stream) {
-    for (const auto& member : stream) {
-      const std::string_view key = member.key;
-      if (key.empty()) continue;
-      if (key[0] == 'a') {
-        for (std::size_t i = 0; i < audioKeys.size(); ++i) {
-          if (key == audioKeys[i]) audio[i] = member.value;
-        }
-      } else if (key == "language") {
-        language = member.value;
-      } else if (key == "tmdb_id") {
-        tmdbID = member.value;
-      } else if (key == "tmdb") {
-        tmdb = member.value;
-      }
-    }
-  }
-};
-
 bool isLetterOrNumber(UChar32 c) noexcept {
   return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
@@ -192,11 +164,41 @@ std::string titleKey(std::string_view title) {
 
 }  // namespace
 
+bool IdentityFields::take(std::string_view key, simdjson::dom::element value) noexcept {
+  if (key.empty()) return false;
+  if (key[0] == 'a') {
+    for (std::size_t i = 0; i < kAudioKeys.size(); ++i) {
+      if (key == kAudioKeys[i]) {
+        audio[i] = value;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (key == "language") {
+    language = value;
+  } else if (key == "tmdb_id") {
+    tmdbID = value;
+  } else if (key == "tmdb") {
+    tmdb = value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::optional<Identity> identity(std::string_view title, std::string_view id,
                                  std::string_view artworkURL, std::int64_t releaseYear,
                                  simdjson::dom::object stream) {
+  IdentityFields fields;
+  for (const auto& member : stream) fields.take(member.key, member.value);
+  return identity(title, id, artworkURL, releaseYear, fields);
+}
+
+std::optional<Identity> identity(std::string_view title, std::string_view id,
+                                 std::string_view artworkURL, std::int64_t releaseYear,
+                                 const IdentityFields& fields) {
   const std::string folded = foldText(title);
-  const StreamFields fields(stream);
 
   std::vector<std::string> tags;
   for (const JSONField& value : fields.audio) {
@@ -356,13 +358,16 @@ void applyMergedLists(CatalogItem& item, MergedLists lists) {
       lists.movieAliases.empty() ? std::nullopt : std::optional(std::move(lists.movieAliases));
 }
 
-std::vector<Film> mergeListings(std::span<const Listing> listings) {
-  // TMDB ids seen per fallback key: the first one, and whether another one differs from it.
-  struct FallbackIDs {
-    std::string_view first;
-    std::size_t firstHash = 0;
-    bool several = false;
-  };
+namespace {
+
+// TMDB ids seen per fallback key: the first one, and whether another one differs from it.
+struct FallbackIDs {
+  std::string_view first;
+  std::size_t firstHash = 0;
+  bool several = false;
+};
+
+ViewTable<FallbackIDs> idsByFallbackOf(std::span<const Listing> listings) {
   ViewTable<FallbackIDs> idsByFallback(listings.size());
   for (const Listing& l : listings) {
     if (l.tmdb.empty()) continue;
@@ -370,19 +375,75 @@ std::vector<Film> mergeListings(std::span<const Listing> listings) {
         idsByFallback.tryEmplace(l.fallback, l.fallbackHash, FallbackIDs{l.tmdb, l.tmdbHash});
     if (!inserted && slot->first != l.tmdb) slot->several = true;
   }
+  return idsByFallback;
+}
 
-  // Group keys are "tmdb:" + id or a fallback key, which never begins with "tmdb:"; the two
-  // kinds are kept in two maps keyed by views into the listings, so no key text is built.
-  std::vector<Film> films;
-  films.reserve(listings.size());
-  adviseHugePages(films.data(), listings.size() * sizeof(Film));
-  std::vector<char> explicitTurkish;  // per film: some listing of it states Turkish audio
+// A film as the merge folds its listings in: the representative so far, whether some listing
+// of it states Turkish audio, and its lists once a second listing joined.
+struct Folding {
+  Film film;
+  bool explicitTurkish = false;
+};
+
+// Listing `index` joins `target`: it may become the representative, and the lists take in the
+// listing that does not represent the film.
+void join(Folding& target, std::span<const Listing> listings, std::size_t index) {
+  const Listing& current = listings[target.film.representative];
+  const Listing& incoming = listings[index];
+
+  bool incomingWins = false;
+  if (current.id == incoming.id) {
+    incomingWins = false;
+  } else if (target.explicitTurkish != incoming.explicitTurkish) {
+    incomingWins = incoming.explicitTurkish;
+  } else {
+    incomingWins = detail::numericLess(incoming.id, current.id);
+  }
+
+  // The representative's lists carry over whichever listing wins.
+  std::unique_ptr<MergedLists>& merged = target.film.merged;
+  if (!merged) {
+    merged = std::make_unique<MergedLists>();
+    if (current.otherMovieCategories) merged->otherMovieCategories = *current.otherMovieCategories;
+    if (current.movieAliases) merged->movieAliases = *current.movieAliases;
+  }
+  std::vector<Category>& categories = merged->otherMovieCategories;
+  std::map<std::string, std::string>& aliases = merged->movieAliases;
+  const Listing& primary = incomingWins ? incoming : current;
+  const Listing& secondary = incomingWins ? current : incoming;
+
+  std::erase_if(categories, [&](const Category& c) { return c.id == primary.categoryID; });
+  if (secondary.categoryID != primary.categoryID) {
+    bool listed = false;
+    for (const Category& c : categories) listed = listed || c.id == secondary.categoryID;
+    if (!listed) {
+      categories.push_back(
+          Category{std::string(secondary.categoryID), std::string(secondary.categoryName)});
+    }
+  }
+  if (secondary.id != primary.id) {
+    aliases.insert_or_assign(std::string(secondary.id), std::string(secondary.extension));
+  }
+  if (incomingWins) aliases.erase(std::string(primary.id));
+
+  if (incomingWins) target.film.representative = index;
+  target.explicitTurkish = target.explicitTurkish || incoming.explicitTurkish;
+}
+
+// The film each listing belongs to, films numbered in the order each first appeared: a known
+// id joins its film; otherwise the group key does, or the listing starts a film. Group keys
+// are "tmdb:" + id or a fallback key, which never begins with "tmdb:"; the two kinds are kept
+// in two tables keyed by views into the listings, so no key text is built.
+template <typename Visit>
+void groupListings(std::span<const Listing> listings, Visit&& visit) {
+  ViewTable<FallbackIDs> idsByFallback = idsByFallbackOf(listings);
   ViewTable<std::size_t> positionByID(listings.size());
   ViewTable<std::size_t> positionByTMDB(listings.size());
   ViewTable<std::size_t> positionByFallback(listings.size());
+  std::size_t films = 0;
 
   // The tables are probed at random: the slots of a listing a few places ahead are loaded while
-  // this one is merged.
+  // this one is placed.
   constexpr std::size_t kAhead = 8;
   for (std::size_t index = 0; index < listings.size(); ++index) {
     if (index + kAhead < listings.size()) {
@@ -406,67 +467,69 @@ std::vector<Film> mergeListings(std::span<const Listing> listings) {
       }
     }
 
-    // A known id joins its film; otherwise the group key does, or it starts a film. Each table
-    // is probed once: an absent key is stored right away with the position it is given.
-    const std::size_t next = films.size();
-    auto [byID, newID] = positionByID.tryEmplace(l.id, l.idHash, next);
+    // Each table is probed once: an absent key is stored right away with the film it is given.
+    auto [byID, newID] = positionByID.tryEmplace(l.id, l.idHash, films);
     if (newID) {
       auto [byGroup, newGroup] =
-          tmdb.empty() ? positionByFallback.tryEmplace(l.fallback, l.fallbackHash, next)
-                       : positionByTMDB.tryEmplace(tmdb, tmdbHash, next);
+          tmdb.empty() ? positionByFallback.tryEmplace(l.fallback, l.fallbackHash, films)
+                       : positionByTMDB.tryEmplace(tmdb, tmdbHash, films);
       if (newGroup) {
-        films.push_back(Film{index, nullptr});
-        explicitTurkish.push_back(l.explicitTurkish);
+        visit(index, films++, true);
         continue;
       }
       *byID = *byGroup;
     }
-
-    const std::size_t at = *byID;
-    Film& target = films[at];
-    const Listing& current = listings[target.representative];
-    const Listing& incoming = l;
-
-    bool incomingWins = false;
-    if (current.id == incoming.id) {
-      incomingWins = false;
-    } else if (static_cast<bool>(explicitTurkish[at]) != incoming.explicitTurkish) {
-      incomingWins = incoming.explicitTurkish;
-    } else {
-      incomingWins = detail::numericLess(incoming.id, current.id);
-    }
-
-    // The representative's lists carry over whichever listing wins.
-    if (!target.merged) {
-      target.merged = std::make_unique<MergedLists>();
-      if (current.otherMovieCategories) {
-        target.merged->otherMovieCategories = *current.otherMovieCategories;
-      }
-      if (current.movieAliases) target.merged->movieAliases = *current.movieAliases;
-    }
-    std::vector<Category>& categories = target.merged->otherMovieCategories;
-    std::map<std::string, std::string>& aliases = target.merged->movieAliases;
-    const Listing& primary = incomingWins ? incoming : current;
-    const Listing& secondary = incomingWins ? current : incoming;
-
-    std::erase_if(categories, [&](const Category& c) { return c.id == primary.categoryID; });
-    if (secondary.categoryID != primary.categoryID) {
-      bool listed = false;
-      for (const Category& c : categories) listed = listed || c.id == secondary.categoryID;
-      if (!listed) {
-        categories.push_back(
-            Category{std::string(secondary.categoryID), std::string(secondary.categoryName)});
-      }
-    }
-    if (secondary.id != primary.id) {
-      aliases.insert_or_assign(std::string(secondary.id), std::string(secondary.extension));
-    }
-    if (incomingWins) aliases.erase(std::string(primary.id));
-
-    if (incomingWins) target.representative = index;
-    explicitTurkish[at] = explicitTurkish[at] || incoming.explicitTurkish;
+    visit(index, *byID, false);
   }
+}
+
+}  // namespace
+
+std::vector<Film> mergeListings(std::span<const Listing> listings) {
+  // Placing each listing in its film needs the tables and the order; folding a film's listings
+  // needs only its own, so the folds run on all cores afterwards, each over its film's chain.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> next(listings.size(), kNone);  // the film's listing after this one
+  std::vector<std::size_t> first;
+  std::vector<std::size_t> last;
+  first.reserve(listings.size());
+  last.reserve(listings.size());
+  groupListings(listings, [&](std::size_t index, std::size_t film, bool starts) {
+    if (starts) {
+      first.push_back(index);
+      last.push_back(index);
+    } else {
+      next[last[film]] = index;
+      last[film] = index;
+    }
+  });
+
+  std::vector<Film> films(first.size());
+  adviseHugePages(films.data(), films.size() * sizeof(Film));
+  parallelFor(films.size(), [&](std::size_t film) {
+    Folding folding{Film{first[film], nullptr}, listings[first[film]].explicitTurkish};
+    for (std::size_t index = next[first[film]]; index != kNone; index = next[index]) {
+      join(folding, listings, index);
+    }
+    films[film] = std::move(folding.film);
+  });
   return films;
+}
+
+std::vector<Film> detail::mergeListingsInOrder(std::span<const Listing> listings) {
+  std::vector<Folding> films;
+  films.reserve(listings.size());
+  groupListings(listings, [&](std::size_t index, std::size_t film, bool starts) {
+    if (starts) {
+      films.push_back(Folding{Film{index, nullptr}, listings[index].explicitTurkish});
+    } else {
+      join(films[film], listings, index);
+    }
+  });
+  std::vector<Film> out;
+  out.reserve(films.size());
+  for (Folding& folding : films) out.push_back(std::move(folding.film));
+  return out;
 }
 
 namespace {
@@ -488,7 +551,7 @@ std::vector<Listing> listingsOf(const std::vector<Entry*>& entries) {
 
 // The merge over the accepted entries in reply order; each representative's item is moved out.
 std::vector<CatalogItem> mergeInOrder(const std::vector<Entry*>& entries) {
-  std::vector<Film> films = mergeListings(listingsOf(entries));
+  std::vector<Film> films = detail::mergeListingsInOrder(listingsOf(entries));
   std::vector<CatalogItem> output;
   output.reserve(films.size());
   adviseHugePages(output.data(), films.size() * sizeof(CatalogItem));

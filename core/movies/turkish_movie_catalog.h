@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,24 @@ struct Identity {
 std::optional<Identity> identity(std::string_view title, std::string_view id,
                                  std::string_view artworkURL, std::int64_t releaseYear,
                                  simdjson::dom::object stream);
+
+// The stream fields `identity` reads, for a reader that gathers every field of a stream in one
+// pass over its members. The last of duplicate keys wins, as with a lookup by key.
+struct IdentityFields {
+  static constexpr std::array<std::string_view, 7> kAudioKeys{
+      "audio_language", "audio_languages", "audio_lang", "audioLanguage",
+      "audioLanguages", "audio_tracks",    "audio"};
+  std::array<std::optional<simdjson::dom::element>, kAudioKeys.size()> audio;
+  std::optional<simdjson::dom::element> language;
+  std::optional<simdjson::dom::element> tmdbID;
+  std::optional<simdjson::dom::element> tmdb;
+
+  // Keeps `value` when `key` is one of these fields; true when it is.
+  bool take(std::string_view key, simdjson::dom::element value) noexcept;
+};
+std::optional<Identity> identity(std::string_view title, std::string_view id,
+                                 std::string_view artworkURL, std::int64_t releaseYear,
+                                 const IdentityFields& fields);
 
 // The hash the merge keys its tables by.
 inline std::size_t textHash(std::string_view text) noexcept {
@@ -108,6 +127,10 @@ struct TrailingYear {
 };
 std::optional<TrailingYear> trailingYearByPattern(std::string_view text);
 std::optional<TrailingYear> trailingYear(std::string_view text);
+
+// mergeListings folding each listing in as it comes, one after the other: the plain form,
+// which the one that folds the films on all cores must agree with.
+std::vector<Film> mergeListingsInOrder(std::span<const Listing> listings);
 
 // Numeric text order: runs of digits compare by value ("7" before "10").
 bool numericLess(std::string_view a, std::string_view b) noexcept;

@@ -107,6 +107,77 @@ std::int64_t detail::closingBracketedYear(std::string_view text) {
   return year;
 }
 
+bool detail::isPlainYearByPattern(std::string_view text) {
+  return regexMatchesWhole(text, kPlainYear);
+}
+
+bool detail::isDateByPattern(std::string_view text) {
+  return regexMatchesWhole(text, kDate);
+}
+
+// Both patterns admit only ASCII characters, each matched by one byte (no byte of a multi-byte
+// UTF-8 sequence, nor of an ill-formed one, is ASCII), and must span the whole text, so their
+// answers follow from the bytes in order.
+namespace {
+
+bool isDigit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
+
+// "19" or "20" and two digits at `at`.
+bool isCenturyYear(std::string_view text, std::size_t at) noexcept {
+  if (text.size() < at + 4) return false;
+  const std::string_view century = text.substr(at, 2);
+  return (century == "19" || century == "20") && isDigit(text[at + 2]) && isDigit(text[at + 3]);
+}
+
+// Two digits at `at`, the first at most `highFirst`.
+bool isTwoDigits(std::string_view text, std::size_t at, char highFirst = '9') noexcept {
+  return text.size() >= at + 2 && text[at] >= '0' && text[at] <= highFirst && isDigit(text[at + 1]);
+}
+
+// An hour: [01][0-9] or 2[0-3].
+bool isHour(std::string_view text, std::size_t at) noexcept {
+  if (text.size() < at + 2) return false;
+  if (text[at] == '2') return text[at + 1] >= '0' && text[at + 1] <= '3';
+  return isTwoDigits(text, at, '1');
+}
+
+}  // namespace
+
+bool detail::isPlainYear(std::string_view text) noexcept {
+  return text.size() == 4 && isCenturyYear(text, 0);
+}
+
+bool detail::isDate(std::string_view text) noexcept {
+  if (!isCenturyYear(text, 0) || text.size() < 10 || text[4] != '-' || !isTwoDigits(text, 5) ||
+      text[7] != '-' || !isTwoDigits(text, 8)) {
+    return false;
+  }
+  if (text.size() == 10) return true;
+  // T hh:mm, then :ss and .f{1,3} if present, then Z or ±hh:mm, ending the text.
+  std::size_t i = 10;
+  if (text[i] != 'T' || !isHour(text, i + 1) || text.size() < i + 6 || text[i + 3] != ':' ||
+      !isTwoDigits(text, i + 4, '5')) {
+    return false;
+  }
+  i += 6;
+  if (i < text.size() && text[i] == ':') {
+    if (!isTwoDigits(text, i + 1, '5')) return false;
+    i += 3;
+    if (i < text.size() && text[i] == '.') {
+      std::size_t digits = 0;
+      while (i + 1 + digits < text.size() && digits < 4 && isDigit(text[i + 1 + digits])) ++digits;
+      if (digits == 0 || digits > 3) return false;
+      i += 1 + digits;
+    }
+  }
+  if (i < text.size() && text[i] == 'Z') return i + 1 == text.size();
+  if (i >= text.size() || (text[i] != '+' && text[i] != '-')) return false;
+  return isHour(text, i + 1) && text.size() == i + 6 && text[i + 3] == ':' &&
+         isTwoDigits(text, i + 4, '5');
+}
+
 namespace {
 
 // A whole-number year within range, as the year fields carry it.
@@ -138,7 +209,7 @@ bool isValidCalendarDate(std::int64_t year, std::int64_t month, std::int64_t day
 
 // The year of a release-date text, or nothing when the text is not a valid date.
 std::optional<std::int64_t> dateYear(std::string_view trimmedText) {
-  if (!regexMatchesWhole(trimmedText, kDate)) return std::nullopt;
+  if (!detail::isDate(trimmedText)) return std::nullopt;
   // The pattern admits only ASCII, so ten bytes are ten characters.
   const std::string_view head = trimmedText.substr(0, 10);
   std::vector<std::int64_t> numbers;
@@ -175,32 +246,55 @@ std::int64_t title(std::string_view rawTitle) {
   return detail::closingBracketedYear(trimmedTitle);
 }
 
+bool YearFields::take(std::string_view key, simdjson::dom::element value) noexcept {
+  for (std::size_t i = 0; i < kYearKeys.size(); ++i) {
+    if (key == kYearKeys[i]) {
+      years[i] = value;
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < kDateKeys.size(); ++i) {
+    if (key == kDateKeys[i]) {
+      dates[i] = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::int64_t metadata(simdjson::dom::object entry, std::string_view entryTitle) {
-  static constexpr std::array<std::string_view, 3> kYearKeys{"year", "release_year", "releaseYear"};
-  static constexpr std::array<std::string_view, 2> kDateKeys{"releaseDate", "release_date"};
+  YearFields fields;
+  for (std::size_t i = 0; i < fields.years.size(); ++i) {
+    fields.years[i] = field(entry, YearFields::kYearKeys[i]);
+  }
+  for (std::size_t i = 0; i < fields.dates.size(); ++i) {
+    fields.dates[i] = field(entry, YearFields::kDateKeys[i]);
+  }
+  return metadata(fields, entryTitle);
+}
+
+std::int64_t metadata(const YearFields& fields, std::string_view entryTitle) {
   std::set<std::int64_t> years;
 
-  const auto present = [&](std::string_view key) -> JSONField {
-    JSONField value = field(entry, key);
+  const auto present = [](const JSONField& value) -> JSONField {
     if (!value || value->is_null()) return std::nullopt;
     if (auto text = jsonString(value); text && text::trimmed(*text).empty()) return std::nullopt;
     return value;
   };
 
-  for (std::string_view key : kYearKeys) {
-    const JSONField value = present(key);
+  for (const JSONField& field : fields.years) {
+    const JSONField value = present(field);
     if (!value) continue;
     if (auto number = yearNumber(*value)) {
       years.insert(*number);
-    } else if (auto text = jsonString(value);
-               text && regexMatchesWhole(text::trimmed(*text), kPlainYear)) {
+    } else if (auto text = jsonString(value); text && detail::isPlainYear(text::trimmed(*text))) {
       years.insert(decimal(text::trimmed(*text)));
     } else {
       return 0;
     }
   }
-  for (std::string_view key : kDateKeys) {
-    const JSONField value = present(key);
+  for (const JSONField& field : fields.dates) {
+    const JSONField value = present(field);
     if (!value) continue;
     const auto text = jsonString(value);
     if (!text) return 0;

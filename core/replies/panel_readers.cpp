@@ -6,6 +6,8 @@
 #include <unicode/unistr.h>
 
 #include <clocale>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -396,37 +398,60 @@ namespace {
 // duplicate wins, as with field()).
 struct StreamFields {
   JSONField id, name, categoryID, isAdult, extension, streamIcon, cover, plot;
+  std::string_view idKey;
 
-  StreamFields(object stream, std::string_view idKey) {
-    for (const auto& member : stream) {
-      const std::string_view key = member.key;
-      switch (key.size()) {
-        case 4:
-          if (key == "name")
-            name = member.value;
-          else if (key == "plot")
-            plot = member.value;
-          break;
-        case 5:
-          if (key == "cover") cover = member.value;
-          break;
-        case 8:
-          if (key == "is_adult") isAdult = member.value;
-          break;
-        case 9:
-          if (key == idKey) id = member.value;
-          break;
-        case 11:
-          if (key == "category_id")
-            categoryID = member.value;
-          else if (key == "stream_icon")
-            streamIcon = member.value;
-          break;
-        case 19:
-          if (key == "container_extension") extension = member.value;
-          break;
-        default: break;
-      }
+  explicit StreamFields(std::string_view idKey) : idKey(idKey) {}
+  StreamFields(object stream, std::string_view idKey) : idKey(idKey) {
+    for (const auto& member : stream) take(member.key, member.value);
+  }
+
+  // Keeps `value` when `key` is one of these fields; true when it is.
+  bool take(std::string_view key, element value) noexcept {
+    switch (key.size()) {
+      case 4:
+        if (key == "name") return keep(name, value);
+        if (key == "plot") return keep(plot, value);
+        return false;
+      case 5:
+        if (key == "cover") return keep(cover, value);
+        return false;
+      case 8:
+        if (key == "is_adult") return keep(isAdult, value);
+        return false;
+      case 9:
+        if (key == idKey) return keep(id, value);
+        return false;
+      case 11:
+        if (key == "category_id") return keep(categoryID, value);
+        if (key == "stream_icon") return keep(streamIcon, value);
+        return false;
+      case 19:
+        if (key == "container_extension") return keep(extension, value);
+        return false;
+      default: return false;
+    }
+  }
+
+ private:
+  static bool keep(JSONField& slot, element value) noexcept {
+    slot = value;
+    return true;
+  }
+};
+
+// Every field the film road reads of a stream before the merge, gathered in one pass over its
+// members; each rule reads its own fields from here as it would look them up by key.
+struct FilmStreamFields {
+  StreamFields stream;
+  CatalogReleaseYear::YearFields year;
+  TurkishMovieCatalog::IdentityFields identity;
+
+  FilmStreamFields(object object, std::string_view idKey) : stream(idKey) {
+    for (const auto& member : object) {
+      // Each is offered every key: what one keeps never depends on the others' keys.
+      stream.take(member.key, member.value);
+      year.take(member.key, member.value);
+      identity.take(member.key, member.value);
     }
   }
 };
@@ -529,58 +554,67 @@ std::string streamExtension(const JSONField& field, MediaKind kind) {
   return {};
 }
 
-// Reads what decides whether a stream is kept into `item`: id, names, category and container.
-// False when the stream is dropped for a reason of its own.
-bool readHead(const Reading& r, const StreamFields& f, CatalogItem& item, Candidate& candidate) {
-  std::string id = panelIdentifier(f.id);
-  if (id.empty()) return false;
-  std::string name = detail::panelDisplayText(f.name, 512);
-  if (name.empty()) return false;
-  if (isInlineImage(name) || isBase64Like(name)) return false;
+// What decides whether a stream is kept: its id, name, category and container.
+struct Head {
+  std::string id;
+  std::string name;
+  std::string categoryID;
+  std::string_view categoryName;  // the category's own, or the flagged-adult title
+  std::string extension;
+  int entryCategory = kUnknown;
+  int streamCategory = kUnknown;  // the stream's own category, before any "+18" flagging
+};
+
+// Reads the head of a stream. False when the stream is dropped for a reason of its own.
+bool readHead(const Reading& r, const StreamFields& f, Head& head) {
+  head.id = panelIdentifier(f.id);
+  if (head.id.empty()) return false;
+  head.name = detail::panelDisplayText(f.name, 512);
+  if (head.name.empty()) return false;
+  if (isInlineImage(head.name) || isBase64Like(head.name)) return false;
 
   const bool adultMark = strictBool(f.isAdult).value_or(false) || panelIdentifier(f.isAdult) == "1";
-  std::string categoryID = panelIdentifier(f.categoryID);
-  const int index = r.indexOf(categoryID);
+  head.categoryID = panelIdentifier(f.categoryID);
+  const int index = r.indexOf(head.categoryID);
   const CategoryInfo* category =
       index >= 0 ? &r.categories[static_cast<std::size_t>(index)] : nullptr;
   const bool adultCategory = category && category->adult;
   if (!r.paidAdult && (adultCategory || adultMark)) return false;
 
-  std::string extension = streamExtension(f.extension, r.kind);
-  if (r.kind == MediaKind::movie && (!category || !category->film || extension.empty())) {
+  head.extension = streamExtension(f.extension, r.kind);
+  if (r.kind == MediaKind::movie && (!category || !category->film || head.extension.empty())) {
     return false;
   }
 
-  int entryCategory = index;
-  std::string categoryName;
+  head.entryCategory = index;
+  head.streamCategory = index;
+  head.categoryName = {};
   if (adultMark && !adultCategory) {
-    entryCategory = kFlaggedAdult;
-    categoryID.assign(flaggedAdultCategoryID);
-    categoryName.assign(flaggedAdultCategoryTitle);
+    head.entryCategory = kFlaggedAdult;
+    head.categoryID.assign(flaggedAdultCategoryID);
+    head.categoryName = flaggedAdultCategoryTitle;
   } else if (category) {
-    categoryName = category->name;
+    head.categoryName = category->name;
   }
+  return true;
+}
 
-  // Field by field, as the constructor would set them (the name is never empty here, so it is
-  // also the source title), without a temporary item to move from.
-  item.id = std::move(id);
+// Sets the fields of `item` a head decides, as the constructor would set them (the name is
+// never empty, so it is also the source title), without a temporary item to move from.
+void setHead(const Reading& r, Head&& head, CatalogItem& item) {
+  item.id = std::move(head.id);
   item.kind = r.kind;
-  item.sourceTitle = name;
-  item.title = std::move(name);
-  item.categoryID = std::move(categoryID);
-  item.categoryName = std::move(categoryName);
-  item.extension = std::move(extension);
+  item.sourceTitle = head.name;
+  item.title = std::move(head.name);
+  item.categoryID = std::move(head.categoryID);
+  item.categoryName.assign(head.categoryName);
+  item.extension = std::move(head.extension);
   item.scope.assign(r.scope);
   item.seriesID.clear();
   item.season = 0;
   item.episode = 0;
   item.otherMovieCategories.reset();
   item.movieAliases.reset();
-  candidate.id = identifierNumber(item.id);
-  candidate.entryCategory = entryCategory;
-  candidate.streamCategory = index;
-  candidate.keep = true;
-  return true;
 }
 
 // A stream icon that is present decides the artwork, even when it is unusable.
@@ -592,25 +626,33 @@ bool isTitled(MediaKind kind) noexcept {
   return kind == MediaKind::movie || kind == MediaKind::series;
 }
 
-// The rest of an item whose head was read: artwork, description, release year and rating.
-void readDetails(const Reading& r, object stream, const StreamFields& f, CatalogItem& item,
-                 std::int64_t releaseYear) {
+// The rest of an item whose head was set: artwork, description, release year and rating.
+void readDetails(const StreamFields& f, CatalogItem& item, std::int64_t releaseYear,
+                 std::optional<ContentRating> rating) {
   item.artworkURL = artworkOf(f);
   item.description = detail::panelDisplayText(f.plot, 8192);
   item.releaseYear = releaseYear;
-  item.rating = isTitled(r.kind) ? parseRating(stream) : std::nullopt;
+  item.rating = rating;
 }
 
-StreamFields fieldsOf(const Reading& r, object stream) {
-  return StreamFields(stream, r.kind == MediaKind::series ? "series_id" : "stream_id");
+std::string_view idKeyOf(const Reading& r) {
+  return r.kind == MediaKind::series ? "series_id" : "stream_id";
 }
 
-// Reads one stream into `item`. False when the stream is dropped for a reason of its own.
+// Reads one stream into `item`, each rule looking its fields up by key. False when the stream
+// is dropped for a reason of its own.
 bool readStream(const Reading& r, object stream, CatalogItem& item, Candidate& candidate) {
-  const StreamFields f = fieldsOf(r, stream);
-  if (!readHead(r, f, item, candidate)) return false;
-  const std::int64_t year = isTitled(r.kind) ? CatalogReleaseYear::metadata(stream, item.title) : 0;
-  readDetails(r, stream, f, item, year);
+  const StreamFields f(stream, idKeyOf(r));
+  Head head;
+  if (!readHead(r, f, head)) return false;
+  candidate.id = identifierNumber(head.id);
+  candidate.entryCategory = head.entryCategory;
+  candidate.streamCategory = head.streamCategory;
+  candidate.keep = true;
+  setHead(r, std::move(head), item);
+  const bool titled = isTitled(r.kind);
+  const std::int64_t year = titled ? CatalogReleaseYear::metadata(stream, item.title) : 0;
+  readDetails(f, item, year, titled ? parseRating(stream) : std::nullopt);
   return true;
 }
 
@@ -702,8 +744,8 @@ std::vector<CatalogItem> filmsInFull(const Reading& r, std::span<const object> s
 struct FilmCandidate {
   std::string id;
   std::string extension;
-  TurkishMovieCatalog::Identity identity;
   int entryCategory = kUnknown;
+  TurkishMovieCatalog::Identity identity;
   std::size_t idHash = 0;
   std::size_t tmdbHash = 0;
   std::size_t fallbackHash = 0;
@@ -721,29 +763,29 @@ std::string_view entryCategoryName(const Reading& r, int entryCategory) {
 
 // The same films, reading before the merge only what it needs and building the item of each
 // film's representative alone, afterwards: most of the memory and time of the plain road goes
-// to items the merge then drops. Assumes reading a stream twice gives the same item (every
-// field is a function of the stream and the categories), that a film stream's category is a
-// known one, so its id and name are the category's own, and that the artwork keys a film only
-// when the stream's metadata gives no year (a year, from there or the title, comes first).
+// to items the merge then drops. Each pass reads a stream's members once, into the fields every
+// rule takes its own from. Assumes reading a stream twice gives the same item (every field is
+// a function of the stream and the categories), that a film stream's category is a known
+// one, so its id and name are the category's own, and that the artwork keys a film only when
+// the stream's metadata gives no year (a year, from there or the title, comes first).
 template <typename Mark>
 std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<const object> streams,
                                                 Mark&& markUsed) {
   auto candidates = hugePageList<std::optional<FilmCandidate>>(streams.size());
   forEachChunk(streams.size(), [&](std::size_t begin, std::size_t end) {
-    CatalogItem item;  // reused, so its texts keep their buffers from stream to stream
+    Head head;
     for (std::size_t i = begin; i < end; ++i) {
-      Candidate candidate;
-      const StreamFields f = fieldsOf(r, streams[i]);
-      if (!readHead(r, f, item, candidate)) continue;
-      const int index = candidate.streamCategory;
+      const FilmStreamFields f(streams[i], idKeyOf(r));
+      if (!readHead(r, f.stream, head)) continue;
+      const int index = head.streamCategory;
       const bool foreignAdult =
           index >= 0 && r.categories[static_cast<std::size_t>(index)].foreignAdult;
-      const std::int64_t year = CatalogReleaseYear::metadata(streams[i], item.title);
-      const std::string artwork = year == 0 ? artworkOf(f) : std::string();
-      auto identity = TurkishMovieCatalog::identity(item.title, item.id, artwork, year, streams[i]);
+      const std::int64_t year = CatalogReleaseYear::metadata(f.year, head.name);
+      const std::string artwork = year == 0 ? artworkOf(f.stream) : std::string();
+      auto identity = TurkishMovieCatalog::identity(head.name, head.id, artwork, year, f.identity);
       if (!identity || (foreignAdult && !identity->explicitTurkish)) continue;
-      FilmCandidate& c = candidates[i].emplace(
-          FilmCandidate{item.id, item.extension, std::move(*identity), candidate.entryCategory});
+      FilmCandidate& c = candidates[i].emplace(FilmCandidate{
+          std::move(head.id), std::move(head.extension), head.entryCategory, std::move(*identity)});
       c.idHash = TurkishMovieCatalog::textHash(c.id);
       c.tmdbHash = TurkishMovieCatalog::textHash(c.identity.tmdb);
       c.fallbackHash = TurkishMovieCatalog::textHash(c.identity.fallback);
@@ -751,8 +793,8 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
   });
 
   std::vector<TurkishMovieCatalog::Film> films;
-  // Per film: the stream of its representative and the year the candidate settled on.
-  std::vector<std::pair<std::size_t, std::int64_t>> sources;
+  // Per film: the stream of its representative.
+  std::vector<std::size_t> sources;
   {
     std::size_t present = 0;
     for (const std::optional<FilmCandidate>& c : candidates) present += c.has_value();
@@ -774,9 +816,12 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
     films = TurkishMovieCatalog::mergeListings(listings);
     sources.reserve(films.size());
     for (const TurkishMovieCatalog::Film& film : films) {
-      const std::size_t stream = streamOf[film.representative];
-      sources.emplace_back(stream, candidates[stream]->identity.releaseYear);
+      sources.push_back(streamOf[film.representative]);
     }
+  }
+  std::vector<std::int64_t> years(films.size());
+  for (std::size_t k = 0; k < films.size(); ++k) {
+    years[k] = candidates[sources[k]]->identity.releaseYear;
   }
   forEachChunk(candidates.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) candidates[i].reset();
@@ -786,15 +831,23 @@ std::vector<CatalogItem> filmsOfRepresentatives(const Reading& r, std::span<cons
   // them back before the output is built keeps the reply's peak to the output's own size.
   releaseFreeMemory();
 
+  // Each representative's head is read again here rather than kept from its candidate: kept
+  // beside the output, the heads raised the reply's peak memory.
   auto items = hugePageList<CatalogItem>(films.size());
   forEachChunk(films.size(), [&](std::size_t begin, std::size_t end) {
+    Head head;
     for (std::size_t k = begin; k < end; ++k) {
-      const object stream = streams[sources[k].first];
-      const StreamFields f = fieldsOf(r, stream);
-      Candidate candidate;
+      const object stream = streams[sources[k]];
       CatalogItem& item = items[k];
-      readHead(r, f, item, candidate);
-      readDetails(r, stream, f, item, sources[k].second);
+      StreamFields f(idKeyOf(r));
+      RatingFields rating;
+      for (const auto& member : stream) {
+        f.take(member.key, member.value);
+        rating.take(member.key, member.value);
+      }
+      readHead(r, f, head);
+      setHead(r, std::move(head), item);
+      readDetails(f, item, years[k], parseRating(rating));
       if (TurkishMovieCatalog::Film& film = films[k]; film.merged) {
         TurkishMovieCatalog::applyMergedLists(item, std::move(*film.merged));
         film.merged.reset();
@@ -851,24 +904,40 @@ bool isAllowedMovieCategory(std::string_view name, std::string_view origin, bool
   return parts.size() == 2 && parts[0] == "tr" && builtInMovieCategories().contains(parts[1]);
 }
 
-std::optional<ContentRating> parseRating(object object) {
-  struct Source {
-    std::string_view key;
-    double scale;
-  };
-  static constexpr Source sources[] = {{"imdb_rating", 10},
-                                       {"rating_imdb", 10},
-                                       {"rating", 10},
-                                       {"vote_average", 10},
-                                       {"rating_5based", 5}};
-  JSONField values[std::size(sources)];
-  for (const auto& member : object) {
-    for (std::size_t i = 0; i < std::size(sources); ++i) {
-      if (member.key == sources[i].key) values[i] = member.value;
+namespace {
+
+struct RatingSource {
+  std::string_view key;
+  double scale;
+};
+constexpr RatingSource kRatingSources[] = {{"imdb_rating", 10},
+                                           {"rating_imdb", 10},
+                                           {"rating", 10},
+                                           {"vote_average", 10},
+                                           {"rating_5based", 5}};
+static_assert(std::size(kRatingSources) == std::tuple_size_v<decltype(RatingFields::values)>);
+
+}  // namespace
+
+bool RatingFields::take(std::string_view key, simdjson::dom::element value) noexcept {
+  for (std::size_t i = 0; i < std::size(kRatingSources); ++i) {
+    if (key == kRatingSources[i].key) {
+      values[i] = value;
+      return true;
     }
   }
-  for (std::size_t i = 0; i < std::size(sources); ++i) {
-    const JSONField& value = values[i];
+  return false;
+}
+
+std::optional<ContentRating> parseRating(object object) {
+  RatingFields fields;
+  for (const auto& member : object) fields.take(member.key, member.value);
+  return parseRating(fields);
+}
+
+std::optional<ContentRating> parseRating(const RatingFields& fields) {
+  for (std::size_t i = 0; i < std::size(kRatingSources); ++i) {
+    const JSONField& value = fields.values[i];
     if (!value) continue;
     std::optional<double> number;
     switch (value->type()) {
@@ -890,9 +959,10 @@ std::optional<ContentRating> parseRating(object object) {
       default:  // null, Booleans, lists and objects say nothing about a rating
         break;
     }
-    if (!number || !std::isfinite(*number) || *number <= 0 || *number > sources[i].scale) continue;
-    return ContentRating{*number * 10 / sources[i].scale,
-                         sources[i].key.find("imdb") != std::string_view::npos};
+    const RatingSource& source = kRatingSources[i];
+    if (!number || !std::isfinite(*number) || *number <= 0 || *number > source.scale) continue;
+    return ContentRating{*number * 10 / source.scale,
+                         source.key.find("imdb") != std::string_view::npos};
   }
   return std::nullopt;
 }

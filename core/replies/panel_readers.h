@@ -55,6 +55,16 @@ std::string movieCategoryKey(std::string_view name);
 // The first usable rating of a stream or an "info" object, on a scale of 10.
 std::optional<ContentRating> parseRating(simdjson::dom::object object);
 
+// The fields `parseRating` reads, for a reader that gathers every field of an object in one
+// pass over its members. The last of duplicate keys wins, as with a lookup by key.
+struct RatingFields {
+  std::array<std::optional<simdjson::dom::element>, 5> values;  // in the order they are tried
+
+  // Keeps `value` when `key` is one of these fields; true when it is.
+  bool take(std::string_view key, simdjson::dom::element value) noexcept;
+};
+std::optional<ContentRating> parseRating(const RatingFields& fields);
+
 namespace detail {
 // parseStreams reading every built-in panel film stream in full before the merge; the results
 // are parseStreams' own.

@@ -10,7 +10,8 @@
 //   - the catalogue's coded form is the tree encoder's byte for byte and decodes to an equal
 //     catalogue;
 //   - the fast paths for display texts and artwork give what the general readers give, for
-//     every value of the input.
+//     every value of the input;
+//   - the built-in panel's film road gives what reading every stream in full gives.
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               catalog.emplace(parseStreams(kind, objects, objects, kScope, origin, includesAdult));
             })) {
           checkCatalog(*catalog, kind, builtIn, includesAdult);
+          if (kind == MediaKind::movie && builtIn) {
+            const Catalog plain =
+                detail::parseStreamsInFull(kind, objects, objects, kScope, origin, includesAdult);
+            FUZZ_CHECK(plain == *catalog);
+            for (std::size_t i = 0; i < plain.items().size(); ++i) {
+              FUZZ_CHECK(plain.items()[i].title == catalog->items()[i].title);
+            }
+          }
         }
       }
     }

@@ -190,6 +190,10 @@ TEST(LineupAnalysisCache, BatchesActAsTheSingleCallsInOrder) {
   std::vector<std::string_view> keys(names.begin(), names.end());
   std::vector<std::shared_ptr<const Analysis>> analyses;
   for (std::size_t i = 0; i < keys.size(); ++i) analyses.push_back(dummy());
+  // An empty cache looks nothing up, yet every answer is still written.
+  std::vector<std::shared_ptr<const Analysis>> fromEmpty = analyses;
+  batched.objects(keys, fromEmpty);
+  EXPECT_EQ(fromEmpty, std::vector<std::shared_ptr<const Analysis>>(keys.size()));
   for (int round = 0; round < 3; ++round) {
     // `adopt` hands back what the cache holds, else the given analysis.
     std::vector<std::shared_ptr<const Analysis>> expected = analyses;

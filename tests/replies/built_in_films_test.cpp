@@ -56,7 +56,26 @@ std::string seededFilms(std::uint64_t seed, std::size_t count) {
       nullptr, "tr",      "Türkçe",          nlohmann::json::array({"EN", "TR Altyazı"}),
       "en",    "turkish", {{"lang", "TUR"}}, nlohmann::json::array({"en", "tr-TR"})};
 
-  nlohmann::json streams = nlohmann::json::array();
+  // Panels repeat a key now and then, and the last one counts: some streams get a second
+  // value for a key the film road reads, before their own (which wins) or after it.
+  const char* const repeats[] = {R"x("name":"Başka Film (2001)")x",
+                                 R"x("year":"1987")x",
+                                 R"x("release_date":"2003-02-01")x",
+                                 R"x("tmdb_id":"120")x",
+                                 R"x("tmdb":77)x",
+                                 R"x("audio_language":"en")x",
+                                 R"x("language":"tr")x",
+                                 R"x("rating":"7,5")x",
+                                 R"x("rating_5based":4)x",
+                                 R"x("stream_icon":"https://img.example.net/d.jpg")x",
+                                 R"x("cover":"https://img.example.net/e.jpg")x",
+                                 R"x("plot":"Başka")x",
+                                 R"x("category_id":"11")x",
+                                 R"x("container_extension":"mkv")x",
+                                 R"x("is_adult":"1")x",
+                                 R"x("stream_id":"5")x"};
+
+  std::string streams = "[";
   for (std::size_t i = 0; i < count; ++i) {
     nlohmann::json s;
     // Few enough ids that many repeat, sometimes as numbers.
@@ -87,9 +106,19 @@ std::string seededFilms(std::uint64_t seed, std::size_t count) {
     if (random() % 2 == 0) s["rating"] = std::to_string(random() % 11) + ",5";
     if (random() % 9 == 0)
       s["is_adult"] = random() % 2 == 0 ? nlohmann::json("1") : nlohmann::json(true);
-    streams.push_back(std::move(s));
+    std::string object = s.dump();
+    if (random() % 8 == 0) {
+      const std::string repeat = pick(repeats);
+      if (random() % 2 == 0) {
+        object.insert(1, repeat + ",");
+      } else {
+        object.insert(object.size() - 1, "," + repeat);
+      }
+    }
+    if (i > 0) streams += ',';
+    streams += object;
   }
-  return streams.dump();
+  return streams + "]";
 }
 
 Catalog readWith(decltype(&parseStreams) reader, const std::string& streams, bool includesAdult) {

@@ -82,6 +82,56 @@ TEST(ReleaseYearTest, FromMetadata) {
   }
 }
 
+// The byte readings of the plain-year and date patterns against the patterns, on seeded texts:
+// valid dates and times with one piece changed, dropped or repeated, and texts pieced together
+// from the characters that decide a match (digits, separators, zone letters, line breaks,
+// non-ASCII digits, an ill-formed byte).
+TEST(ReleaseYearTest, YearAndDateReadingsMatchThePatterns) {
+  const std::vector<std::string> valid = {"2005",
+                                          "1999-12-31",
+                                          "2005-06-15T20:30Z",
+                                          "2005-06-15T09:05:59+03:00",
+                                          "2005-06-15T23:59:00.123-11:30",
+                                          "2005-06-15T19:00:07.5Z"};
+  const std::vector<std::string> pieces = {
+      "0", "1", "2", "3", "4", "5", "6",  "9",    "19",     "20",     "-",    ":", ".",
+      "T", "t", "Z", "z", "+", " ", "\n", "\r\n", "\u0663", "\uFF12", "\xC3", "ş"};
+  std::mt19937_64 random(20240611);
+  const auto check = [](const std::string& text) {
+    ASSERT_EQ(CatalogReleaseYear::detail::isPlainYear(text),
+              CatalogReleaseYear::detail::isPlainYearByPattern(text))
+        << text;
+    ASSERT_EQ(CatalogReleaseYear::detail::isDate(text),
+              CatalogReleaseYear::detail::isDateByPattern(text))
+        << text;
+  };
+  for (const std::string& text : valid) {
+    ASSERT_TRUE(CatalogReleaseYear::detail::isPlainYear(text) ||
+                CatalogReleaseYear::detail::isDate(text))
+        << text;
+    check(text);
+  }
+  for (int n = 0; n < 20000; ++n) {
+    std::string text = valid[random() % valid.size()];
+    const std::size_t at = random() % (text.size() + 1);
+    switch (random() % 4) {
+      case 0: text.insert(at, pieces[random() % pieces.size()]); break;
+      case 1:
+        if (at < text.size()) text.erase(at, 1 + random() % 2);
+        break;
+      case 2:
+        if (at < text.size()) text.replace(at, 1, pieces[random() % pieces.size()]);
+        break;
+      default: {
+        text.clear();
+        const auto count = 1 + random() % 14;
+        for (std::size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+      }
+    }
+    check(text);
+  }
+}
+
 // The byte scan against the bracketed-year pattern on seeded texts over the characters that
 // decide a match (brackets, century digits, full-width forms, non-ASCII letters).
 TEST(ReleaseYearTest, BracketScanMatchesThePattern) {
