@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "app/artwork/artwork_cache.h"
 
 namespace velmora {
 
@@ -60,27 +59,11 @@ void ArtworkImage::componentComplete() {
   refresh();
 }
 
-// A new key: the old picture goes at once, the memory hit (if any) shows in its place, and a
-// load starts for the rest. The previous load's result, should it still come, is dropped with
-// its watcher.
+// A new address: the old picture goes at once, the memory hit (if any) shows in its place, and
+// a load starts for the rest.
 void ArtworkImage::refresh() {
   if (!isComponentComplete()) return;
-  const QString key = ArtworkCache::key(url_, variant_);
-  if (key == key_) return;
-  key_ = key;
-  load_.reset();
-  ArtworkCache* cache = ArtworkCache::shared();
-  show(cache ? cache->cachedImage(key_) : QImage());
-  if (!cache || url_.isEmpty() || hasImage()) return;
-  load_ = std::make_unique<QFutureWatcher<QImage>>();
-  QFutureWatcher<QImage>* watcher = load_.get();
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key] {
-    if (load_.get() != watcher || key != key_) return;
-    const QFuture<QImage> future = watcher->future();
-    // None changes nothing: the placeholder stays.
-    if (future.resultCount() > 0 && !future.result().isNull()) show(future.result());
-  });
-  watcher->setFuture(cache->loadImage(url_, variant_));
+  request_.follow(url_, variant_, this, [this](const QImage& image) { show(image); });
 }
 
 void ArtworkImage::show(const QImage& image) {
@@ -149,7 +132,7 @@ QSGNode* ArtworkImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   if (recipe != recipe_) textureStale_ = true;
   if (textureStale_) {
     node->setTexture(window()->createTextureFromImage(
-        recipe ? preparedPicture(key_, shown_, *recipe) : shown_));
+        recipe ? preparedPicture(request_.key(), shown_, *recipe) : shown_));
     recipe_ = recipe;
     textureStale_ = false;
   }

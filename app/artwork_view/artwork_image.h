@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
@@ -11,12 +10,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/artwork_view/artwork_request.h"
 #include "app/artwork_view/prepared_picture.h"
 #include "core/artwork/artwork_variant.h"
 
 namespace velmora {
-
-class ArtworkCache;
 
 // The picture layer of the artwork view: the thumbnail of `url` at `variant` from the shared
 // artwork cache, drawn to fill the item (cropped at the centre) or fitted inside it. A memory
@@ -86,12 +84,11 @@ class ArtworkImage : public QQuickItem {
   bool fit_ = false;
   qreal cornerRadius_ = 0;
   QColor surround_ = Qt::transparent;
-  QString key_;
+  ArtworkRequest request_;
   QImage shown_;
   bool textureStale_ = false;
   // How the texture shown was prepared from the picture (none: the picture itself).
   std::optional<PictureRecipe> recipe_;
-  std::unique_ptr<QFutureWatcher<QImage>> load_;
 };
 
 }  // namespace velmora

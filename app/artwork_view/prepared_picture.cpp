@@ -12,28 +12,29 @@ namespace {
 // About 150 poster cards at grid size: more than two screens of the largest grid.
 constexpr qsizetype kKeptKilobytes = 32 * 1024;
 
+// A picture's key and its recipe: built for every view that draws it, so no string of them.
+struct PreparedKey {
+  QString key;
+  PictureRecipe recipe;
+
+  bool operator==(const PreparedKey&) const = default;
+};
+
+size_t qHash(const PreparedKey& name, size_t seed = 0) {
+  const QRect& s = name.recipe.source;
+  return qHashMulti(seed, name.key, s.x(), s.y(), s.width(), s.height(),
+                    name.recipe.pixels.width(), name.recipe.pixels.height(),
+                    name.recipe.cornerRadius, name.recipe.surround.rgba());
+}
+
 struct PreparedPictures {
   QMutex mutex;
-  QCache<QString, QImage> pictures{kKeptKilobytes};
+  QCache<PreparedKey, QImage> pictures{kKeptKilobytes};
 };
 
 PreparedPictures& prepared() {
   static PreparedPictures kept;
   return kept;
-}
-
-QString cacheKey(const QString& key, const PictureRecipe& recipe) {
-  const QRect& s = recipe.source;
-  return QStringLiteral("%1|%2,%3,%4,%5|%6x%7|%8|%9")
-      .arg(key)
-      .arg(s.x())
-      .arg(s.y())
-      .arg(s.width())
-      .arg(s.height())
-      .arg(recipe.pixels.width())
-      .arg(recipe.pixels.height())
-      .arg(recipe.cornerRadius)
-      .arg(recipe.surround.rgba(), 0, 16);
 }
 
 QImage prepare(const QImage& picture, const PictureRecipe& recipe) {
@@ -69,7 +70,7 @@ void roundCorners(QImage& image, qreal radius, const QColor& surround) {
 
 QImage preparedPicture(const QString& key, const QImage& picture, const PictureRecipe& recipe) {
   if (key.isEmpty()) return prepare(picture, recipe);
-  const QString name = cacheKey(key, recipe);
+  const PreparedKey name{key, recipe};
   PreparedPictures& kept = prepared();
   {
     QMutexLocker lock(&kept.mutex);

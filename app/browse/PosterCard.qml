@@ -1,7 +1,6 @@
 import QtQuick
 import Velmora.Browse
 import QtQuick.Controls
-import Velmora.Artwork
 import Velmora.Components
 import Velmora.Style as Style
 
@@ -35,7 +34,7 @@ AbstractButton {
     objectName: title
     width: cardWidth >= 0 ? cardWidth : implicitWidth
     implicitWidth: BrowseFormat.posterWidth(kind)
-    implicitHeight: column.implicitHeight
+    implicitHeight: face.height + face.captionGap + face.captionHeight
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     padding: 0
@@ -64,134 +63,139 @@ AbstractButton {
         }
     }
 
-    contentItem: Column {
-        id: column
+    // The artwork block, which also draws the caption below it: a card is one picture.
+    CardFace {
+        id: face
+        objectName: "artworkBlock"
         width: card.width
-        spacing: 9
+        height: Math.round(width / BrowseFormat.artworkAspect(card.kind))
+        // A poster rounds its own corners; a logo is fitted on white, so its tile's are masked.
+        url: card.live ? "" : card.artworkURL
+        showsArtwork: !card.live
+        variant: 512
+        cornerRadius: 8
+        surround: card.surround
+        placeholderColor: Style.Palette.surface
+        captionGap: 9
+        textWidth: card.width - 23
+        // The options button's symbol, drawn with the text.
+        symbol: Resources.icon("ellipsis", "secondary")
+        symbolSize: 13
+        symbolFrame: Qt.size(options.width, options.height)
+        title: card.title
+        detail: card.metadataLine
+        titleFont.pixelSize: 14
+        titleFont.weight: Font.DemiBold
+        detailFont.pixelSize: 11
+        titleColor: Style.Palette.text
+        detailColor: Style.Palette.secondaryText
+        titleLines: 2
+        captionSpacing: 3
+    }
 
-        Item {
-            id: block
-            objectName: "artworkBlock"
-            width: card.width
-            height: Math.round(width / BrowseFormat.artworkAspect(card.kind))
-
-            // A poster rounds its own corners; a logo is fitted on white, so its tile's are masked.
-            Artwork {
-                anchors.fill: parent
-                visible: !card.live
-                url: card.live ? "" : card.artworkURL
-                fit: false
-                icon: "film"
-                variant: 512
-                cornerRadius: 8
-                surround: card.surround
+    // The decorations are made only once they show: a grid makes a card for every cell that
+    // scrolls in, and most are never highlighted, focused or favourites.
+    OnDemandItem {
+        container: face
+        wanted: !card.live && !face.hasImage
+        component: Component {
+            SymbolIcon {
+                objectName: "artworkPlaceholder"
+                anchors.centerIn: parent
+                name: "film"
+                tone: "secondary"
+                size: 30
             }
-            Loader {
+        }
+    }
+    OnDemandItem {
+        container: face
+        wanted: card.live
+        component: Component {
+            Item {
                 anchors.fill: parent
-                active: card.live
-                visible: active
-                sourceComponent: Item {
-                    ChannelArtwork { anchors.fill: parent; title: card.title; artworkURL: card.artworkURL }
-                    CornerMask { cornerRadius: 8; surround: card.surround }
+                ChannelArtwork { anchors.fill: parent; title: card.title; artworkURL: card.artworkURL }
+                CornerMask { cornerRadius: 8; surround: card.surround }
+            }
+        }
+    }
+    OnDemandItem {
+        container: face
+        wanted: card.everHighlighted
+        keep: true
+        component: Component {
+            Rectangle {
+                id: overlay
+                objectName: "playOverlay"
+                // Set once made, so the first highlight fades in like the later ones.
+                property bool made: false
+                z: 1
+                anchors.fill: parent
+                radius: 8
+                color: Qt.rgba(0, 0, 0, 0.2)
+                opacity: made && card.highlighted ? 1 : 0
+                visible: opacity > 0
+                Component.onCompleted: made = true
+                Behavior on opacity {
+                    enabled: !BrowseMotion.reduceMotion
+                    NumberAnimation { duration: BrowseMotion.highlightDuration; easing.type: Easing.OutQuad }
                 }
-            }
-
-            // The decorations are made only once they show: a grid makes a card for every cell
-            // that scrolls in, and most are never highlighted, focused or favourites.
-            Loader {
-                anchors.fill: parent
-                active: card.everHighlighted
-                visible: active
-                sourceComponent: Rectangle {
-                    id: overlay
-                    objectName: "playOverlay"
-                    // Set once made, so the first highlight fades in like the later ones.
-                    property bool made: false
-                    radius: 8
-                    color: Qt.rgba(0, 0, 0, 0.2)
-                    opacity: made && card.highlighted ? 1 : 0
-                    visible: opacity > 0
-                    Component.onCompleted: made = true
-                    Behavior on opacity {
-                        enabled: !BrowseMotion.reduceMotion
-                        NumberAnimation { duration: BrowseMotion.highlightDuration; easing.type: Easing.OutQuad }
-                    }
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 44
-                        height: 44
-                        radius: 22
-                        color: Qt.rgba(0, 0, 0, 0.65)
-                        SymbolIcon {
-                            anchors.centerIn: parent
-                            anchors.horizontalCenterOffset: 1
-                            name: "play.fill"
-                            tone: "text"
-                            size: 19
-                        }
-                    }
-                }
-            }
-
-            Loader {
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 6
-                active: card.favorite
-                visible: active
-                sourceComponent: Rectangle {
-                    objectName: "favoriteBadge"
-                    width: 25
-                    height: 25
-                    radius: 12.5
-                    color: Qt.rgba(0, 0, 0, 0.76)
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 44
+                    height: 44
+                    radius: 22
+                    color: Qt.rgba(0, 0, 0, 0.65)
                     SymbolIcon {
                         anchors.centerIn: parent
-                        name: "heart.fill"
+                        anchors.horizontalCenterOffset: 1
+                        name: "play.fill"
                         tone: "text"
-                        size: 11
+                        size: 19
                     }
-                }
-            }
-
-            Loader {
-                anchors.fill: parent
-                active: card.visualFocus
-                visible: active
-                sourceComponent: FocusRing {
-                    objectName: "focusRing"
-                    cornerRadius: 8
                 }
             }
         }
-
-        // The title and the kind-and-year line, beside the options button.
-        CardCaption {
-            objectName: "cardCaption"
-            width: card.width
-            textWidth: card.width - 23
-            // The options button's symbol, drawn with the text: one picture less per card.
-            symbol: Resources.icon("ellipsis", "secondary")
-            symbolSize: 13
-            symbolFrame: Qt.size(options.width, options.height)
-            title: card.title
-            detail: card.metadataLine
-            titleFont.pixelSize: 14
-            titleFont.weight: Font.DemiBold
-            detailFont.pixelSize: 11
-            titleColor: Style.Palette.text
-            detailColor: Style.Palette.secondaryText
-            titleLines: 2
-            spacing: 3
-            surround: card.surround
+    }
+    OnDemandItem {
+        container: face
+        wanted: card.favorite
+        component: Component {
+            Rectangle {
+                objectName: "favoriteBadge"
+                z: 2
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 6
+                width: 25
+                height: 25
+                radius: 12.5
+                color: Qt.rgba(0, 0, 0, 0.76)
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "heart.fill"
+                    tone: "text"
+                    size: 11
+                }
+            }
+        }
+    }
+    OnDemandItem {
+        container: face
+        wanted: card.visualFocus
+        component: Component {
+            FocusRing {
+                objectName: "focusRing"
+                z: 3
+                cornerRadius: 8
+            }
         }
     }
 
     // The context menu on a secondary click anywhere on the card.
-    MouseArea {
-        anchors.fill: parent
+    TapHandler {
         acceptedButtons: Qt.RightButton
-        onClicked: (mouse) => card.openMenu(card, mouse.x, mouse.y)
+        onTapped: (eventPoint) => card.openMenu(card, eventPoint.position.x, eventPoint.position.y)
     }
 
     AbstractButton {
@@ -207,17 +211,21 @@ AbstractButton {
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: "İçerik seçenekleri"
-        background: Loader {
-            active: options.hovered || options.visualFocus
-            visible: active
-            sourceComponent: Rectangle {
-                radius: 5
-                color: Style.Palette.text
-                opacity: 0.1
+        background: null
+        // Its symbol is drawn by the card's face under it.
+        contentItem: null
+        OnDemandItem {
+            container: options
+            wanted: options.hovered || options.visualFocus
+            component: Component {
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 5
+                    color: Style.Palette.text
+                    opacity: 0.1
+                }
             }
         }
-        // Its symbol is drawn by the caption under it.
-        contentItem: null
         onClicked: card.openMenu(options, 0, options.height)
         Keys.onReturnPressed: clicked()
     }

@@ -3,9 +3,11 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -150,8 +152,23 @@ std::vector<T> readList(element json, std::string_view key) {
 // Catalogue items of a long list are decoded in chunks on the shared thread pool. Each chunk
 // fills its own slots, so the list is the one a single pass gives; the first failure by
 // position is the one thrown, as a single pass would have thrown it.
+// With `accepts`, each item is also checked as it is decoded, and `refused` is set when one
+// fails; the rest of the list is then left undecoded.
+using ItemCheck = std::function<bool(const CatalogItem&)>;
+std::vector<CatalogItem> readItems(element json, std::string_view key, const ItemCheck* accepts,
+                                   std::atomic<bool>* refused);
+
 template <>
 std::vector<CatalogItem> readList<CatalogItem>(element json, std::string_view key) {
+  return readItems(json, key, nullptr, nullptr);
+}
+
+std::vector<CatalogItem> readItems(element json, std::string_view key, const ItemCheck* accepts,
+                                   std::atomic<bool>* refused) {
+  const auto check = [accepts, refused](const CatalogItem& item) {
+    if (accepts && !(*accepts)(item)) refused->store(true, std::memory_order_relaxed);
+  };
+  const auto goOn = [refused] { return !refused || !refused->load(std::memory_order_relaxed); };
   constexpr std::size_t kMinimumParallel = 4096;
   constexpr std::size_t kChunk = 1024;
   const simdjson::dom::array array = readArray(json, key);
@@ -159,7 +176,11 @@ std::vector<CatalogItem> readList<CatalogItem>(element json, std::string_view ke
   if (count < kMinimumParallel || std::thread::hardware_concurrency() < 2) {
     std::vector<CatalogItem> out;
     out.reserve(count);
-    for (element value : array) decodeItemInto(value, out.emplace_back());
+    for (element value : array) {
+      if (!goOn()) break;
+      decodeItemInto(value, out.emplace_back());
+      check(out.back());
+    }
     return out;
   }
   struct Chunk {
@@ -178,10 +199,11 @@ std::vector<CatalogItem> readList<CatalogItem>(element json, std::string_view ke
     chunks.back().values.push_back(value);
   }
   std::vector<CatalogItem> out = hugePageList<CatalogItem>(count);
-  QtConcurrent::blockingMap(chunks, [&out](Chunk& chunk) {
+  QtConcurrent::blockingMap(chunks, [&out, &check, &goOn](Chunk& chunk) {
     try {
-      for (std::size_t i = 0; i < chunk.values.size(); ++i) {
+      for (std::size_t i = 0; i < chunk.values.size() && goOn(); ++i) {
         decodeItemInto(chunk.values[i], out[chunk.begin + i]);
+        check(out[chunk.begin + i]);
       }
     } catch (...) {
       chunk.failure = std::current_exception();
@@ -510,6 +532,17 @@ Catalog JSONCoding<Catalog>::decode(element json) {
   const Fields fields(json, kCatalogKeys, "catalog");
   const MediaKind kind = JSONCoding<MediaKind>::decode(fields.required(0));
   auto items = readList<CatalogItem>(fields.required(1), fields.key(1));
+  auto categories = readList<Category>(fields.required(2), fields.key(2));
+  return Catalog(kind, std::move(items), std::move(categories));
+}
+
+std::optional<Catalog> decodeCheckedCatalog(element json,
+                                            const std::function<bool(const CatalogItem&)>& accepts) {
+  const Fields fields(json, kCatalogKeys, "catalog");
+  const MediaKind kind = JSONCoding<MediaKind>::decode(fields.required(0));
+  std::atomic<bool> refused = false;
+  auto items = readItems(fields.required(1), fields.key(1), &accepts, &refused);
+  if (refused.load()) return std::nullopt;
   auto categories = readList<Category>(fields.required(2), fields.key(2));
   return Catalog(kind, std::move(items), std::move(categories));
 }

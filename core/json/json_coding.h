@@ -3,6 +3,8 @@
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -111,5 +113,14 @@ template <class T>
 T decodeJSON(simdjson::dom::element json) {
   return JSONCoding<T>::decode(json);
 }
+
+// A catalogue read from outside that must also pass a rule for each item: decodeJSON<Catalog>
+// with `accepts` put to every item on the thread that decoded it, while the item is still in
+// that thread's cache, instead of in a second pass over the list. Nothing when an item is
+// refused (the items after it are then left undecoded, so a fault among them may go unseen);
+// otherwise the catalogue decodeJSON<Catalog> gives, or its error. `accepts` is called
+// concurrently.
+std::optional<Catalog> decodeCheckedCatalog(simdjson::dom::element json,
+                                            const std::function<bool(const CatalogItem&)>& accepts);
 
 }  // namespace velmora

@@ -17,11 +17,14 @@
 namespace velmora {
 
 // A list of `count` default values whose storage is advised as above before it is written.
+// A large one is faulted in on all cores first, so its serial construction finds it mapped.
 template <class T>
 std::vector<T> hugePageList(std::size_t count) {
+  constexpr std::size_t kPopulatedFrom = 4 * 1024 * 1024;  // bytes
   std::vector<T> list;
   list.reserve(count);
   adviseHugePages(list.data(), count * sizeof(T));
+  if (count * sizeof(T) >= kPopulatedFrom) populateForWriting(list.data(), count * sizeof(T));
   list.resize(count);
   return list;
 }

@@ -17,6 +17,7 @@
 #include "core/model/catalog_item.h"
 #include "core/model/category.h"
 #include "core/model/date.h"
+#include "core/storage/lineup_cache_keys.h"
 
 namespace velmora {
 class MetadataCache;
@@ -107,7 +108,7 @@ struct Memo {
 
 using MemoMap = std::map<std::string, Memo>;
 
-inline constexpr std::string_view kMemoCacheKey = "channel-analysis-v2";
+inline constexpr std::string_view kMemoCacheKey = kLineupMemoCacheKey;  // in the catalogue lane
 
 // How the memo pass saves a memo it changed: before it returns, or afterwards on a pool thread,
 // so that the line-up is published meanwhile (a later pass over the same file waits for it).

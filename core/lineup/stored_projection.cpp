@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/async/parallel_for.h"
+#include "core/json/json_readers.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/storage/metadata_cache.h"
@@ -305,9 +306,14 @@ std::optional<LiveProjection> readStoredProjection(
     if (position < -1 || position >= static_cast<std::int64_t>(count)) return std::nullopt;
   }
 
-  // The index of the given items and the id map are made on threads of their own, on past the
-  // return (the line-up is what a start waits for; `originals()` and `canonicalByID()` wait for
-  // theirs), and the canonical items here.
+  // The canonical items here; then the index of the given items and the id map on threads of
+  // their own, on past the return (the line-up is what a start waits for; `originals()` and
+  // `canonicalByID()` wait for theirs). Started after the copy, so they do not take its cores.
+  std::vector<CatalogItem> lineup = hugePageList<CatalogItem>(count);
+  parallelFor(count, [&](std::size_t k) {
+    lineup[k] = items[stored.lineup[k]];
+    lineup[k].title = std::move(stored.names[k]);
+  });
   const bool longList = items.size() >= 4096;
   std::shared_future<LiveProjection::Originals> originals =
       detail::madeBeside(longList, [given] { return LiveProjection::Originals(given); });
@@ -323,11 +329,6 @@ std::optional<LiveProjection> readStoredProjection(
     return canonicalByID;
   };
   std::shared_future<LiveProjection::IDMap> canonicalByID = detail::madeBeside(longList, mapIDs);
-  std::vector<CatalogItem> lineup(count);
-  parallelFor(count, [&](std::size_t k) {
-    lineup[k] = items[stored.lineup[k]];
-    lineup[k].title = std::move(stored.names[k]);
-  });
   std::unordered_set<std::string_view> usedCategories;
   for (const CatalogItem& item : lineup) usedCategories.insert(item.categoryID);
   std::vector<Category> used;

@@ -12,6 +12,7 @@
 #include "core/model/catalog.h"
 #include "core/model/date.h"
 #include "core/platform/files.h"
+#include "core/storage/lineup_cache_keys.h"
 
 namespace velmora {
 class MetadataCache;
@@ -24,7 +25,7 @@ class MetadataCache;
 namespace velmora::LiveLineup::detail {
 
 // A change of this entry's form needs a new key: an entry of another form is then never read.
-inline constexpr std::string_view kProjectionCacheKey = "live-lineup-v1";
+inline constexpr std::string_view kProjectionCacheKey = kLineupProjectionCacheKey;
 
 // 128 bits over what a projection reads of each item (its id, category id and the texts its
 // analysis is made from), in list order.

@@ -3,7 +3,6 @@
 // refresh replaces them.
 #include <simdjson.h>
 
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -12,12 +11,11 @@
 #include <utility>
 
 #include "core/async/cancellation_error.h"
-#include "core/async/parallel_for.h"
 #include "core/async/worker.h"
+#include "core/json/json_coding.h"
 #include "core/json/json_readers.h"
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
-#include "core/repository/cache_on_worker.h"
 #include "core/repository/catalog_cache_scope.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
@@ -52,23 +50,25 @@ bool isStoredArtworkURL(std::string_view text) {
   return detail::panelArtworkURL(JSONField(element)) == text;
 }
 
-// Whether a catalogue read from disk is one this source could have produced: the cache file is
+// Whether an item read from disk is one this source could have produced: the cache file is
 // outside data like any other.
-bool isAcceptableStoredCatalog(const Catalog& catalog, MediaKind kind, std::string_view scope) {
-  if (catalog.kind() != kind) return false;
-  const auto& items = catalog.items();
-  if (items.size() > kStoredCatalogLargest) return false;
-  // Each item on its own, on all cores: a full catalogue is tens of thousands of checks.
-  std::atomic<bool> acceptable = true;
-  parallelFor(items.size(), [&](std::size_t i) {
-    const CatalogItem& item = items[i];
-    if (!acceptable.load(std::memory_order_relaxed)) return;
-    if (item.kind != kind || item.scope != scope || !isPanelIdentifierText(item.id) ||
-        !isStoredArtworkURL(item.artworkURL)) {
-      acceptable.store(false, std::memory_order_relaxed);
-    }
-  });
-  return acceptable.load();
+bool isAcceptableStoredItem(const CatalogItem& item, MediaKind kind, std::string_view scope) {
+  return item.kind == kind && item.scope == scope && isPanelIdentifierText(item.id) &&
+         isStoredArtworkURL(item.artworkURL);
+}
+
+// The stored catalogue of `kind`, when it and every item in it are acceptable. The items are
+// checked on the decoding threads as they are decoded: tens of thousands of checks.
+std::optional<Catalog> decodeStoredCatalog(simdjson::dom::element value, MediaKind kind,
+                                           std::string_view scope) {
+  std::optional<Catalog> catalog =
+      decodeCheckedCatalog(value, [kind, scope](const CatalogItem& item) {
+        return isAcceptableStoredItem(item, kind, scope);
+      });
+  if (!catalog || catalog->kind() != kind || catalog->items().size() > kStoredCatalogLargest) {
+    return std::nullopt;
+  }
+  return catalog;
 }
 
 }  // namespace
@@ -110,13 +110,16 @@ QCoro::Task<Catalog> CatalogArea::catalog(MediaKind kind, bool force, std::stop_
     }
 
     // Disk tier: the decode and the re-check of every item run on a worker.
-    auto accepts = [kind, scope](const Catalog& stored) {
-      return isAcceptableStoredCatalog(stored, kind, scope);
+    auto read = [cache = cache(), entryScope = catalogCacheScope(session),
+                 key = catalogCacheKey(kind), expiresAt = session.expiresAt,
+                 now = configuration_.wallClock->now(), kind, scope] {
+      return cache.readDecoded<Catalog>(
+          entryScope, key, expiresAt, now,
+          [kind, &scope](simdjson::dom::element value) {
+            return decodeStoredCatalog(value, kind, scope);
+          });
     };
-    auto reading = readCacheOnWorker<Catalog>(cache(), catalogCacheScope(session),
-                                              catalogCacheKey(kind), session.expiresAt,
-                                              configuration_.wallClock->now(), std::move(accepts));
-    std::optional<CacheHit<Catalog>> hit = co_await std::move(reading);
+    std::optional<CacheHit<Catalog>> hit = co_await runOnWorker(std::move(read));
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     if (hit) {
       const auto held = s.catalogs.find(kind);

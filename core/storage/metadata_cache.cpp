@@ -41,8 +41,19 @@ std::string catalogCacheKey(MediaKind kind) {
   return "catalog-" + std::string(rawValue(kind));
 }
 
-MetadataCache::MetadataCache(std::optional<fs::path> root, std::int64_t budget)
-    : root_(root ? std::move(*root) : defaultRoot()), budget_(budget) {}
+MetadataCache::MetadataCache(std::optional<fs::path> root, std::int64_t budget,
+                             std::int64_t catalogueBudget)
+    : root_(root ? std::move(*root) : defaultRoot()),
+      budget_(budget),
+      catalogueBudget_(catalogueBudget) {}
+
+bool MetadataCache::isCatalogueLaneKey(std::string_view key) {
+  if (key == kLineupMemoCacheKey || key == kLineupProjectionCacheKey) return true;
+  for (const MediaKind kind : {MediaKind::live, MediaKind::movie, MediaKind::series}) {
+    if (key == catalogCacheKey(kind)) return true;
+  }
+  return false;
+}
 
 fs::path MetadataCache::defaultRoot() {
   return cachesDirectory() / "metadata";
@@ -52,7 +63,7 @@ fs::path MetadataCache::entryPath(std::string_view scope, std::string_view key) 
   std::string name;
   name.reserve(scope.size() + 1 + key.size());
   name.append(scope).append(1, '\0').append(key);
-  return root_ / (sha256Hex(name) + ".json");
+  return (isCatalogueLaneKey(key) ? catalogueRoot() : root_) / (sha256Hex(name) + ".json");
 }
 
 bool MetadataCache::acceptsWrite(Date expiresAt, Date savedAt) {
@@ -60,22 +71,28 @@ bool MetadataCache::acceptsWrite(Date expiresAt, Date savedAt) {
   return std::isfinite(expiresAt) && std::isfinite(savedAt) && expiresAt > savedAt;
 }
 
-bool MetadataCache::prepareRootLocked() const {
-  return ensurePrivateDirectory(root_);
+bool MetadataCache::prepareRootLocked(std::string_view key) const {
+  return ensurePrivateDirectory(root_) &&
+         (!isCatalogueLaneKey(key) || ensurePrivateDirectory(catalogueRoot()));
 }
 
-std::size_t MetadataCache::largestEntryBytes() const {
-  return budget_ < 0 ? 0
-                     : std::min<std::size_t>(static_cast<std::size_t>(budget_), kLargestEntryBytes);
+std::size_t MetadataCache::largestEntryBytes(std::string_view key) const {
+  const std::int64_t budget = isCatalogueLaneKey(key) ? catalogueBudget_ : budget_;
+  return budget < 0 ? 0
+                    : std::min<std::size_t>(static_cast<std::size_t>(budget), kLargestEntryBytes);
 }
 
 void MetadataCache::storeLocked(std::string_view scope, std::string_view key,
                                 const std::string& bytes) const {
-  if (bytes.size() > largestEntryBytes()) return;
+  if (bytes.size() > largestEntryBytes(key)) return;
   const fs::path path = entryPath(scope, key);
   // The temporary file gets mode 0600 before it is renamed into place, so the entry never
   // exists with another mode and a mode failure is a failed write that keeps the old file.
   if (!writeFileAtomically(path, bytes)) return;
+  if (isCatalogueLaneKey(key)) {
+    // The same entry as kept before the lane existed: never read again, so it goes now.
+    removeFile(root_ / path.filename());
+  }
   evict(path);
 }
 
@@ -112,7 +129,9 @@ std::optional<MetadataCache::CheckedEnvelope> MetadataCache::readEnvelope(std::s
 }
 
 void MetadataCache::evict(const fs::path& keeping) const {
-  std::optional<std::vector<DirectoryEntry>> listing = listDirectory(root_);
+  const fs::path lane = keeping.parent_path();
+  const std::int64_t budget = lane == catalogueRoot() ? catalogueBudget_ : budget_;
+  std::optional<std::vector<DirectoryEntry>> listing = listDirectory(lane);
   if (!listing) return;
 
   std::vector<DirectoryEntry> entries;
@@ -130,8 +149,8 @@ void MetadataCache::evict(const fs::path& keeping) const {
   std::size_t count = entries.size();
 
   for (const DirectoryEntry& entry : entries) {
-    if (count <= kMaximumEntries && total <= budget_) break;
-    const fs::path path = root_ / entry.name;
+    if (count <= kMaximumEntries && total <= budget) break;
+    const fs::path path = lane / entry.name;
     if (path == keeping) continue;
     if (!removeFile(path)) continue;  // still counts towards the limits
     total -= std::max<std::int64_t>(entry.size, 0);

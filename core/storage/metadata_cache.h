@@ -11,12 +11,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/json/json_coding.h"
 #include "core/json/json_readers.h"
 #include "core/model/date.h"
 #include "core/model/media_kind.h"
 #include "core/storage/cache_document.h"
+#include "core/storage/lineup_cache_keys.h"
 
 namespace velmora {
 
@@ -52,9 +54,16 @@ std::string catalogCacheKey(MediaKind kind);
 // design: a write that cannot be completed has no effect and a read that cannot be completed is
 // a miss; nothing is reported or logged. Copies address the same directory. Reads and writes
 // do their file work on the calling thread.
+//
+// The entries a start from disk needs whole (each kind's catalogue, the line-up's memo and its
+// stored projection: tens of MB at a full panel) live in a lane of their own, the "catalogues"
+// folder, with a budget of their own: the many small entries (details, film information) never
+// evict them, nor do they evict each other. That budget holds every such entry of one source at
+// the largest entry size, so only another source's entries ever give way for them.
 class MetadataCache {
  public:
   static constexpr std::int64_t kRepositoryBudget = 33'554'432;
+  static constexpr std::int64_t kCatalogueBudget = 104'857'600;  // 5 × kLargestEntryBytes
   static constexpr std::size_t kLargestEntryBytes = 20'971'520;  // on write and on read
   static constexpr std::size_t kMaximumEntries = 128;
   static constexpr double kLargestAge = 604'800;  // seconds; an entry this old is a miss
@@ -62,15 +71,21 @@ class MetadataCache {
 
   // No root means the default directory. Nothing is created until the first write.
   explicit MetadataCache(std::optional<std::filesystem::path> root = std::nullopt,
-                         std::int64_t budget = kRepositoryBudget);
+                         std::int64_t budget = kRepositoryBudget,
+                         std::int64_t catalogueBudget = kCatalogueBudget);
+
+  // Whether the entry `key` is kept in the catalogue lane.
+  static bool isCatalogueLaneKey(std::string_view key);
 
   // "<caches directory>/metadata" (the caches directory already names the application).
   static std::filesystem::path defaultRoot();
 
   const std::filesystem::path& root() const noexcept { return root_; }
   std::int64_t budget() const noexcept { return budget_; }
+  std::int64_t catalogueBudget() const noexcept { return catalogueBudget_; }
 
-  // root / (sha256Hex(scope + "\0" + key) + ".json")
+  // root / (sha256Hex(scope + "\0" + key) + ".json"), under root / "catalogues" for a key of
+  // the catalogue lane.
   std::filesystem::path entryPath(std::string_view scope, std::string_view key) const;
 
   // The entry, when the caller's own limit `expiresAt` lies after `now`, the entry file is a
@@ -84,17 +99,24 @@ class MetadataCache {
   std::optional<CacheHit<Value>> read(std::string_view scope, std::string_view key, Date expiresAt,
                                       Date now, Date& storedExpiry) const;
 
-  // Encodes `value` in its envelope, then stores it atomically and evicts under
+  // The same read with the value made by `decode` (element → std::optional<Value>) instead of
+  // its coding: nothing or an exception from it is a miss.
+  template <class Value, class Decode>
+  std::optional<CacheHit<Value>> readDecoded(std::string_view scope, std::string_view key,
+                                             Date expiresAt, Date now, Decode decode) const;
+
+  // Encodes `value` in its envelope, then stores it atomically and evicts its lane under
   // metadataCacheLock.
   // Refused without touching the disk when `expiresAt` is not after `savedAt`; dropped when
-  // the encoding exceeds the smaller of the budget and 20 MiB.
+  // the encoding exceeds the smaller of its lane's budget and 20 MiB.
   template <class Value>
   void write(const Value& value, std::string_view scope, std::string_view key, Date expiresAt,
              Date savedAt) const;
 
-  // Deletes the oldest entry files by modification time until at most 128 remain and their
-  // sizes fit the budget. `keeping` (the file just written) is never deleted; files that are
-  // not regular "*.json" files are neither counted nor deleted. Call with the lock held.
+  // Deletes the oldest entry files of the lane `keeping` (the file just written, never
+  // deleted) is in, by modification time, until at most 128 remain and their sizes fit that
+  // lane's budget. Files that are not regular "*.json" files are neither counted nor deleted.
+  // Call with the lock held.
   void evict(const std::filesystem::path& keeping) const;
 
  private:
@@ -119,14 +141,16 @@ class MetadataCache {
   template <class Value>
   static std::string encodeEnvelope(const Value& value, std::string_view scope, Date savedAt,
                                     Date expiresAt, std::size_t capacity = 0);
-  // The larger encodings are dropped: the smaller of the budget and 20 MiB.
-  std::size_t largestEntryBytes() const;
+  // The larger encodings are dropped: the smaller of the key's lane budget and 20 MiB.
+  std::size_t largestEntryBytes(std::string_view key) const;
   // Directory, size check, atomic write and eviction; the caller holds the lock.
   void storeLocked(std::string_view scope, std::string_view key, const std::string& bytes) const;
-  bool prepareRootLocked() const;
+  bool prepareRootLocked(std::string_view key) const;
+  std::filesystem::path catalogueRoot() const { return root_ / "catalogues"; }
 
   std::filesystem::path root_;
   std::int64_t budget_;
+  std::int64_t catalogueBudget_;
 };
 
 template <class Value>
@@ -148,6 +172,21 @@ std::optional<CacheHit<Value>> MetadataCache::read(std::string_view scope, std::
     return hit;
   } catch (const std::exception&) {
     return std::nullopt;  // a value of the wrong form is a miss like any other
+  }
+}
+
+template <class Value, class Decode>
+std::optional<CacheHit<Value>> MetadataCache::readDecoded(std::string_view scope,
+                                                          std::string_view key, Date expiresAt,
+                                                          Date now, Decode decode) const {
+  std::optional<CheckedEnvelope> envelope = readEnvelope(scope, key, expiresAt, now);
+  if (!envelope) return std::nullopt;
+  try {
+    std::optional<Value> value = decode(envelope->value);
+    if (!value) return std::nullopt;
+    return CacheHit<Value>{std::move(*value), envelope->savedAt, envelope->stale};
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
 }
 
@@ -179,12 +218,12 @@ void MetadataCache::write(const Value& value, std::string_view scope, std::strin
   // Encoded before the lock: up to 20 MiB of text must not hold up the other writers.
   std::string bytes;
   try {
-    bytes = encodeEnvelope(value, scope, savedAt, expiresAt, largestEntryBytes() + 1);
+    bytes = encodeEnvelope(value, scope, savedAt, expiresAt, largestEntryBytes(key) + 1);
   } catch (const std::exception&) {
     return;  // not encodable (NaN, broken UTF-8) or out of memory: the write has no effect
   }
   const std::lock_guard<std::mutex> lock(metadataCacheLock());
-  if (!prepareRootLocked()) return;
+  if (!prepareRootLocked(key)) return;
   storeLocked(scope, key, bytes);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -367,6 +368,83 @@ TEST(JSONCoding, CatalogueRoundTripsAndFailsAsAWhole) {
     json j = encodeJSON(catalog);
     change(j);
     EXPECT_THROW(decodeText<Catalog>(j.dump()), JSONDecodingError) << name;
+  }
+}
+
+// The checked decode against the plain rule: decode, then put every item to the check.
+TEST(JSONCoding, CheckedCatalogueDecodeEqualsDecodingThenChecking) {
+  std::mt19937 random(20270101);
+  // Short lists decode on the caller's thread, long ones in chunks on the pool.
+  for (const std::size_t count : {std::size_t{0}, std::size_t{3}, std::size_t{5'000},
+                                  std::size_t{12'000}}) {
+    std::vector<CatalogItem> items;
+    for (std::size_t i = 0; i < count; ++i) {
+      CatalogItem item = i % 7 == 0 ? fullItem() : plainItem("");
+      item.id = std::to_string(i + 1);
+      item.title += " " + std::to_string(random() % 1000);
+      items.push_back(std::move(item));
+    }
+    const json coded = encodeJSON(Catalog(MediaKind::movie, items, {{"5", "Aksiyon"}}));
+    struct Case {
+      const char* name;
+      std::vector<std::size_t> refused;  // positions the check turns down
+      std::optional<std::size_t> broken;  // a position whose item does not decode
+    };
+    std::vector<Case> cases = {{"all accepted", {}, std::nullopt}};
+    if (count > 0) {
+      const std::size_t middle = random() % count;
+      cases.push_back({"the first refused", {0}, std::nullopt});
+      cases.push_back({"the last refused", {count - 1}, std::nullopt});
+      cases.push_back({"some refused", {middle, random() % count, random() % count}, std::nullopt});
+      cases.push_back({"one broken", {}, middle});
+      cases.push_back({"refused before broken", {0}, count - 1});
+      cases.push_back({"broken before refused", {count - 1}, 0});
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(count) + " items, " + c.name);
+      json j = coded;
+      if (c.broken) j["items"][*c.broken]["season"] = "2";
+      std::vector<std::string> refusedIDs;
+      for (const std::size_t at : c.refused) refusedIDs.push_back(items[at].id);
+      const auto check = [&refusedIDs](const CatalogItem& item) {
+        return std::find(refusedIDs.begin(), refusedIDs.end(), item.id) == refusedIDs.end();
+      };
+
+      simdjson::dom::parser parser;
+      const simdjson::padded_string padded(j.dump());
+      simdjson::dom::element root;
+      ASSERT_EQ(parser.parse(padded).get(root), simdjson::SUCCESS);
+      std::optional<Catalog> plain;
+      bool plainThrew = false;
+      try {
+        plain = decodeJSON<Catalog>(root);
+      } catch (const JSONDecodingError&) {
+        plainThrew = true;
+      }
+      const bool plainRefused =
+          plain && !std::all_of(plain->items().begin(), plain->items().end(), check);
+
+      std::optional<Catalog> checked;
+      bool checkedThrew = false;
+      try {
+        checked = decodeCheckedCatalog(root, check);
+      } catch (const JSONDecodingError&) {
+        checkedThrew = true;
+      }
+      if (!plainThrew && !plainRefused) {
+        ASSERT_TRUE(checked);
+        EXPECT_TRUE(*checked == *plain);
+      } else {
+        EXPECT_FALSE(checked);
+        // A list with a refused item may end before the broken one; without one it throws.
+        if (c.refused.empty()) {
+          EXPECT_TRUE(checkedThrew);
+        }
+        if (!plainThrew) {
+          EXPECT_FALSE(checkedThrew);
+        }
+      }
+    }
   }
 }
 

@@ -46,13 +46,7 @@ class PersonalLibraryTest : public testing::LibraryFixture {
 
   // A repository of the next run on the same folders, signed in again.
   void restart() {
-    repository_.reset();
-    RepositoryConfiguration configuration =
-        parts_.configuration(fake_.api().baseUrl().toString().toStdString());
-    configuration.http.extraCACertificatesPEM = fake_.authority().caPem().toStdString();
-    configuration.wallClock = clock_;
-    repository_ = std::make_unique<VelmoraRepository>(std::move(configuration));
-    ASSERT_TRUE(finish(repository_->restore()).value);
+    restartRepository();
     fake_.api().clearRequests();
   }
 

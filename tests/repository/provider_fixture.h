@@ -70,12 +70,24 @@ class ProviderFixture : public ::testing::Test {
     model_->setProviderGrant(account_, grant_);
     panel_->acceptCredentials(grant_.username, grant_.password);
 
+    repository_ = newRepository();
+  }
+
+  // A repository over this fixture's folders, fake service and clock.
+  std::unique_ptr<VelmoraRepository> newRepository() {
     RepositoryConfiguration configuration =
         parts_.configuration(fake_.api().baseUrl().toString().toStdString());
     configuration.http.extraCACertificatesPEM = fake_.authority().caPem().toStdString();
     configuration.http.exchangeBound = std::chrono::seconds(5);
     configuration.wallClock = clock_;
-    repository_ = std::make_unique<VelmoraRepository>(std::move(configuration));
+    return std::make_unique<VelmoraRepository>(std::move(configuration));
+  }
+
+  // The repository of the next run on the same folders, restored from the vault.
+  void restartRepository() {
+    repository_.reset();
+    repository_ = newRepository();
+    ASSERT_TRUE(finish(repository_->restore()).value);
   }
 
   void TearDown() override {

@@ -62,7 +62,7 @@ TEST(Sha256HexTest, KnownDigestsAndCatalogKeys) {
 
 TEST_F(MetadataCacheTest, EntryNameHashesScopeNulKey) {
   const fs::path path = cache().entryPath("acct:3/general-content-v2", "catalog-live");
-  EXPECT_EQ(path.parent_path(), root());
+  EXPECT_EQ(path.parent_path(), root() / "catalogues");  // a catalogue keeps its own lane
   EXPECT_EQ(path.filename().string(),
             sha256Hex(std::string("acct:3/general-content-v2") + '\0' + "catalog-live") + ".json");
 }
@@ -84,8 +84,12 @@ TEST_F(MetadataCacheTest, ValuesRoundTripWithPrivateModes) {
 
   EXPECT_EQ(modeOf(base() / "caches"), 0700u);
   EXPECT_EQ(modeOf(root()), 0700u);
-  for (const std::string& name : jsonNamesIn(root())) EXPECT_EQ(modeOf(root() / name), 0600u);
-  EXPECT_EQ(jsonNamesIn(root()).size(), 3u);
+  EXPECT_EQ(modeOf(root() / "catalogues"), 0700u);
+  for (const fs::path& folder : {root(), root() / "catalogues"}) {
+    for (const std::string& name : jsonNamesIn(folder)) EXPECT_EQ(modeOf(folder / name), 0600u);
+  }
+  EXPECT_EQ(jsonNamesIn(root()).size(), 2u);
+  EXPECT_EQ(jsonNamesIn(root() / "catalogues").size(), 1u);
 
   const Date now = kSaved + 60;
   const auto catalogHit =
@@ -462,10 +466,105 @@ TEST_F(EvictionTest, ConcurrentWritersNeverOverEvict) {
   EXPECT_EQ(jsonNamesIn(root()).size(), MetadataCache::kMaximumEntries);
 }
 
+// The entries a start from disk needs whole keep a lane of their own.
+class CatalogueLaneTest : public EvictionTest {
+ protected:
+  fs::path lane() const { return root() / "catalogues"; }
+};
+
+TEST_F(CatalogueLaneTest, CatalogueAndLineupEntriesLiveInTheLaneAndNothingElse) {
+  struct Case {
+    std::string key;
+    bool inLane;
+  };
+  const Case cases[] = {
+      {catalogCacheKey(MediaKind::live), true},
+      {catalogCacheKey(MediaKind::movie), true},
+      {catalogCacheKey(MediaKind::series), true},
+      {std::string(kLineupMemoCacheKey), true},
+      {std::string(kLineupProjectionCacheKey), true},
+      {"catalog-movie", false},  // the films' key before its Turkish rules
+      {catalogCacheKey(MediaKind::episode), false},
+      {"series-3001", false},
+      {"movie-info-v1-20", false},
+  };
+  const MetadataCache store = cache();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(MetadataCache::isCatalogueLaneKey(c.key), c.inLane);
+    const fs::path path = store.entryPath("scope", c.key);
+    EXPECT_EQ(path.parent_path(), c.inLane ? lane() : root());
+    EXPECT_EQ(path.filename().string(), sha256Hex(std::string("scope") + '\0' + c.key) + ".json");
+    store.write(Category{"1", c.key}, "scope", c.key, kFarFuture, kSaved);
+    EXPECT_EQ(store.read<Category>("scope", c.key, kFarFuture, kSaved)->value.title, c.key);
+  }
+  EXPECT_EQ(jsonNamesIn(lane()).size(), 5u);
+  EXPECT_EQ(jsonNamesIn(root()).size(), 4u);
+}
+
+TEST_F(CatalogueLaneTest, SmallEntriesNeverEvictTheLaneNorCountAgainstIt) {
+  const std::string live = catalogCacheKey(MediaKind::live);
+  // The general budget holds two small entries; a lane entry over that budget is still kept.
+  const MetadataCache probe = cache();
+  probe.write(Category{"1", "k0"}, "scope", "k0", kFarFuture, kSaved);
+  const auto small = static_cast<std::int64_t>(fs::file_size(probe.entryPath("scope", "k0")));
+  fs::remove_all(root());
+
+  const MetadataCache store = cache(2 * small + small / 2);
+  store.write(Category{"1", std::string(4 * small, 'x')}, "scope", live, kFarFuture, kSaved);
+  ASSERT_TRUE(fs::exists(store.entryPath("scope", live)));
+  setModificationTime(store.entryPath("scope", live), kBase - 100);  // the oldest of all
+  fill(store, 200);  // over the count and the size limit of the general lane
+  EXPECT_TRUE(store.read<Category>("scope", live, kFarFuture, kSaved));
+  EXPECT_EQ(jsonNamesIn(root()).size(), 2u);
+  EXPECT_TRUE(has(store, 199) && has(store, 198));
+}
+
+TEST_F(CatalogueLaneTest, TheLaneKeepsItsOwnBudgetOldestFirst) {
+  const std::string keys[] = {catalogCacheKey(MediaKind::live), catalogCacheKey(MediaKind::movie),
+                              catalogCacheKey(MediaKind::series)};
+  const MetadataCache probe = cache();
+  probe.write(Category{"1", "x"}, "scope", keys[0], kFarFuture, kSaved);
+  const auto entry = static_cast<std::int64_t>(fs::file_size(probe.entryPath("scope", keys[0])));
+  fs::remove_all(root());
+
+  // Room for two lane entries, however large the general budget.
+  const MetadataCache store(root(), MetadataCache::kRepositoryBudget, 2 * entry + entry / 2);
+  for (int i = 0; i < 3; ++i) {
+    store.write(Category{"1", "x"}, "scope", keys[i], kFarFuture, kSaved);
+    setModificationTime(store.entryPath("scope", keys[i]), kBase + i);
+  }
+  EXPECT_FALSE(fs::exists(store.entryPath("scope", keys[0])));
+  EXPECT_TRUE(fs::exists(store.entryPath("scope", keys[1])));
+  EXPECT_TRUE(fs::exists(store.entryPath("scope", keys[2])));
+  // Each entry is capped by the lane's budget, not the general one.
+  store.write(Category{"1", std::string(3 * entry, 'x')}, "scope", keys[0], kFarFuture, kSaved);
+  EXPECT_FALSE(fs::exists(store.entryPath("scope", keys[0])));
+}
+
+TEST_F(CatalogueLaneTest, AnEntryKeptBeforeTheLaneIsNeverReadAndGoesWhenTheEntryIsWritten) {
+  const std::string live = catalogCacheKey(MediaKind::live);
+  const MetadataCache store = cache();
+  const fs::path old = root() / store.entryPath("scope", live).filename();
+  ASSERT_TRUE(fs::create_directories(root()));
+  const std::string envelope =
+      R"({"version":1,"scope":"scope","savedAt":700000000,"expiresAt":700100000,)"
+      R"("value":{"id":"1","title":"old"}})";
+  writePlain(old, envelope);
+  EXPECT_FALSE(store.read<Category>("scope", live, kFarFuture, kSaved));
+
+  store.write(Category{"1", "new"}, "scope", live, kFarFuture, kSaved);
+  EXPECT_EQ(store.read<Category>("scope", live, kFarFuture, kSaved)->value.title, "new");
+  EXPECT_FALSE(fs::exists(old));
+}
+
 TEST(MetadataCacheDefaultsTest, DefaultDirectoryAndBudget) {
   const MetadataCache store;
   EXPECT_EQ(store.root(), cachesDirectory() / "metadata");
   EXPECT_EQ(store.budget(), 33'554'432);
+  // Every lane entry of one source at the largest entry size: three catalogues, the memo and
+  // the stored projection.
+  EXPECT_EQ(store.catalogueBudget(), 5 * static_cast<std::int64_t>(MetadataCache::kLargestEntryBytes));
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QQuickItem>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/artwork_view/artwork_request.h"
+#include "app/browse/card_caption.h"
+#include "core/artwork/artwork_variant.h"
+
+namespace velmora {
+
+// What a poster card draws, as one picture: the item is the card's artwork block, showing the
+// poster of `url` (cropped to fill, corners rounded in `surround`) or, until it is there, a
+// rounded block in `placeholderColor`; `captionGap` below it, outside the item, the caption
+// (title and detail lines, `textWidth` wide) and at its bottom right the options symbol. A grid
+// scrolls faster the fewer items and drawn nodes its cards have (the software scene graph
+// walks every node and keeps the region of every drawn one), so a card draws all of this as
+// one opaque picture, made once per change; its decorations are items of their own, made only
+// when they show.
+class CardFace : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+  // The size class: 192 (logo), 512 (poster) or 1400 (feature); another number counts as 512.
+  Q_PROPERTY(int variant READ variant WRITE setVariant NOTIFY lookChanged)
+  // False: the block is left in `surround` (another item shows the artwork there).
+  Q_PROPERTY(bool showsArtwork READ showsArtwork WRITE setShowsArtwork NOTIFY lookChanged)
+  Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
+  Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY lookChanged)
+  // The colour around the card (opaque: the card is one opaque picture).
+  Q_PROPERTY(QColor surround READ surround WRITE setSurround NOTIFY lookChanged)
+  Q_PROPERTY(QColor placeholderColor READ placeholderColor WRITE setPlaceholderColor NOTIFY lookChanged)
+  Q_PROPERTY(qreal captionGap READ captionGap WRITE setCaptionGap NOTIFY captionChanged)
+  Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY captionChanged)
+  Q_PROPERTY(QString detail READ detail WRITE setDetail NOTIFY captionChanged)
+  Q_PROPERTY(QFont titleFont READ titleFont WRITE setTitleFont NOTIFY captionChanged)
+  Q_PROPERTY(QFont detailFont READ detailFont WRITE setDetailFont NOTIFY captionChanged)
+  Q_PROPERTY(QColor titleColor READ titleColor WRITE setTitleColor NOTIFY captionChanged)
+  Q_PROPERTY(QColor detailColor READ detailColor WRITE setDetailColor NOTIFY captionChanged)
+  Q_PROPERTY(int titleLines READ titleLines WRITE setTitleLines NOTIFY captionChanged)
+  Q_PROPERTY(qreal captionSpacing READ captionSpacing WRITE setCaptionSpacing NOTIFY captionChanged)
+  // The width the caption's text takes (below 0: the item's width).
+  Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY captionChanged)
+  // A symbol picture (a local file) drawn `symbolSize` square, centred in a frame of
+  // `symbolFrame` at the caption's bottom right (the options button's frame above it).
+  Q_PROPERTY(QUrl symbol READ symbol WRITE setSymbol NOTIFY lookChanged)
+  Q_PROPERTY(qreal symbolSize READ symbolSize WRITE setSymbolSize NOTIFY lookChanged)
+  Q_PROPERTY(QSizeF symbolFrame READ symbolFrame WRITE setSymbolFrame NOTIFY lookChanged)
+  // The caption's height, and how many title lines show (for layouts and tests).
+  Q_PROPERTY(qreal captionHeight READ captionHeight NOTIFY laidOut)
+  Q_PROPERTY(int titleLineCount READ titleLineCount NOTIFY laidOut)
+
+ public:
+  explicit CardFace(QQuickItem* parent = nullptr);
+  ~CardFace() override;
+
+  QString url() const { return url_; }
+  void setUrl(const QString& value);
+  int variant() const { return rawValue(variant_); }
+  void setVariant(int value);
+  bool showsArtwork() const { return showsArtwork_; }
+  void setShowsArtwork(bool value);
+  bool hasImage() const { return !picture_.isNull(); }
+  qreal cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(qreal value);
+  QColor surround() const { return surround_; }
+  void setSurround(const QColor& value);
+  QColor placeholderColor() const { return placeholderColor_; }
+  void setPlaceholderColor(const QColor& value);
+  qreal captionGap() const { return captionGap_; }
+  void setCaptionGap(qreal value);
+  QString title() const { return title_; }
+  void setTitle(const QString& value);
+  QString detail() const { return detail_; }
+  void setDetail(const QString& value);
+  QFont titleFont() const { return style_.titleFont; }
+  void setTitleFont(const QFont& value);
+  QFont detailFont() const { return style_.detailFont; }
+  void setDetailFont(const QFont& value);
+  QColor titleColor() const { return style_.titleColor; }
+  void setTitleColor(const QColor& value);
+  QColor detailColor() const { return style_.detailColor; }
+  void setDetailColor(const QColor& value);
+  int titleLines() const { return style_.titleLines; }
+  void setTitleLines(int value);
+  qreal captionSpacing() const { return style_.spacing; }
+  void setCaptionSpacing(qreal value);
+  qreal textWidth() const { return textWidth_; }
+  void setTextWidth(qreal value);
+  QUrl symbol() const { return symbol_; }
+  void setSymbol(const QUrl& value);
+  qreal symbolSize() const { return symbolSize_; }
+  void setSymbolSize(qreal value);
+  QSizeF symbolFrame() const { return symbolFrame_; }
+  void setSymbolFrame(const QSizeF& value);
+  qreal captionHeight() const { return caption_.height(); }
+  int titleLineCount() const { return caption_.titleLineCount(); }
+
+  // The card's picture at `ratio` device pixels per point: the block, the gap and the caption.
+  QImage compose(qreal ratio) const;
+  // The block's picture alone, shared by the cards that show the same poster.
+  QImage blockPicture(qreal ratio) const;
+
+ Q_SIGNALS:
+  void urlChanged();
+  void hasImageChanged();
+  void lookChanged();
+  void captionChanged();
+  void laidOut();
+
+ protected:
+  void componentComplete() override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private:
+  void refresh();
+  void show(const QImage& picture);
+  // Texts, fonts or width changed: a new layout; anything else drawn: a new picture.
+  void captionStale();
+  void pictureStale();
+
+  QString url_;
+  ArtworkVariant variant_ = ArtworkVariant::poster;
+  bool showsArtwork_ = true;
+  qreal cornerRadius_ = 0;
+  QColor surround_ = Qt::black;
+  QColor placeholderColor_ = Qt::darkGray;
+  qreal captionGap_ = 0;
+  QString title_;
+  QString detail_;
+  CaptionStyle style_;
+  qreal textWidth_ = -1;
+  QUrl symbol_;
+  qreal symbolSize_ = 13;
+  QSizeF symbolFrame_;
+  CardCaption caption_;
+  ArtworkRequest request_;
+  QImage picture_;
+  bool stale_ = true;
+  // The device pixel ratio the picture shown was made for.
+  qreal ratio_ = 0;
+};
+
+}  // namespace velmora
