@@ -10,6 +10,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -34,8 +35,16 @@
 #include "app/state/application_analytics.h"
 #include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
+#include "core/async/await_release.h"
 #include "core/platform/tls_library.h"
 #include "core/repository/velmora_repository.h"
+
+namespace {
+// The window, the store and everything else of the run, until the event loop ends; the
+// repository it made is left in `repositoryOut` to watch.
+int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
+                   std::weak_ptr<velmora::VelmoraRepository>& repositoryOut);
+}  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
@@ -49,6 +58,19 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QString::fromUtf8(velmora::build::version));
   QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
+  std::weak_ptr<velmora::VelmoraRepository> repository;
+  const int status = runApplication(app, sinceStart, repository);
+  // The store's tasks that still hold the repository let go when they next resume, which needs
+  // the event loop; the repository then ends with its thread and the work it handed to workers,
+  // before the application object and the process's static objects go. Bounded: a quit never
+  // hangs on work that does not end.
+  velmora::awaitRelease(repository, std::chrono::seconds(3));
+  return status;
+}
+
+namespace {
+int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
+                   std::weak_ptr<velmora::VelmoraRepository>& repositoryOut) {
   // The font database's scan of the system's fonts (thread-safe) runs while the rest of the start
   // is built; the application font is chosen from it just before the window is loaded.
   std::jthread fontScan([] { QFontDatabase::families(); });
@@ -86,6 +108,7 @@ int main(int argc, char** argv) {
   velmora::MacUpdaterEnvironment::install(velmora::MacUpdaterEnvironment::production(
       options.updateEndpoints(configuration.endpoints)));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
+  repositoryOut = repository;
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
   // A link that nothing on the machine can open (no browser) says so, with its address.
@@ -141,3 +164,4 @@ int main(int argc, char** argv) {
   velmora::GeometryReport::installIfRequested(&app);
   return app.exec();
 }
+}  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/state/app_store.h"
+#include "core/async/await_release.h"
 #include "core/async/manual_clock.h"
 #include "core/replies/service_readers.h"
 #include "core/repository/velmora_repository.h"
@@ -53,7 +54,7 @@ class StoreServiceFixture : public ::testing::Test {
     repository_.reset();
     // Tasks of the store that still hold the repository end at their next resumption; the
     // repository goes with the last of them, after the cache work it handed to workers.
-    EXPECT_TRUE(fake::waitUntil([&] { return repository.expired(); }))
+    EXPECT_TRUE(awaitRelease(repository, std::chrono::seconds(5)))
         << "the repository outlives the test";
     installBuiltInPanelOrigin(defaultBuiltInPanelOrigin());
     // Nothing of the test is left behind, nor lands there afterwards.

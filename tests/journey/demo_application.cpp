@@ -16,7 +16,7 @@ DemoApplication::DemoApplication(const DemoHome& home, const DemoService& servic
 
 DemoApplication::~DemoApplication() { stop(process_); }
 
-bool DemoApplication::start() {
+bool DemoApplication::start(const QStringList& arguments) {
   QFile::remove(reportPath_);
   QProcessEnvironment env = home_.environment();
   env.insert("VELMORA_GEOMETRY_REPORT", reportPath_);
@@ -27,8 +27,10 @@ bool DemoApplication::start() {
   QObject::connect(&process_, &QProcess::readyReadStandardError,
                    [this] { errors_ += process_.readAllStandardError(); });
   process_.start(QStringLiteral(VELMORA_APP_BINARY),
-                 {"--demo-api-port", QString::number(service_.apiPort()), "--demo-panel-port",
-                  QString::number(service_.panelPort()), "--demo-ca", home_.filePath("ca.pem")});
+                 QStringList{"--demo-api-port", QString::number(service_.apiPort()),
+                             "--demo-panel-port", QString::number(service_.panelPort()),
+                             "--demo-ca", home_.filePath("ca.pem")} +
+                     arguments);
   return process_.waitForStarted(10000);
 }
 

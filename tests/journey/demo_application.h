@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,7 +22,8 @@ class DemoApplication {
  public:
   DemoApplication(const DemoHome& home, const DemoService& service);
   ~DemoApplication();
-  bool start();
+  // `arguments` go after the demo service's own (e.g. "--quit-after-first-frame").
+  bool start(const QStringList& arguments = {});
   bool running() const { return process_.state() != QProcess::NotRunning; }
   // Waits for the process to end by itself; its exit code, or nothing on a crash or time-out.
   std::optional<int> waitForExit(int ms);

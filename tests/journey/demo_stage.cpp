@@ -19,11 +19,11 @@ bool DemoStage::prepare(QString* why, const QStringList& serviceOptions) {
   return true;
 }
 
-bool DemoStage::startApplication() {
+bool DemoStage::startApplication(const QStringList& arguments) {
   if (application_ && application_->running()) return false;
   application_ = std::make_unique<DemoApplication>(home_, service_);
   driver_ = std::make_unique<ApplicationDriver>(desktop_, application_->reportPath());
-  return application_->start();
+  return application_->start(arguments);
 }
 
 ::testing::AssertionResult DemoStage::quit() {

@@ -30,8 +30,8 @@ class DemoStage {
   DemoHome& home() { return home_; }
   Desktop& desktop() { return desktop_; }
 
-  // Starts the application (a running one must have quit first).
-  bool startApplication();
+  // Starts the application with its own `arguments` (a running one must have quit first).
+  bool startApplication(const QStringList& arguments = {});
   DemoApplication* application() { return application_.get(); }
   ApplicationDriver& driver() { return *driver_; }
 

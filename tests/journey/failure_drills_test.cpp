@@ -147,6 +147,31 @@ TEST_F(FailureDrill, ServiceDownAtRestoreThenBack) {
   EXPECT_TRUE(stage_.quit());
 }
 
+// Quitting while a saved session's catalogues are still on their way (the panel holds its
+// answers): the application ends promptly and cleanly, whether its window closes at the first
+// frame or the menu's shortcut quits it, each time.
+TEST_F(FailureDrill, QuitWhileTheCataloguesLoad) {
+  ASSERT_TRUE(stage_.startApplication());
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(stage_.quit());
+  ASSERT_TRUE(stage_.service().drill("panel-delay 30000"));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    QElapsedTimer quitting;
+    ASSERT_TRUE(stage_.startApplication({"--quit-after-first-frame"}));
+    const std::optional<int> code = stage_.application()->waitForExit(20000);
+    ASSERT_TRUE(code) << "no clean exit: " << stage_.application()->errorOutput().toStdString();
+    EXPECT_EQ(*code, 0);
+
+    ASSERT_TRUE(stage_.startApplication());
+    DRIVE(stage_.driver().waitShowing("navigationShell", 30000));
+    quitting.start();
+    ASSERT_TRUE(stage_.quit());
+    // Well before the held answers would have come.
+    EXPECT_LT(quitting.elapsed(), 10000);
+  }
+}
+
 // The service goes off while the catalogues load for the first time: the screen says why,
 // and its retry loads them once the service is back. Later, with the service off again, a
 // refresh on favourites says so too and keeps the favourite saved before.
