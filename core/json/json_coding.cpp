@@ -33,6 +33,16 @@ using simdjson::dom::element_type;
 
 constexpr std::size_t kMaximumKeys = 17;  // CatalogItem has the most fields
 
+// Key equality by hand: member names are short, and a call to memcmp per member of every item
+// of a catalogue costs more than the few bytes it compares.
+inline bool sameKey(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The values of a fixed set of keys, gathered in one pass over the object. Later occurrences
 // of a key overwrite earlier ones, so a duplicated key reads as its last value.
 class Fields {
@@ -53,7 +63,7 @@ class Fields {
     for (const auto& [key, value] : object) {
       for (std::size_t tried = 0, i = next; tried < count;
            ++tried, i = i + 1 == count ? 0 : i + 1) {
-        if (key == keys_[i]) {
+        if (sameKey(key, keys_[i])) {
           values_[i] = value;
           found_ |= 1u << i;
           next = i + 1 == count ? 0 : i + 1;

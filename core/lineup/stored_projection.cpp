@@ -311,8 +311,7 @@ std::optional<LiveProjection> readStoredProjection(
   // `canonicalByID()` wait for theirs). Started after the copy, so they do not take its cores.
   std::vector<CatalogItem> lineup = hugePageList<CatalogItem>(count);
   parallelFor(count, [&](std::size_t k) {
-    lineup[k] = items[stored.lineup[k]];
-    lineup[k].title = std::move(stored.names[k]);
+    lineup[k] = CatalogItem::retitled(items[stored.lineup[k]], std::move(stored.names[k]));
   });
   const bool longList = items.size() >= 4096;
   std::shared_future<LiveProjection::Originals> originals =

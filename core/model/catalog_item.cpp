@@ -27,6 +27,31 @@ CatalogItem::CatalogItem(std::string id, MediaKind kind, std::string title, std:
       sourceTitle(sourceTitle.empty() ? this->title : std::move(sourceTitle)),
       releaseYear(releaseYear) {}
 
+// retitled() names every field: a new one must be copied there as well.
+static_assert(sizeof(CatalogItem) == 392, "a field was added: copy it in retitled()");
+
+CatalogItem CatalogItem::retitled(const CatalogItem& from, std::string title) {
+  CatalogItem out;
+  out.id = from.id;
+  out.kind = from.kind;
+  out.title = std::move(title);
+  out.categoryID = from.categoryID;
+  out.categoryName = from.categoryName;
+  out.artworkURL = from.artworkURL;
+  out.extension = from.extension;
+  out.scope = from.scope;
+  out.seriesID = from.seriesID;
+  out.season = from.season;
+  out.episode = from.episode;
+  out.description = from.description;
+  out.sourceTitle = from.sourceTitle;
+  out.rating = from.rating;
+  out.releaseYear = from.releaseYear;
+  out.otherMovieCategories = from.otherMovieCategories;
+  out.movieAliases = from.movieAliases;
+  return out;
+}
+
 std::string CatalogItem::key() const {
   const std::string_view kindText = rawValue(kind);
   std::string out;

@@ -44,6 +44,10 @@ struct CatalogItem {
               std::string scope, std::string seriesID, std::int64_t season, std::int64_t episode,
               std::string description, std::string sourceTitle, std::int64_t releaseYear);
 
+  // A copy of `from` under `title`, every other field as it is there; the title of `from` is
+  // never copied. A line-up's canonical item is a given item under its display name.
+  static CatalogItem retitled(const CatalogItem& from, std::string title);
+
   // "<kind>:<seriesID>:<id>": the identity used across catalogues, stores and the player.
   std::string key() const;
 

@@ -162,6 +162,30 @@ std::optional<std::string> readFileNoFollow(const fs::path& path, std::size_t ma
   return content;
 }
 
+std::optional<std::size_t> readFileNoFollowInto(const fs::path& path, char* into,
+                                                std::size_t maxBytes) {
+  FileDescriptor fd(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::nullopt;
+  std::size_t size = 0;
+  for (;;) {
+    // Once the room is full, one byte more tells a file that grew past the cap.
+    char probe = 0;
+    const bool full = size == maxBytes;
+    const ssize_t got = ::read(fd.get(), full ? &probe : into + size, full ? 1 : maxBytes - size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) return size;
+    if (full) return std::nullopt;
+    size += static_cast<std::size_t>(got);
+  }
+}
+
 std::optional<std::vector<DirectoryEntry>> listDirectory(const fs::path& path) {
   DIR* directory = ::opendir(path.c_str());
   if (directory == nullptr) return std::nullopt;

@@ -41,6 +41,11 @@ inline constexpr std::size_t kReadSpareCapacity = 64;
 std::optional<std::string> readFileNoFollow(const std::filesystem::path& path,
                                             std::size_t maxBytes);
 
+// The same read into `into`, which has room for `maxBytes` bytes: how many bytes the file
+// held, or nothing on the same refusals. For callers that keep one buffer for many reads.
+std::optional<std::size_t> readFileNoFollowInto(const std::filesystem::path& path, char* into,
+                                                std::size_t maxBytes);
+
 // One entry of a directory listing, described by the entry itself: a symbolic link is
 // reported as not a regular file, whatever it points to.
 struct DirectoryEntry {

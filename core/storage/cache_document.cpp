@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "core/json/strict_json.h"
+#include "core/platform/files.h"
 #include "core/model/velmora_error.h"
 #include "core/platform/huge_pages.h"
 
@@ -32,6 +34,17 @@ struct CacheDocument::Buffers {
   simdjson::dom::parser parser;
   simdjson::dom::document document;
   std::size_t capacity = 0;
+  // A file's bytes and the parser's padding after them; made at the first read of a file.
+  std::unique_ptr<char[]> input;
+
+  std::size_t inputBytes() const { return capacity + simdjson::SIMDJSON_PADDING; }
+  char* inputArea() {
+    if (!input) {
+      input = std::make_unique_for_overwrite<char[]>(inputBytes());
+      adviseHugePages(input.get(), inputBytes());
+    }
+    return input.get();
+  }
 
   // The sizes are those simdjson allocates for `capacity` input bytes: eight bytes of tape,
   // five thirds of a byte of strings and four bytes of index per byte.
@@ -57,6 +70,10 @@ struct CacheDocument::Buffers {
   // The index is only read while parsing.
   void releaseIndex() const noexcept {
     releaseReclaimable(parser.implementation->structural_indexes.get(), indexBytes());
+  }
+  // So are a file's bytes, the first `bytes` of the input.
+  void releaseInput(std::size_t bytes) const noexcept {
+    releaseReclaimable(input.get(), std::min(bytes, inputBytes()));
   }
   void releaseTree() const noexcept {
     releaseReclaimable(document.tape.get(), tapeBytes());
@@ -97,32 +114,33 @@ CacheDocument::~CacheDocument() {
   if (!spare || spare->capacity < buffers_->capacity) spare = std::move(buffers_);
 }
 
-CacheDocument CacheDocument::parse(JSONBytes input, std::size_t byteCap) {
-  std::string_view body = input.bytes();
-  if (body.size() > byteCap) throw VelmoraError(VelmoraError::limit);
-  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-  if (body.starts_with(byteOrderMark)) body.remove_prefix(byteOrderMark.size());
-  StrictJSON::validate(body, false);
-
-  std::unique_ptr<Buffers> buffers;
+std::unique_ptr<CacheDocument::Buffers> CacheDocument::lendBuffers(std::size_t bytes,
+                                                                  std::size_t byteCap) {
   {
     const std::lock_guard<std::mutex> lock(Buffers::spareLock());
     std::unique_ptr<Buffers>& spare = Buffers::spare();
-    if (spare && spare->capacity >= body.size()) buffers = std::move(spare);
+    if (spare && spare->capacity >= bytes) return std::move(spare);
   }
   // Sized for the cap, so whichever entry comes next fits; pages never written cost nothing.
   constexpr std::size_t kSmallestCapacity = 4096;
-  if (!buffers) buffers = Buffers::make(std::max(byteCap, kSmallestCapacity));
+  return Buffers::make(std::max(byteCap, kSmallestCapacity));
+}
 
-  std::optional<simdjson::padded_string> copy;
-  const char* bytes = body.data();
-  if (input.spareCapacity() < simdjson::SIMDJSON_PADDING) {
-    bytes = copy.emplace(body.data(), body.size()).data();
+CacheDocument CacheDocument::parseWith(std::unique_ptr<Buffers> buffers, const char* bytes,
+                                       std::size_t size) {
+  const bool fromInput = buffers->input && bytes == buffers->input.get();
+  const std::size_t inputUsed = size + simdjson::SIMDJSON_PADDING;
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  if (std::string_view(bytes, size).starts_with(byteOrderMark)) {
+    bytes += byteOrderMark.size();
+    size -= byteOrderMark.size();
   }
+  // No pre-scan: the parser refuses all it would refuse (see the class comment).
   simdjson::dom::element root;
   const simdjson::error_code status =
-      buffers->parser.parse_into_document(buffers->document, bytes, body.size(), false).get(root);
+      buffers->parser.parse_into_document(buffers->document, bytes, size, false).get(root);
   buffers->releaseIndex();
+  if (fromInput) buffers->releaseInput(inputUsed);
   CacheDocument document(std::move(buffers), root);  // gives the buffers back if this throws
   if (status != simdjson::SUCCESS) throw VelmoraError(VelmoraError::invalidData);
   const simdjson::dom::element_type type = root.type();
@@ -130,6 +148,31 @@ CacheDocument CacheDocument::parse(JSONBytes input, std::size_t byteCap) {
     throw VelmoraError(VelmoraError::invalidData);
   }
   return document;
+}
+
+CacheDocument CacheDocument::parse(JSONBytes input, std::size_t byteCap) {
+  const std::string_view body = input.bytes();
+  if (body.size() > byteCap) throw VelmoraError(VelmoraError::limit);
+  std::unique_ptr<Buffers> buffers = lendBuffers(body.size(), byteCap);
+  std::optional<simdjson::padded_string> copy;
+  const char* bytes = body.data();
+  if (input.spareCapacity() < simdjson::SIMDJSON_PADDING) {
+    bytes = copy.emplace(body.data(), body.size()).data();
+  }
+  return parseWith(std::move(buffers), bytes, body.size());
+}
+
+std::optional<CacheDocument> CacheDocument::read(const std::filesystem::path& path,
+                                                 std::size_t byteCap) {
+  std::unique_ptr<Buffers> buffers = lendBuffers(byteCap, byteCap);
+  char* into = buffers->inputArea();
+  const std::optional<std::size_t> size = readFileNoFollowInto(path, into, byteCap);
+  if (!size) {
+    CacheDocument gone(std::move(buffers), {});  // the buffers go back
+    return std::nullopt;
+  }
+  std::memset(into + *size, 0, simdjson::SIMDJSON_PADDING);
+  return parseWith(std::move(buffers), into, *size);
 }
 
 }  // namespace velmora

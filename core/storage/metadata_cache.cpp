@@ -101,11 +101,12 @@ std::optional<MetadataCache::CheckedEnvelope> MetadataCache::readEnvelope(std::s
                                                                           Date expiresAt,
                                                                           Date now) const {
   if (!(expiresAt > now)) return std::nullopt;
-  // Refuses links and non-regular items, and checks the size before reading any byte.
-  std::optional<std::string> bytes = readFileNoFollow(entryPath(scope, key), kLargestEntryBytes);
-  if (!bytes) return std::nullopt;
   try {
-    CacheDocument document = CacheDocument::parse(*bytes, kLargestEntryBytes);
+    // Refuses links and non-regular items, and checks the size before reading any byte.
+    std::optional<CacheDocument> read = CacheDocument::read(entryPath(scope, key),
+                                                            kLargestEntryBytes);
+    if (!read) return std::nullopt;
+    CacheDocument document = std::move(*read);
     simdjson::dom::object object;
     if (document.root().get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "core/model/catalog.h"
 #include "core/model/catalog_item.h"
@@ -63,6 +64,29 @@ TEST(ContentRating, EqualityComparesValueAsDoubleAndSource) {
   EXPECT_EQ((ContentRating{0.0, false}), (ContentRating{-0.0, false}));
   const ContentRating broken{nan, false};
   EXPECT_NE(broken, broken);
+}
+
+TEST(CatalogItem, RetitledKeepsEveryOtherField) {
+  // Every field away from its default, so a field the copy leaves out shows.
+  CatalogItem full("7", MediaKind::episode, "Bölüm 3", "10", "Yerli Diziler",
+                   "https://img.example/a.jpg", "mkv", "acct:v1", "42", 2, 3, "Açıklama",
+                   "Kaynak Adı", 2019);
+  full.rating = ContentRating{7.5, true};
+  full.otherMovieCategories = std::vector<Category>{{"11", "Dram"}};
+  full.movieAliases = std::map<std::string, std::string>{{"8", "Bölüm 3 (HD)"}};
+
+  const CatalogItem same = CatalogItem::retitled(full, full.title);
+  EXPECT_EQ(same, full);
+  // Byte for byte too, not only under canonical equivalence.
+  EXPECT_EQ(same.sourceTitle, full.sourceTitle);
+  EXPECT_EQ(*same.movieAliases, *full.movieAliases);
+
+  const CatalogItem renamed = CatalogItem::retitled(full, "Üçüncü Bölüm");
+  EXPECT_EQ(renamed.title, "Üçüncü Bölüm");
+  EXPECT_EQ(full.title, "Bölüm 3");
+  CatalogItem back = renamed;
+  back.title = full.title;
+  EXPECT_EQ(back, full);
 }
 
 TEST(CatalogItem, ConstructionFallsBackToTitleOnlyForEmptySourceTitle) {

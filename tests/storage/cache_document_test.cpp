@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/model/velmora_error.h"
 #include "core/storage/cache_document.h"
 #include "core/storage/metadata_cache.h"
+#include "tests/storage/storage_test_support.h"
 
 namespace velmora {
 namespace {
@@ -158,6 +160,59 @@ TEST(CacheDocumentTest, DocumentsAliveAtOnceKeepTheirOwnTrees) {
   EXPECT_EQ(simdjson::minify(alive[0].root()), expected[0]);
   EXPECT_EQ(simdjson::minify(alive[1].root()), expected[2]);
   EXPECT_EQ(simdjson::minify(alive[2].root()), expected[3]);
+}
+
+// A read of an entry file: nothing for a file that is refused, else as a parse.
+std::optional<Outcome> readOutcome(const std::filesystem::path& path, std::size_t byteCap) {
+  try {
+    const std::optional<CacheDocument> document = CacheDocument::read(path, byteCap);
+    if (!document) return std::nullopt;
+    return Outcome(simdjson::minify(document->root()));
+  } catch (const VelmoraError& error) {
+    return Outcome(error.errorCase());
+  }
+}
+
+class CacheDocumentFileTest : public storage_test::TemporaryDirectoryTest {};
+
+TEST_F(CacheDocumentFileTest, ReadsAgreeWithThePlainParseOfTheSameBytes) {
+  // The kept input serves a short file after a long one, and a refused text between good ones:
+  // no byte of an earlier file may show through.
+  Envelopes envelopes(99173);
+  constexpr std::size_t kCap = MetadataCache::kLargestEntryBytes;
+  const std::filesystem::path path = base() / "entry.json";
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes = envelopes.next();
+    if (envelopes.below(2) == 0) bytes = envelopes.damaged(std::move(bytes));
+    if (envelopes.below(20) == 0) bytes = "\xEF\xBB\xBF" + bytes;
+    storage_test::writePlain(path, bytes);
+    SCOPED_TRACE(bytes.substr(0, 200));
+    ASSERT_EQ(readOutcome(path, kCap), std::optional<Outcome>(outcomeOf<JSONDocument>(bytes, kCap)));
+  }
+}
+
+TEST_F(CacheDocumentFileTest, RefusedFilesReadAsNothing) {
+  const std::filesystem::path file = base() / "entry.json";
+  storage_test::writePlain(file, R"({"a":"01"})");  // 10 bytes
+  std::filesystem::create_symlink(file, base() / "link.json");
+  std::filesystem::create_directory(base() / "folder.json");
+  struct Case {
+    const char* what;
+    std::filesystem::path path;
+    std::size_t byteCap;
+    std::optional<Outcome> expected;
+  };
+  const Case cases[] = {
+      {"exactly the cap", file, 10, Outcome(std::string(R"({"a":"01"})"))},
+      {"one byte over the cap", file, 9, std::nullopt},
+      {"a link to a good file", base() / "link.json", 100, std::nullopt},
+      {"a directory", base() / "folder.json", 100, std::nullopt},
+      {"no file", base() / "absent.json", 100, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readOutcome(c.path, c.byteCap), c.expected);
+  }
 }
 
 }  // namespace
