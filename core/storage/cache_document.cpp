@@ -1,6 +1,7 @@
 #include "core/storage/cache_document.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -164,6 +165,13 @@ CacheDocument CacheDocument::parse(JSONBytes input, std::size_t byteCap) {
 
 std::optional<CacheDocument> CacheDocument::read(const std::filesystem::path& path,
                                                  std::size_t byteCap) {
+  // A missing entry is the common miss; it, and one refused outright, costs no buffers. The
+  // read below checks again on the file it opens.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<std::uint64_t>(st.st_size) > byteCap) {
+    return std::nullopt;
+  }
   std::unique_ptr<Buffers> buffers = lendBuffers(byteCap, byteCap);
   char* into = buffers->inputArea();
   const std::optional<std::size_t> size = readFileNoFollowInto(path, into, byteCap);
