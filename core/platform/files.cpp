@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <velmora/build_settings.h>
 
@@ -31,6 +32,7 @@ class FileDescriptor {
   ~FileDescriptor() { reset(); }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
@@ -126,17 +128,33 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes,
   return true;
 }
 
-std::optional<std::string> readFileNoFollow(const fs::path& path, std::size_t maxBytes) {
+namespace {
+
+// Opens `path` for reading when it is a regular file (never through a link) of at most
+// `maxBytes` by fstat; `size` is that size. An invalid descriptor otherwise.
+FileDescriptor openForReading(const fs::path& path, std::size_t maxBytes, std::size_t& size) {
   FileDescriptor fd(
       ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.valid()) return std::nullopt;
+  if (!fd.valid()) return fd;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    fd.reset();
+    return fd;
+  }
+  size = static_cast<std::size_t>(st.st_size);
+  return fd;
+}
+
+}  // namespace
+
+std::optional<std::string> readFileNoFollow(const fs::path& path, std::size_t maxBytes) {
+  std::size_t expected = 0;
+  const FileDescriptor fd = openForReading(path, maxBytes, expected);
+  if (!fd.valid()) return std::nullopt;
 
   std::string content;
   // Spare room past the end lets the JSON readers parse the bytes in place, without a copy.
-  const std::size_t expected = static_cast<std::size_t>(st.st_size);
   content.reserve(expected + kReadSpareCapacity);
   adviseHugePages(content.data(), expected);
   // The size fstat gave goes straight into the string; what the file grew by since comes
@@ -164,12 +182,9 @@ std::optional<std::string> readFileNoFollow(const fs::path& path, std::size_t ma
 
 std::optional<std::size_t> readFileNoFollowInto(const fs::path& path, char* into,
                                                 std::size_t maxBytes) {
-  FileDescriptor fd(
-      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  std::size_t expected = 0;
+  const FileDescriptor fd = openForReading(path, maxBytes, expected);
   if (!fd.valid()) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::nullopt;
   std::size_t size = 0;
   for (;;) {
     // Once the room is full, one byte more tells a file that grew past the cap.
