@@ -126,6 +126,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
               cellHeight: bare.cellHeight
               visibleTop: area.contentY
               visibleHeight: area.height
+              bufferRows: 2
               delegate: Rectangle {
                 width: bare.cardWidth
                 height: bare.cellHeight - 20

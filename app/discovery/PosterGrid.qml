@@ -71,6 +71,8 @@ Item {
             cellHeight: root.cellHeight
             visibleTop: root.scrolls ? area.contentY : root.bandTop
             visibleHeight: root.scrolls ? area.height : root.bandHeight
+            // Scrolling binds the next rows' cards a few a frame before they come in.
+            bufferRows: 2
             roles: ["kind", "title", "artworkURL", "metadataLine", "favorite", "soundKey"]
 
             delegate: PosterCard {

@@ -3,6 +3,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,11 @@ void RecyclingGrid::setVisibleTop(qreal value) {
   Q_EMIT bandChanged();
   schedule();
 }
+void RecyclingGrid::setBufferRows(int value) {
+  if (!assign(bufferRows_, std::max(0, value))) return;
+  Q_EMIT bandChanged();
+  schedule();
+}
 void RecyclingGrid::setVisibleHeight(qreal value) {
   if (!assign(visibleHeight_, value)) return;
   Q_EMIT bandChanged();
@@ -136,9 +142,11 @@ void RecyclingGrid::releaseAll() {
 
 void RecyclingGrid::updatePolish() {
   if (!isComponentComplete()) return;
-  // The cells the band meets.
+  // The cells the band meets, and the rows ahead of it in the direction it last moved.
   int first = 0;
   int last = -1;
+  int aheadFirst = 0;
+  int aheadLast = -1;
   if (model_ && delegate_ && count_ > 0 && cellHeight_ > 0 && visibleHeight_ > 0) {
     const int rows = (count_ + columns_ - 1) / columns_;
     const int firstRow = std::max(0, static_cast<int>(std::floor(visibleTop_ / cellHeight_)));
@@ -146,19 +154,38 @@ void RecyclingGrid::updatePolish() {
         rows - 1, static_cast<int>(std::ceil((visibleTop_ + visibleHeight_) / cellHeight_)) - 1);
     first = firstRow * columns_;
     last = std::min(count_ - 1, (lastRow + 1) * columns_ - 1);
+    if (visibleTop_ != lastTop_) {
+      movingUp_ = visibleTop_ < lastTop_;
+      scrolled_ = true;
+    }
+    lastTop_ = visibleTop_;
+    // Only once the band moves: a grid that is only shown binds no more than it shows.
+    const int aheadRows = !scrolled_ ? 0
+                          : movingUp_ ? std::min(bufferRows_, firstRow)
+                                    : std::min(bufferRows_, rows - 1 - lastRow);
+    if (aheadRows > 0) {
+      aheadFirst = movingUp_ ? (firstRow - aheadRows) * columns_ : last + 1;
+      aheadLast = movingUp_ ? first - 1 : std::min(count_ - 1, last + aheadRows * columns_);
+    }
   }
   const auto shown = [&](int index) { return index >= first && index <= last; };
+  const auto ahead = [&](int index) { return index >= aheadFirst && index <= aheadLast; };
+  // Every cell from the lowest to the highest of both ranges, and whether a delegate has it.
+  const int low = aheadLast >= aheadFirst ? std::min(first, aheadFirst) : first;
+  const int high = std::max(last, aheadLast);
+  std::vector<bool> taken(static_cast<std::size_t>(std::max(0, high - low + 1)), false);
+  const auto slot = [&](int index) { return taken[static_cast<std::size_t>(index - low)]; };
 
-  // Delegates follow their rows through the model's changes; those whose row left the band
+  // Delegates follow their rows through the model's changes; those whose row left both ranges
   // (or the model) wait for another, unless they hold the focus and their row is still there.
-  std::vector<bool> taken(static_cast<std::size_t>(std::max(0, last - first + 1)), false);
   std::vector<Bound> kept;
   kept.reserve(bound_.size());
   for (Bound& bound : bound_) {
     const int index = bound.row.isValid() ? bound.row.row() : -1;
     const bool there = index >= 0 && index < count_;
-    const bool wanted = there && (shown(index) || bound.item->hasActiveFocus());
-    if (!wanted || (shown(index) && taken[static_cast<std::size_t>(index - first)])) {
+    const bool inRange = shown(index) || ahead(index);
+    const bool wanted = there && (inRange || bound.item->hasActiveFocus());
+    if (!wanted || (inRange && slot(index))) {
       release(bound);
       continue;
     }
@@ -166,13 +193,14 @@ void RecyclingGrid::updatePolish() {
       bound.index = index;
       if (indexProperty_.isValid()) indexProperty_.write(bound.item, index);
     }
-    if (shown(index)) taken[static_cast<std::size_t>(index - first)] = true;
+    if (inRange) slot(index) = true;
     kept.push_back(bound);
   }
   bound_ = std::move(kept);
 
-  for (int index = first; index <= last; ++index) {
-    if (taken[static_cast<std::size_t>(index - first)]) continue;
+  // The band's cells all at once; the rows ahead a few cells a frame, nearest first, so that
+  // a row is mostly bound before it comes in and no one frame binds a whole row.
+  const auto bindAt = [&](int index) {
     QQuickItem* item = nullptr;
     if (!pool_.empty()) {
       item = pool_.back();
@@ -183,11 +211,30 @@ void RecyclingGrid::updatePolish() {
       item->setVisible(true);
     } else {
       item = make(index);
-      if (item == nullptr) break;
+      if (item == nullptr) return false;
     }
     bound_.push_back(Bound{item, QPersistentModelIndex(model_->index(index, 0)), index});
     keepStackedByIndex(item, index);
+    slot(index) = true;
+    return true;
+  };
+  for (int index = first; index <= last; ++index) {
+    if (!slot(index) && !bindAt(index)) return;
   }
+  int budget = std::max(1, columns_ * 3 / 4);
+  bool behind = false;
+  for (int step = 0; step <= aheadLast - aheadFirst; ++step) {
+    const int index = movingUp_ ? aheadLast - step : aheadFirst + step;
+    if (slot(index)) continue;
+    if (budget == 0) {
+      behind = true;
+      break;
+    }
+    if (!bindAt(index)) return;
+    --budget;
+  }
+  // The rest once the frame is done (the next frame's polish may come first).
+  if (behind) QTimer::singleShot(0, this, [this] { polish(); });
 
   for (const Bound& bound : bound_) {
     bound.item->setPosition(QPointF((bound.index % columns_) * cellWidth_,

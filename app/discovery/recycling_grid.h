@@ -24,7 +24,9 @@ namespace velmora {
 // and again whenever it is bound to another row or its row's data changes. A delegate that
 // holds the active focus is never handed on: it stays with its row, outside the band if need
 // be, so the focus does not move to another item as the grid scrolls. A delegate waiting for
-// a row is hidden (a hidden control loses its hover).
+// a row is hidden (a hidden control loses its hover). With `bufferRows` the rows ahead of the
+// band are bound before they come in, a few cells a frame, once the band has moved: scrolling
+// spreads the work of a row over frames.
 class RecyclingGrid : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -36,6 +38,8 @@ class RecyclingGrid : public QQuickItem {
   Q_PROPERTY(qreal cellHeight READ cellHeight WRITE setCellHeight NOTIFY layoutChanged)
   Q_PROPERTY(qreal visibleTop READ visibleTop WRITE setVisibleTop NOTIFY bandChanged)
   Q_PROPERTY(qreal visibleHeight READ visibleHeight WRITE setVisibleHeight NOTIFY bandChanged)
+  // Rows bound ahead of the band in the direction it last moved, a few cells a frame.
+  Q_PROPERTY(int bufferRows READ bufferRows WRITE setBufferRows NOTIFY bandChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
@@ -58,6 +62,8 @@ class RecyclingGrid : public QQuickItem {
   void setVisibleTop(qreal value);
   qreal visibleHeight() const { return visibleHeight_; }
   void setVisibleHeight(qreal value);
+  int bufferRows() const { return bufferRows_; }
+  void setBufferRows(int value);
   int count() const { return count_; }
 
   // The delegate bound to cell `index`, if it has one.
@@ -110,6 +116,10 @@ class RecyclingGrid : public QQuickItem {
   qreal cellHeight_ = 0;
   qreal visibleTop_ = 0;
   qreal visibleHeight_ = 0;
+  int bufferRows_ = 0;
+  qreal lastTop_ = 0;
+  bool movingUp_ = false;
+  bool scrolled_ = false;
   int count_ = 0;
 
   std::vector<Bound> bound_;
