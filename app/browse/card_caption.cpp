@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -62,13 +63,17 @@ qreal lineHeight(const QFont& font) {
 // "Film · 2014" thousands of times), and shaping is most of what a caption costs. Kept per
 // thread, and never destroyed: a layout holds fonts, which must not outlive the application.
 std::shared_ptr<const QTextLayout> sharedLine(const QString& text, const QFont& font,
+                                              const QString& fontKey,
                                               std::optional<qreal> width = std::nullopt) {
   using Lines = QCache<QString, std::shared_ptr<const QTextLayout>>;
   thread_local Lines* lines = new Lines(1024);
-  QString key = font.key();
-  key += QLatin1Char('\n');
-  if (width) key += QString::number(*width, 'g', 10);
-  key += QLatin1Char('\n');
+  QString key;
+  key.reserve(fontKey.size() + text.size() + 8);
+  key += fontKey;
+  // The width's own bits: no number formatting per line.
+  const quint64 bits = width ? std::bit_cast<quint64>(*width) : 0;
+  key += QLatin1Char(width ? 'w' : 'n');
+  for (int shift = 0; shift < 64; shift += 16) key += QChar(static_cast<char16_t>(bits >> shift));
   key += text;
   if (const auto* found = lines->object(key)) return *found;
   const QString shown =
@@ -114,13 +119,15 @@ void CardCaption::layOut(const QString& title, const QString& detail, const Capt
       titleLinesFor(title, style.titleFont, width, std::max(1, style.titleLines));
   titleLineCount_ = static_cast<int>(titleLines.size());
   qreal y = 0;
+  const QString titleKey = titleLines.isEmpty() ? QString() : style.titleFont.key();
   for (const QString& text : titleLines) {
-    Line line{sharedLine(text, style.titleFont), style.titleColor, y};
+    Line line{sharedLine(text, style.titleFont, titleKey), style.titleColor, y};
     y += lineHeightOf(*line.layout);
     lines_.push_back(std::move(line));
   }
   if (!detail.isEmpty()) {
-    std::shared_ptr<const QTextLayout> shown = sharedLine(detail, style.detailFont, width);
+    std::shared_ptr<const QTextLayout> shown =
+        sharedLine(detail, style.detailFont, style.detailFont.key(), width);
     if (!shown->text().isEmpty()) {
       if (!lines_.empty()) y = std::ceil(y) + style.spacing;
       lines_.push_back(Line{std::move(shown), style.detailColor, y});

@@ -138,6 +138,36 @@ TEST_F(RecyclingGridTest, ScrollingHandsTheLeavingRowsDelegatesToTheRowsComingIn
   EXPECT_GT(grid_->pooledCount(), 0);
 }
 
+TEST_F(RecyclingGridTest, RowsAheadOfAMovingBandAreBoundAFewCellsAFrame) {
+  grid_->setBufferRows(1);
+  settle();
+  // Only shown: nothing beyond the band.
+  EXPECT_EQ(grid_->itemAtIndex(12), nullptr);
+  const auto expectBound = [&](int from, int to, const char* when) {
+    for (int index = from; index <= to; ++index) {
+      QQuickItem* item = grid_->itemAtIndex(index);
+      ASSERT_NE(item, nullptr) << when << " cell " << index;
+      EXPECT_EQ(item->property("title").toString(), QStringLiteral("item %1").arg(index)) << when;
+      EXPECT_EQ(item->position(), QPointF((index % kColumns) * kCell, (index / kColumns) * kCell))
+          << when;
+    }
+  };
+  // Moving down (band on rows 0 to 3): row 4 below, three of its cells in the first frame.
+  scrollTo(50);
+  int early = 0;
+  for (int index = 16; index < 20; ++index) early += grid_->itemAtIndex(index) != nullptr;
+  EXPECT_EQ(early, 3);
+  settle();
+  expectBound(16, 19, "below, moving down");
+  expectBandBound("moving down", 4);
+  // Moving up (band on rows 4 to 7): row 3 above.
+  scrollTo(500);
+  scrollTo(450);
+  settle();
+  expectBound(12, 15, "above, moving up");
+  expectBandBound("moving up", 4);
+}
+
 TEST_F(RecyclingGridTest, DelegatesFollowTheModelsChanges) {
   scrollTo(1000);
   struct Change {
