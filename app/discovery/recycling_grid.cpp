@@ -44,7 +44,16 @@ void RecyclingGrid::setModel(QAbstractItemModel* value) {
         connect(model_, &QAbstractItemModel::rowsMoved, this, restructured),
         connect(model_, &QAbstractItemModel::modelReset, this, restructured),
         connect(model_, &QAbstractItemModel::layoutChanged, this, restructured),
-        connect(model_, &QObject::destroyed, this, [this] { setModel(nullptr); }),
+        // By then the guarded pointer is null already: setModel(nullptr) would see no change.
+        connect(model_, &QObject::destroyed, this,
+                [this] {
+                  modelConnections_.clear();
+                  releaseAll();
+                  bindingsResolved_ = false;
+                  refreshCount();
+                  schedule();
+                  Q_EMIT modelChanged();
+                }),
     };
   }
   // The rows bound so far are another model's, and so may be its role numbers.

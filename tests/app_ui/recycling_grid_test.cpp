@@ -195,6 +195,20 @@ TEST_F(RecyclingGridTest, DelegatesFollowTheModelsChanges) {
   }
 }
 
+TEST_F(RecyclingGridTest, AModelDestroyedTakesItsCellsAway) {
+  auto other = std::make_unique<QStandardItemModel>();
+  other->setItemRoleNames({{kTitleRole, "title"}, {kFavoriteRole, "favorite"}});
+  for (int row = 0; row < 6; ++row) other->appendRow(row_(QStringLiteral("other %1").arg(row)));
+  grid_->setModel(other.get());
+  window_->grabWindow();
+  ASSERT_EQ(grid_->itemAtIndex(5)->property("title").toString(), "other 5");
+  other.reset();
+  window_->grabWindow();
+  EXPECT_EQ(grid_->count(), 0);
+  EXPECT_EQ(grid_->itemAtIndex(0), nullptr);
+  for (QQuickItem* child : grid_->childItems()) EXPECT_FALSE(child->isVisible());
+}
+
 TEST_F(RecyclingGridTest, AChangedRoleReachesOnlyItsRowsDelegate) {
   model_.item(5)->setData(true, kFavoriteRole);
   EXPECT_TRUE(grid_->itemAtIndex(5)->property("favorite").toBool());
