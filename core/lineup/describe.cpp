@@ -185,8 +185,8 @@ bool isBracketTag(std::string_view text) {
   if (p::mayHoldLowBitrate(t) && search(p::lowBitrate, t)) return true;
   std::string u = withoutTechnicalTags(t);
   u = replaceIfPossible(p::mayHoldTwentyFour(u), p::sevenTwentyFourMarker, u, " ");
-  u = replaceAll(p::separatorRun, u, "");
-  return u.empty();
+  if (const std::optional<bool> only = p::onlySeparators(u)) return *only;
+  return replaceAll(p::separatorRun, u, "").empty();
 }
 
 Description describe(const CatalogItem& item) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,7 +154,11 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       " ", "  ", "\t", "\n", "\v",   "\x01",   "\x7f", "\u0085", "\u00a0", "\u2028", "<",
       ">", "/",  "[",  "]",  "|",    ":",      "-",    "•",      "·",      "_",      ".",
       "+", "a",  "Z",  "0",  "7/24", "\u212A", "ſ",    "ﬀ",      "ı",      "İ",      "ç",
-      "Ç", "ü",  "ş",  "é",  "😀",    "\xff",   "Ş",    "ma",     "c",      "ç",      "4"};
+      "Ç", "ü",  "ş",  "é",  "😀",    "\xff",   "Ş",    "ma",     "c",      "ç",      "4",
+      // The other scalars whose case folding holds ASCII letters, Turkish words as the
+      // patterns spell them, and letters of other scripts that fold onto nothing ASCII.
+      "ß", "ẞ", "ŉ", "ǰ", "ẗ", "ẚ", "ﬁ", "ﬅ", "Ü", "Ö", "ğ", "Ğ", "düşük", "DÜŞÜK", "maç", "MAÇ",
+      "yayın", "YAYIN", "beİn", "bıin", "İst", "ı̇", "д", "κ", "К", "ع"};
   std::mt19937_64 random(23);
   for (const PreCheck& check : checks) {
     std::vector<std::string> pieces = shared;
@@ -170,6 +175,26 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       return text;
     });
   }
+}
+
+// The byte answer for the separator removal agrees with the engine wherever it gives one.
+TEST(LineupPatternPrechecks, SeparatorCheckAgreesWithTheSeparatorPattern) {
+  const std::vector<std::string> pieces = {
+      ".", ",", ":", ";", "_", "-", "/",  " ",      "\t",     "\n",     "\v",     "\f", "\r",
+      "|", "a", "0", "•", "ü", "\x1c", std::string(1, '\0'), "\u0085", "\u00a0", "\u2028", "\xff"};
+  std::mt19937_64 random(29);
+  int decided = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const std::size_t length = random() % 6;
+    for (std::size_t i = 0; i < length; ++i) text += pieces[random() % (i % 2 ? 13 : pieces.size())];
+    const std::optional<bool> only = patterns::onlySeparators(text);
+    if (!only) continue;
+    ++decided;
+    ASSERT_EQ(*only, detail::replaceAll(patterns::separatorRun, text, "").empty())
+        << "[" << text << "]";
+  }
+  EXPECT_GT(decided, 1000);
 }
 
 }  // namespace
