@@ -233,7 +233,7 @@ Description describe(const CatalogItem& item) {
   // The display name.
   std::string w = removeBracketTags(prefix.rest);
   // The anchored patterns below begin with a letter ("VIP", "bein", "s sport", "exxen").
-  w = replaceIfPossible(p::mayStartWithoutCase(w, "v"), p::vipBeforeBrand, w, "");
+  w = replaceIfPossible(p::mayHoldVipBeforeBrand(w), p::vipBeforeBrand, w, "");
   const bool brand4K = p::mayHoldBrand4K(w) && search(p::brand4K, w);
   w = replaceIfPossible(p::mayHoldEventOnly(w), p::eventOnlyLoose, w, " ");
   w = replaceIfPossible(p::mayHoldLowBitrate(w), p::lowBitrate, w, " ");
@@ -244,12 +244,12 @@ Description describe(const CatalogItem& item) {
   } else {
     w = collapse(replaceAll(p::edgeSeparators, w, ""));
   }
-  w = replaceIfPossible(p::mayStartWithoutCase(w, "b"), p::beinSportPrefix, w, "BEIN Sport ");
-  w = replaceIfPossible(p::mayStartWithoutCase(w, "s"), p::sSportPrefix, w, "S Sport ");
+  w = replaceIfPossible(p::mayHoldBeinSportPrefix(w), p::beinSportPrefix, w, "BEIN Sport ");
+  w = replaceIfPossible(p::mayHoldSSportPrefix(w), p::sSportPrefix, w, "S Sport ");
 
   std::string d = w;
   if (auto brand = tables::brandDisplayName(foldedKey(foldSmallCapitals(w)))) d = *brand;
-  if (auto number = p::mayStartWithoutCase(d, "e") ? capture(p::exxenNumber, d, 1) : std::nullopt;
+  if (auto number = p::mayHoldExxenNumber(d) ? capture(p::exxenNumber, d, 1) : std::nullopt;
       number && !number->empty() && search(p::sportWord, foldedText(item.categoryName))) {
     d = "EXXEN Sport " + *number;
   }

@@ -197,6 +197,20 @@ inline constexpr std::string_view beinSportPrefix =
     R"re((?i)^be[iıİ]n\s*sports?\s*(?=\d|MAX\b|PLUS\b|$))re";
 inline constexpr std::string_view sSportPrefix = R"re((?i)^s\s*sport\s*(?=\d|MAX\b|PLUS\b|$))re";
 inline constexpr std::string_view exxenNumber = R"re((?i)^exxen\s*(?:sport\s*)?(\d+))re";
+// Each of the four brand patterns begins with its own letter, and every match holds "sport" or
+// "exxen" ("vip" before one of the others).
+inline bool mayHoldVipBeforeBrand(std::string_view text) {
+  return mayStartWithoutCase(text, "v") && mayHoldWithoutCase(text, {"sport", "exxen"});
+}
+inline bool mayHoldBeinSportPrefix(std::string_view text) {
+  return mayStartWithoutCase(text, "b") && mayHoldWithoutCase(text, {"sport"});
+}
+inline bool mayHoldSSportPrefix(std::string_view text) {
+  return mayStartWithoutCase(text, "s") && mayHoldWithoutCase(text, {"sport"});
+}
+inline bool mayHoldExxenNumber(std::string_view text) {
+  return mayStartWithoutCase(text, "e") && mayHoldWithoutCase(text, {"exxen"});
+}
 inline constexpr std::string_view sportWord = R"re(\b(?:spor|sport|sports)\b)re";
 inline constexpr std::string_view keyTextStrip = R"re([^\p{L}\p{N}+\s])re";
 // Both character-class patterns are read by code point: detail::replacedOutsideClass.

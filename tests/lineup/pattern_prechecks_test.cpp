@@ -149,6 +149,10 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       {"bein", startsWith("b"), {patterns::beinSportPrefix}},
       {"s sport", startsWith("s"), {patterns::sSportPrefix}},
       {"exxen", startsWith("e"), {patterns::exxenNumber}},
+      {"vip and brand", patterns::mayHoldVipBeforeBrand, {patterns::vipBeforeBrand}},
+      {"bein sport", patterns::mayHoldBeinSportPrefix, {patterns::beinSportPrefix}},
+      {"s sport word", patterns::mayHoldSSportPrefix, {patterns::sSportPrefix}},
+      {"exxen word", patterns::mayHoldExxenNumber, {patterns::exxenNumber}},
   };
   const std::vector<std::string> shared = {
       " ", "  ", "\t", "\n", "\v",   "\x01",   "\x7f", "\u0085", "\u00a0", "\u2028", "<",
