@@ -58,8 +58,9 @@ void lineupCold(benchmark::State& state) {
     LiveLineup::forgetAnalyses();
     state.ResumeTiming();
     const double start = bench::ProcessCPU::now();
+    const double wallStart = bench::ProcessCPU::wallNow();
     benchmark::DoNotOptimize(LiveLineup::project(lineupCatalog(), {}, {}));
-    coldCPU.add(start);
+    coldCPU.add(start, wallStart);
   }
 }
 
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     bench::printFigure({name, times.seconds(name) * 1e3, "ms"}, baseline);
   }
   bench::printFigure({"lineup-cold-cpu", coldCPU.millisecondsPerCall(), "ms on all threads"});
+  bench::printFigure({"lineup-cold-cores", coldCPU.cores(), "cores busy (CPU over wall time)"});
   bench::printFigure({"describe-count-restart", static_cast<double>(restartAnalyses), "names"});
   bench::printFigure({"describe-count-warm", static_cast<double>(warmAnalyses), "names"});
   bench::printFigure({"hostile-names", times.seconds("hostile-names") * 1e3, "ms"});
