@@ -5,6 +5,7 @@
 
 #include "core/lineup/character_class_scan.h"
 #include "core/lineup/country_prefix_scan.h"
+#include "core/lineup/line_break_scan.h"
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
 #include "core/lineup/live_lineup.h"
@@ -32,6 +33,13 @@ std::string replaceIfPossible(bool possible, std::string_view pattern, const std
 std::string withoutTechnicalTags(const std::string& text) {
   if (std::optional<std::string> scanned = detail::replacedTechnicalTags(text)) return *scanned;
   return replaceAll(p::technicalTag, text, " ");
+}
+
+// `patterns::lineBreakOrControl` replaced by a blank: scanned by bytes where the scan can answer.
+std::string withoutLineBreaks(const std::string& text) {
+  if (!p::mayHoldLineBreakOrControl(text)) return text;
+  if (std::optional<std::string> scanned = detail::replacedLineBreaks(text)) return *scanned;
+  return replaceAll(p::lineBreakOrControl, text, " ");
 }
 
 // A character-class pattern replaced by blanks: by code point where the scan can answer.
@@ -194,8 +202,7 @@ Description describe(const CatalogItem& item) {
 
   // Steps on the raw name: control characters, a leading provider tag, glued markers.
   std::string text = foldSmallCapitals(rawName);
-  text =
-      trim(replaceIfPossible(p::mayHoldLineBreakOrControl(text), p::lineBreakOrControl, text, " "));
+  text = trim(withoutLineBreaks(text));
   text = replaceIfPossible(p::mayHoldFuboTag(text), p::leadingFuboTag, text, "");
   if (p::mayHoldTwentyFour(text)) {
     text = replaceAll(p::qualityGluedTo724, text, "$1 ");

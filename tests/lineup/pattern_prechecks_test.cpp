@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lineup/line_break_scan.h"
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
 #include "core/text/regex_cache.h"
@@ -196,6 +197,30 @@ TEST(LineupPatternPrechecks, SeparatorCheckAgreesWithTheSeparatorPattern) {
     if (!only) continue;
     ++decided;
     ASSERT_EQ(*only, detail::replaceAll(patterns::separatorRun, text, "").empty())
+        << "[" << text << "]";
+  }
+  EXPECT_GT(decided, 1000);
+}
+
+// The byte scan of line-break tags and controls replaces what the engine replaces, wherever it
+// answers: tags in every case and spacing, lone pieces of them, C0 and C1 controls, blanks
+// ASCII and not.
+TEST(LineupPatternPrechecks, LineBreakScanReplacesWhatTheEngineReplaces) {
+  const std::vector<std::string> pieces = {
+      "<",      "br",     "BR",     "bR",     "<br",     "<BR",     "/",        ">",     "<br>",
+      "<br/>",  "<BR />", " ",      "\t",     "\n",      "\r",      "\f",       "\v",    "\x01",
+      "\x1f",   "\x7f",   "\u0080", "\u0085", "\u009f",  "\u00a0", "\u2028",   "a",     "ü",
+      "\xff",   "\xc2",   "TRT",    "b",      "r",       "\u212A", std::string(1, '\0')};
+  std::mt19937_64 random(31);
+  int decided = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const std::size_t length = random() % 8;
+    for (std::size_t i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    const std::optional<std::string> scanned = detail::replacedLineBreaks(text);
+    if (!scanned) continue;
+    ++decided;
+    ASSERT_EQ(*scanned, detail::replaceAll(patterns::lineBreakOrControl, text, " "))
         << "[" << text << "]";
   }
   EXPECT_GT(decided, 1000);
