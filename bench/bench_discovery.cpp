@@ -98,23 +98,40 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
         id: posters
         PosterGrid { scrolls: true; model: window.items }
       }
-      // The same cells with nothing in them.
+      // The same grid, its cells with nothing in them.
       Component {
         id: rectangles
         Item {
-          readonly property alias view: bare
-          GridView {
-            id: bare
-            anchors.fill: parent
-            readonly property real cardWidth: DiscoveryLayout.posterWidth(width - 16)
-            model: window.items
-            cellWidth: cardWidth + 16
-            cellHeight: DiscoveryLayout.posterCellHeight(cardWidth) + 20
-            reuseItems: true
-            delegate: Rectangle {
-              width: bare.cardWidth
-              height: bare.cellHeight - 20
-              color: Style.Palette.surface
+          id: bare
+          readonly property alias view: area
+          readonly property real cardWidth: DiscoveryLayout.posterWidth(width)
+          readonly property int columns: DiscoveryLayout.posterColumns(width)
+          readonly property real cellHeight: DiscoveryLayout.posterCellHeight(cardWidth) + 20
+          readonly property real rowsHeight: Math.ceil(window.items.count / columns) * cellHeight
+          Flickable {
+            id: area
+            width: bare.width + 16
+            height: bare.height
+            contentWidth: width
+            contentHeight: bare.rowsHeight
+            boundsBehavior: Flickable.StopAtBounds
+            boundsMovement: Flickable.StopAtBounds
+            clip: true
+            RecyclingGrid {
+              width: area.width
+              height: bare.rowsHeight
+              model: window.items
+              columns: bare.columns
+              cellWidth: bare.cardWidth + 16
+              cellHeight: bare.cellHeight
+              visibleTop: area.contentY
+              visibleHeight: area.height
+              bufferRows: 2
+              delegate: Rectangle {
+                width: bare.cardWidth
+                height: bare.cellHeight - 20
+                color: Style.Palette.surface
+              }
             }
           }
         }

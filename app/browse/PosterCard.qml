@@ -48,9 +48,15 @@ AbstractButton {
     onHoveredChanged: if (hovered) PosterSound.play(soundKey)
     onActiveFocusChanged: if (activeFocus) PosterSound.play(soundKey)
 
+    // The menu open on the card. A grid hands its cards on to other items as it scrolls: the
+    // menu closes when the card is given another item, so its actions never reach that one.
+    property QtObject openedMenu: null
+    onSoundKeyChanged: if (openedMenu) openedMenu.close()
+
     function openMenu(parentItem, x, y) {
         const menu = menuComponent.createObject(parentItem, { favorite: card.favorite });
         menu.popup(parentItem, x, y);
+        card.openedMenu = menu;
         return menu;
     }
 

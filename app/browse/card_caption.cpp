@@ -1,10 +1,13 @@
 #include "app/browse/card_caption.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 
+#include <bit>
 #include <cmath>
+#include <optional>
 
 namespace velmora {
 
@@ -39,6 +42,11 @@ qreal layOutLine(QTextLayout& layout) {
   return height;
 }
 
+// The height of a line laid out by layOutLine().
+qreal lineHeightOf(const QTextLayout& layout) {
+  return layout.lineCount() > 0 ? layout.lineAt(0).height() : 0;
+}
+
 // A line's height in `font`, as a Text of one line has it; the same few fonts serve every card.
 qreal lineHeight(const QFont& font) {
   static QHash<QString, qreal> heights;
@@ -48,6 +56,32 @@ qreal lineHeight(const QFont& font) {
   const qreal height = layOutLine(layout);
   heights.insert(key, height);
   return height;
+}
+
+// One line of `text`, elided to `width` if it is given, laid out once and shared by every
+// caption that shows it: a grid's cards repeat the same lines (a detail line such as
+// "Film · 2014" thousands of times), and shaping is most of what a caption costs. Kept per
+// thread, and never destroyed: a layout holds fonts, which must not outlive the application.
+std::shared_ptr<const QTextLayout> sharedLine(const QString& text, const QFont& font,
+                                              const QString& fontKey,
+                                              std::optional<qreal> width = std::nullopt) {
+  using Lines = QCache<QString, std::shared_ptr<const QTextLayout>>;
+  thread_local Lines* lines = new Lines(1024);
+  QString key;
+  key.reserve(fontKey.size() + text.size() + 8);
+  key += fontKey;
+  // The width's own bits: no number formatting per line.
+  const quint64 bits = width ? std::bit_cast<quint64>(*width) : 0;
+  key += QLatin1Char(width ? 'w' : 'n');
+  for (int shift = 0; shift < 64; shift += 16) key += QChar(static_cast<char16_t>(bits >> shift));
+  key += text;
+  if (const auto* found = lines->object(key)) return *found;
+  const QString shown =
+      width ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, *width)) : text;
+  auto layout = std::make_shared<QTextLayout>(shown, font);
+  layOutLine(*layout);
+  lines->insert(key, new std::shared_ptr<const QTextLayout>(layout));
+  return layout;
 }
 
 }  // namespace
@@ -85,20 +119,19 @@ void CardCaption::layOut(const QString& title, const QString& detail, const Capt
       titleLinesFor(title, style.titleFont, width, std::max(1, style.titleLines));
   titleLineCount_ = static_cast<int>(titleLines.size());
   qreal y = 0;
+  const QString titleKey = titleLines.isEmpty() ? QString() : style.titleFont.key();
   for (const QString& text : titleLines) {
-    Line line{std::make_unique<QTextLayout>(text, style.titleFont), style.titleColor, y};
-    y += layOutLine(*line.layout);
+    Line line{sharedLine(text, style.titleFont, titleKey), style.titleColor, y};
+    y += lineHeightOf(*line.layout);
     lines_.push_back(std::move(line));
   }
-  const QString detailShown =
-      detail.isEmpty() ? QString()
-                       : QFontMetricsF(style.detailFont)
-                             .elidedText(detail, Qt::ElideRight, std::max(0.0, width));
-  if (!detailShown.isEmpty()) {
-    if (!lines_.empty()) y = std::ceil(y) + style.spacing;
-    Line line{std::make_unique<QTextLayout>(detailShown, style.detailFont), style.detailColor, y};
-    layOutLine(*line.layout);
-    lines_.push_back(std::move(line));
+  if (!detail.isEmpty()) {
+    std::shared_ptr<const QTextLayout> shown =
+        sharedLine(detail, style.detailFont, style.detailFont.key(), width);
+    if (!shown->text().isEmpty()) {
+      if (!lines_.empty()) y = std::ceil(y) + style.spacing;
+      lines_.push_back(Line{std::move(shown), style.detailColor, y});
+    }
   }
   const qreal titleHeight = std::ceil(titleLineCount_ * lineHeight(style.titleFont));
   const qreal detailHeight = detail.isEmpty() ? 0 : std::ceil(lineHeight(style.detailFont));

@@ -49,7 +49,7 @@ class CardCaption {
 
  private:
   struct Line {
-    std::unique_ptr<QTextLayout> layout;
+    std::shared_ptr<const QTextLayout> layout;
     QColor colour;
     qreal y = 0;
   };

@@ -112,7 +112,16 @@ void CardFace::setTextWidth(qreal value) {
 void CardFace::componentComplete() {
   QQuickItem::componentComplete();
   captionStale();
+  // Laid out at once: the card's height is known as it is made.
+  laidOutCaption();
+  Q_EMIT laidOut();
   refresh();
+}
+
+void CardFace::updatePolish() {
+  if (!captionStale_) return;
+  laidOutCaption();
+  Q_EMIT laidOut();
 }
 
 void CardFace::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -128,10 +137,18 @@ void CardFace::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
 void CardFace::captionStale() {
   Q_EMIT captionChanged();
   if (!isComponentComplete()) return;
-  const qreal lineWidth = textWidth_ >= 0 ? std::min(textWidth_, width()) : width();
-  caption_.layOut(title_, detail_, style_, lineWidth);
-  Q_EMIT laidOut();
+  captionStale_ = true;
+  polish();
   pictureStale();
+}
+
+const CardCaption& CardFace::laidOutCaption() const {
+  if (captionStale_ && isComponentComplete()) {
+    const qreal lineWidth = textWidth_ >= 0 ? std::min(textWidth_, width()) : width();
+    caption_.layOut(title_, detail_, style_, lineWidth);
+    captionStale_ = false;
+  }
+  return caption_;
 }
 
 void CardFace::pictureStale() {
@@ -182,8 +199,9 @@ QImage CardFace::blockPicture(qreal ratio) const {
 
 QImage CardFace::compose(qreal ratio) const {
   const qreal captionTop = height() + captionGap_;
+  const CardCaption& caption = laidOutCaption();
   const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
-                     static_cast<int>(std::ceil((captionTop + caption_.height()) * ratio)));
+                     static_cast<int>(std::ceil((captionTop + caption.height()) * ratio)));
   if (pixels.isEmpty()) return {};
   QImage image(pixels, surround_.alpha() == 255 ? QImage::Format_RGB32
                                                 : QImage::Format_ARGB32_Premultiplied);
@@ -208,14 +226,14 @@ QImage CardFace::compose(qreal ratio) const {
         symbolPicture(symbol_, static_cast<int>(std::ceil(symbolSize_ * ratio)));
     const QSizeF frame = symbolFrame_.isValid() ? symbolFrame_ : QSizeF(symbolSize_, symbolSize_);
     const QPointF centre(width() - frame.width() / 2,
-                         captionTop + std::max(frame.height(), caption_.height()) -
+                         captionTop + std::max(frame.height(), caption.height()) -
                              frame.height() / 2);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(centre.x() - symbolSize_ / 2, centre.y() - symbolSize_ / 2,
                              symbolSize_, symbolSize_),
                       symbol);
   }
-  caption_.paint(&painter, QPointF(0, captionTop));
+  caption.paint(&painter, QPointF(0, captionTop));
   return image;
 }
 

@@ -99,8 +99,8 @@ class CardFace : public QQuickItem {
   void setSymbolSize(qreal value);
   QSizeF symbolFrame() const { return symbolFrame_; }
   void setSymbolFrame(const QSizeF& value);
-  qreal captionHeight() const { return caption_.height(); }
-  int titleLineCount() const { return caption_.titleLineCount(); }
+  qreal captionHeight() const { return laidOutCaption().height(); }
+  int titleLineCount() const { return laidOutCaption().titleLineCount(); }
 
   // The card's picture at `ratio` device pixels per point: the block, the gap and the caption.
   QImage compose(qreal ratio) const;
@@ -116,14 +116,17 @@ class CardFace : public QQuickItem {
 
  protected:
   void componentComplete() override;
+  void updatePolish() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
  private:
   void refresh();
   void show(const QImage& picture);
-  // Texts, fonts or width changed: a new layout; anything else drawn: a new picture.
+  // Texts, fonts or width changed: a new layout, once per frame however many of them change
+  // (a recycled card is given all of its texts at once); anything else drawn: a new picture.
   void captionStale();
+  const CardCaption& laidOutCaption() const;
   void pictureStale();
 
   QString url_;
@@ -140,7 +143,9 @@ class CardFace : public QQuickItem {
   QUrl symbol_;
   qreal symbolSize_ = 13;
   QSizeF symbolFrame_;
-  CardCaption caption_;
+  // Laid out when first read after a change; laidOut() is emitted from the polish.
+  mutable CardCaption caption_;
+  mutable bool captionStale_ = true;
   ArtworkRequest request_;
   QImage picture_;
   bool stale_ = true;

@@ -251,6 +251,14 @@ TEST_F(BrowseComponentsTest, ItemMenusListTheThreeActions) {
   EXPECT_NE(find("favoriteEntry"), nullptr);
   QTest::keyClick(window_, Qt::Key_Escape);
   settle(80);
+
+  // A card handed on to another item (as a scrolling grid does) closes the menu it had open.
+  QTest::mouseClick(window_, Qt::RightButton, {}, centre(find("plain")));
+  settle(80);
+  ASSERT_NE(find("İzle"), nullptr);
+  find("plain")->setProperty("soundKey", "m9");
+  settle(300);
+  EXPECT_EQ(find("İzle"), nullptr);
 }
 
 TEST_F(BrowseComponentsTest, ChannelRowsHighlightAndAskTheSoundOnHoverAndFocus) {
