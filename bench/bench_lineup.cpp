@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "bench/support/lineup_generator.h"
@@ -39,6 +40,13 @@ const Catalog& lineupCatalog() {
 const MetadataCache& cache() {
   static const MetadataCache instance(std::filesystem::temp_directory_path() /
                                       ("velmora-bench-lineup-" + std::to_string(::getpid())));
+  // Removed on every way out: a filtered run ends early, where a figure it did not run is asked.
+  static const bool removedAtExit = std::atexit([] {
+    LiveLineup::waitForMemoWrites();
+    std::error_code ignored;
+    std::filesystem::remove_all(instance.root(), ignored);
+  }) == 0;
+  (void)removedAtExit;
   return instance;
 }
 
@@ -58,8 +66,9 @@ void lineupCold(benchmark::State& state) {
     LiveLineup::forgetAnalyses();
     state.ResumeTiming();
     const double start = bench::ProcessCPU::now();
+    const double wallStart = bench::ProcessCPU::wallNow();
     benchmark::DoNotOptimize(LiveLineup::project(lineupCatalog(), {}, {}));
-    coldCPU.add(start);
+    coldCPU.add(start, wallStart);
   }
 }
 
@@ -139,10 +148,10 @@ int main(int argc, char** argv) {
     bench::printFigure({name, times.seconds(name) * 1e3, "ms"}, baseline);
   }
   bench::printFigure({"lineup-cold-cpu", coldCPU.millisecondsPerCall(), "ms on all threads"});
+  bench::printFigure({"lineup-cold-cores", coldCPU.cores(), "cores busy (CPU over wall time)"});
   bench::printFigure({"describe-count-restart", static_cast<double>(restartAnalyses), "names"});
   bench::printFigure({"describe-count-warm", static_cast<double>(warmAnalyses), "names"});
   bench::printFigure({"hostile-names", times.seconds("hostile-names") * 1e3, "ms"});
   bench::printFigure({"hostile-slowest-name", slowestHostileName() * 1e3, "ms"});
-  std::filesystem::remove_all(cache().root());
   return 0;
 }

@@ -45,18 +45,19 @@ struct Replies {
 };
 
 // Bodies arrive from the HTTP client with spare capacity for the parser's read-ahead.
-std::string padded(std::string body) {
+void pad(std::string& body) {
   body.reserve(body.size() + velmora::kReadSpareCapacity);
-  return body;
 }
 
 const Replies& replies() {
   static const Replies r = [] {
-    Replies made{padded(velmora::bench::generateLiveStreamsReply(kStreams, kSeed)),
-                 padded(velmora::bench::generateLiveCategoriesReply(420, kSeed)),
+    Replies made{velmora::bench::generateLiveStreamsReply(kStreams, kSeed),
+                 velmora::bench::generateLiveCategoriesReply(420, kSeed),
                  velmora::bench::generateBuiltInFilmsReply(kStreams, kSeed)};
-    made.films.streams = padded(std::move(made.films.streams));
-    made.films.categories = padded(std::move(made.films.categories));
+    for (std::string* body :
+         {&made.live, &made.liveCategories, &made.films.streams, &made.films.categories}) {
+      pad(*body);
+    }
     return made;
   }();
   return r;
@@ -98,8 +99,9 @@ velmora::bench::ProcessCPU filmsCPU;
 void readFilmsBenchmark(benchmark::State& state) {
   timedRead(state, [] {
     const double start = velmora::bench::ProcessCPU::now();
+    const double wallStart = velmora::bench::ProcessCPU::wallNow();
     Catalog catalog = readFilms(replies());
-    filmsCPU.add(start);
+    filmsCPU.add(start, wallStart);
     return catalog;
   });
 }
@@ -228,6 +230,8 @@ int main(int argc, char** argv) {
       Figure{"simdjson-parse", times.seconds("simdjson-parse-films") * 1e3, "ms"});
   velmora::bench::printFigure(
       {"read-films-builtin-cpu", filmsCPU.millisecondsPerCall(), "ms on all threads"});
+  velmora::bench::printFigure(
+      {"read-films-builtin-cores", filmsCPU.cores(), "cores busy (CPU over wall time)"});
   if (livePeak) {
     velmora::bench::printFigure(
         {"read-peak-memory", *livePeak / static_cast<double>(r.live.size()), "x reply size"});

@@ -10,9 +10,27 @@ double ProcessCPU::now() noexcept {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
+double ProcessCPU::wallNow() noexcept {
+  timespec time{};
+  clock_gettime(CLOCK_MONOTONIC, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
 void ProcessCPU::add(double start) noexcept {
   seconds_ += now() - start;
   ++calls_;
+}
+
+void ProcessCPU::add(double start, double wallStart) noexcept {
+  const double cpu = now() - start;
+  wallSeconds_ += wallNow() - wallStart;
+  timedSeconds_ += cpu;
+  seconds_ += cpu;
+  ++calls_;
+}
+
+double ProcessCPU::cores() const noexcept {
+  return wallSeconds_ <= 0 ? 0 : timedSeconds_ / wallSeconds_;
 }
 
 double ProcessCPU::millisecondsPerCall() const noexcept {

@@ -86,6 +86,33 @@ const CategoryVerdicts& lastVerdictsOf(std::string_view category) {
   return last;
 }
 
+// The verdicts of countryID that read the category alone, kept for the last category a thread
+// met, as above.
+struct CategoryRegion {
+  std::optional<std::string_view> region;  // "arabic", "kurdish" or "latam"
+  bool turkish = false;
+};
+
+const CategoryRegion& lastRegionOf(std::string_view category) {
+  thread_local std::string lastCategory;
+  thread_local CategoryRegion last;
+  thread_local bool known = false;
+  if (!known || lastCategory != category) {
+    last = CategoryRegion{};
+    if (search(p::arabicCategory, category)) {
+      last.region = "arabic";
+    } else if (search(p::kurdishCategory, category)) {
+      last.region = "kurdish";
+    } else if (search(p::latamCategory, category)) {
+      last.region = "latam";
+    }
+    last.turkish = search(p::turkishCategory, category);
+    lastCategory.assign(category);
+    known = true;
+  }
+  return last;
+}
+
 // foldedText of the last category name a thread met.
 const std::string& foldedCategory(const std::string& categoryName) {
   thread_local std::string lastName;
@@ -126,11 +153,10 @@ std::string countryID(const std::optional<std::string>& country, std::string_vie
       if (id == candidate) return candidate;
     }
   }
-  if (search(p::arabicCategory, category)) return "arabic";
-  if (search(p::kurdishCategory, category)) return "kurdish";
-  if (search(p::latamCategory, category)) return "latam";
+  const CategoryRegion& region = lastRegionOf(category);
+  if (region.region) return std::string(*region.region);
   if (country) return "other";
-  if (search(p::turkishCategory, category)) return "tr";
+  if (region.turkish) return "tr";
   // Root lower-casing: "I" becomes "i", as in the prefixes the rule lists. The title is read in
   // NFC, so that each spelling of it gives the same answer.
   icu::UnicodeString title;

@@ -5,6 +5,7 @@
 
 #include "core/lineup/character_class_scan.h"
 #include "core/lineup/country_prefix_scan.h"
+#include "core/lineup/line_break_scan.h"
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
 #include "core/lineup/live_lineup.h"
@@ -32,6 +33,13 @@ std::string replaceIfPossible(bool possible, std::string_view pattern, const std
 std::string withoutTechnicalTags(const std::string& text) {
   if (std::optional<std::string> scanned = detail::replacedTechnicalTags(text)) return *scanned;
   return replaceAll(p::technicalTag, text, " ");
+}
+
+// `patterns::lineBreakOrControl` replaced by a blank: scanned by bytes where the scan can answer.
+std::string withoutLineBreaks(const std::string& text) {
+  if (!p::mayHoldLineBreakOrControl(text)) return text;
+  if (std::optional<std::string> scanned = detail::replacedLineBreaks(text)) return *scanned;
+  return replaceAll(p::lineBreakOrControl, text, " ");
 }
 
 // A character-class pattern replaced by blanks: by code point where the scan can answer.
@@ -185,8 +193,8 @@ bool isBracketTag(std::string_view text) {
   if (p::mayHoldLowBitrate(t) && search(p::lowBitrate, t)) return true;
   std::string u = withoutTechnicalTags(t);
   u = replaceIfPossible(p::mayHoldTwentyFour(u), p::sevenTwentyFourMarker, u, " ");
-  u = replaceAll(p::separatorRun, u, "");
-  return u.empty();
+  if (const std::optional<bool> only = p::onlySeparators(u)) return *only;
+  return replaceAll(p::separatorRun, u, "").empty();
 }
 
 Description describe(const CatalogItem& item) {
@@ -194,8 +202,7 @@ Description describe(const CatalogItem& item) {
 
   // Steps on the raw name: control characters, a leading provider tag, glued markers.
   std::string text = foldSmallCapitals(rawName);
-  text =
-      trim(replaceIfPossible(p::mayHoldLineBreakOrControl(text), p::lineBreakOrControl, text, " "));
+  text = trim(withoutLineBreaks(text));
   text = replaceIfPossible(p::mayHoldFuboTag(text), p::leadingFuboTag, text, "");
   if (p::mayHoldTwentyFour(text)) {
     text = replaceAll(p::qualityGluedTo724, text, "$1 ");
@@ -233,7 +240,7 @@ Description describe(const CatalogItem& item) {
   // The display name.
   std::string w = removeBracketTags(prefix.rest);
   // The anchored patterns below begin with a letter ("VIP", "bein", "s sport", "exxen").
-  w = replaceIfPossible(p::mayStartWithoutCase(w, "v"), p::vipBeforeBrand, w, "");
+  w = replaceIfPossible(p::mayHoldVipBeforeBrand(w), p::vipBeforeBrand, w, "");
   const bool brand4K = p::mayHoldBrand4K(w) && search(p::brand4K, w);
   w = replaceIfPossible(p::mayHoldEventOnly(w), p::eventOnlyLoose, w, " ");
   w = replaceIfPossible(p::mayHoldLowBitrate(w), p::lowBitrate, w, " ");
@@ -244,12 +251,12 @@ Description describe(const CatalogItem& item) {
   } else {
     w = collapse(replaceAll(p::edgeSeparators, w, ""));
   }
-  w = replaceIfPossible(p::mayStartWithoutCase(w, "b"), p::beinSportPrefix, w, "BEIN Sport ");
-  w = replaceIfPossible(p::mayStartWithoutCase(w, "s"), p::sSportPrefix, w, "S Sport ");
+  w = replaceIfPossible(p::mayHoldBeinSportPrefix(w), p::beinSportPrefix, w, "BEIN Sport ");
+  w = replaceIfPossible(p::mayHoldSSportPrefix(w), p::sSportPrefix, w, "S Sport ");
 
   std::string d = w;
   if (auto brand = tables::brandDisplayName(foldedKey(foldSmallCapitals(w)))) d = *brand;
-  if (auto number = p::mayStartWithoutCase(d, "e") ? capture(p::exxenNumber, d, 1) : std::nullopt;
+  if (auto number = p::mayHoldExxenNumber(d) ? capture(p::exxenNumber, d, 1) : std::nullopt;
       number && !number->empty() && search(p::sportWord, foldedText(item.categoryName))) {
     d = "EXXEN Sport " + *number;
   }

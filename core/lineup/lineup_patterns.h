@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/lineup/folded_needles.h"
 #include "core/text/icu_support.h"
 #include "core/text/unicode.h"
 
@@ -38,11 +39,12 @@ inline bool mayHoldTwentyFour(std::string_view text) {
   return text.find("24") != std::string_view::npos;
 }
 
-// For patterns that ignore case: only ASCII text can be refused, since ignoring case "k" and
-// "s" also match the Kelvin sign and the long s, and a ligature matches its letters.
+// For patterns that ignore case, on any text: non-ASCII text is read as detail::mayHoldFolded
+// reads it (ignoring case "k" and "s" also match the Kelvin sign and the long s, and a ligature
+// matches its letters, so those are never refused).
 inline bool mayHoldWithoutCase(std::string_view text,
                                std::initializer_list<std::string_view> needles) {
-  return !text::isASCII(text) || containsWithoutCase(text, needles);
+  return detail::mayHoldFolded(text, needles);
 }
 
 // For patterns that keep case: ASCII needles found by bytes, exact on any UTF-8 text.
@@ -54,13 +56,9 @@ inline bool containsAny(std::string_view text, std::initializer_list<std::string
 }
 
 // For a pattern anchored at the start by one of `letters` (lower-case ASCII, case ignored):
-// an ASCII first character decides; any other may fold onto one of them.
+// the first character decides, read as detail::mayStartFolded reads it.
 inline bool mayStartWithoutCase(std::string_view text, std::string_view letters) {
-  if (text.empty()) return false;
-  const char c = text.front();
-  if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return letters.find(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c) !=
-         std::string_view::npos;
+  return detail::mayStartFolded(text, letters);
 }
 
 // Cleaning of a name.
@@ -78,9 +76,9 @@ inline bool mayHoldLineBreakOrControl(std::string_view text) {
   return false;
 }
 inline constexpr std::string_view leadingFuboTag = R"re((?i)^\s*\[\s*fubotv\s*\]\s*)re";
-// "[" has no case forms.
+// "[" has no case forms; every match holds it and "fubotv".
 inline bool mayHoldFuboTag(std::string_view text) {
-  return text.find('[') != std::string_view::npos;
+  return text.find('[') != std::string_view::npos && mayHoldWithoutCase(text, {"fubotv"});
 }
 inline constexpr std::string_view qualityGluedTo724 =
     R"re((?i)\b(fhd|uhd|hevc|hd|sd)(?=7\s*/\s*24))re";
@@ -142,6 +140,21 @@ inline bool mayBeProviderTag(std::string_view text) {
 }
 inline constexpr std::string_view sevenTwentyFourMarker = R"re(\b7\s*[/x]\s*24(?:\s+canli)?\b)re";
 inline constexpr std::string_view separatorRun = R"re([\s.,:;_\-/]+)re";
+// Whether replacing `separatorRun` by nothing leaves nothing, that is every character is in its
+// class. Any other ASCII character but the vertical tab stays, so it answers false; else, on
+// ASCII text without a vertical tab (where "\s" is tab, line feed, form feed, carriage return
+// and space), true; nothing otherwise.
+inline std::optional<bool> onlySeparators(std::string_view text) {
+  bool decided = true;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\v') {
+      decided = false;
+    } else if (std::string_view("\t\n\f\r .,:;_-/").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return decided ? std::optional<bool>(true) : std::nullopt;
+}
 
 // Removal of tags from the working name.
 inline constexpr std::string_view vipBeforeBrand =
@@ -184,6 +197,20 @@ inline constexpr std::string_view beinSportPrefix =
     R"re((?i)^be[iıİ]n\s*sports?\s*(?=\d|MAX\b|PLUS\b|$))re";
 inline constexpr std::string_view sSportPrefix = R"re((?i)^s\s*sport\s*(?=\d|MAX\b|PLUS\b|$))re";
 inline constexpr std::string_view exxenNumber = R"re((?i)^exxen\s*(?:sport\s*)?(\d+))re";
+// Each of the four brand patterns begins with its own letter, and every match holds "sport" or
+// "exxen" ("vip" before one of the others).
+inline bool mayHoldVipBeforeBrand(std::string_view text) {
+  return mayStartWithoutCase(text, "v") && mayHoldWithoutCase(text, {"sport", "exxen"});
+}
+inline bool mayHoldBeinSportPrefix(std::string_view text) {
+  return mayStartWithoutCase(text, "b") && mayHoldWithoutCase(text, {"sport"});
+}
+inline bool mayHoldSSportPrefix(std::string_view text) {
+  return mayStartWithoutCase(text, "s") && mayHoldWithoutCase(text, {"sport"});
+}
+inline bool mayHoldExxenNumber(std::string_view text) {
+  return mayStartWithoutCase(text, "e") && mayHoldWithoutCase(text, {"exxen"});
+}
 inline constexpr std::string_view sportWord = R"re(\b(?:spor|sport|sports)\b)re";
 inline constexpr std::string_view keyTextStrip = R"re([^\p{L}\p{N}+\s])re";
 // Both character-class patterns are read by code point: detail::replacedOutsideClass.

@@ -198,7 +198,7 @@ std::optional<Identity> identity(std::string_view title, std::string_view id,
 std::optional<Identity> identity(std::string_view title, std::string_view id,
                                  std::string_view artworkURL, std::int64_t releaseYear,
                                  const IdentityFields& fields) {
-  const std::string folded = foldText(title);
+  std::string folded = foldText(title);
 
   std::vector<std::string> tags;
   for (const JSONField& value : fields.audio) {
@@ -233,7 +233,7 @@ std::optional<Identity> identity(std::string_view title, std::string_view id,
     if (endsWith(end, "]") || endsWith(end, "dublaj")) {
       stripped = regexReplaceAll(folded, kReleaseTags, "");
     } else {
-      stripped = folded;
+      stripped = std::move(folded);  // not read again
     }
   }
   std::int64_t year = releaseYear;
@@ -256,7 +256,9 @@ std::optional<Identity> identity(std::string_view title, std::string_view id,
 
   std::string fallback;
   if (year > 0 && !key.empty()) {
-    fallback = "year:" + std::to_string(year) + ":" + key;
+    const std::string digits = std::to_string(year);
+    fallback.reserve(6 + digits.size() + key.size());
+    fallback.append("year:").append(digits).append(":").append(key);
   } else if (!artworkURL.empty() && !key.empty()) {
     fallback.append("poster:").append(artworkURL).append(":").append(key);
   } else {

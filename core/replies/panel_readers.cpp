@@ -281,27 +281,46 @@ std::optional<double> wholeNumber(std::string_view text) {
 // that the character count cannot exceed the maximum. Anything else goes to displayText.
 }  // namespace
 
-std::string detail::panelDisplayText(const JSONField& value, std::size_t maximum) {
+void detail::assignPanelDisplayText(std::string& out, const JSONField& value,
+                                    std::size_t maximum) {
   const auto text = jsonString(value);
-  if (!text || text->size() > maximum) return displayText(value, maximum);
+  if (!text || text->size() > maximum) {
+    out = displayText(value, maximum);
+    return;
+  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
   const std::size_t size = text->size();
-  if (size == 0) return {};
-  if (bytes[0] == ' ' || bytes[size - 1] == ' ') return displayText(value, maximum);
+  if (size == 0) {
+    out.clear();
+    return;
+  }
+  if (bytes[0] == ' ' || bytes[size - 1] == ' ') {
+    out = displayText(value, maximum);
+    return;
+  }
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char c = bytes[i];
-    if (c < 0x20 || c == 0x7F) return displayText(value, maximum);
-    if (c == ' ' && i + 1 < size && bytes[i + 1] == ' ') return displayText(value, maximum);
+    if (c < 0x20 || c == 0x7F || (c == ' ' && i + 1 < size && bytes[i + 1] == ' ')) {
+      out = displayText(value, maximum);
+      return;
+    }
     if (c < 0x80) continue;
     // Lead bytes of C1 controls, U+00A0 and the other non-ASCII white space (U+1680,
     // U+2000-U+205F, U+3000) send the text the long way.
     const unsigned char next = i + 1 < size ? bytes[i + 1] : 0;
     if ((c == 0xC2 && next <= 0xA0) || (c == 0xE1 && next == 0x9A) ||
         (c == 0xE2 && (next == 0x80 || next == 0x81)) || (c == 0xE3 && next == 0x80)) {
-      return displayText(value, maximum);
+      out = displayText(value, maximum);
+      return;
     }
   }
-  return std::string(*text);
+  out.assign(*text);  // into the buffer `out` already has
+}
+
+std::string detail::panelDisplayText(const JSONField& value, std::size_t maximum) {
+  std::string out;
+  assignPanelDisplayText(out, value, maximum);
+  return out;
 }
 
 namespace {
@@ -569,7 +588,8 @@ struct Head {
 bool readHead(const Reading& r, const StreamFields& f, Head& head) {
   head.id = panelIdentifier(f.id);
   if (head.id.empty()) return false;
-  head.name = detail::panelDisplayText(f.name, 512);
+  // A reader that keeps one head for many streams keeps the name's buffer too.
+  detail::assignPanelDisplayText(head.name, f.name, 512);
   if (head.name.empty()) return false;
   if (isInlineImage(head.name) || isBase64Like(head.name)) return false;
 

@@ -74,6 +74,9 @@ Catalog parseStreamsInFull(MediaKind kind, std::span<const simdjson::dom::object
 // displayText(value, maximum), taking a shortcut for texts that need no cleaning.
 std::string panelDisplayText(const std::optional<simdjson::dom::element>& value,
                              std::size_t maximum);
+// The same into `out`, whose buffer a clean text reuses.
+void assignPanelDisplayText(std::string& out, const std::optional<simdjson::dom::element>& value,
+                            std::size_t maximum);
 // httpsURLString(value), taking a shortcut for plain https URLs.
 std::string panelArtworkURL(const std::optional<simdjson::dom::element>& value);
 // Whether `text` is a plain https URL: one that panelArtworkURL gives back unchanged.

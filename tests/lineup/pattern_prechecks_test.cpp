@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/lineup/line_break_scan.h"
 #include "core/lineup/lineup_patterns.h"
 #include "core/lineup/lineup_regex.h"
 #include "core/text/regex_cache.h"
@@ -148,12 +150,20 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       {"bein", startsWith("b"), {patterns::beinSportPrefix}},
       {"s sport", startsWith("s"), {patterns::sSportPrefix}},
       {"exxen", startsWith("e"), {patterns::exxenNumber}},
+      {"vip and brand", patterns::mayHoldVipBeforeBrand, {patterns::vipBeforeBrand}},
+      {"bein sport", patterns::mayHoldBeinSportPrefix, {patterns::beinSportPrefix}},
+      {"s sport word", patterns::mayHoldSSportPrefix, {patterns::sSportPrefix}},
+      {"exxen word", patterns::mayHoldExxenNumber, {patterns::exxenNumber}},
   };
   const std::vector<std::string> shared = {
       " ", "  ", "\t", "\n", "\v",   "\x01",   "\x7f", "\u0085", "\u00a0", "\u2028", "<",
       ">", "/",  "[",  "]",  "|",    ":",      "-",    "•",      "·",      "_",      ".",
       "+", "a",  "Z",  "0",  "7/24", "\u212A", "ſ",    "ﬀ",      "ı",      "İ",      "ç",
-      "Ç", "ü",  "ş",  "é",  "😀",    "\xff",   "Ş",    "ma",     "c",      "ç",      "4"};
+      "Ç", "ü",  "ş",  "é",  "😀",    "\xff",   "Ş",    "ma",     "c",      "ç",      "4",
+      // The other scalars whose case folding holds ASCII letters, Turkish words as the
+      // patterns spell them, and letters of other scripts that fold onto nothing ASCII.
+      "ß", "ẞ", "ŉ", "ǰ", "ẗ", "ẚ", "ﬁ", "ﬅ", "Ü", "Ö", "ğ", "Ğ", "düşük", "DÜŞÜK", "maç", "MAÇ",
+      "yayın", "YAYIN", "beİn", "bıin", "İst", "ı̇", "д", "κ", "К", "ع"};
   std::mt19937_64 random(23);
   for (const PreCheck& check : checks) {
     std::vector<std::string> pieces = shared;
@@ -170,6 +180,50 @@ TEST(LineupPatternPrechecks, ChecksBesideThePatternsNeverRefuseAMatch) {
       return text;
     });
   }
+}
+
+// The byte answer for the separator removal agrees with the engine wherever it gives one.
+TEST(LineupPatternPrechecks, SeparatorCheckAgreesWithTheSeparatorPattern) {
+  const std::vector<std::string> pieces = {
+      ".", ",", ":", ";", "_", "-", "/",  " ",      "\t",     "\n",     "\v",     "\f", "\r",
+      "|", "a", "0", "•", "ü", "\x1c", std::string(1, '\0'), "\u0085", "\u00a0", "\u2028", "\xff"};
+  std::mt19937_64 random(29);
+  int decided = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const std::size_t length = random() % 6;
+    for (std::size_t i = 0; i < length; ++i) text += pieces[random() % (i % 2 ? 13 : pieces.size())];
+    const std::optional<bool> only = patterns::onlySeparators(text);
+    if (!only) continue;
+    ++decided;
+    ASSERT_EQ(*only, detail::replaceAll(patterns::separatorRun, text, "").empty())
+        << "[" << text << "]";
+  }
+  EXPECT_GT(decided, 1000);
+}
+
+// The byte scan of line-break tags and controls replaces what the engine replaces, wherever it
+// answers: tags in every case and spacing, lone pieces of them, C0 and C1 controls, blanks
+// ASCII and not.
+TEST(LineupPatternPrechecks, LineBreakScanReplacesWhatTheEngineReplaces) {
+  const std::vector<std::string> pieces = {
+      "<",      "br",     "BR",     "bR",     "<br",     "<BR",     "/",        ">",     "<br>",
+      "<br/>",  "<BR />", " ",      "\t",     "\n",      "\r",      "\f",       "\v",    "\x01",
+      "\x1f",   "\x7f",   "\u0080", "\u0085", "\u009f",  "\u00a0", "\u2028",   "a",     "ü",
+      "\xff",   "\xc2",   "TRT",    "b",      "r",       "\u212A", std::string(1, '\0')};
+  std::mt19937_64 random(31);
+  int decided = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const std::size_t length = random() % 8;
+    for (std::size_t i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    const std::optional<std::string> scanned = detail::replacedLineBreaks(text);
+    if (!scanned) continue;
+    ++decided;
+    ASSERT_EQ(*scanned, detail::replaceAll(patterns::lineBreakOrControl, text, " "))
+        << "[" << text << "]";
+  }
+  EXPECT_GT(decided, 1000);
 }
 
 }  // namespace

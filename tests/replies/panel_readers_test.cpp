@@ -481,12 +481,19 @@ TEST(ParseStreamsTest, NameShortcutAgreesWithDisplayText) {
     for (std::size_t maximum : {std::size_t{3}, std::size_t{10}, std::size_t{512}}) {
       EXPECT_EQ(detail::panelDisplayText(value, maximum), displayText(value, maximum))
           << text << " " << maximum;
+      // Into a buffer that holds an earlier, longer text: nothing of it may remain.
+      std::string reused = "an earlier name, longer than any of these";
+      detail::assignPanelDisplayText(reused, value, maximum);
+      EXPECT_EQ(reused, displayText(value, maximum)) << text << " " << maximum;
     }
   }
   const JSONObjectReply other = jsonObject(R"({"n":5,"z":null})");
   EXPECT_EQ(detail::panelDisplayText(field(other.object, "n"), 10), "");
   EXPECT_EQ(detail::panelDisplayText(field(other.object, "z"), 10), "");
   EXPECT_EQ(detail::panelDisplayText(std::nullopt, 10), "");
+  std::string reused = "earlier";
+  detail::assignPanelDisplayText(reused, field(other.object, "n"), 10);
+  EXPECT_EQ(reused, "");
 }
 
 // ---------------------------------------------------------------------------------------------
