@@ -214,7 +214,13 @@ Presentation presentation(std::optional<MediaKind> kind, const std::vector<Catal
 }
 
 std::vector<CatalogItem> homeChannels(const std::vector<CatalogItem>& items) {
-  return firstChannels(liveInLineupOrder(items));
+  // Only the first channels are ordered and copied, not the whole line-up.
+  std::vector<const CatalogItem*> live;
+  live.reserve(items.size());
+  for (const CatalogItem& item : items) {
+    if (item.kind == MediaKind::live) live.push_back(&item);
+  }
+  return LiveLineup::leading(live, homeLiveCount);
 }
 
 Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
