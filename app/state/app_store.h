@@ -611,6 +611,8 @@ class AppStore final : public QObject {
   // The presentation of `route`: the route on screen (`shown`), or one prepared ahead.
   QCoro::Task<void> presentationFor(AppRoute route, bool shown, std::stop_token stop);
   void prepareAhead(AppRoute route);
+  // Prepares ahead the routes whose catalogues came while the route shown still loaded.
+  void prepareWaitingAhead();
   // Keeps a combined list a worker built, when the catalogues are still those it was made of.
   void adoptCombined(const ItemsSource& source, const SharedItems& built);
 
@@ -698,6 +700,7 @@ class AppStore final : public QObject {
   SharedTask<void> searchTask_;
   std::map<AppRoute, SharedTask<void>> aheadTasks_;
   std::map<AppRoute, std::pair<UUID, std::string>> aheadInputs_;  // revision and category
+  std::set<AppRoute> aheadWaiting_;  // to prepare once the route shown has its catalogues
   std::optional<CategorySearchRequest> searchKey_;
 
   // Browse list models (children of the store) and what they show.

@@ -290,6 +290,11 @@ void AppStore::prepareAhead(AppRoute route) {
   });
 }
 
+void AppStore::prepareWaitingAhead() {
+  if (aheadWaiting_.empty() || routeLoading()) return;
+  for (const AppRoute route : std::exchange(aheadWaiting_, {})) prepareAhead(route);
+}
+
 // --- Keyed tasks -----------------------------------------------------------------------------
 
 void AppStore::updateBrowseTasks() {
@@ -343,6 +348,7 @@ void AppStore::resetBrowse() {
   for (const auto& [route, task] : aheadTasks_) task.cancel();
   aheadTasks_.clear();
   aheadInputs_.clear();
+  aheadWaiting_.clear();
   presentationKey_.reset();
   searchKey_.reset();
   if (had) {

@@ -3,7 +3,9 @@
 // Tokens: every per-kind load carries the load token (the generation when its run began) and
 // publishes only while it is unchanged; the library and the shelf also check the viewer
 // revision, and the shelf its own request token, so only the newest request publishes.
+#include <array>
 #include <utility>
+#include <vector>
 
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
@@ -26,6 +28,17 @@ AppRoute routeOfKind(MediaKind kind) {
     case MediaKind::episode: break;
   }
   return AppRoute::home;  // episodes are never loaded as a catalogue
+}
+
+// The kinds in the order their loads start: the route's own kind first. The home page needs
+// all three and waits for the channels longest (their indexing follows the read), so they
+// lead there.
+std::array<MediaKind, 3> loadOrder(AppRoute route) {
+  switch (route) {
+    case AppRoute::movies: return {MediaKind::movie, MediaKind::live, MediaKind::series};
+    case AppRoute::series: return {MediaKind::series, MediaKind::live, MediaKind::movie};
+    default: return {MediaKind::live, MediaKind::movie, MediaKind::series};
+  }
 }
 
 }  // namespace
@@ -182,6 +195,7 @@ void AppStore::select(AppRoute route) {
   inspection_ = UUID::random();
   setError(std::nullopt);
   updateBrowseTasks();
+  prepareWaitingAhead();
 }
 
 // --- Loading everything ----------------------------------------------------------------------
@@ -197,15 +211,15 @@ QCoro::Task<void> AppStore::loadCatalogs(bool force, std::stop_token stop) {
   Q_EMIT loadingKindsChanged();
 
   // Five children at once (a task starts when it is made); each publishes as soon as its own
-  // work is done, and the run ends when all did.
-  auto movies = loadCatalog(self, MediaKind::movie, force, loadToken, epoch, stop);
-  auto series = loadCatalog(self, MediaKind::series, force, loadToken, epoch, stop);
-  auto live = loadCatalog(self, MediaKind::live, force, loadToken, epoch, stop);
+  // work is done, and the run ends when all did. The catalogues the route shown needs are
+  // asked for first, so their reads lead the repository's and the workers' queues.
+  std::vector<QCoro::Task<void>> catalogs;
+  for (const MediaKind kind : loadOrder(route_)) {
+    catalogs.push_back(loadCatalog(self, kind, force, loadToken, epoch, stop));
+  }
   auto library = libraryChild(self, force, stop);
   auto recent = recentChild(self, stop);
-  co_await movies;
-  co_await series;
-  co_await live;
+  for (QCoro::Task<void>& catalog : catalogs) co_await catalog;
   co_await library;
   co_await recent;
 }
@@ -245,21 +259,15 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
     if (kind == MediaKind::live) {
       // Indexing tens of thousands of channels stays off the user-interface thread, and so does
       // ordering them for the home page, whose later rebuilds (as films and series come) then
-      // reuse the order. The two run side by side.
-      const SharedItems items(*catalog);
-      auto index = [items] { return ChannelDirectory(items.items()); };
-      auto order = [items] { return SharedItems(Discovery::homeChannels(items.items())); };
-      auto indexing = runOnWorker(std::move(index));
-      auto ordering = runOnWorker(std::move(order));
-      // Both are awaited whatever the first gives, so no job ends after its awaiter is gone.
-      std::exception_ptr indexFailure;
-      try {
-        directory = co_await indexing;
-      } catch (...) {
-        indexFailure = std::current_exception();
-      }
-      homeChannels = co_await ordering;
-      if (indexFailure) std::rethrow_exception(indexFailure);
+      // reuse the order. One job, the index first: it analyses every channel on all cores and
+      // leaves the analyses cached for the order, which would otherwise make them a second time.
+      auto index = [items = SharedItems(*catalog)] {
+        ChannelDirectory made(items.items());
+        return std::pair(std::move(made), SharedItems(Discovery::homeChannels(items.items())));
+      };
+      auto [indexed, ordered] = co_await runOnWorker(std::move(index));
+      directory = std::move(indexed);
+      homeChannels = std::move(ordered);
     }
   } catch (...) {
     failure = std::current_exception();
@@ -305,9 +313,11 @@ void AppStore::publishCatalog(MediaKind kind, Catalog catalog,
         {{"result_count", count}, {"content_type", std::string(rawValue(kind))}}, epoch);
   }
   updateBrowseTasks();
-  // A films or series tab not on screen is prepared at once, in parallel, so that moving to
-  // it finds its shelves ready.
-  prepareAhead(routeOfKind(kind));
+  // A films or series tab not on screen is prepared in parallel, so that moving to it finds
+  // its shelves ready; while the route shown still loads, once it has its catalogues, so that
+  // the builds do not take the cores its load needs.
+  aheadWaiting_.insert(routeOfKind(kind));
+  prepareWaitingAhead();
 }
 
 void AppStore::removeLoadingKind(MediaKind kind) {
@@ -317,6 +327,7 @@ void AppStore::removeLoadingKind(MediaKind kind) {
 void AppStore::catalogFailed(MediaKind kind, const std::exception_ptr& error) {
   removeLoadingKind(kind);
   if (loadingKinds_.empty()) setInitialLoading(false);
+  prepareWaitingAhead();
   // An older catalogue stays on screen without a word; a cancelled load says nothing either.
   if (catalogs_.contains(kind) || error_cases::isCancellation(error)) return;
   setError(userMessage(error));

@@ -278,6 +278,77 @@ TEST_F(BrowseStoreTest, TheKindTabsArePreparedAheadWhileHomeIsShown) {
   EXPECT_FALSE(store_->presentations().contains(AppRoute::live));
 }
 
+// A load asks first for what the route shown needs (on the home page the channels, whose
+// indexing takes longest), and prepares the other tabs only once the route shown has its
+// catalogues, so that their builds do not compete with its load.
+TEST_F(BrowseStoreTest, ALoadAsksForTheRouteShownFirstAndPreparesTheTabsAfterIt) {
+  std::vector<MediaKind> asked;
+  const auto answer = repository_->onCatalog;
+  repository_->onCatalog = [&asked, answer](MediaKind kind, bool force) {
+    asked.push_back(kind);
+    return answer(kind, force);
+  };
+  // The calls in the order they were made: the oldest waiting call is released each time.
+  const auto callOrder = [&] {
+    asked.clear();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(repository_->holds.release("catalog")) << i;
+      settle();
+    }
+    return asked;
+  };
+  const std::vector<std::pair<AppRoute, MediaKind>> cases = {{AppRoute::home, MediaKind::live},
+                                                             {AppRoute::live, MediaKind::live},
+                                                             {AppRoute::movies, MediaKind::movie},
+                                                             {AppRoute::series, MediaKind::series}};
+  for (const auto& [route, first] : cases) {
+    store_->select(route);
+    repository_->holds.hold("catalog");
+    store_->reloadCatalogs();
+    settle();
+    ASSERT_EQ(repository_->holds.waiting("catalog"), 3u) << rawValue(route);
+    const std::vector<MediaKind> order = callOrder();
+    ASSERT_EQ(order.size(), 3u) << rawValue(route);
+    EXPECT_EQ(order.front(), first) << rawValue(route);
+    repository_->holds.stopHolding("catalog");
+    ASSERT_TRUE(waitUntil([&] { return store_->loadingKinds().empty(); }));
+  }
+
+  // On the home page the films and series come before the channels: their tabs wait for them.
+  const auto revision = [&](AppRoute tab) { return store_->browseRevisions().at(tab); };
+  store_->select(AppRoute::home);
+  repository_->onCatalog = [answer](MediaKind kind, bool force) {
+    Catalog catalog = answer(kind, force);
+    std::vector<CatalogItem> items = catalog.items();
+    for (CatalogItem& item : items) item.title += " yeni";  // a new revision of every route
+    return Catalog(kind, std::move(items));
+  };
+  repository_->holds.hold("catalog");
+  store_->reloadCatalogs();
+  settle();
+  ASSERT_TRUE(repository_->holds.release("catalog", "movie"));
+  ASSERT_TRUE(repository_->holds.release("catalog", "series"));
+  ASSERT_TRUE(waitUntil([&] { return store_->loadingKinds().size() == 1; }));
+  settle();
+  for (const AppRoute tab : {AppRoute::movies, AppRoute::series}) {
+    const auto held = store_->presentations().find(tab);
+    ASSERT_NE(held, store_->presentations().end());
+    EXPECT_NE(held->second.revision, revision(tab)) << rawValue(tab);
+  }
+  ASSERT_TRUE(repository_->holds.release("catalog", "live"));
+  ASSERT_TRUE(waitUntil([&] {
+    for (const AppRoute tab : {AppRoute::movies, AppRoute::series}) {
+      const auto held = store_->presentations().find(tab);
+      if (held == store_->presentations().end() ||
+          held->second.revision != revision(tab)) {
+        return false;
+      }
+    }
+    return true;
+  }));
+  repository_->holds.releaseAll();
+}
+
 TEST_F(BrowseStoreTest, TheFavouritesPageHasAShelfPerKindAndNoHero) {
   repository_->onLibrary = [] {
     return PersonalLibrary{{makeKindItem("m1", MediaKind::movie), testing::makeEpisode("e1", "s1"),

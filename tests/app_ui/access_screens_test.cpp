@@ -13,18 +13,11 @@
 namespace velmora::testing {
 namespace {
 
-QCoro::Task<void> run(QCoro::Task<void> task) {
-  co_await task;
-}
-
 class AccessScreensTest : public MainWindowTest {
  protected:
   void SetUp() override {
     // A signed-out store with an answer for nothing, whatever an earlier test left.
-    if (store().hasSession() || store().needsAccountReload()) {
-      static_cast<void>(run(store().signOut()));
-      settle();
-    }
+    signOutStore();
     store().resetEmailFlow();
     FakeRepository& fake = repository();
     fake.calls.clear();

@@ -30,25 +30,17 @@ StripePlanCatalog catalogue(std::optional<StripePendingCheckout> pending) {
   return catalog;
 }
 
-QCoro::Task<void> run(QCoro::Task<void> task) { co_await task; }
-
 class PackagesSheetTest : public MainWindowTest {
  protected:
   // Signed out before and after: the store outlives the test.
-  void signOut() {
-    if (store().hasSession() || store().needsAccountReload()) {
-      static_cast<void>(run(store().signOut()));
-      settle();
-    }
-  }
   void SetUp() override {
-    signOut();
+    signOutStore();
     MainWindowTest::SetUp();
   }
   void TearDown() override {
     store().setShowPackages(false);
     settle();
-    signOut();
+    signOutStore();
     MainWindowTest::TearDown();
   }
 

@@ -45,7 +45,14 @@ QString textOf(QQuickItem* item) {
   return item != nullptr ? item->property("text").toString() : "?";
 }
 
-using RootViewTest = MainWindowTest;
+// Each test starts signed out on the home route, as a fresh start does.
+class RootViewTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    signOutStore(true);
+    MainWindowTest::SetUp();
+  }
+};
 
 TEST_F(RootViewTest, WithoutSessionShowsSignInWithTheLogoAndDisabledRouteCommands) {
   QQuickItem* signIn = item("routeView_login");

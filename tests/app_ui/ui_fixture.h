@@ -13,6 +13,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <QCoro/QCoroTask>
+
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/state/app_store.h"
@@ -56,6 +58,24 @@ class MainWindowTest : public ::testing::Test {
   }
 
   AppStore& store() { return *objects().store; }
+
+  // The store outlives every test: back to signed out, whatever an earlier test left. With
+  // `onHomeRoute` it is also on the home route, which a sign-out keeps as it was (the next
+  // sign-in starts there anyway) and only a session that may play can choose.
+  void signOutStore(bool onHomeRoute = false) {
+    if (onHomeRoute && store().route() != AppRoute::home) {
+      SessionState playable;
+      playable.account.id = "route-reset";
+      playable.account.canPlay = true;
+      playable.sourceScope = "route-reset:v1";
+      store().apply(playable);
+      store().select(AppRoute::home);
+    }
+    if (store().hasSession() || store().needsAccountReload()) {
+      static_cast<void>(awaitTask(store().signOut()));
+      settle();
+    }
+  }
 
   // One engine per process: singleton instances belong to the first engine that reads them.
   static QQmlApplicationEngine& engine() {
@@ -114,6 +134,10 @@ class MainWindowTest : public ::testing::Test {
   }
 
   QQuickWindow* window_ = nullptr;
+
+ private:
+  // Starts the task at once; it ends on the event loop.
+  static QCoro::Task<void> awaitTask(QCoro::Task<void> task) { co_await task; }
 };
 
 // What the tests share for the process and end once they have run, while the application
