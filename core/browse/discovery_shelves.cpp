@@ -214,7 +214,13 @@ Presentation presentation(std::optional<MediaKind> kind, const std::vector<Catal
 }
 
 std::vector<CatalogItem> homeChannels(const std::vector<CatalogItem>& items) {
-  return firstChannels(liveInLineupOrder(items));
+  // Only the first channels are ordered and copied, not the whole line-up.
+  std::vector<const CatalogItem*> live;
+  live.reserve(items.size());
+  for (const CatalogItem& item : items) {
+    if (item.kind == MediaKind::live) live.push_back(&item);
+  }
+  return LiveLineup::leading(live, homeLiveCount);
 }
 
 Presentation homePresentation(const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
@@ -265,25 +271,34 @@ std::optional<Shelf> makeShelf(std::string id, std::string title,
 
 std::string foldedWords(std::string_view utf8) {
   // Folded by hand for ASCII and the Turkish letters (see TurkishLetter), each of which folds
-  // alone to one ASCII letter; foldText (NFKC, case and diacritic folding, ı as i and lower
-  // case) for any other text.
-  std::string folded;
-  folded.reserve(utf8.size());
+  // alone to one ASCII letter, with the word runs joined and the ends trimmed in the same
+  // pass; foldText (NFKC, case and diacritic folding, ı as i and lower case) for any other text.
+  std::string words;
+  words.reserve(utf8.size());
+  bool gap = false;  // a separator since the last word byte
+  const auto add = [&](char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (gap && !words.empty()) words += ' ';
+      gap = false;
+      words += c;
+    } else {
+      gap = true;
+    }
+  };
   for (std::size_t i = 0; i < utf8.size();) {
     const char c = utf8[i];
     if (static_cast<unsigned char>(c) < 0x80) {
-      folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      add((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
       ++i;
     } else if (const detail::TurkishLetter* letter = detail::turkishLetterAt(utf8, i)) {
-      folded += letter->folded;
+      add(letter->folded);
       i += letter->utf8.size();
     } else {
-      folded = foldText(utf8);
-      break;
+      const std::string spaced = joinWordRuns(foldText(utf8));  // BrowsePatterns::wordBreak → " "
+      return std::string(text::trimmed(spaced));
     }
   }
-  const std::string spaced = joinWordRuns(folded);  // BrowsePatterns::wordBreak → " "
-  return std::string(text::trimmed(spaced));
+  return words;
 }
 
 std::map<std::string, std::vector<CatalogItem>> liveByCategory(

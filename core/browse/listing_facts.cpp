@@ -44,12 +44,17 @@ const WordAlternatives* scanOf(std::string_view pattern) {
   return nullptr;
 }
 
-bool matches(std::string_view folded, std::string_view pattern) {
+// `scan` is scanOf(pattern), looked up once by a caller that tests many texts.
+bool matches(std::string_view folded, std::string_view pattern, const WordAlternatives* scan) {
   if (folded.empty()) return false;
-  if (const WordAlternatives* scan = scanOf(pattern)) {
+  if (scan) {
     if (std::optional<bool> found = scan->foundIn(folded)) return *found;
   }
   return regexSearch(folded, pattern);
+}
+
+bool matches(std::string_view folded, std::string_view pattern) {
+  return matches(folded, pattern, scanOf(pattern));
 }
 
 // The themed tests of a category name (an item without one is in no themed category).
@@ -77,6 +82,8 @@ void ListingFacts::make() {
   keyHashes.resize(items.size());
   films.resize(items.size());
   std::vector<std::size_t> nameHashes(items.size());
+  const WordAlternatives* const marvel = scanOf(BrowsePatterns::marvel);
+  const WordAlternatives* const fantasyFranchise = scanOf(BrowsePatterns::fantasyFranchise);
   // Every entry alone, on all cores; each item's texts are read once, in list order.
   parallelFor(items.size(), [&](std::size_t i) {
     const CatalogItem& item = items[i];
@@ -86,8 +93,9 @@ void ListingFacts::make() {
     if (item.kind == MediaKind::movie) {
       films[i].featured = item.releaseYear == featuredYear;
       const std::string title = foldedWords(item.title);
-      films[i].marvel = matches(title, BrowsePatterns::marvel);
-      films[i].fantasyFranchise = matches(title, BrowsePatterns::fantasyFranchise);
+      films[i].marvel = matches(title, BrowsePatterns::marvel, marvel);
+      films[i].fantasyFranchise =
+          matches(title, BrowsePatterns::fantasyFranchise, fantasyFranchise);
     }
   });
   // The three passes in list order read apart from one another: side by side, each on its

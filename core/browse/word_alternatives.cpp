@@ -39,6 +39,7 @@ std::optional<WordAlternatives> WordAlternatives::of(std::string_view pattern) {
     result.byFirst_[static_cast<unsigned char>(alternative.front())].push_back(
         static_cast<std::uint16_t>(result.alternatives_.size()));
     result.alternatives_.emplace_back(alternative);
+    result.firstWordLengths_.push_back(alternative.substr(0, alternative.find(' ')).size());
     if (bar == std::string_view::npos) break;
     body.remove_prefix(bar + 1);
   }
@@ -46,21 +47,34 @@ std::optional<WordAlternatives> WordAlternatives::of(std::string_view pattern) {
 }
 
 std::optional<bool> WordAlternatives::foundIn(std::string_view text) const {
-  for (char c : text) {
-    if (c != ' ' && !isWordByte(c)) return std::nullopt;
-  }
-  for (std::size_t start = 0; start < text.size(); ++start) {
-    if (text[start] == ' ' || (start > 0 && text[start - 1] != ' ')) continue;
-    const std::string_view rest = text.substr(start);
-    for (const std::uint16_t k : byFirst_[static_cast<unsigned char>(rest[0])]) {
-      const std::string& alternative = alternatives_[k];
-      if (rest.starts_with(alternative) &&
-          (rest.size() == alternative.size() || rest[alternative.size()] == ' ')) {
-        return true;
+  // Word by word: an alternative can start only where its first word has the length of the
+  // text's word there, so most words are passed over without a comparison. Every byte is
+  // still checked, even after a find, since another text is the engine's to answer.
+  bool found = false;
+  for (std::size_t start = 0; start < text.size();) {
+    if (text[start] == ' ') {
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    for (; end < text.size() && text[end] != ' '; ++end) {
+      if (!isWordByte(text[end])) return std::nullopt;
+    }
+    if (!found) {
+      const std::string_view rest = text.substr(start);
+      for (const std::uint16_t k : byFirst_[static_cast<unsigned char>(rest[0])]) {
+        if (firstWordLengths_[k] != end - start) continue;
+        const std::string& alternative = alternatives_[k];
+        if (rest.starts_with(alternative) &&
+            (rest.size() == alternative.size() || rest[alternative.size()] == ' ')) {
+          found = true;
+          break;
+        }
       }
     }
+    start = end;
   }
-  return false;
+  return found;
 }
 
 std::string joinWordRuns(std::string_view text) {

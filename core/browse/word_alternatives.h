@@ -30,6 +30,7 @@ class WordAlternatives {
   // The alternatives by their first byte, so a word start is tried only against those that
   // can match there.
   std::array<std::vector<std::uint16_t>, 256> byFirst_;
+  std::vector<std::size_t> firstWordLengths_;  // of each alternative
 };
 
 // The folded words' separator rule "[^a-z0-9]+" → " " done on bytes: in UTF-8 every byte of a

@@ -92,6 +92,8 @@ LiveProjection project(const std::vector<CatalogItem>& items,
                        const std::vector<Category>& categories,
                        const std::unordered_set<std::string>& excluded);
 std::vector<CatalogItem> order(std::vector<CatalogItem> items);
+// The first `count` items of `order(items)`, copied, without ordering the rest.
+std::vector<CatalogItem> leading(const std::vector<const CatalogItem*>& items, std::size_t count);
 std::vector<CatalogItem> sort(std::vector<CatalogItem> items);
 std::vector<CatalogItem> clean(const std::vector<CatalogItem>& items);
 

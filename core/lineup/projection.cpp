@@ -126,6 +126,23 @@ std::vector<std::string> turkishSortKeys(const std::vector<const LiveInfo*>& inf
                                          const std::vector<char>& turkish);
 
 // The line-up order of items with the given facts.
+// The line-up's rule for two channels by index: Turkish ones first, by position, name key
+// and id; the others as listed. A stable sort keeps list order among equals.
+struct LineupBefore {
+  const std::vector<const CatalogItem*>& items;
+  const std::vector<const LiveInfo*>& infos;
+  const std::vector<char>& turkish;
+  const std::vector<std::string>& nameKeys;
+
+  bool operator()(std::size_t a, std::size_t b) const {
+    if (turkish[a] != turkish[b]) return static_cast<bool>(turkish[a]);
+    if (!turkish[a]) return a < b;
+    if (infos[a]->position != infos[b]->position) return infos[a]->position < infos[b]->position;
+    if (const int names = nameKeys[a].compare(nameKeys[b]); names != 0) return names < 0;
+    return compareNumeric(items[a]->id, items[b]->id) < 0;
+  }
+};
+
 std::vector<std::size_t> orderIndices(const std::vector<const CatalogItem*>& items,
                                       const std::vector<const LiveInfo*>& infos) {
   const std::size_t n = items.size();
@@ -134,14 +151,50 @@ std::vector<std::size_t> orderIndices(const std::vector<const CatalogItem*>& ite
   const std::vector<std::string> nameKeys = turkishSortKeys(infos, turkish);
   std::vector<std::size_t> indices(n);
   for (std::size_t i = 0; i < n; ++i) indices[i] = i;
-  std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
-    if (turkish[a] != turkish[b]) return static_cast<bool>(turkish[a]);
-    if (!turkish[a]) return a < b;
-    if (infos[a]->position != infos[b]->position) return infos[a]->position < infos[b]->position;
-    if (const int names = nameKeys[a].compare(nameKeys[b]); names != 0) return names < 0;
-    return compareNumeric(items[a]->id, items[b]->id) < 0;
-  });
+  std::stable_sort(indices.begin(), indices.end(),
+                   LineupBefore{items, infos, turkish, nameKeys});
   return indices;
+}
+
+// The first `count` of orderIndices. The count-th smallest position bounds the Turkish
+// channels that can lead; only those get name keys and are sorted.
+std::vector<std::size_t> leadingIndices(const std::vector<const CatalogItem*>& items,
+                                        const std::vector<const LiveInfo*>& infos,
+                                        std::size_t count) {
+  if (count == 0) return {};
+  const std::size_t n = items.size();
+  std::vector<char> turkish(n);
+  std::vector<std::size_t> candidates, others;
+  for (std::size_t i = 0; i < n; ++i) {
+    turkish[i] = infos[i]->countryID == "tr";
+    if (turkish[i]) {
+      candidates.push_back(i);
+    } else if (others.size() < count) {
+      others.push_back(i);
+    }
+  }
+  if (candidates.size() > count) {
+    std::vector<double> positions;
+    positions.reserve(candidates.size());
+    for (std::size_t i : candidates) positions.push_back(infos[i]->position);
+    std::nth_element(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(count - 1),
+                     positions.end());
+    const double bound = positions[count - 1];
+    std::erase_if(candidates, [&](std::size_t i) { return infos[i]->position > bound; });
+  }
+  std::vector<std::string> nameKeys(n);
+  parallelFor(candidates.size(), [&](std::size_t k) {
+    const std::size_t i = candidates[k];
+    nameKeys[i] = detail::turkishNameKey(infos[i]->name);
+  });
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   LineupBefore{items, infos, turkish, nameKeys});
+  if (candidates.size() > count) candidates.resize(count);
+  for (std::size_t i : others) {
+    if (candidates.size() == count) break;
+    candidates.push_back(i);
+  }
+  return candidates;
 }
 
 // Whether the line-up leaves a channel of this display name out. ASCII names (most of them)
@@ -635,6 +688,19 @@ std::vector<CatalogItem> order(std::vector<CatalogItem> items) {
   std::vector<CatalogItem> result;
   result.reserve(items.size());
   for (std::size_t i : ordered) result.push_back(std::move(items[i]));
+  return result;
+}
+
+std::vector<CatalogItem> leading(const std::vector<const CatalogItem*>& items, std::size_t count) {
+  detail::PassAnalyses pass;
+  pass.kept = items;
+  const detail::MemoKeys keys(pass.kept);
+  pass.keys = &keys;
+  detail::resolveAnalyses(pass);
+  std::vector<const LiveInfo*> infos(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) infos[i] = &pass.analyses[i]->info;
+  std::vector<CatalogItem> result;
+  for (std::size_t i : leadingIndices(items, infos, count)) result.push_back(*items[i]);
   return result;
 }
 
