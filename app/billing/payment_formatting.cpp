@@ -29,9 +29,14 @@ std::string decimalText(std::int64_t minor) {
   const std::uint64_t magnitude =
       negative ? std::uint64_t{0} - static_cast<std::uint64_t>(minor) : static_cast<std::uint64_t>(minor);
   const std::uint64_t cents = magnitude % 100;
-  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 100) + ".";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on `"-" + std::string`.
+  std::string text;
+  if (negative) text += '-';
+  text += std::to_string(magnitude / 100);
+  text += '.';
   if (cents < 10) text += '0';
-  return text + std::to_string(cents);
+  text += std::to_string(cents);
+  return text;
 }
 
 }  // namespace
