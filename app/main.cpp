@@ -121,8 +121,9 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   };
   velmora::AppStore store(repository, std::move(environment));
   noticeStore = &store;
-  // The session restore (the keyring, on the repository's thread) runs while the window is
-  // built; the root view's own start then finds it started.
+  // This only posts the session restore: it runs from the event loop's first turn, once the
+  // window is built (the keyring, on the repository's thread). The root view's own start then
+  // finds it started.
   store.start();
   velmora::AppSettings settings(defaults);
   // The poster sound reads the same defaults before each play, so the settings window's switch
