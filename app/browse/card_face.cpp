@@ -11,17 +11,11 @@
 #include "app/artwork/artwork_cache.h"
 #include "app/artwork_view/artwork_image.h"
 #include "app/artwork_view/prepared_picture.h"
+#include "app/components/assign_changed.h"
 
 namespace velmora {
 
 namespace {
-
-template <typename T>
-bool assign(T& field, const T& value) {
-  if (field == value) return false;
-  field = value;
-  return true;
-}
 
 // The symbol's picture scaled once to the pixels it covers; every card shows the same one.
 QImage symbolPicture(const QUrl& symbol, int pixels) {
@@ -45,66 +39,66 @@ CardFace::CardFace(QQuickItem* parent) : QQuickItem(parent) {
 CardFace::~CardFace() = default;
 
 void CardFace::setUrl(const QString& value) {
-  if (!assign(url_, value)) return;
+  if (!assignChanged(url_, value)) return;
   Q_EMIT urlChanged();
   refresh();
 }
 void CardFace::setVariant(int value) {
   const ArtworkVariant variant = artworkVariantFromRawValue(value).value_or(ArtworkVariant::poster);
-  if (!assign(variant_, variant)) return;
+  if (!assignChanged(variant_, variant)) return;
   Q_EMIT lookChanged();
   refresh();
 }
 void CardFace::setShowsArtwork(bool value) {
-  if (assign(showsArtwork_, value)) pictureStale();
+  if (assignChanged(showsArtwork_, value)) pictureStale();
 }
 void CardFace::setCornerRadius(qreal value) {
-  if (assign(cornerRadius_, value)) pictureStale();
+  if (assignChanged(cornerRadius_, value)) pictureStale();
 }
 void CardFace::setSurround(const QColor& value) {
-  if (assign(surround_, value)) pictureStale();
+  if (assignChanged(surround_, value)) pictureStale();
 }
 void CardFace::setPlaceholderColor(const QColor& value) {
-  if (assign(placeholderColor_, value)) pictureStale();
+  if (assignChanged(placeholderColor_, value)) pictureStale();
 }
 void CardFace::setSymbol(const QUrl& value) {
-  if (assign(symbol_, value)) pictureStale();
+  if (assignChanged(symbol_, value)) pictureStale();
 }
 void CardFace::setSymbolSize(qreal value) {
-  if (assign(symbolSize_, value)) pictureStale();
+  if (assignChanged(symbolSize_, value)) pictureStale();
 }
 void CardFace::setSymbolFrame(const QSizeF& value) {
-  if (assign(symbolFrame_, value)) pictureStale();
+  if (assignChanged(symbolFrame_, value)) pictureStale();
 }
 void CardFace::setCaptionGap(qreal value) {
-  if (assign(captionGap_, value)) captionStale();
+  if (assignChanged(captionGap_, value)) captionStale();
 }
 void CardFace::setTitle(const QString& value) {
-  if (assign(title_, value)) captionStale();
+  if (assignChanged(title_, value)) captionStale();
 }
 void CardFace::setDetail(const QString& value) {
-  if (assign(detail_, value)) captionStale();
+  if (assignChanged(detail_, value)) captionStale();
 }
 void CardFace::setTitleFont(const QFont& value) {
-  if (assign(style_.titleFont, value)) captionStale();
+  if (assignChanged(style_.titleFont, value)) captionStale();
 }
 void CardFace::setDetailFont(const QFont& value) {
-  if (assign(style_.detailFont, value)) captionStale();
+  if (assignChanged(style_.detailFont, value)) captionStale();
 }
 void CardFace::setTitleColor(const QColor& value) {
-  if (assign(style_.titleColor, value)) captionStale();
+  if (assignChanged(style_.titleColor, value)) captionStale();
 }
 void CardFace::setDetailColor(const QColor& value) {
-  if (assign(style_.detailColor, value)) captionStale();
+  if (assignChanged(style_.detailColor, value)) captionStale();
 }
 void CardFace::setTitleLines(int value) {
-  if (assign(style_.titleLines, std::max(1, value))) captionStale();
+  if (assignChanged(style_.titleLines, std::max(1, value))) captionStale();
 }
 void CardFace::setCaptionSpacing(qreal value) {
-  if (assign(style_.spacing, value)) captionStale();
+  if (assignChanged(style_.spacing, value)) captionStale();
 }
 void CardFace::setTextWidth(qreal value) {
-  if (assign(textWidth_, value)) captionStale();
+  if (assignChanged(textWidth_, value)) captionStale();
 }
 
 // A card sets all of its face's properties as it is made: one layout and one load once it is

@@ -8,18 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/components/assign_changed.h"
+
 namespace velmora {
-
-namespace {
-
-template <typename T>
-bool assign(T& field, const T& value) {
-  if (field == value) return false;
-  field = value;
-  return true;
-}
-
-}  // namespace
 
 RecyclingGrid::RecyclingGrid(QQuickItem* parent) : QQuickItem(parent) {}
 
@@ -76,7 +67,7 @@ void RecyclingGrid::setDelegate(QQmlComponent* value) {
 }
 
 void RecyclingGrid::setRoles(const QStringList& value) {
-  if (!assign(roles_, value)) return;
+  if (!assignChanged(roles_, value)) return;
   bindingsResolved_ = false;
   for (const Bound& bound : bound_) {
     resolveBindings(bound.item);
@@ -86,32 +77,32 @@ void RecyclingGrid::setRoles(const QStringList& value) {
 }
 
 void RecyclingGrid::setColumns(int value) {
-  if (!assign(columns_, std::max(1, value))) return;
+  if (!assignChanged(columns_, std::max(1, value))) return;
   Q_EMIT layoutChanged();
   schedule();
 }
 void RecyclingGrid::setCellWidth(qreal value) {
-  if (!assign(cellWidth_, value)) return;
+  if (!assignChanged(cellWidth_, value)) return;
   Q_EMIT layoutChanged();
   schedule();
 }
 void RecyclingGrid::setCellHeight(qreal value) {
-  if (!assign(cellHeight_, value)) return;
+  if (!assignChanged(cellHeight_, value)) return;
   Q_EMIT layoutChanged();
   schedule();
 }
 void RecyclingGrid::setVisibleTop(qreal value) {
-  if (!assign(visibleTop_, value)) return;
+  if (!assignChanged(visibleTop_, value)) return;
   Q_EMIT bandChanged();
   schedule();
 }
 void RecyclingGrid::setBufferRows(int value) {
-  if (!assign(bufferRows_, std::max(0, value))) return;
+  if (!assignChanged(bufferRows_, std::max(0, value))) return;
   Q_EMIT bandChanged();
   schedule();
 }
 void RecyclingGrid::setVisibleHeight(qreal value) {
-  if (!assign(visibleHeight_, value)) return;
+  if (!assignChanged(visibleHeight_, value)) return;
   Q_EMIT bandChanged();
   schedule();
 }
@@ -141,7 +132,7 @@ void RecyclingGrid::schedule() {
 
 void RecyclingGrid::refreshCount() {
   const int count = model_ ? model_->rowCount() : 0;
-  if (assign(count_, count)) Q_EMIT countChanged();
+  if (assignChanged(count_, count)) Q_EMIT countChanged();
 }
 
 void RecyclingGrid::releaseAll() {
