@@ -426,6 +426,8 @@ struct StreamFields {
 
   // Keeps `value` when `key` is one of these fields; true when it is.
   bool take(std::string_view key, element value) noexcept {
+    // The id's key depends on the kind, so it is not among the fixed lengths below.
+    if (key == idKey) return keep(id, value);
     switch (key.size()) {
       case 4:
         if (key == "name") return keep(name, value);
@@ -436,9 +438,6 @@ struct StreamFields {
         return false;
       case 8:
         if (key == "is_adult") return keep(isAdult, value);
-        return false;
-      case 9:
-        if (key == idKey) return keep(id, value);
         return false;
       case 11:
         if (key == "category_id") return keep(categoryID, value);
