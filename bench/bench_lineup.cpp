@@ -14,6 +14,8 @@
 #include "bench/support/process_cpu.h"
 #include "bench/support/report.h"
 #include "bench/support/simdjson_baseline.h"
+#include "core/browse/channel_directory.h"
+#include "core/browse/discovery.h"
 #include "core/lineup/live_lineup.h"
 #include "core/storage/metadata_cache.h"
 
@@ -72,17 +74,28 @@ void lineupCold(benchmark::State& state) {
   }
 }
 
-// `untilLearnt` also counts the memo's adoption by the analysis cache, which a start from the
-// stored projection leaves to run behind the returned projection.
-void lineupRestart(benchmark::State& state, bool untilLearnt) {
+// How far a restart is timed: until the projection is back; until the analysis cache has
+// adopted the memo too, which a start from the stored projection leaves to run behind the
+// returned projection; or until the line-up is indexed and ordered for the home page, as the
+// store does with it before the home page can show.
+enum class Until { projection, learnt, indexed };
+
+void lineupRestart(benchmark::State& state, Until until) {
   memoPass();  // the memo of the list and its projection are on disk
+  LiveLineup::waitForMemoWrites();
   for (auto _ : state) {
     state.PauseTiming();
     LiveLineup::forgetAnalyses();
     const std::uint64_t before = LiveLineup::analysedNameCount();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(memoPass());
-    if (untilLearnt) benchmark::DoNotOptimize(LiveLineup::analysisCache().count());
+    const LiveProjection projection = memoPass();
+    benchmark::DoNotOptimize(projection);
+    if (until == Until::learnt) benchmark::DoNotOptimize(LiveLineup::analysisCache().count());
+    if (until == Until::indexed) {
+      const std::vector<CatalogItem>& items = projection.catalog().items();
+      benchmark::DoNotOptimize(ChannelDirectory(items));
+      benchmark::DoNotOptimize(Discovery::homeChannels(items));
+    }
     state.PauseTiming();
     restartAnalyses = std::max(restartAnalyses, LiveLineup::analysedNameCount() - before);
     state.ResumeTiming();
@@ -135,16 +148,19 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("simdjson-parse", bench::simdjsonParseBaseline, &lineup().replyBytes)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lineup-cold", lineupCold)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("lineup-restart", lineupRestart, false)
+  benchmark::RegisterBenchmark("lineup-restart", lineupRestart, Until::projection)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("lineup-restart-until-learnt", lineupRestart, true)
+  benchmark::RegisterBenchmark("lineup-restart-until-learnt", lineupRestart, Until::learnt)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("lineup-restart-until-indexed", lineupRestart, Until::indexed)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lineup-warm", lineupWarm)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("hostile-names", hostileNames)->Unit(benchmark::kMillisecond);
   const bench::BenchmarkTimes times = bench::runBenchmarks(argc, argv);
   const bench::Figure baseline{"simdjson-parse", times.seconds("simdjson-parse") * 1e3, "ms"};
   for (const char* name :
-       {"lineup-cold", "lineup-restart", "lineup-restart-until-learnt", "lineup-warm"}) {
+       {"lineup-cold", "lineup-restart", "lineup-restart-until-learnt",
+        "lineup-restart-until-indexed", "lineup-warm"}) {
     bench::printFigure({name, times.seconds(name) * 1e3, "ms"}, baseline);
   }
   bench::printFigure({"lineup-cold-cpu", coldCPU.millisecondsPerCall(), "ms on all threads"});

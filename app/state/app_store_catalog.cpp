@@ -261,6 +261,7 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
       // ordering them for the home page, whose later rebuilds (as films and series come) then
       // reuse the order. One job, the index first: it analyses every channel on all cores and
       // leaves the analyses cached for the order, which would otherwise make them a second time.
+      // A line-up read back at a start takes both from the facts stored beside it instead.
       auto index = [items = SharedItems(*catalog)] {
         ChannelDirectory made(items.items());
         return std::pair(std::move(made), SharedItems(Discovery::homeChannels(items.items())));

@@ -20,7 +20,7 @@ ChannelDirectory::ChannelDirectory() : ChannelDirectory(std::vector<CatalogItem>
 ChannelDirectory::ChannelDirectory(const std::vector<CatalogItem>& items) {
   auto data = std::make_shared<Data>();
   // The facts of every channel in one batch (`LiveLineup::info` of each, without a look-up of
-  // the shared cache per channel).
+  // the shared cache per channel; for a line-up read back at a start, those stored beside it).
   std::vector<const CatalogItem*> live;
   std::vector<std::size_t> positions;
   for (std::size_t position = 0; position < items.size(); ++position) {
@@ -28,9 +28,9 @@ ChannelDirectory::ChannelDirectory(const std::vector<CatalogItem>& items) {
     live.push_back(&items[position]);
     positions.push_back(position);
   }
-  const auto analyses = LiveLineup::analyses(live);
+  const LiveLineup::Infos infos = LiveLineup::infos(live);
   for (std::size_t k = 0; k < live.size(); ++k) {
-    const LiveInfo& info = analyses[k]->info;
+    const LiveInfo& info = *infos.of[k];
     data->sections[""][info.categoryID].push_back(positions[k]);
     data->sections[info.countryID][info.categoryID].push_back(positions[k]);
   }

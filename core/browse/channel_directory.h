@@ -21,7 +21,7 @@ class ChannelDirectory {
   ChannelDirectory();
 
   // Indexes the live items of `items` (other kinds are skipped but still count positions).
-  // Takes each item's country and category from the line-up analysis, filling its cache.
+  // Takes each item's country and category from the line-up's facts (`LiveLineup::infos`).
   explicit ChannelDirectory(const std::vector<CatalogItem>& items);
 
   // Line-up country ids that have channels, in the line-up's fixed country order.

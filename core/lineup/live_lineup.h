@@ -74,6 +74,18 @@ LiveInfo info(const CatalogItem& item);
 // of the cache for all of them, and what it lacks analysed on all cores.
 std::vector<std::shared_ptr<const Analysis>> analyses(const std::vector<const CatalogItem*>& items);
 
+// The facts of many items, entry i what `info(*items[i])` gives, not copied: `owner` keeps them.
+// Over the whole line-up a start read back, in order, they are those stored beside it (the
+// cache need not have learnt the memo first); elsewhere, those of `analyses(items)`.
+struct Infos {
+  std::shared_ptr<const void> owner;
+  std::vector<const LiveInfo*> of;
+};
+Infos infos(const std::vector<const CatalogItem*>& items);
+// Whether `infos` over every item of `lineup`, in order, takes the facts stored beside it. For
+// tests.
+bool readsStoredFacts(const std::vector<CatalogItem>& lineup);
+
 // How many names were described and classified in this process (every cache miss that ran
 // the analysis). For tests and benchmarks.
 std::uint64_t analysedNameCount();

@@ -8,11 +8,13 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 #include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/lineup/memo_writes.h"
+#include "core/lineup/stored_facts.h"
 #include "core/lineup/stored_projection.h"
 #include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
@@ -441,6 +443,40 @@ std::optional<LiveProjection> repeatedProjection(const std::vector<CatalogItem>&
   return record->last->projection;
 }
 
+// The facts of a projection's canonical items as a start that reads the projection back is given
+// them once the cache has learnt the memo: the memo's entry for a key of the list (`entries[d]`
+// that of `keys[distinct[d]]`), else the analysis of the first item with the key. Made without
+// the cache, which by then may hold anything.
+std::vector<LiveInfo> lineupFacts(const std::vector<CatalogItem>& lineup,
+                                  const detail::MemoKeys& keys,
+                                  const std::vector<std::size_t>& distinct,
+                                  const std::vector<std::shared_ptr<const Analysis>>& entries) {
+  detail::KeyIndex index(distinct.size());
+  const auto listKey = [&](std::uint32_t d) { return keys[distinct[d]]; };
+  for (std::size_t d = 0; d < distinct.size(); ++d) {
+    index.findOrInsert(keys[distinct[d]], keys.hash(distinct[d]), static_cast<std::uint32_t>(d),
+                       listKey);
+  }
+  std::vector<const CatalogItem*> items;
+  items.reserve(lineup.size());
+  for (const CatalogItem& item : lineup) items.push_back(&item);
+  const detail::MemoKeys own(items);
+  std::unordered_map<std::string_view, LiveInfo> analysed;  // keys the list does not have
+  std::vector<LiveInfo> facts;
+  facts.reserve(lineup.size());
+  for (std::size_t i = 0; i < lineup.size(); ++i) {
+    const std::uint32_t d = index.find(own[i], own.hash(i), listKey);
+    if (d != detail::KeyIndex::kNone) {
+      facts.push_back(entries[d]->info);
+      continue;
+    }
+    auto [found, added] = analysed.try_emplace(own[i]);
+    if (added) found->second = classify(describe(lineup[i]), lineup[i]);
+    facts.push_back(found->second);
+  }
+  return facts;
+}
+
 bool sameValues(const std::vector<std::shared_ptr<const Analysis>>& held,
                 const std::vector<std::shared_ptr<const Analysis>>& entries,
                 const std::vector<std::size_t>& hits) {
@@ -488,8 +524,12 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
   // stored projection could disagree with.
   bool storedMissed = false;
   if (projects && memoFile && !items.empty() && analysisCache().count() == 0) {
+    detail::ItemsPrint givenPrint;
     if (auto stored = detail::readStoredProjection(given, categories, excluded, *memoFile, cache,
-                                                   scope, expiresAt, now)) {
+                                                   scope, expiresAt, now, &givenPrint)) {
+      // Its index and order need not wait for the cache to learn the memo.
+      detail::rememberReadBack(stored->catalog(), givenPrint, *memoFile, cache, scope, expiresAt,
+                               now);
       detail::learnInBackground(
           [given, categories, excluded, cache, scope = std::string(scope), expiresAt, now] {
             memoPass(given, categories, excluded, cache, scope, expiresAt, now,
@@ -672,12 +712,16 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
   // The projection is stored beside the memo it was made from when a start could read it
   // back: made from the memo's values alone, and a memo file that is this pass's (so once the
   // memo is on disk).
-  std::function<void()> storeBeside;
+  // The facts of its channels go beside it, from the same values.
+  std::function<void(const ListKeys&, const std::vector<std::shared_ptr<const Analysis>>&)>
+      storeBeside;
   if (made && heldAsStored && !distinct.empty() && (writesMemo || storedMissed)) {
     storeBeside = [cache, scope = std::string(scope), expiresAt, now, memoPath, memoFile,
                    writesMemo, given, excluded, projection,
                    memoSavedAt = writesMemo ? now : storedSavedAt,
-                   memoExpiresAt = writesMemo ? expiresAt : storedExpiry] {
+                   memoExpiresAt = writesMemo ? expiresAt : storedExpiry](
+                      const ListKeys& list,
+                      const std::vector<std::shared_ptr<const Analysis>>& entries) {
       const std::optional<FileIdentity> memoNow =
           writesMemo ? fileIdentity(memoPath) : memoFile;
       if (!memoNow || (writesMemo && memoNow == memoFile)) return;  // the write had no effect
@@ -686,6 +730,9 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
       source.memoSavedAt = memoSavedAt;
       source.memoExpiresAt = memoExpiresAt;
       detail::storeProjection(projection, given, source, cache, scope, expiresAt, now);
+      const std::vector<CatalogItem>& lineup = projection.catalog().items();
+      detail::storeFacts(lineup, lineupFacts(lineup, *list.keys, list.distinct, entries), source,
+                         cache, scope, expiresAt, now);
     };
   }
   if (writesMemo) {
@@ -701,7 +748,7 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
         fresh.analyses.push_back(entries[d].get());
       }
       cache.write(fresh, scope, kMemoCacheKey, expiresAt, now);
-      if (storeBeside) storeBeside();
+      if (storeBeside) storeBeside(*list, entries);
     };
     if (writing == MemoWriting::afterwards) {
       detail::startMemoWrite(memoPath, std::move(write));
@@ -709,7 +756,7 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
       write();
     }
   } else if (storeBeside) {
-    storeBeside();
+    storeBeside(*list, entries);
   }
   return projection;
 }
@@ -721,11 +768,13 @@ LiveProjection memoisedProjection(const Catalog& given, const std::vector<Catego
                                   const MetadataCache& cache, std::string_view scope,
                                   Date expiresAt, Date now, MemoWriting writing) {
   detail::awaitLearning();
+  detail::forgetReadBack();  // from here on the cache answers for an earlier line-up
   return memoPass(given, categories, excluded, cache, scope, expiresAt, now, writing, true);
 }
 
 void forgetAnalyses() {
   detail::awaitLearning();
+  detail::forgetReadBack();
   analysisCache().removeAll();
   detail::forgetPassState();
 }

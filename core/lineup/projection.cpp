@@ -8,6 +8,7 @@
 
 #include "core/async/parallel_for.h"
 #include "core/lineup/lineup_internal.h"
+#include "core/lineup/stored_facts.h"
 #include "core/lineup/turkish_name_key.h"
 #include "core/text/unicode.h"
 
@@ -691,16 +692,32 @@ std::vector<CatalogItem> order(std::vector<CatalogItem> items) {
   return result;
 }
 
+Infos infos(const std::vector<const CatalogItem*>& items) {
+  Infos result;
+  if (auto stored = detail::readBackFacts(items)) {
+    result.of.reserve(stored->size());
+    for (const LiveInfo& info : *stored) result.of.push_back(&info);
+    result.owner = std::move(stored);
+    return result;
+  }
+  auto found = std::make_shared<const std::vector<std::shared_ptr<const Analysis>>>(analyses(items));
+  result.of.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) result.of[i] = &(*found)[i]->info;
+  result.owner = std::move(found);
+  return result;
+}
+
+bool readsStoredFacts(const std::vector<CatalogItem>& lineup) {
+  std::vector<const CatalogItem*> items;
+  items.reserve(lineup.size());
+  for (const CatalogItem& item : lineup) items.push_back(&item);
+  return detail::readBackFacts(items) != nullptr;
+}
+
 std::vector<CatalogItem> leading(const std::vector<const CatalogItem*>& items, std::size_t count) {
-  detail::PassAnalyses pass;
-  pass.kept = items;
-  const detail::MemoKeys keys(pass.kept);
-  pass.keys = &keys;
-  detail::resolveAnalyses(pass);
-  std::vector<const LiveInfo*> infos(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) infos[i] = &pass.analyses[i]->info;
+  const Infos facts = infos(items);
   std::vector<CatalogItem> result;
-  for (std::size_t i : leadingIndices(items, infos, count)) result.push_back(*items[i]);
+  for (std::size_t i : leadingIndices(items, facts.of, count)) result.push_back(*items[i]);
   return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/async/parallel_for.h"
 #include "core/json/json_readers.h"
+#include "core/lineup/entry_print.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/lineup_json.h"
 #include "core/storage/metadata_cache.h"
@@ -16,36 +17,6 @@
 namespace velmora::LiveLineup::detail {
 
 namespace {
-
-// Two independent lanes of a multiply-xorshift hash over 8-byte words. Not a defence against a
-// forged file (whoever can write the cache can write any memo as well); it tells one list from
-// another and a damaged entry from a sound one.
-class Print {
- public:
-  void text(std::string_view bytes) noexcept {
-    word(bytes.size());
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, bytes.data() + i, 8);
-      word(chunk);
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    word(tail);
-  }
-  void word(std::uint64_t value) noexcept {
-    a_ = (a_ ^ value) * 0x9E3779B97F4A7C15ull;
-    a_ ^= a_ >> 29;
-    b_ = (b_ ^ value) * 0xC2B2AE3D27D4EB4Full;
-    b_ ^= b_ >> 31;
-  }
-  std::array<std::uint64_t, 2> value() const noexcept { return {a_ ^ (a_ >> 32), b_ ^ (b_ >> 33)}; }
-
- private:
-  std::uint64_t a_ = 0x243F6A8885A308D3ull;
-  std::uint64_t b_ = 0x13198A2E03707344ull;
-};
 
 // The fields a projection reads of an item: the texts of its memo key and its description
 // (source title, title, category name), its id (choice and order within a group) and its
@@ -57,26 +28,6 @@ void addItem(Print& print, const CatalogItem& item) {
     print.text(*text);
   }
   print.word(static_cast<std::uint64_t>(item.kind));
-}
-
-std::string hex(std::uint64_t value) {
-  char digits[17];
-  for (int i = 15; i >= 0; --i) {
-    digits[i] = "0123456789abcdef"[value & 0xF];
-    value >>= 4;
-  }
-  return std::string(digits, 16);
-}
-
-std::string identityText(const FileIdentity& file) {
-  std::string out;
-  for (const std::uint64_t part : {file.device, file.inode, static_cast<std::uint64_t>(file.size),
-                                   static_cast<std::uint64_t>(file.modificationTimeNanoseconds),
-                                   static_cast<std::uint64_t>(file.changeTimeNanoseconds)}) {
-    if (!out.empty()) out.push_back(':');
-    out += hex(part);
-  }
-  return out;
 }
 
 }  // namespace
@@ -142,10 +93,6 @@ struct StoredProjection {
   std::string check;
 };
 
-std::string itemsText(const ItemsPrint& print) {
-  return std::to_string(print.count) + ":" + hex(print.hash[0]) + hex(print.hash[1]);
-}
-
 // The entry to write, pointing into the projection.
 struct ProjectionToStore {
   const ProjectionSource* source = nullptr;
@@ -206,14 +153,6 @@ struct JSONCoding<LiveLineup::detail::StoredProjection> {
     static constexpr std::array<std::string_view, 10> kMembers = {
         "canonical", "check",         "excluded",    "items", "lineup",
         "memo",      "memoExpiresAt", "memoSavedAt", "names", "rules"};
-    const auto list = [](simdjson::dom::element value, std::string_view key, auto& out,
-                         const auto& read) {
-      simdjson::dom::array values;
-      if (value.get_array().get(values) != simdjson::SUCCESS) decodingFailure(key);
-      out.clear();
-      out.reserve(values.size());
-      for (const simdjson::dom::element member : values) out.push_back(read(member));
-    };
     const auto integer = [](simdjson::dom::element value) {
       std::int64_t number = 0;
       if (value.get_int64().get(number) != simdjson::SUCCESS) decodingFailure("integer");
@@ -235,15 +174,15 @@ struct JSONCoding<LiveLineup::detail::StoredProjection> {
       seen[static_cast<std::size_t>(member - kMembers.begin())] = true;
       const std::string_view key = *member;
       if (key == "canonical") {
-        list(field.value, key, out.canonical, integer);
+        readList(field.value, key, out.canonical, integer);
       } else if (key == "check") {
         out.check = text(field.value);
       } else if (key == "excluded") {
-        list(field.value, key, out.excluded, text);
+        readList(field.value, key, out.excluded, text);
       } else if (key == "items") {
         out.items = text(field.value);
       } else if (key == "lineup") {
-        list(field.value, key, out.lineup, index);
+        readList(field.value, key, out.lineup, index);
       } else if (key == "memo") {
         out.memo = text(field.value);
       } else if (key == "memoExpiresAt") {
@@ -251,7 +190,7 @@ struct JSONCoding<LiveLineup::detail::StoredProjection> {
       } else if (key == "memoSavedAt") {
         out.memoSavedAt = jsonNumber(field.value, key);
       } else if (key == "names") {
-        list(field.value, key, out.names, text);
+        readList(field.value, key, out.names, text);
       } else {
         out.rules = text(field.value);
       }
@@ -270,7 +209,8 @@ namespace velmora::LiveLineup::detail {
 std::optional<LiveProjection> readStoredProjection(
     const Catalog& given, const std::vector<Category>& categories,
     const std::unordered_set<std::string>& excluded, const FileIdentity& memo,
-    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now) {
+    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now,
+    ItemsPrint* givenPrint) {
   const std::vector<CatalogItem>& items = given.items();
   // The print of the items is made while the entry is read.
   std::future<ItemsPrint> print =
@@ -279,17 +219,14 @@ std::optional<LiveProjection> readStoredProjection(
   ProjectionSource source = projectionSource({}, excluded, memo);
   auto hit = cache.read<StoredProjection>(scope, kProjectionCacheKey, expiresAt, now);
   source.items = print.get();
+  if (givenPrint) *givenPrint = source.items;
   if (!hit) return std::nullopt;
   StoredProjection& stored = hit->value;
   if (stored.rules != source.rules || stored.memo != identityText(source.memo) ||
       stored.items != itemsText(source.items) || stored.excluded != source.excluded) {
     return std::nullopt;
   }
-  // The memo's own envelope checks, on the dates it carries.
-  if (stored.memoSavedAt > now || !(now - stored.memoSavedAt < MetadataCache::kLargestAge) ||
-      !(stored.memoExpiresAt > now)) {
-    return std::nullopt;
-  }
+  if (!memoEnvelopeHolds(stored.memoSavedAt, stored.memoExpiresAt, now)) return std::nullopt;
   const std::size_t count = stored.lineup.size();
   if (stored.canonical.size() != items.size() || stored.names.size() != count ||
       stored.check != hex(contentCheck(stored.lineup, stored.names, stored.canonical))) {

@@ -62,11 +62,13 @@ std::uint64_t contentCheck(const std::vector<std::uint32_t>& lineup,
 // envelope would still be read at `now` (a memo too old to read gives no analyses, so neither
 // does the projection made from it); its catalogue's
 // categories are those of `categories` its items use, as a projection gives them. Nothing
-// when anything about the entry does not fit.
+// when anything about the entry does not fit. `givenPrint`, when given, receives
+// `itemsPrint(given.items())`, which the check makes anyway.
 std::optional<LiveProjection> readStoredProjection(
     const Catalog& given, const std::vector<Category>& categories,
     const std::unordered_set<std::string>& excluded, const FileIdentity& memo,
-    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now);
+    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now,
+    ItemsPrint* givenPrint = nullptr);
 
 // Stores `projection`, made from `given` (whose ids are distinct) and `source`. A projection
 // whose items are not all found in `given` under their ids is not stored.

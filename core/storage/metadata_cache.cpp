@@ -48,7 +48,10 @@ MetadataCache::MetadataCache(std::optional<fs::path> root, std::int64_t budget,
       catalogueBudget_(catalogueBudget) {}
 
 bool MetadataCache::isCatalogueLaneKey(std::string_view key) {
-  if (key == kLineupMemoCacheKey || key == kLineupProjectionCacheKey) return true;
+  if (key == kLineupMemoCacheKey || key == kLineupProjectionCacheKey ||
+      key == kLineupFactsCacheKey) {
+    return true;
+  }
   for (const MediaKind kind : {MediaKind::live, MediaKind::movie, MediaKind::series}) {
     if (key == catalogCacheKey(kind)) return true;
   }

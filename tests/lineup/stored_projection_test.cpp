@@ -11,8 +11,10 @@
 #include <numeric>
 #include <random>
 
+#include "core/browse/channel_directory.h"
 #include "core/lineup/lineup_internal.h"
 #include "core/lineup/live_lineup.h"
+#include "core/lineup/stored_facts.h"
 #include "core/lineup/stored_projection.h"
 #include "core/platform/files.h"
 #include "core/storage/metadata_cache.h"
@@ -79,6 +81,9 @@ class StoredProjection : public ::testing::Test {
   }
   std::filesystem::path entry() const {
     return cache_->entryPath(kScope, detail::kProjectionCacheKey);
+  }
+  std::filesystem::path factsEntry() const {
+    return cache_->entryPath(kScope, detail::kFactsCacheKey);
   }
 
   static constexpr std::string_view kScope = "acc:v1";
@@ -217,6 +222,127 @@ TEST_F(StoredProjection, StaleForeignOrDamagedEntriesAreNeverTaken) {
   pass(items, excluded);
   EXPECT_TRUE(readBack(items, excluded));
   EXPECT_FALSE(readBack(items, excluded, "other:v1"));
+}
+
+// What the live route and the home page make of a line-up: each channel's facts, the index of
+// countries and categories, and the leading channels in order.
+struct Indexed {
+  std::vector<LiveInfo> facts;
+  ChannelDirectory directory;
+  std::vector<std::string> leadingIDs;
+};
+
+Indexed indexed(const std::vector<CatalogItem>& lineup) {
+  std::vector<const CatalogItem*> items;
+  for (const CatalogItem& item : lineup) items.push_back(&item);
+  Indexed out;
+  for (const LiveInfo* info : infos(items).of) out.facts.push_back(*info);
+  out.directory = ChannelDirectory(lineup);
+  for (const CatalogItem& item : leading(items, 12)) out.leadingIDs.push_back(item.id);
+  return out;
+}
+
+// The read-back line-up indexed from the stored facts, and the same line-up (a copy, which the
+// stored facts never serve) indexed from the cache once it has learnt the memo.
+void expectIndexedAsFromTheCache(const std::vector<CatalogItem>& lineup) {
+  const Indexed stored = indexed(lineup);
+  const std::vector<CatalogItem> copy = lineup;
+  EXPECT_FALSE(readsStoredFacts(copy));
+  const Indexed cached = indexed(copy);
+  EXPECT_EQ(stored.facts, cached.facts);
+  EXPECT_TRUE(stored.directory == cached.directory);
+  EXPECT_EQ(stored.directory.countries(), cached.directory.countries());
+  EXPECT_EQ(stored.leadingIDs, cached.leadingIDs);
+}
+
+TEST_F(StoredProjection, AStartIndexesTheReadBackLineUpFromStoredFactsAsTheCacheWould) {
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE(seed);
+    useDirectory("facts" + std::to_string(seed));
+    const auto items =
+        seededList(seed, seed == 5 ? 6000 : 250 + 300 * seed, "sf" + std::to_string(seed));
+    const std::unordered_set<std::string> excluded = {items[2].id};
+    forgetAnalyses();
+    const LiveProjection cold = pass(items, excluded);
+    if (seed == 3) {
+      // A memo the current rules would not write for two channels of the line-up: the facts
+      // follow the memo, as the cache that learns it does.
+      const std::vector<CatalogItem>& lineup = cold.catalog().items();
+      MemoMap memo = cache_->read<MemoMap>(kScope, kMemoCacheKey, kNow + 86400, kNow)->value;
+      memo.at(memoKey(lineup[0])).info = LiveInfo{"tr", "news", "Eski Ad", 1};
+      memo.at(memoKey(lineup[1])).info = LiveInfo{"de", "sports", "Alt", 3.5};
+      cache_->write(memo, kScope, kMemoCacheKey, kNow + 86400, kNow);
+      forgetAnalyses();
+      pass(items, excluded);  // stores the projection and the facts of this memo
+    }
+
+    forgetAnalyses();
+    const LiveProjection restarted = pass(items, excluded);
+    const std::vector<CatalogItem>& lineup = restarted.catalog().items();
+    EXPECT_TRUE(readsStoredFacts(lineup));
+    expectIndexedAsFromTheCache(lineup);
+
+    // Another pass answers from the cache alone.
+    pass(items, excluded);
+    EXPECT_FALSE(readsStoredFacts(lineup));
+  }
+}
+
+TEST_F(StoredProjection, StaleForeignOrDamagedFactsAreNeverTaken) {
+  const auto items = seededList(11, 900, "sfd");
+  struct Case {
+    const char* what;
+    std::function<void(StoredProjection&)> change;  // the files after the first pass
+  };
+  const std::vector<Case> cases = {
+      {"none stored", [](auto& test) { std::filesystem::remove(test.factsEntry()); }},
+      {"truncated",
+       [](auto& test) {
+         const std::string bytes = contents(test.factsEntry());
+         replaceContents(test.factsEntry(), bytes.substr(0, bytes.size() / 2));
+       }},
+      {"a damaged position",
+       [](auto& test) { edit(test.factsEntry(), "\"position\":[", "[", "[1"); }},
+      {"a damaged country",
+       [](auto& test) { edit(test.factsEntry(), "\"country\":[", "[", "[1"); }},
+      {"a damaged table",
+       [](auto& test) { edit(test.factsEntry(), "\"categories\":[", "\"", "\"x"); }},
+      {"an index outside its table",
+       [](auto& test) { edit(test.factsEntry(), "\"category\":[", "[", "[99"); }},
+      {"other rules",
+       [](auto& test) {
+         edit(test.factsEntry(), "\"rules\"", "channel-analysis-v2", "channel-analysis-v1");
+       }},
+      {"its memo expired",
+       [](auto& test) {
+         edit(test.factsEntry(), "", "\"memoExpiresAt\":", "\"memoExpiresAt\":-");
+       }},
+      {"a member missing",
+       [](auto& test) { edit(test.factsEntry(), "", "\"check\"", "\"chekk\""); }},
+      {"the facts of another list",
+       [](auto& test) {
+         const auto own = test.factsEntry();
+         test.useDirectory("another list");
+         test.pass(seededList(12, 900, "sfd"), {});
+         const std::string bytes = contents(test.factsEntry());
+         test.useDirectory("the facts of another list");
+         replaceContents(own, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useDirectory(c.what);
+    forgetAnalyses();
+    pass(items, {});
+    ASSERT_TRUE(std::filesystem::exists(factsEntry()));
+    c.change(*this);
+    forgetAnalyses();
+    const LiveProjection restarted = pass(items, {});
+    ASSERT_TRUE(readBack(items, {}));  // the line-up itself is still read back
+    const std::vector<CatalogItem>& lineup = restarted.catalog().items();
+    EXPECT_FALSE(readsStoredFacts(lineup));
+    expectIndexedAsFromTheCache(lineup);
+  }
 }
 
 TEST_F(StoredProjection, AStartKeepsTrustingTheMemoAndTheCacheOverrulesBoth) {

@@ -60,7 +60,8 @@ TEST_F(FullPanelRestartTest, EveryCatalogueAndTheLineupStartFromDisk) {
       {scope, catalogCacheKey(MediaKind::movie)},
       {scope, catalogCacheKey(MediaKind::series)},
       {scope_, std::string(kLineupMemoCacheKey)},
-      {scope_, std::string(kLineupProjectionCacheKey)}};
+      {scope_, std::string(kLineupProjectionCacheKey)},
+      {scope_, std::string(kLineupFactsCacheKey)}};
   LiveLineup::waitForMemoWrites();  // the memo and the projection follow the returned line-up
   std::int64_t laneBytes = 0;
   for (const auto& [entryScope, key] : entries) {

@@ -483,6 +483,7 @@ TEST_F(CatalogueLaneTest, CatalogueAndLineupEntriesLiveInTheLaneAndNothingElse) 
       {catalogCacheKey(MediaKind::series), true},
       {std::string(kLineupMemoCacheKey), true},
       {std::string(kLineupProjectionCacheKey), true},
+      {std::string(kLineupFactsCacheKey), true},
       {"catalog-movie", false},  // the films' key before its Turkish rules
       {catalogCacheKey(MediaKind::episode), false},
       {"series-3001", false},
