@@ -158,9 +158,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("hostile-names", hostileNames)->Unit(benchmark::kMillisecond);
   const bench::BenchmarkTimes times = bench::runBenchmarks(argc, argv);
   const bench::Figure baseline{"simdjson-parse", times.seconds("simdjson-parse") * 1e3, "ms"};
-  for (const char* name :
-       {"lineup-cold", "lineup-restart", "lineup-restart-until-learnt",
-        "lineup-restart-until-indexed", "lineup-warm"}) {
+  for (const char* name : {"lineup-cold", "lineup-restart", "lineup-restart-until-learnt",
+                           "lineup-restart-until-indexed", "lineup-warm"}) {
     bench::printFigure({name, times.seconds(name) * 1e3, "ms"}, baseline);
   }
   bench::printFigure({"lineup-cold-cpu", coldCPU.millisecondsPerCall(), "ms on all threads"});

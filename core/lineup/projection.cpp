@@ -700,7 +700,8 @@ Infos infos(const std::vector<const CatalogItem*>& items) {
     result.owner = std::move(stored);
     return result;
   }
-  auto found = std::make_shared<const std::vector<std::shared_ptr<const Analysis>>>(analyses(items));
+  auto found =
+      std::make_shared<const std::vector<std::shared_ptr<const Analysis>>>(analyses(items));
   result.of.resize(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) result.of[i] = &(*found)[i]->info;
   result.owner = std::move(found);

@@ -22,9 +22,9 @@ namespace {
 struct StoredFacts {
   std::vector<std::string> countries;
   std::vector<std::string> categories;
-  std::vector<std::uint32_t> country;   // per item
-  std::vector<std::uint32_t> category;  // per item
-  std::vector<double> position;         // per item
+  std::vector<std::uint32_t> country;            // per item
+  std::vector<std::uint32_t> category;           // per item
+  std::vector<double> position;                  // per item
   std::vector<std::optional<std::string>> name;  // per item, nothing for its title
 };
 
@@ -145,16 +145,14 @@ struct JSONCoding<LiveLineup::detail::FactsEntry> {
     using namespace LiveLineup::detail;
     // Every member is required; others are ignored, a repeated one reads as its last.
     static constexpr std::array<std::string_view, 13> kMembers = {
-        "categories", "category",      "check",       "countries", "country",
-        "items",      "lineup",        "memo",        "memoExpiresAt", "memoSavedAt",
-        "name",       "position",      "rules"};
+        "categories", "category",      "check",       "countries", "country",  "items", "lineup",
+        "memo",       "memoExpiresAt", "memoSavedAt", "name",      "position", "rules"};
     const auto text = [](simdjson::dom::element value) {
       return std::string(jsonText(value, "text"));
     };
     const auto index = [](simdjson::dom::element value) {
       std::int64_t number = 0;
-      if (value.get_int64().get(number) != simdjson::SUCCESS || number < 0 ||
-          number > 0xFFFFFFFE) {
+      if (value.get_int64().get(number) != simdjson::SUCCESS || number < 0 || number > 0xFFFFFFFE) {
         decodingFailure("index");
       }
       return static_cast<std::uint32_t>(number);
@@ -163,7 +161,9 @@ struct JSONCoding<LiveLineup::detail::FactsEntry> {
       if (value.is_null()) return std::nullopt;
       return text(value);
     };
-    const auto position = [](simdjson::dom::element value) { return jsonNumber(value, "position"); };
+    const auto position = [](simdjson::dom::element value) {
+      return jsonNumber(value, "position");
+    };
     FactsEntry out;
     StoredFacts& facts = out.facts;
     std::array<bool, kMembers.size()> seen{};
@@ -212,8 +212,8 @@ struct JSONCoding<LiveLineup::detail::FactsEntry> {
 namespace velmora::LiveLineup::detail {
 
 void storeFacts(const std::vector<CatalogItem>& lineup, const std::vector<LiveInfo>& infos,
-                const ProjectionSource& source, const MetadataCache& cache,
-                std::string_view scope, Date expiresAt, Date now) {
+                const ProjectionSource& source, const MetadataCache& cache, std::string_view scope,
+                Date expiresAt, Date now) {
   if (lineup.empty() || infos.size() != lineup.size()) return;
   FactsEntry entry;
   entry.items = itemsText(source.items);
@@ -244,12 +244,9 @@ void storeFacts(const std::vector<CatalogItem>& lineup, const std::vector<LiveIn
   cache.write(entry, scope, kFactsCacheKey, expiresAt, now);
 }
 
-std::optional<std::vector<LiveInfo>> readStoredFacts(const std::vector<CatalogItem>& lineup,
-                                                     const ItemsPrint& given,
-                                                     const FileIdentity& memo,
-                                                     const MetadataCache& cache,
-                                                     std::string_view scope, Date expiresAt,
-                                                     Date now) {
+std::optional<std::vector<LiveInfo>> readStoredFacts(
+    const std::vector<CatalogItem>& lineup, const ItemsPrint& given, const FileIdentity& memo,
+    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now) {
   auto hit = cache.read<FactsEntry>(scope, kFactsCacheKey, expiresAt, now);
   if (!hit) return std::nullopt;
   const FactsEntry& entry = hit->value;

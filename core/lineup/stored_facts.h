@@ -26,25 +26,21 @@ inline constexpr std::string_view kFactsCacheKey = kLineupFactsCacheKey;
 // Stores `facts`, entry i those of `lineup[i]` (the canonical items of a projection made from
 // `source`).
 void storeFacts(const std::vector<CatalogItem>& lineup, const std::vector<LiveInfo>& facts,
-                const ProjectionSource& source, const MetadataCache& cache,
-                std::string_view scope, Date expiresAt, Date now);
+                const ProjectionSource& source, const MetadataCache& cache, std::string_view scope,
+                Date expiresAt, Date now);
 
 // The stored facts of `lineup`, entry i those of `lineup[i]`, when the entry is readable under
 // the cache's rules and was made from a given list printing `given`, this very line-up and
 // `memo` under the memo's current rules, and the memo's envelope would still be read at `now`.
-std::optional<std::vector<LiveInfo>> readStoredFacts(const std::vector<CatalogItem>& lineup,
-                                                     const ItemsPrint& given,
-                                                     const FileIdentity& memo,
-                                                     const MetadataCache& cache,
-                                                     std::string_view scope, Date expiresAt,
-                                                     Date now);
+std::optional<std::vector<LiveInfo>> readStoredFacts(
+    const std::vector<CatalogItem>& lineup, const ItemsPrint& given, const FileIdentity& memo,
+    const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now);
 
 // The line-up a pass read back, whose facts `LiveLineup::infos` then takes from the stored
 // entry (read once, at its first use) instead of the cache. Each projecting pass and
 // `forgetAnalyses` drop it: from then on the cache alone answers.
 void rememberReadBack(const Catalog& lineup, const ItemsPrint& given, const FileIdentity& memo,
-                      const MetadataCache& cache, std::string_view scope, Date expiresAt,
-                      Date now);
+                      const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now);
 void forgetReadBack();
 
 // The stored facts of `items` when they are, in order, every item of the line-up read back and
