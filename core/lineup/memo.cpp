@@ -528,8 +528,8 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
     if (auto stored = detail::readStoredProjection(given, categories, excluded, *memoFile, cache,
                                                    scope, expiresAt, now, &givenPrint)) {
       // Its index and order need not wait for the cache to learn the memo.
-      detail::rememberReadBack(stored->catalog(), givenPrint, *memoFile, cache, scope, expiresAt,
-                               now);
+      detail::rememberReadBack(given, stored->catalog(), givenPrint, *memoFile, cache, scope,
+                               expiresAt, now);
       detail::learnInBackground(
           [given, categories, excluded, cache, scope = std::string(scope), expiresAt, now] {
             memoPass(given, categories, excluded, cache, scope, expiresAt, now,
@@ -708,6 +708,19 @@ LiveProjection memoPass(const Catalog& given, const std::vector<Category>& categ
     std::lock_guard lock(detail::repeatablePassMutex);
     detail::repeatablePass = detail::RepeatablePass{memoPath,     *memoFile,       storedSavedAt,
                                                     storedExpiry, adoptedRevision, made};
+  }
+  // A pass that teaches the cache behind a line-up read back without sound facts stores them,
+  // from the values of the memo file the line-up was made from, so the next start has them.
+  if (!projects && !writesMemo && stored && memoFile && heldAsStored) {
+    if (auto lineup = detail::readBackWithoutFacts(given)) {
+      detail::ProjectionSource source = detail::projectionSource({}, excluded, *memoFile);
+      source.items = lineup->given;
+      source.memoSavedAt = storedSavedAt;
+      source.memoExpiresAt = storedExpiry;
+      const std::vector<CatalogItem>& canonical = lineup->lineup.items();
+      detail::storeFacts(canonical, lineupFacts(canonical, keys, distinct, entries), source, cache,
+                         scope, expiresAt, now);
+    }
   }
   // The projection is stored beside the memo it was made from when a start could read it
   // back: made from the memo's values alone, and a memo file that is this pass's (so once the

@@ -67,8 +67,9 @@ std::uint32_t indexIn(std::vector<std::string>& table,
 
 // The line-up read back last, and its facts once asked for.
 struct ReadBack {
-  Catalog lineup;  // held, so its list is neither freed nor changed while it is compared with
-  ItemsPrint given;
+  Catalog given;   // held, as is the line-up, so that neither list is freed or changed while
+  Catalog lineup;  // it is compared with
+  ItemsPrint givenPrint;
   FileIdentity memo;
   MetadataCache cache;
   std::string scope;
@@ -79,6 +80,17 @@ struct ReadBack {
 };
 std::mutex readBackMutex;
 std::shared_ptr<ReadBack> readBack;
+
+// The stored facts of the record's line-up, read at the first call.
+const std::shared_ptr<const std::vector<LiveInfo>>& factsOf(ReadBack& record) {
+  std::call_once(record.read, [&record] {
+    if (auto facts = readStoredFacts(record.lineup.items(), record.givenPrint, record.memo,
+                                     record.cache, record.scope, record.expiresAt, record.now)) {
+      record.facts = std::make_shared<const std::vector<LiveInfo>>(std::move(*facts));
+    }
+  });
+  return record.facts;
+}
 
 }  // namespace
 
@@ -279,12 +291,13 @@ std::optional<std::vector<LiveInfo>> readStoredFacts(
   return infos;
 }
 
-void rememberReadBack(const Catalog& lineup, const ItemsPrint& given, const FileIdentity& memo,
-                      const MetadataCache& cache, std::string_view scope, Date expiresAt,
-                      Date now) {
+void rememberReadBack(const Catalog& given, const Catalog& lineup, const ItemsPrint& givenPrint,
+                      const FileIdentity& memo, const MetadataCache& cache, std::string_view scope,
+                      Date expiresAt, Date now) {
   auto record = std::make_shared<ReadBack>();
-  record->lineup = lineup;
   record->given = given;
+  record->lineup = lineup;
+  record->givenPrint = givenPrint;
   record->memo = memo;
   record->cache = cache;
   record->scope = std::string(scope);
@@ -312,13 +325,19 @@ std::shared_ptr<const std::vector<LiveInfo>> readBackFacts(
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i] != &lineup[i]) return nullptr;
   }
-  std::call_once(record->read, [&record, &lineup] {
-    if (auto facts = readStoredFacts(lineup, record->given, record->memo, record->cache,
-                                     record->scope, record->expiresAt, record->now)) {
-      record->facts = std::make_shared<const std::vector<LiveInfo>>(std::move(*facts));
-    }
-  });
-  return record->facts;
+  return factsOf(*record);
+}
+
+std::optional<ReadBackLineup> readBackWithoutFacts(const Catalog& given) {
+  std::shared_ptr<ReadBack> record;
+  {
+    std::lock_guard lock(readBackMutex);
+    record = readBack;
+  }
+  if (!record || &record->given.items() != &given.items() || factsOf(*record)) {
+    return std::nullopt;
+  }
+  return ReadBackLineup{record->lineup, record->givenPrint};
 }
 
 }  // namespace velmora::LiveLineup::detail

@@ -39,9 +39,18 @@ std::optional<std::vector<LiveInfo>> readStoredFacts(
 // The line-up a pass read back, whose facts `LiveLineup::infos` then takes from the stored
 // entry (read once, at its first use) instead of the cache. Each projecting pass and
 // `forgetAnalyses` drop it: from then on the cache alone answers.
-void rememberReadBack(const Catalog& lineup, const ItemsPrint& given, const FileIdentity& memo,
-                      const MetadataCache& cache, std::string_view scope, Date expiresAt, Date now);
+void rememberReadBack(const Catalog& given, const Catalog& lineup, const ItemsPrint& givenPrint,
+                      const FileIdentity& memo, const MetadataCache& cache, std::string_view scope,
+                      Date expiresAt, Date now);
 void forgetReadBack();
+
+// The line-up read back from `given` (the very list) when its stored facts do not hold, with
+// the print of `given`; nothing otherwise.
+struct ReadBackLineup {
+  Catalog lineup;
+  ItemsPrint given;
+};
+std::optional<ReadBackLineup> readBackWithoutFacts(const Catalog& given);
 
 // The stored facts of `items` when they are, in order, every item of the line-up read back and
 // its entry holds; null otherwise.

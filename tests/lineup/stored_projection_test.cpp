@@ -342,6 +342,13 @@ TEST_F(StoredProjection, StaleForeignOrDamagedFactsAreNeverTaken) {
     const std::vector<CatalogItem>& lineup = restarted.catalog().items();
     EXPECT_FALSE(readsStoredFacts(lineup));
     expectIndexedAsFromTheCache(lineup);
+
+    // The cache's learning stored sound facts in their place, which the next start takes.
+    waitForMemoWrites();
+    forgetAnalyses();
+    const LiveProjection again = pass(items, {});
+    EXPECT_TRUE(readsStoredFacts(again.catalog().items()));
+    expectIndexedAsFromTheCache(again.catalog().items());
   }
 }
 
