@@ -28,7 +28,14 @@ Item {
     }
     onYChanged: check()
     onVisibleChanged: check()
-    Component.onCompleted: Qt.callLater(check)
+    // A section made while the content above it changes (the lists refilled on a route switch)
+    // is placed by the positioners only at the next frame: the scroll area places its content
+    // first, so that the section is not taken for near the band from a place it no longer has.
+    function placedCheck() {
+        if (scroll && typeof scroll.place === "function") scroll.place()
+        check()
+    }
+    Component.onCompleted: Qt.callLater(placedCheck)
 
     Loader {
         id: loader
