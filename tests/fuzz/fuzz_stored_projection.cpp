@@ -8,14 +8,11 @@
 //     titles, each id once; its categories are the given ones its items use; every id maps
 //     to one of its items, each of those to itself;
 //   - written again for the same list and read back, it is the same projection.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,6 +24,7 @@
 #include "core/lineup/stored_projection.h"
 #include "core/storage/metadata_cache.h"
 #include "fuzz_support.h"
+#include "stored_entry_support.h"
 
 using namespace velmora;
 using namespace velmora::LiveLineup::detail;
@@ -34,11 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kScope = "acc:v1";
-constexpr std::string_view kRewrittenScope = "acc:v2";
-constexpr Date kNow = 760'000'000;
-constexpr Date kCallerLimit = kNow + 86'400;
-const FileIdentity kMemo{41, 42, 4096, 1'700'000'000'000'000'000, 1'700'000'000'000'000'001};
+using fuzzing::kCallerLimit;
+using fuzzing::kRewrittenScope;
+constexpr std::string_view kScope = fuzzing::kEntryScope;
+constexpr Date kNow = fuzzing::kEntryNow;
+const FileIdentity& kMemo = fuzzing::kEntryMemo;
 
 struct World {
   fs::path root;
@@ -50,41 +48,15 @@ struct World {
   nlohmann::json reference;  // the entry's value as the store writes it for this list
 };
 
-CatalogItem channel(std::string id, std::string title, std::string categoryID) {
-  CatalogItem item;
-  item.id = std::move(id);
-  item.kind = MediaKind::live;
-  item.title = title;
-  item.sourceTitle = std::move(title);
-  item.categoryID = std::move(categoryID);
-  item.categoryName = "TR | ULUSAL";
-  item.scope = std::string(kScope);
-  return item;
-}
-
-fs::path temporaryRoot() {
-  std::string pattern = (fs::temp_directory_path() / "velmora-fuzz-projection-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  return fs::path(pattern);
-}
-
-nlohmann::json entryValue(const MetadataCache& cache, std::string_view scope) {
-  std::ifstream file(cache.entryPath(scope, kProjectionCacheKey), std::ios::binary);
-  return nlohmann::json::parse(file, nullptr, false).value("value", nlohmann::json());
-}
-
 World& world() {
   static World* const made = [] {
-    const fs::path root = temporaryRoot();
+    const fs::path root = fuzzing::temporaryRoot("velmora-fuzz-projection");
     std::atexit([] {
       std::error_code ignored;
       fs::remove_all(world().root, ignored);
     });
     auto* w = new World{root, MetadataCache(root / "metadata"), {}, {}, {}, {}, {}};
-    std::vector<CatalogItem> items = {
-        channel("1", "TR: Kanal D HD", "10"), channel("2", "TR: Kanal D FHD", "10"),
-        channel("3", "TR: TRT 1", "20"),      channel("4", "TR: TRT 1 (Yedek)", "20"),
-        channel("5", "TR: Show TV", "30"),    channel("6", "TR: Show TV HD", "30")};
+    std::vector<CatalogItem> items = fuzzing::givenChannels();
     w->categories = {{"10", "Ulusal"}, {"20", "Devlet"}, {"30", "Eğlence"}, {"40", "Boş"}};
     w->given = Catalog(MediaKind::live, items, w->categories);
     w->excluded = {"6"};
@@ -97,7 +69,7 @@ World& world() {
         LiveProjection::IDMap{{"1", "1"}, {"2", "1"}, {"3", "3"}, {"4", "3"}, {"5", "5"}},
         LiveProjection::Originals(w->given));
     storeProjection(sample, w->given, w->source, w->cache, kScope, kCallerLimit, kNow);
-    w->reference = entryValue(w->cache, kScope);
+    w->reference = fuzzing::storedValue(w->cache, kScope, kProjectionCacheKey);
     if (!w->reference.is_object()) std::abort();
     return w;
   }();
@@ -105,15 +77,7 @@ World& world() {
 }
 
 void writeEntry(std::string_view value) {
-  const World& w = world();
-  std::string bytes = "{\"expiresAt\":" + std::to_string(kNow + 3'600) +
-                      ",\"savedAt\":" + std::to_string(kNow - 60) + ",\"scope\":\"" +
-                      std::string(kScope) + "\",\"value\":";
-  bytes += value;
-  bytes += ",\"version\":1}";
-  const fs::path path = w.cache.entryPath(kScope, kProjectionCacheKey);
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+  fuzzing::writeStoredValue(world().cache, kProjectionCacheKey, value);
 }
 
 // The value as the entry of this list: the source texts of the real one, the check over the
