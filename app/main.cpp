@@ -83,6 +83,8 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   configuration.applicationIsActive =
       velmora::askApplicationActivity(velmora::applicationActivity());
   if (error.empty()) options.apply(configuration, &error);
+  // The last source's stored catalogues are read on workers while the window is built.
+  configuration.readCataloguesAhead = true;
   if (!error.empty()) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
