@@ -166,7 +166,9 @@ bool AppStore::apply(const SessionState& session) {
 
 void AppStore::startLoading() {
   const QPointer<AppStore> self(this);
-  loadTask_ = SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
+  // Begun at once: the catalogue calls reach the repository within this event, so it works
+  // while the screens the new session brings are built.
+  loadTask_ = SharedTask<void>::startNow([self](std::stop_token stop) -> QCoro::Task<void> {
     if (!self) co_return;
     co_await self->loadCatalogs(false, std::move(stop));
   });

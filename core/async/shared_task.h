@@ -176,6 +176,18 @@ class SharedTask {
     return task;
   }
 
+  // Like start(), but the body begins inside this call and runs up to its first suspension,
+  // so what it asks for first (a repository call, a worker job) is on its way before the
+  // caller's current event ends. Only for a body that never reaches for the handle the caller
+  // is about to store: it may even end before startNow() returns.
+  template <typename Factory>
+  requires std::invocable<Factory&, std::stop_token>
+  static SharedTask startNow(Factory factory) {
+    SharedTask task(std::make_shared<detail::SharedTaskState<T>>());
+    detail::driveSharedTask<T>(task.state_, std::move(factory));
+    return task;
+  }
+
   // Runs the plain function `fn(std::stop_token)`, which returns T, on a thread of Qt's global
   // pool at once: unlike start(), it needs no event loop on the calling thread, so work can
   // begin before the application's loop first turns. The outcome completes the task on that

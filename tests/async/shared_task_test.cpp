@@ -378,6 +378,20 @@ TEST(SharedTask, WaitersOnTwoThreadsEachResumeOnTheirOwn) {
   EXPECT_EQ(f.bodyThread, executor.thread()) << "the body begins on the starting thread";
 }
 
+TEST(SharedTask, StartNowBeginsTheBodyBeforeItReturns) {
+  Fixture f;
+  bool began = false;
+  const auto task = SharedTask<int>::startNow([&](std::stop_token stop) -> QCoro::Task<int> {
+    began = true;
+    co_await sleepUntil(f.clock, 5, stop);
+    co_return 3;
+  });
+  EXPECT_TRUE(began) << "no event was processed yet";
+  EXPECT_FALSE(task.isDone());
+  f.clock.advance(5);
+  EXPECT_EQ(finish(task.wait()).value, 3);
+}
+
 // A body on a worker: begun and ended while the starting thread runs no event loop at all,
 // as at the application's start before its loop first turns.
 struct OnWorkerCase {
