@@ -17,9 +17,9 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/panel_readers.h"
 #include "core/repository/catalog_cache_scope.h"
-#include "core/repository/stored_catalog_read.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/stored_catalog_read.h"
 
 namespace velmora {
 
