@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -154,13 +155,17 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   std::vector<double> frames;
   // A quarter of the viewport a frame: rows enter one or two at a time, as in a steady scroll.
   const double step = view->height() / 4;
+  // VELMORA_BENCH_GRAB names a file for the cards' frame halfway down, to look at.
+  const QString grabFile = emptyDelegates ? QString() : qEnvironmentVariable("VELMORA_BENCH_GRAB");
+  bool grabbed = false;
   for (double y = 0;; y += step) {
     const double end = view->property("contentHeight").toDouble() - view->height();
     view->setProperty("contentY", std::min(y, end));
     QElapsedTimer timer;
     timer.start();
-    window->grabWindow();
+    const QImage frame = window->grabWindow();
     frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    if (!grabFile.isEmpty() && !grabbed && y >= end / 2) grabbed = frame.save(grabFile);
     if (y >= end) break;
   }
   delete window;

@@ -3,11 +3,15 @@
 #include <QCache>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <vector>
+
+#include "app/browse/font_memo.h"
 
 namespace velmora {
 
@@ -47,15 +51,53 @@ qreal lineHeightOf(const QTextLayout& layout) {
   return layout.lineCount() > 0 ? layout.lineAt(0).height() : 0;
 }
 
+// The font's key, which names it in the caches below: building one formats its every field.
+QString keyOf(const QFont& font) {
+  return memoForFont<QString>(font, [](const QFont& given) { return given.key(); });
+}
+
 // A line's height in `font`, as a Text of one line has it; the same few fonts serve every card.
+// Kept per thread, as the fonts measured are.
 qreal lineHeight(const QFont& font) {
-  static QHash<QString, qreal> heights;
-  const QString key = font.key();
+  thread_local QHash<QString, qreal> heights;
+  const QString key = keyOf(font);
   if (const auto found = heights.constFind(key); found != heights.constEnd()) return *found;
   QTextLayout layout(QStringLiteral("X"), font);
   const qreal height = layOutLine(layout);
   heights.insert(key, height);
   return height;
+}
+
+// The width's own bits, as characters of a key: no number formatting per line.
+void appendWidth(QString& key, std::optional<qreal> width) {
+  const quint64 bits = width ? std::bit_cast<quint64>(*width) : 0;
+  key += QLatin1Char(width ? 'w' : 'n');
+  for (int shift = 0; shift < 64; shift += 16) key += QChar(static_cast<char16_t>(bits >> shift));
+}
+
+// A title's lines, broken once for every thread: a card's picture drawn on a worker leaves its
+// breaks here, so the card measures its caption without shaping the title again.
+QStringList sharedTitleLines(const QString& title, const QFont& font, const QString& fontKey,
+                             qreal width, int maxLines) {
+  struct Breaks {
+    QMutex mutex;
+    QCache<QString, QStringList> lines{2048};
+  };
+  static Breaks* kept = new Breaks;
+  QString key;
+  key.reserve(fontKey.size() + title.size() + 10);
+  key += fontKey;
+  appendWidth(key, width);
+  key += QChar(static_cast<char16_t>(maxLines));
+  key += title;
+  {
+    QMutexLocker lock(&kept->mutex);
+    if (const QStringList* found = kept->lines.object(key)) return *found;
+  }
+  const QStringList lines = CardCaption::titleLinesFor(title, font, width, maxLines);
+  QMutexLocker lock(&kept->mutex);
+  kept->lines.insert(key, new QStringList(lines));
+  return lines;
 }
 
 // One line of `text`, elided to `width` if it is given, laid out once and shared by every
@@ -70,10 +112,7 @@ std::shared_ptr<const QTextLayout> sharedLine(const QString& text, const QFont& 
   QString key;
   key.reserve(fontKey.size() + text.size() + 8);
   key += fontKey;
-  // The width's own bits: no number formatting per line.
-  const quint64 bits = width ? std::bit_cast<quint64>(*width) : 0;
-  key += QLatin1Char(width ? 'w' : 'n');
-  for (int shift = 0; shift < 64; shift += 16) key += QChar(static_cast<char16_t>(bits >> shift));
+  appendWidth(key, width);
   key += text;
   if (const auto* found = lines->object(key)) return *found;
   const QString shown =
@@ -114,34 +153,52 @@ QStringList CardCaption::titleLinesFor(const QString& title, const QFont& font, 
 
 void CardCaption::layOut(const QString& title, const QString& detail, const CaptionStyle& style,
                          qreal width) {
+  const int maxLines = std::max(1, style.titleLines);
+  titleLines_ = title.isEmpty() || width <= 0
+                    ? QStringList()
+                    : sharedTitleLines(title, style.titleFont, keyOf(style.titleFont), width,
+                                       maxLines);
+  detail_ = detail;
+  style_ = style;
+  width_ = width;
   lines_.clear();
-  const QStringList titleLines =
-      titleLinesFor(title, style.titleFont, width, std::max(1, style.titleLines));
-  titleLineCount_ = static_cast<int>(titleLines.size());
-  qreal y = 0;
-  const QString titleKey = titleLines.isEmpty() ? QString() : style.titleFont.key();
-  for (const QString& text : titleLines) {
-    Line line{sharedLine(text, style.titleFont, titleKey), style.titleColor, y};
-    y += lineHeightOf(*line.layout);
-    lines_.push_back(std::move(line));
-  }
-  if (!detail.isEmpty()) {
-    std::shared_ptr<const QTextLayout> shown =
-        sharedLine(detail, style.detailFont, style.detailFont.key(), width);
-    if (!shown->text().isEmpty()) {
-      if (!lines_.empty()) y = std::ceil(y) + style.spacing;
-      lines_.push_back(Line{std::move(shown), style.detailColor, y});
-    }
-  }
+  shaped_ = false;
+  titleLineCount_ = static_cast<int>(titleLines_.size());
   const qreal titleHeight = std::ceil(titleLineCount_ * lineHeight(style.titleFont));
   const qreal detailHeight = detail.isEmpty() ? 0 : std::ceil(lineHeight(style.detailFont));
   const qreal gap = titleLineCount_ > 0 && detailHeight > 0 ? style.spacing : 0;
   height_ = titleHeight + gap + detailHeight;
 }
 
+qreal CardCaption::tallest(const CaptionStyle& style) {
+  return std::ceil(std::max(1, style.titleLines) * lineHeight(style.titleFont)) + style.spacing +
+         std::ceil(lineHeight(style.detailFont));
+}
+
+const std::vector<CardCaption::Line>& CardCaption::shapedLines() const {
+  if (shaped_) return lines_;
+  shaped_ = true;
+  qreal y = 0;
+  const QString titleKey = titleLines_.isEmpty() ? QString() : keyOf(style_.titleFont);
+  for (const QString& text : titleLines_) {
+    Line line{sharedLine(text, style_.titleFont, titleKey), style_.titleColor, y};
+    y += lineHeightOf(*line.layout);
+    lines_.push_back(std::move(line));
+  }
+  if (!detail_.isEmpty()) {
+    std::shared_ptr<const QTextLayout> shown =
+        sharedLine(detail_, style_.detailFont, keyOf(style_.detailFont), width_);
+    if (!shown->text().isEmpty()) {
+      if (!lines_.empty()) y = std::ceil(y) + style_.spacing;
+      lines_.push_back(Line{std::move(shown), style_.detailColor, y});
+    }
+  }
+  return lines_;
+}
+
 void CardCaption::paint(QPainter* painter, QPointF origin) const {
   painter->setRenderHint(QPainter::TextAntialiasing);
-  for (const Line& line : lines_) {
+  for (const Line& line : shapedLines()) {
     painter->setPen(line.colour);
     line.layout->draw(painter, origin + QPointF(0, line.y));
   }

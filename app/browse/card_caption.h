@@ -25,8 +25,10 @@ struct CaptionStyle {
   bool operator==(const CaptionStyle&) const = default;
 };
 
-// A card's text under its artwork, laid out once per change and drawn from that layout: the
-// text is shaped when it is set, not again on every drawing.
+// A card's text under its artwork, measured once per change and drawn from layouts made on
+// its first drawing: the text is shaped once, not again on every drawing, and a caption that
+// is only measured (its picture drawn elsewhere) shapes no more than its title's breaks.
+// One caption belongs to one thread; the title breaks it finds are shared by all threads.
 class CardCaption {
  public:
   CardCaption();
@@ -39,6 +41,8 @@ class CardCaption {
   // As tall as the Text items it stands for: whole pixels per part.
   qreal height() const { return height_; }
   int titleLineCount() const { return titleLineCount_; }
+  // The height of the tallest caption of `style`: every title line and the detail line.
+  static qreal tallest(const CaptionStyle& style);
   // Draws the text with its top left at `origin`.
   void paint(QPainter* painter, QPointF origin) const;
 
@@ -53,7 +57,15 @@ class CardCaption {
     QColor colour;
     qreal y = 0;
   };
-  std::vector<Line> lines_;
+  // The layouts of the lines measured, made on the first drawing.
+  const std::vector<Line>& shapedLines() const;
+
+  QStringList titleLines_;
+  QString detail_;
+  CaptionStyle style_;
+  qreal width_ = 0;
+  mutable std::vector<Line> lines_;
+  mutable bool shaped_ = false;
   int titleLineCount_ = 0;
   qreal height_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "app/browse/card_face.h"
 
-#include <QCache>
-#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
@@ -9,28 +7,9 @@
 #include <cmath>
 
 #include "app/artwork/artwork_cache.h"
-#include "app/artwork_view/artwork_image.h"
-#include "app/artwork_view/prepared_picture.h"
 #include "app/components/assign_changed.h"
 
 namespace velmora {
-
-namespace {
-
-// The symbol's picture scaled once to the pixels it covers; every card shows the same one.
-QImage symbolPicture(const QUrl& symbol, int pixels) {
-  static QCache<QString, QImage> pictures(16);
-  const QString key = symbol.toString() + QLatin1Char('@') + QString::number(pixels);
-  if (const QImage* found = pictures.object(key)) return *found;
-  QImage picture(symbol.isLocalFile() ? symbol.toLocalFile() : symbol.toString());
-  if (!picture.isNull() && pixels > 0) {
-    picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  }
-  pictures.insert(key, new QImage(picture));
-  return picture;
-}
-
-}  // namespace
 
 CardFace::CardFace(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents, true);
@@ -114,8 +93,51 @@ void CardFace::componentComplete() {
 
 void CardFace::updatePolish() {
   if (!captionStale_) return;
+  if (window() && !showsOnScreen()) {
+    // Measured once the worker has broken the title, along with drawing the picture.
+    layoutOwed_ = true;
+    prepare(look(window()->effectiveDevicePixelRatio()));
+    return;
+  }
+  layoutOwed_ = false;
   laidOutCaption();
   Q_EMIT laidOut();
+}
+
+void CardFace::settleLayout() {
+  if (!layoutOwed_) return;
+  layoutOwed_ = false;
+  laidOutCaption();
+  Q_EMIT laidOut();
+}
+
+bool CardFace::showsOnScreen() const {
+  const QQuickWindow* shown = window();
+  if (shown == nullptr || !isVisible()) return false;
+  const qreal tallest = height() + captionGap_ + CardCaption::tallest(style_);
+  QRectF area = mapRectToScene(QRectF(0, 0, width(), std::max(shownHeight_, tallest)));
+  area &= QRectF(0, 0, shown->width(), shown->height());
+  for (const QQuickItem* up = parentItem(); up != nullptr && !area.isEmpty();
+       up = up->parentItem()) {
+    if (up->clip()) area &= up->mapRectToScene(up->clipRect());
+  }
+  return !area.isEmpty();
+}
+
+void CardFace::prepare(const CardLook& wanted) {
+  if (asked_ == wanted) return;
+  asked_ = wanted;
+  CardPictures::shared().prepare(wanted, this, [this, wanted](const QImage& picture) {
+    pictureArrived(wanted, picture);
+  });
+}
+
+void CardFace::pictureArrived(const CardLook& look, const QImage& picture) {
+  if (asked_ == look) asked_.reset();
+  readyLook_ = look;
+  readyPicture_ = picture;
+  settleLayout();
+  update();
 }
 
 void CardFace::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -171,65 +193,30 @@ void CardFace::show(const QImage& picture) {
   if (had != hasImage()) Q_EMIT hasImageChanged();
 }
 
-QImage CardFace::blockPicture(qreal ratio) const {
-  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
-                     static_cast<int>(std::ceil(height() * ratio)));
-  if (!showsArtwork_ || pixels.isEmpty()) return {};
-  const qreal radius = cornerRadius_ * ratio;
-  if (!picture_.isNull()) {
-    // Scaled to the block's pixels and rounded once; the cards that show it share it.
-    const ArtworkImage::Placement placement =
-        ArtworkImage::place(QSizeF(picture_.size()), QRectF(0, 0, width(), height()), false);
-    return preparedPicture(request_.key(), picture_,
-                           PictureRecipe{placement.source.toAlignedRect(), pixels, radius,
-                                         surround_});
-  }
-  // The placeholder's block: the same for every card of a size.
-  QImage block(1, 1, QImage::Format_RGB32);
-  block.fill(placeholderColor_);
-  return preparedPicture(QStringLiteral("placeholder:") + placeholderColor_.name(QColor::HexArgb),
-                         block, PictureRecipe{block.rect(), pixels, radius, surround_});
+CardLook CardFace::look(qreal ratio) const {
+  CardLook look;
+  look.block = size();
+  look.ratio = ratio;
+  look.showsArtwork = showsArtwork_;
+  look.poster = picture_;
+  look.artworkKey = request_.key();
+  look.cornerRadius = cornerRadius_;
+  look.surround = surround_;
+  look.placeholderColor = placeholderColor_;
+  look.captionGap = captionGap_;
+  look.title = title_;
+  look.detail = detail_;
+  look.style = style_;
+  look.lineWidth = textWidth_ >= 0 ? std::min(textWidth_, width()) : width();
+  look.symbol = symbol_;
+  look.symbolSize = symbolSize_;
+  look.symbolFrame = symbolFrame_;
+  return look;
 }
 
-QImage CardFace::compose(qreal ratio) const {
-  const qreal captionTop = height() + captionGap_;
-  const CardCaption& caption = laidOutCaption();
-  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
-                     static_cast<int>(std::ceil((captionTop + caption.height()) * ratio)));
-  if (pixels.isEmpty()) return {};
-  QImage image(pixels, surround_.alpha() == 255 ? QImage::Format_RGB32
-                                                : QImage::Format_ARGB32_Premultiplied);
-  const QImage block = blockPicture(ratio);
-  const int blockPixels = std::min(pixels.height(), block.height());
-  QPainter painter(&image);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  if (block.isNull() || block.hasAlphaChannel()) {
-    painter.fillRect(image.rect(), surround_);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (!block.isNull()) painter.drawImage(QPoint(0, 0), block);
-  } else {
-    // Everything painted once: the block copied, the rest filled.
-    painter.drawImage(QPoint(0, 0), block);
-    painter.fillRect(QRect(0, blockPixels, pixels.width(), pixels.height() - blockPixels),
-                     surround_);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  }
-  painter.scale(ratio, ratio);
-  if (!symbol_.isEmpty() && symbolSize_ > 0) {
-    const QImage symbol =
-        symbolPicture(symbol_, static_cast<int>(std::ceil(symbolSize_ * ratio)));
-    const QSizeF frame = symbolFrame_.isValid() ? symbolFrame_ : QSizeF(symbolSize_, symbolSize_);
-    const QPointF centre(width() - frame.width() / 2,
-                         captionTop + std::max(frame.height(), caption.height()) -
-                             frame.height() / 2);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(centre.x() - symbolSize_ / 2, centre.y() - symbolSize_ / 2,
-                             symbolSize_, symbolSize_),
-                      symbol);
-  }
-  caption.paint(&painter, QPointF(0, captionTop));
-  return image;
-}
+QImage CardFace::blockPicture(qreal ratio) const { return drawCardBlock(look(ratio)); }
+
+QImage CardFace::compose(qreal ratio) const { return drawCard(look(ratio), laidOutCaption()); }
 
 QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   auto* node = static_cast<QSGImageNode*>(old);
@@ -238,6 +225,32 @@ QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return nullptr;
   }
   const qreal ratio = window()->effectiveDevicePixelRatio();
+  if (!node) stale_ = true;
+  if (!stale_ && ratio == ratio_) {
+    readyLook_.reset();
+    readyPicture_ = QImage();
+    return node;
+  }
+  const CardLook wanted = look(ratio);
+  QImage image = readyLook_ == wanted ? readyPicture_ : CardPictures::shared().find(wanted);
+  readyLook_.reset();
+  readyPicture_ = QImage();
+  if (image.isNull()) {
+    if (!showsOnScreen()) {
+      // None of it is seen: what it shows stays until its picture is ready. Looked at again
+      // next frame, as it may come on screen before that.
+      prepare(wanted);
+      update();
+      return node;
+    }
+    image = drawCard(wanted, laidOutCaption());
+    CardPictures::shared().keep(wanted, image);
+    if (layoutOwed_) QMetaObject::invokeMethod(this, &CardFace::settleLayout, Qt::QueuedConnection);
+  }
+  if (image.isNull()) {
+    delete node;
+    return nullptr;
+  }
   if (!node) {
     node = window()->createImageNode();
     node->setOwnsTexture(true);
@@ -246,20 +259,13 @@ QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const bool software =
         window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     node->setFiltering(software ? QSGTexture::Nearest : QSGTexture::Linear);
-    stale_ = true;
   }
-  if (stale_ || ratio != ratio_) {
-    const QImage image = compose(ratio);
-    if (image.isNull()) {
-      delete node;
-      return nullptr;
-    }
-    node->setTexture(window()->createTextureFromImage(image));
-    node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-    node->setRect(QRectF(0, 0, image.width() / ratio, image.height() / ratio));
-    stale_ = false;
-    ratio_ = ratio;
-  }
+  node->setTexture(window()->createTextureFromImage(image));
+  node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
+  node->setRect(QRectF(0, 0, image.width() / ratio, image.height() / ratio));
+  stale_ = false;
+  ratio_ = ratio;
+  shownHeight_ = image.height() / ratio;
   return node;
 }
 

@@ -9,8 +9,11 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 #include "app/artwork_view/artwork_request.h"
 #include "app/browse/card_caption.h"
+#include "app/browse/card_picture.h"
 #include "core/artwork/artwork_variant.h"
 
 namespace velmora {
@@ -22,7 +25,9 @@ namespace velmora {
 // scrolls faster the fewer items and drawn nodes its cards have (the software scene graph
 // walks every node and keeps the region of every drawn one), so a card draws all of this as
 // one opaque picture, made once per change; its decorations are items of their own, made only
-// when they show.
+// when they show. A card given another item while none of it is on screen (a grid's rows
+// ahead) has its picture drawn on a worker, and its caption measured from the title's breaks
+// found there; a card on screen whose picture is not ready draws it in place.
 class CardFace : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -106,6 +111,8 @@ class CardFace : public QQuickItem {
   QImage compose(qreal ratio) const;
   // The block's picture alone, shared by the cards that show the same poster.
   QImage blockPicture(qreal ratio) const;
+  // What the picture at `ratio` is drawn from.
+  CardLook look(qreal ratio) const;
 
  Q_SIGNALS:
   void urlChanged();
@@ -128,6 +135,13 @@ class CardFace : public QQuickItem {
   void captionStale();
   const CardCaption& laidOutCaption() const;
   void pictureStale();
+  // Whether any of the picture, shown or to be shown, lies on the window's visible area.
+  bool showsOnScreen() const;
+  // Asks the worker for the picture of `wanted`, unless it was asked for it already.
+  void prepare(const CardLook& wanted);
+  void pictureArrived(const CardLook& look, const QImage& picture);
+  // Tells of a layout that was put off while the caption was measured on the worker.
+  void settleLayout();
 
   QString url_;
   ArtworkVariant variant_ = ArtworkVariant::poster;
@@ -149,8 +163,15 @@ class CardFace : public QQuickItem {
   ArtworkRequest request_;
   QImage picture_;
   bool stale_ = true;
-  // The device pixel ratio the picture shown was made for.
+  // The device pixel ratio the picture shown was made for, and its height in points.
   qreal ratio_ = 0;
+  qreal shownHeight_ = 0;
+  // The look last asked of the worker, and the picture it gave (until it is shown).
+  std::optional<CardLook> asked_;
+  std::optional<CardLook> readyLook_;
+  QImage readyPicture_;
+  // laidOut() is owed: the caption changed while the card was off screen.
+  bool layoutOwed_ = false;
 };
 
 }  // namespace velmora

@@ -63,8 +63,9 @@ void OnDemandItem::update() {
   } else if (!wanted_ && item_ && !keep_) {
     QQuickItem* gone = item_;
     item_ = nullptr;
+    // Hidden and left in its container until it goes: taken out at once, its anchors and
+    // bindings on the parent would be evaluated against nothing.
     gone->setVisible(false);
-    gone->setParentItem(nullptr);
     gone->deleteLater();
     Q_EMIT itemChanged();
   }

@@ -5,16 +5,25 @@ import Velmora.Browse
 import Velmora.Components
 import Velmora.Style as Style
 
-// The scroll area of one scroll key: the route's content top to bottom. Once laid out it
-// scrolls to the offset saved for the route (kept inside the content), and every scroll saves
-// the offset under its key, which the store ignores once this view was replaced.
+// The scroll area of the current scroll key: the route's content top to bottom. Each new key
+// starts at the top and, once laid out, scrolls to the offset saved for it (kept inside the
+// content); every scroll saves the offset under the key shown. The store publishes a new key
+// only after it refilled the lists, so what the old content reports while it is replaced goes
+// under the old key, which the store ignores.
 Flickable {
     id: area
     objectName: "discoveryScroll"
-    // The scroll key this view was built under.
+    // The scroll key of the content shown.
     required property string key
     // Until the saved offset was applied, layout changes try again.
     property bool restoring: true
+
+    onKeyChanged: {
+        restoring = true
+        cancelFlick()
+        contentY = 0
+        Qt.callLater(restore)
+    }
 
     contentWidth: width
     contentHeight: content.implicitHeight + 16 + 40
@@ -40,6 +49,13 @@ Flickable {
         if (limit >= saved) restoring = false
     }
     Component.onCompleted: Qt.callLater(restore)
+
+    // Lays the content out now rather than at the next frame (the nested columns first), for
+    // the parts that are built once they come near the visible band.
+    function place() {
+        if (main.item && typeof main.item.place === "function") main.item.place()
+        content.forceLayout()
+    }
     onContentHeightChanged: if (restoring) Qt.callLater(restore)
     onMovementStarted: restoring = false
     onContentYChanged: if (!restoring) AppStore.saveScrollOffset(key, contentY)
@@ -160,6 +176,11 @@ Flickable {
             readonly property bool kindRoute: AppStore.route === "movies" || AppStore.route === "series"
             readonly property bool presents: AppStore.heroItems.count > 0 || AppStore.shelves.count > 0
 
+            function place() {
+                pages.forceLayout()
+                browsing.forceLayout()
+            }
+
             Loader {
                 width: parent.width
                 active: browsing.chosen && AppStore.gridPending
@@ -170,11 +191,13 @@ Flickable {
                 }
             }
             // Films and series list their catalogue first; home and favourites show their first
-            // items only while there is no hero or shelf.
+            // items only while there is no hero or shelf (and home none while its first are
+            // built).
             PagedSection {
+                id: pages
                 width: parent.width
-                visible: browsing.chosen ? !AppStore.gridPending
-                                         : browsing.kindRoute || !browsing.presents
+                visible: browsing.kindRoute ? !browsing.chosen || !AppStore.gridPending
+                                            : !AppStore.gridPending && (browsing.chosen || !browsing.presents)
                 scroll: area
             }
             LazySection {

@@ -3,9 +3,10 @@ import Velmora.App
 import Velmora.Style as Style
 
 // The screen of every catalogue route (home, live, movies, series, favourites): the header over
-// one vertical scroll area. The scroll area is built anew for every scroll key (route,
-// country, category, trimmed query, page, source scope), so each state restores its own saved
-// offset once; the category picker is this screen's sheet.
+// one vertical scroll area. The scroll area stays across scroll keys (route, country, category,
+// trimmed query, page, source scope): a new key swaps the lists under its sections and restores
+// that state's own saved offset once, so a route switch rebinds cards instead of making them.
+// The category picker is this screen's sheet.
 Rectangle {
     id: view
     objectName: "discoveryView"
@@ -32,22 +33,13 @@ Rectangle {
         onCategoriesRequested: view.showCategories = true
     }
 
-    Loader {
-        id: scroller
-        objectName: "discoveryScrollLoader"
+    DiscoveryScroll {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         anchors.topMargin: 6
-        readonly property string key: AppStore.scrollIdentity
-        onKeyChanged: {
-            active = false
-            active = true
-        }
-        sourceComponent: DiscoveryScroll {
-            key: scroller.key
-        }
+        key: AppStore.scrollIdentity
     }
 
     CategoryPicker {

@@ -15,8 +15,13 @@ Item {
     implicitHeight: loader.item ? loader.item.implicitHeight : estimatedHeight
     height: implicitHeight
 
-    function check() {
+    // `place`: the scroll area lays its content out first. A section made while the content
+    // above it changes (the lists refilled on a route switch) is placed by the positioners
+    // only at the next frame, and would be taken for near the band from a place it no longer
+    // has.
+    function check(place) {
         if (reached || !scroll || !visible) return
+        if (place && typeof scroll.place === "function") scroll.place()
         const top = section.mapToItem(scroll.contentItem, 0, 0).y
         if (top < scroll.contentY + 2 * scroll.height) reached = true
     }
@@ -28,7 +33,7 @@ Item {
     }
     onYChanged: check()
     onVisibleChanged: check()
-    Component.onCompleted: Qt.callLater(check)
+    Component.onCompleted: Qt.callLater(check, true)
 
     Loader {
         id: loader

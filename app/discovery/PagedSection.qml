@@ -34,10 +34,12 @@ Column {
         }
     }
 
+    // Once made, the grid stays while its page is empty (another route's, or a search under
+    // way): the next page rebinds its cards rather than making them again.
     Loader {
         width: parent.width
-        active: section.items.count > 0
-        visible: active
+        active: section.items.count > 0 || item !== null
+        visible: section.items.count > 0
         sourceComponent: section.live ? channelGrid : posterGrid
     }
 

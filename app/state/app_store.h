@@ -697,6 +697,9 @@ class AppStore final : public QObject {
   std::map<AppRoute, double> scrollOffsets_;
   SharedTask<void> presentationTask_;
   std::optional<std::tuple<AppRoute, UUID, std::string>> presentationKey_;
+  // The home revision whose build for the screen ended with nothing to show: its plain grid
+  // stands in instead of waiting on a presentation that is not coming.
+  std::optional<UUID> homePresentationMissed_;
   SharedTask<void> searchTask_;
   std::map<AppRoute, SharedTask<void>> aheadTasks_;
   std::map<AppRoute, std::pair<UUID, std::string>> aheadInputs_;  // revision and category

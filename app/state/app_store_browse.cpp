@@ -191,7 +191,17 @@ QCoro::Task<void> AppStore::runCategorySearch(std::stop_token stop) {
 // --- Presentation ----------------------------------------------------------------------------
 
 QCoro::Task<void> AppStore::refreshPresentation(std::stop_token stop) {
-  co_await presentationFor(route_, true, std::move(stop));
+  const AppRoute route = route_;
+  const QPointer<AppStore> self(this);
+  co_await presentationFor(route, true, stop);
+  if (!self || stop.stop_requested() || route != AppRoute::home || route_ != route) co_return;
+  const UUID revision = revisionOf(route);
+  const auto found = presentations_.find(route);
+  if (found != presentations_.end() && found->second.isCurrent(revision, selectionOf(route).category)) {
+    co_return;
+  }
+  homePresentationMissed_ = revision;
+  updateListModels();
 }
 
 QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::stop_token stop) {
@@ -350,6 +360,7 @@ void AppStore::resetBrowse() {
   aheadInputs_.clear();
   aheadWaiting_.clear();
   presentationKey_.reset();
+  homePresentationMissed_.reset();
   searchKey_.reset();
   if (had) {
     Q_EMIT browseSelectionsChanged();

@@ -114,12 +114,22 @@ void AppStore::updateListModels() {
   }
   searchResults_->setContent(results ? whole(SharedItems(results->items.shared())) : Content{});
 
-  // The presentation, only when it was built for the route's revision and category.
+  // The presentation, only when it was built for the route's revision and category. Home
+  // without a category keeps its earlier hero and shelves while the next are built over a
+  // newer catalogue, and before its first shows nothing rather than a plain grid that the
+  // hero and shelves would replace a moment later.
   const BrowsePresentation* presentation = nullptr;
+  bool homeWaits = false;
   if (const auto found = presentations_.find(route_);
       found != presentations_.end() &&
       found->second.isCurrent(browseRevision(), selection.category)) {
     presentation = &found->second;
+  } else if (route_ == AppRoute::home && selection.category.empty() && session_) {
+    if (found != presentations_.end() && found->second.category.empty()) {
+      presentation = &found->second;
+    } else {
+      homeWaits = homePresentationMissed_ != browseRevision();
+    }
   }
   // Hero and shelves without a category or a search; on movies and series on page 1 only.
   const bool kindRoute = route_ == AppRoute::movies || route_ == AppRoute::series;
@@ -156,7 +166,8 @@ void AppStore::updateListModels() {
   } else {
     // Home and favourites show their first items in a plain grid only while there is no hero
     // or shelf to show.
-    if (!presents) grid.segments = segments;
+    state.pending = homeWaits;
+    if (!presents && !homeWaits) grid.segments = segments;
     grid.limit = kPlainGridItems;
     paged = false;
   }

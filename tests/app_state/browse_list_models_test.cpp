@@ -1,6 +1,8 @@
 // The store's browse lists as list models, on catalogues of the demo run's size: Qt's model
 // tester watches every model while routes, categories, queries and pages change, the model
 // objects stay the same, and their rows show the store's lists.
+#include <algorithm>
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
@@ -204,6 +206,44 @@ TEST_F(BrowseListModelsTest, WhatEachRouteShows) {
   EXPECT_EQ(store_->heroItemsModel()->rowCount(), 0);
   EXPECT_EQ(store_->pagedItemsModel()->rowCount(), 36);
   EXPECT_EQ(text(store_->pagedItemsModel(), 0, "itemID"), "36");
+}
+
+TEST_F(BrowseListModelsTest, HomeNeverShowsAPlainGridItsShelvesWouldReplace) {
+  ASSERT_TRUE(waitUntil([&] { return store_->shelvesModel()->rowCount() > 0; }));
+  // Every catalogue of a reload renews the home page's revision; the hero and shelves of the
+  // one before stay until the next are built, and the first 36 never come in between.
+  std::vector<int> gridCounts;
+  std::vector<int> heroCounts;
+  QObject::connect(store_->pagedItemsModel(), &CatalogItemListModel::countChanged,
+                   [&] { gridCounts.push_back(store_->pagedItemsModel()->count()); });
+  QObject::connect(store_->heroItemsModel(), &CatalogItemListModel::countChanged,
+                   [&] { heroCounts.push_back(store_->heroItemsModel()->count()); });
+  const UUID revision = store_->browseRevision();
+  store_->reloadCatalogs();
+  ASSERT_TRUE(waitUntil([&] {
+    return store_->loadingKinds().empty() && store_->browseRevision() != revision &&
+           store_->presentations().at(AppRoute::home).isCurrent(store_->browseRevision(), "");
+  }));
+  EXPECT_TRUE(gridCounts.empty());
+  EXPECT_TRUE(std::find(heroCounts.begin(), heroCounts.end(), 0) == heroCounts.end());
+  EXPECT_FALSE(store_->gridPending());
+  EXPECT_GT(store_->shelvesModel()->rowCount(), 0);
+
+}
+
+TEST_F(BrowseListModelsTest, ARestoredSessionShowsNothingOnHomeBeforeItsFirstShelves) {
+  testers_.clear();
+  makeStore();
+  std::vector<int> gridCounts;
+  QObject::connect(store_->pagedItemsModel(), &CatalogItemListModel::countChanged,
+                   [&] { gridCounts.push_back(store_->pagedItemsModel()->count()); });
+  bool waited = false;
+  QObject::connect(store_.get(), &AppStore::gridChanged, [&] { waited |= store_->gridPending(); });
+  signIn();
+  ASSERT_TRUE(waitUntil([&] { return store_->shelvesModel()->rowCount() > 0; }));
+  EXPECT_TRUE(gridCounts.empty());
+  EXPECT_TRUE(waited);
+  EXPECT_FALSE(store_->gridPending());
 }
 
 TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {

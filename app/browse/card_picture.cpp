@@ -1,0 +1,250 @@
+#include "app/browse/card_picture.h"
+
+#include <QCache>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <cmath>
+#include <vector>
+
+#include "app/artwork_view/artwork_image.h"
+#include "app/artwork_view/prepared_picture.h"
+#include "app/browse/font_memo.h"
+
+namespace velmora {
+
+namespace {
+
+// About forty cards at twice the pixels, a hundred and fifty at one: the rows ahead of a grid
+// and a screen of them.
+constexpr qsizetype kKeptKilobytes = 24 * 1024;
+
+// The symbol's picture scaled once to the pixels it covers; every card shows the same one.
+QImage symbolPicture(const QUrl& symbol, int pixels) {
+  static QMutex mutex;
+  static QCache<QString, QImage> pictures(16);
+  const QString key = symbol.toString() + QLatin1Char('@') + QString::number(pixels);
+  QMutexLocker lock(&mutex);
+  if (const QImage* found = pictures.object(key)) return *found;
+  QImage picture(symbol.isLocalFile() ? symbol.toLocalFile() : symbol.toString());
+  if (!picture.isNull() && pixels > 0) {
+    picture = picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  pictures.insert(key, new QImage(picture));
+  return picture;
+}
+
+// A font of its own for another thread: copies of one font share their private part, which
+// each thread's text engine fills in as it measures.
+QFont ownFont(const QFont& font) {
+  return memoForFont<QFont>(font, [](const QFont& given) {
+    QFont own;
+    own.fromString(given.toString());
+    return own;
+  });
+}
+
+CaptionStyle ownStyle(const CaptionStyle& style) {
+  CaptionStyle own = style;
+  own.titleFont = ownFont(style.titleFont);
+  own.detailFont = ownFont(style.detailFont);
+  return own;
+}
+
+QImage drawOffThread(const CardLook& look) {
+  CardCaption caption;
+  caption.layOut(look.title, look.detail, ownStyle(look.style), look.lineWidth);
+  return drawCard(look, caption);
+}
+
+}  // namespace
+
+bool CardLook::operator==(const CardLook& other) const {
+  return block == other.block && ratio == other.ratio && showsArtwork == other.showsArtwork &&
+         poster.cacheKey() == other.poster.cacheKey() && artworkKey == other.artworkKey &&
+         cornerRadius == other.cornerRadius && surround == other.surround &&
+         placeholderColor == other.placeholderColor && captionGap == other.captionGap &&
+         title == other.title && detail == other.detail && style == other.style &&
+         lineWidth == other.lineWidth && symbol == other.symbol &&
+         symbolSize == other.symbolSize && symbolFrame == other.symbolFrame;
+}
+
+size_t qHash(const CardLook& look, size_t seed) {
+  return qHashMulti(seed, look.block.width(), look.block.height(), look.ratio, look.showsArtwork,
+                    look.poster.cacheKey(), look.artworkKey, look.cornerRadius,
+                    look.surround.rgba(), look.placeholderColor.rgba(), look.captionGap,
+                    look.title, look.detail, look.style.titleFont, look.style.detailFont,
+                    look.style.titleColor.rgba(), look.style.detailColor.rgba(),
+                    look.style.titleLines, look.style.spacing, look.lineWidth, look.symbol,
+                    look.symbolSize, look.symbolFrame.width(), look.symbolFrame.height());
+}
+
+QImage drawCardBlock(const CardLook& look) {
+  const QSize pixels(static_cast<int>(std::ceil(look.block.width() * look.ratio)),
+                     static_cast<int>(std::ceil(look.block.height() * look.ratio)));
+  if (!look.showsArtwork || pixels.isEmpty()) return {};
+  const qreal radius = look.cornerRadius * look.ratio;
+  if (!look.poster.isNull()) {
+    // Scaled to the block's pixels and rounded once; the cards that show it share it.
+    const ArtworkImage::Placement placement = ArtworkImage::place(
+        QSizeF(look.poster.size()), QRectF(QPointF(0, 0), look.block), false);
+    return preparedPicture(look.artworkKey, look.poster,
+                           PictureRecipe{placement.source.toAlignedRect(), pixels, radius,
+                                         look.surround});
+  }
+  // The placeholder's block: the same for every card of a size.
+  QImage block(1, 1, QImage::Format_RGB32);
+  block.fill(look.placeholderColor);
+  return preparedPicture(
+      QStringLiteral("placeholder:") + look.placeholderColor.name(QColor::HexArgb), block,
+      PictureRecipe{block.rect(), pixels, radius, look.surround});
+}
+
+QImage drawCard(const CardLook& look, const CardCaption& caption) {
+  const qreal ratio = look.ratio;
+  const qreal width = look.block.width();
+  const qreal captionTop = look.block.height() + look.captionGap;
+  const QSize pixels(static_cast<int>(std::ceil(width * ratio)),
+                     static_cast<int>(std::ceil((captionTop + caption.height()) * ratio)));
+  if (pixels.isEmpty()) return {};
+  QImage image(pixels, look.surround.alpha() == 255 ? QImage::Format_RGB32
+                                                    : QImage::Format_ARGB32_Premultiplied);
+  const QImage block = drawCardBlock(look);
+  const int blockPixels = std::min(pixels.height(), block.height());
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (block.isNull() || block.hasAlphaChannel()) {
+    painter.fillRect(image.rect(), look.surround);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!block.isNull()) painter.drawImage(QPoint(0, 0), block);
+  } else {
+    // Everything painted once: the block copied, the rest filled.
+    painter.drawImage(QPoint(0, 0), block);
+    painter.fillRect(QRect(0, blockPixels, pixels.width(), pixels.height() - blockPixels),
+                     look.surround);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  painter.scale(ratio, ratio);
+  if (!look.symbol.isEmpty() && look.symbolSize > 0) {
+    const qreal size = look.symbolSize;
+    const QImage symbol = symbolPicture(look.symbol, static_cast<int>(std::ceil(size * ratio)));
+    const QSizeF frame = look.symbolFrame.isValid() ? look.symbolFrame : QSizeF(size, size);
+    const QPointF centre(width - frame.width() / 2,
+                         captionTop + std::max(frame.height(), caption.height()) -
+                             frame.height() / 2);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), symbol);
+  }
+  caption.paint(&painter, QPointF(0, captionTop));
+  return image;
+}
+
+namespace {
+
+struct Waiter {
+  QPointer<QObject> context;
+  CardPictures::Ready ready;
+};
+
+// Runs `ready` on the application's thread, once there, if `context` still lives.
+void deliver(const Waiter& waiter, const QImage& picture) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [context = waiter.context, ready = waiter.ready, picture] {
+        if (context) ready(picture);
+      },
+      Qt::QueuedConnection);
+}
+
+qsizetype costOf(const QImage& picture) {
+  return std::max<qsizetype>(1, picture.sizeInBytes() / 1024);
+}
+
+}  // namespace
+
+struct CardPictures::State {
+  QMutex mutex;
+  QCache<CardLook, QImage> kept{kKeptKilobytes};
+  QHash<CardLook, std::vector<Waiter>> pending;
+  QThreadPool pool;
+};
+
+CardPictures::CardPictures() : state_(new State) {
+  // One worker: the pictures come in the order the cards asked, nearest rows first.
+  state_->pool.setMaxThreadCount(1);
+  // Kept: the worker's text caches are its thread's.
+  state_->pool.setExpiryTimeout(-1);
+  state_->pool.setObjectName(QStringLiteral("card pictures"));
+}
+
+// Never destroyed: a picture being drawn holds fonts, which must not outlive the application.
+CardPictures::~CardPictures() = default;
+
+CardPictures& CardPictures::shared() {
+  static CardPictures* pictures = [] {
+    auto* made = new CardPictures;
+    // The worker stops before the application's fonts go.
+    qAddPostRoutine([] {
+      State& state = *CardPictures::shared().state_;
+      state.pool.clear();
+      state.pool.waitForDone();
+      QMutexLocker lock(&state.mutex);
+      state.pending.clear();
+    });
+    return made;
+  }();
+  return *pictures;
+}
+
+QImage CardPictures::find(const CardLook& look) {
+  QMutexLocker lock(&state_->mutex);
+  const QImage* found = state_->kept.object(look);
+  return found ? *found : QImage();
+}
+
+void CardPictures::keep(const CardLook& look, const QImage& picture) {
+  if (picture.isNull()) return;
+  QMutexLocker lock(&state_->mutex);
+  state_->kept.insert(look, new QImage(picture), costOf(picture));
+}
+
+bool CardPictures::isPending(const CardLook& look) {
+  QMutexLocker lock(&state_->mutex);
+  return state_->pending.contains(look);
+}
+
+void CardPictures::prepare(const CardLook& look, QObject* context, Ready ready) {
+  State& state = *state_;
+  const Waiter waiter{context, std::move(ready)};
+  {
+    QMutexLocker lock(&state.mutex);
+    if (const QImage* found = state.kept.object(look)) {
+      const QImage picture = *found;
+      lock.unlock();
+      deliver(waiter, picture);
+      return;
+    }
+    auto waiting = state.pending.find(look);
+    if (waiting != state.pending.end()) {
+      waiting->push_back(waiter);
+      return;
+    }
+    state.pending.insert(look, {waiter});
+  }
+  state.pool.start([&state, look] {
+    const QImage picture = drawOffThread(look);
+    std::vector<Waiter> waiters;
+    {
+      QMutexLocker lock(&state.mutex);
+      if (!picture.isNull()) state.kept.insert(look, new QImage(picture), costOf(picture));
+      waiters = state.pending.take(look);
+    }
+    for (const Waiter& each : waiters) deliver(each, picture);
+  });
+}
+
+}  // namespace velmora
