@@ -83,6 +83,8 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   configuration.applicationIsActive =
       velmora::askApplicationActivity(velmora::applicationActivity());
   if (error.empty()) options.apply(configuration, &error);
+  // The last source's stored catalogues are read on workers while the window is built.
+  configuration.readCataloguesAhead = true;
   if (!error.empty()) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
@@ -121,9 +123,9 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   };
   velmora::AppStore store(repository, std::move(environment));
   noticeStore = &store;
-  // This only posts the session restore: it runs from the event loop's first turn, once the
-  // window is built (the keyring, on the repository's thread). The root view's own start then
-  // finds it started.
+  // The session restore's repository call goes out here, so the keyring and the account read
+  // run on the repository's thread while the window is built; the store takes what it brings
+  // from the event loop's first turn. The root view's own start then finds it started.
   store.start();
   velmora::AppSettings settings(defaults);
   // The poster sound reads the same defaults before each play, so the settings window's switch

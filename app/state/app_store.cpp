@@ -71,6 +71,7 @@ AppStore::~AppStore() {
     task->cancel();
   }
   for (const auto& [route, task] : aheadTasks_) task.cancel();
+  restoreStop_.request_stop();
 }
 
 // --- Setters ---------------------------------------------------------------------------------

@@ -755,6 +755,10 @@ class AppStore final : public QObject {
   SharedTask<void> loadTask_;
   SharedTask<void> startupTask_;
   SharedTask<void> startupTimeout_;
+  // The restore's repository call, made by start() itself and taken by the start-up's body;
+  // its own stop source, as it begins before that body's token exists.
+  std::optional<QCoro::Task<std::optional<SessionState>>> restoreCall_;
+  std::stop_source restoreStop_;
   SharedTask<void> cancelRestoreTask_;
 
   std::optional<UUID> startupID_;

@@ -35,6 +35,10 @@ void AppStore::start() {
   setInitialLoading(false);
   const UUID id = UUID::random();
   startupID_ = id;
+  // The call is made here, so the keyring and the account read run on the repository's thread
+  // while the window is still being built; what it brings is taken from the event loop's
+  // first turn, as before.
+  restoreCall_.emplace(repository_->restore(restoreStop_.get_token()));
   const QPointer<AppStore> self(this);
   startupTask_ = SharedTask<void>::start(
       [self, id](std::stop_token stop) { return runStartup(self, id, std::move(stop)); });
@@ -53,11 +57,16 @@ QCoro::Task<void> AppStore::runStartup(QPointer<AppStore> self, UUID id, std::st
 }
 
 QCoro::Task<void> AppStore::restoreSession(QPointer<AppStore> self, UUID id, std::stop_token stop) {
-  const auto repository = self->repository_;
   std::optional<SessionState> restored;
   std::exception_ptr failure;
   try {
-    auto call = repository->restore(stop);
+    if (!self->restoreCall_) co_return;
+    // The body's own stop reaches the call made before it.
+    const std::stop_callback forward(stop, [self] {
+      if (self) self->restoreStop_.request_stop();
+    });
+    QCoro::Task<std::optional<SessionState>> call = std::move(*self->restoreCall_);
+    self->restoreCall_.reset();
     restored = co_await call;
   } catch (...) {
     failure = std::current_exception();
@@ -96,6 +105,7 @@ void AppStore::abandonStartup() {
   startupID_.reset();
   startupTask_.cancel();
   startupTimeout_.cancel();
+  restoreStop_.request_stop();
   const auto repository = repository_;
   cancelRestoreTask_ = SharedTask<void>::start(
       [repository](std::stop_token) { return repository->cancelPendingRestore(); });
@@ -156,7 +166,9 @@ bool AppStore::apply(const SessionState& session) {
 
 void AppStore::startLoading() {
   const QPointer<AppStore> self(this);
-  loadTask_ = SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
+  // Begun at once: the catalogue calls reach the repository within this event, so it works
+  // while the screens the new session brings are built.
+  loadTask_ = SharedTask<void>::startNow([self](std::stop_token stop) -> QCoro::Task<void> {
     if (!self) co_return;
     co_await self->loadCatalogs(false, std::move(stop));
   });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QCoro/QCoroTask>
+#include <QThreadPool>
 
 #include "core/async/cancellation_error.h"
 #include "core/async/thread_context.h"
@@ -172,6 +173,45 @@ class SharedTask {
     postCall(currentThreadContext(), [state = task.state_, factory = std::move(factory)]() mutable {
       detail::driveSharedTask<T>(std::move(state), std::move(factory));
     });
+    return task;
+  }
+
+  // Like start(), but the body begins inside this call and runs up to its first suspension,
+  // so what it asks for first (a repository call, a worker job) is on its way before the
+  // caller's current event ends. Only for a body that never reaches for the handle the caller
+  // is about to store: it may even end before startNow() returns.
+  template <typename Factory>
+  requires std::invocable<Factory&, std::stop_token>
+  static SharedTask startNow(Factory factory) {
+    SharedTask task(std::make_shared<detail::SharedTaskState<T>>());
+    detail::driveSharedTask<T>(task.state_, std::move(factory));
+    return task;
+  }
+
+  // Runs the plain function `fn(std::stop_token)`, which returns T, on a thread of Qt's global
+  // pool at once: unlike start(), it needs no event loop on the calling thread, so work can
+  // begin before the application's loop first turns. The outcome completes the task on that
+  // worker; waiters still resume on their own threads. cancel() only requests the token.
+  template <typename Fn>
+  requires std::invocable<Fn&, std::stop_token>
+  static SharedTask startOnWorker(Fn fn) {
+    SharedTask task(std::make_shared<detail::SharedTaskState<T>>());
+    QThreadPool::globalInstance()->start(
+        [state = task.state_, fn = std::move(fn)]() mutable {
+          std::optional<typename detail::SharedTaskState<T>::Stored> value;
+          std::exception_ptr error;
+          try {
+            if constexpr (std::is_void_v<T>) {
+              std::invoke(fn, state->source.get_token());
+              value.emplace();
+            } else {
+              value.emplace(std::invoke(fn, state->source.get_token()));
+            }
+          } catch (...) {
+            error = std::current_exception();
+          }
+          state->finish(std::move(value), std::move(error));
+        });
     return task;
   }
 

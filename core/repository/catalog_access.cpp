@@ -19,6 +19,7 @@
 #include "core/repository/catalog_cache_scope.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
+#include "core/repository/stored_catalog_read.h"
 
 namespace velmora {
 
@@ -73,6 +74,18 @@ std::optional<Catalog> decodeStoredCatalog(simdjson::dom::element value, MediaKi
 
 }  // namespace
 
+std::optional<CacheHit<Catalog>> readStoredCatalog(const MetadataCache& cache,
+                                                   const std::string& cacheScope, MediaKind kind,
+                                                   const std::string& scope, Date expiresAt,
+                                                   Date now, Date& storedExpiry) {
+  return cache.readDecoded<Catalog>(
+      cacheScope, catalogCacheKey(kind), expiresAt, now,
+      [kind, &scope](simdjson::dom::element value) {
+        return decodeStoredCatalog(value, kind, scope);
+      },
+      storedExpiry);
+}
+
 // A load is only ever stopped by a source reset (its requests then end as lost connections
 // or cancellations), which is news for its callers: they hear of the change (staleSource or
 // accessExpired), not of a failure or a cancellation they did not cause.
@@ -109,17 +122,26 @@ QCoro::Task<Catalog> CatalogArea::catalog(MediaKind kind, bool force, std::stop_
       }
     }
 
-    // Disk tier: the decode and the re-check of every item run on a worker.
-    auto read = [cache = cache(), entryScope = catalogCacheScope(session),
-                 key = catalogCacheKey(kind), expiresAt = session.expiresAt,
-                 now = configuration_.wallClock->now(), kind, scope] {
-      return cache.readDecoded<Catalog>(
-          entryScope, key, expiresAt, now,
-          [kind, &scope](simdjson::dom::element value) {
-            return decodeStoredCatalog(value, kind, scope);
-          });
-    };
-    std::optional<CacheHit<Catalog>> hit = co_await runOnWorker(std::move(read));
+    // Disk tier: the decode and the re-check of every item run on a worker; a read this
+    // source's start began ahead is taken instead of reading again.
+    std::optional<CacheHit<Catalog>> hit;
+    if (std::optional<CatalogueReadAhead::Task> ahead =
+            readAhead_.take(kind, RememberedSource::of(session))) {
+      std::optional<CatalogueReadAhead::Read> read = co_await ahead->wait(stop);
+      if (read) {
+        hit = CatalogueReadAhead::usable(std::move(*read), session.expiresAt,
+                                         configuration_.wallClock->now());
+      }
+    }
+    if (!hit) {
+      auto read = [cache = cache(), entryScope = catalogCacheScope(session),
+                   expiresAt = session.expiresAt, now = configuration_.wallClock->now(), kind,
+                   scope] {
+        Date storedExpiry = 0;
+        return readStoredCatalog(cache, entryScope, kind, scope, expiresAt, now, storedExpiry);
+      };
+      hit = co_await runOnWorker(std::move(read));
+    }
     ensureCurrent(authGeneration, sourceGeneration, scope, stop);
     if (hit) {
       const auto held = s.catalogs.find(kind);
@@ -199,6 +221,37 @@ QCoro::Task<Catalog> CatalogArea::catalog(MediaKind kind, bool force, std::stop_
     throw VelmoraError(VelmoraError::accessExpired);
   }
   std::rethrow_exception(failure);
+}
+
+void CatalogArea::adoptReadAhead(CatalogueReadAhead ahead) {
+  assertOnExecutor();
+  readAhead_ = std::move(ahead);
+  remembered_ = readAhead_.source();
+  rememberedKnown_ = true;
+}
+
+void CatalogArea::confirmSource(const ProviderSession& provider) {
+  const RememberedSource source = RememberedSource::of(provider);
+  readAhead_.keepOnlyFor(source);
+  const std::filesystem::path record = rememberedSourcePath(cache().root());
+  if (!rememberedKnown_) {
+    remembered_ = readRememberedSource(record);
+    rememberedKnown_ = true;
+  }
+  if (remembered_ == source) return;
+  writeRememberedSource(record, source);  // a few bytes, once per source
+  remembered_ = source;
+}
+
+void CatalogArea::dropReadAhead() {
+  readAhead_.drop();
+}
+
+void CatalogArea::forgetSource() {
+  readAhead_.drop();
+  forgetRememberedSource(rememberedSourcePath(cache().root()));
+  remembered_.reset();
+  rememberedKnown_ = true;
 }
 
 void CatalogArea::resetSource() {

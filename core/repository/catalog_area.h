@@ -20,6 +20,8 @@
 #include "core/model/programme.h"
 #include "core/model/provider_session.h"
 #include "core/model/series_detail.h"
+#include "core/repository/catalogue_read_ahead.h"
+#include "core/repository/remembered_source.h"
 #include "core/repository/repository_area.h"
 #include "core/repository/repository_records.h"
 #include "core/storage/metadata_cache.h"
@@ -50,6 +52,16 @@ class CatalogArea : public RepositoryArea {
   void dropLiveProjection() { fields_.liveProjection.reset(); }
   // Stops the loads of the current source and forgets everything held for it.
   void resetSource();
+
+  // The stored catalogues this start read ahead, for the disk tier to take.
+  void adoptReadAhead(CatalogueReadAhead ahead);
+  // A provider session was granted: reads ahead of another source go, and the record names
+  // this source for the next start.
+  void confirmSource(const ProviderSession& provider);
+  // No session to restore, or the restore was abandoned: the reads ahead go.
+  void dropReadAhead();
+  // Signed out: the reads ahead go, and so does the record.
+  void forgetSource();
 
  private:
   friend struct CatalogAreaProbe;  // tests
@@ -94,6 +106,10 @@ class CatalogArea : public RepositoryArea {
     std::set<std::string> projectedExcluded;
   };
   Fields fields_;
+  // Kept across source resets, which the restore makes before its source is known.
+  CatalogueReadAhead readAhead_;
+  std::optional<RememberedSource> remembered_;  // what the record holds, once known
+  bool rememberedKnown_ = false;
   // Kept across source resets: the writes of one key stay in the order of their loads.
   std::map<MediaKind, SharedTask<void>> envelopeWrites_;
 };

@@ -7,6 +7,7 @@
 #include "core/async/cancellation_error.h"
 #include "core/model/velmora_error.h"
 #include "core/replies/service_readers.h"
+#include "core/repository/catalog_area.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
@@ -134,6 +135,7 @@ QCoro::Task<ProviderSession> SessionArea::loadProviderSession(UUID id, std::uint
     }
     s.provider = next;
     s.providerCheckedAt = configuration_.wallClock->now();
+    catalog_.confirmSource(next);
     co_return next;
   } catch (...) {
     failure = std::current_exception();

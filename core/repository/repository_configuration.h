@@ -29,6 +29,9 @@ struct RepositoryConfiguration {
   // Whether the application is active (device pairing waits while it is not). Called on the
   // repository's thread; it may hop elsewhere and must resume there. None: always active.
   std::function<QCoro::Task<bool>()> applicationIsActive;
+  // Whether the repository starts reading the stored catalogues of the source signed in last
+  // as soon as it is made, before any session is restored (the application's start).
+  bool readCataloguesAhead = false;
 
   // The compiled endpoints, the standard user defaults, the session vault on the Secret
   // Service and the system clocks. The application's activity lives above the core: the

@@ -217,6 +217,7 @@ void SessionArea::endSignIn() {
   s.currentAccount.reset();
   s.accountCheckedAt = kDistantPast;
   resetSourceState();
+  catalog_.dropReadAhead();
 }
 
 QCoro::Task<void> SessionArea::logout() {
@@ -232,6 +233,7 @@ QCoro::Task<void> SessionArea::logout() {
   s.pairingAcknowledgement.cancel();
   s.pairingAcknowledgement = {};
   endSignIn();
+  catalog_.forgetSource();
   s.canPersistSession = true;
   auto clear = [](SessionVault& vault) { vault.clear(); };
   co_await onVault(std::move(clear));
@@ -298,7 +300,10 @@ QCoro::Task<std::optional<SessionState>> SessionArea::restore(std::stop_token st
   std::optional<StoredSession> loaded = co_await onVault(std::move(read));
   throwIfCancelled(stop);
   if (s.restoreAttempt != attempt) stale();
-  if (!loaded) co_return std::nullopt;
+  if (!loaded) {
+    catalog_.forgetSource();  // nobody to read ahead for next time either
+    co_return std::nullopt;
+  }
 
   abandonSignIn();
   resetSourceState();
@@ -312,6 +317,8 @@ QCoro::Task<std::optional<SessionState>> SessionArea::restore(std::stop_token st
     // A restore that succeeded is finished: a later cancelPendingRestore() must not sign out
     // the session it brought back.
     if (s.restoreAttempt == attempt) s.restoreAttempt.reset();
+    // An account that may not play loads no catalogue: what was read ahead would only wait.
+    if (!state.account.canPlay) catalog_.dropReadAhead();
     co_return state;
   } catch (...) {
     failure = std::current_exception();

@@ -5,17 +5,28 @@
 #include <utility>
 
 #include "core/lineup/live_lineup.h"
+#include "core/repository/catalogue_read_ahead.h"
+#include "core/repository/remembered_source.h"
 
 namespace velmora {
 
 VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
+  // Begun here, on the caller's thread, so the workers read while the actor is still being
+  // built and the caller goes on (the window, the restore).
+  CatalogueReadAhead ahead;
+  if (configuration.readCataloguesAhead && configuration.wallClock) {
+    const MetadataCache cache(configuration.cacheRoot);
+    ahead = CatalogueReadAhead::start(cache, rememberedSourcePath(cache.root()),
+                                      configuration.wallClock->now());
+  }
   // The actor and its HTTP client belong to the executor's thread: build them there. The
   // caller does not wait for that (the client's TLS set-up reads the system's trust store):
   // every call reaches the actor through the same thread's queue, after this.
   QMetaObject::invokeMethod(
       executor_.context(),
-      [this, configuration = std::move(configuration)]() mutable {
+      [this, configuration = std::move(configuration), ahead = std::move(ahead)]() mutable {
         actor_ = std::make_unique<RepositoryActor>(std::move(configuration));
+        actor_->catalogArea().adoptReadAhead(std::move(ahead));
       },
       Qt::QueuedConnection);
 }

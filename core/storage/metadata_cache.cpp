@@ -99,6 +99,15 @@ void MetadataCache::storeLocked(std::string_view scope, std::string_view key,
   evict(path);
 }
 
+std::optional<bool> MetadataCache::staleness(Date savedAt, Date storedExpiry, Date expiresAt,
+                                             Date now) {
+  const double age = now - savedAt;
+  if (!(expiresAt > now) || savedAt > now || !(age < kLargestAge) || !(storedExpiry > now)) {
+    return std::nullopt;
+  }
+  return age >= kStaleAge;
+}
+
 std::optional<MetadataCache::CheckedEnvelope> MetadataCache::readEnvelope(std::string_view scope,
                                                                           std::string_view key,
                                                                           Date expiresAt,
@@ -123,10 +132,10 @@ std::optional<MetadataCache::CheckedEnvelope> MetadataCache::readEnvelope(std::s
     if (*version != static_cast<double>(kEnvelopeVersion) || *storedScope != scope) {
       return std::nullopt;
     }
-    const double age = now - *savedAt;
-    if (*savedAt > now || !(age < kLargestAge) || !(*storedExpiry > now)) return std::nullopt;
+    const std::optional<bool> stale = staleness(*savedAt, *storedExpiry, expiresAt, now);
+    if (!stale) return std::nullopt;
     const simdjson::dom::element element = *value;
-    return CheckedEnvelope{std::move(document), element, *savedAt, age >= kStaleAge, *storedExpiry};
+    return CheckedEnvelope{std::move(document), element, *savedAt, *stale, *storedExpiry};
   } catch (const std::exception&) {
     return std::nullopt;
   }

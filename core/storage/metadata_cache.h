@@ -104,6 +104,16 @@ class MetadataCache {
   template <class Value, class Decode>
   std::optional<CacheHit<Value>> readDecoded(std::string_view scope, std::string_view key,
                                              Date expiresAt, Date now, Decode decode) const;
+  // The same decoded read, also giving the expiry the envelope carries.
+  template <class Value, class Decode>
+  std::optional<CacheHit<Value>> readDecoded(std::string_view scope, std::string_view key,
+                                             Date expiresAt, Date now, Decode decode,
+                                             Date& storedExpiry) const;
+
+  // The time rule of read() for an envelope saved at `savedAt` that expires at `storedExpiry`,
+  // under the caller's limit `expiresAt`, at `now`: nothing when it is a miss, otherwise
+  // whether the hit is stale. For a hit read earlier and used later, held to the same rule.
+  static std::optional<bool> staleness(Date savedAt, Date storedExpiry, Date expiresAt, Date now);
 
   // Encodes `value` in its envelope, then stores it atomically and evicts its lane under
   // metadataCacheLock.
@@ -179,11 +189,21 @@ template <class Value, class Decode>
 std::optional<CacheHit<Value>> MetadataCache::readDecoded(std::string_view scope,
                                                           std::string_view key, Date expiresAt,
                                                           Date now, Decode decode) const {
+  Date storedExpiry = 0;
+  return readDecoded<Value>(scope, key, expiresAt, now, std::move(decode), storedExpiry);
+}
+
+template <class Value, class Decode>
+std::optional<CacheHit<Value>> MetadataCache::readDecoded(std::string_view scope,
+                                                          std::string_view key, Date expiresAt,
+                                                          Date now, Decode decode,
+                                                          Date& storedExpiry) const {
   std::optional<CheckedEnvelope> envelope = readEnvelope(scope, key, expiresAt, now);
   if (!envelope) return std::nullopt;
   try {
     std::optional<Value> value = decode(envelope->value);
     if (!value) return std::nullopt;
+    storedExpiry = envelope->expiresAt;
     return CacheHit<Value>{std::move(*value), envelope->savedAt, envelope->stale};
   } catch (const std::exception&) {
     return std::nullopt;

@@ -48,6 +48,24 @@ class CatalogLoadingTest : public testing::OperationsFixture {
   }
 };
 
+// The screens a restored session brings are built from later events; the catalogue calls must
+// already be with the repository by then, so it works while they are built.
+TEST_F(CatalogLoadingTest, TheCataloguesAreAskedForBeforeTheSessionsScreensAreBuilt) {
+  for (const char* name : {"catalog", "library", "recentPlayback"}) repository_->holds.hold(name);
+  repository_->onRestore = [] { return std::optional(makeSession()); };
+  std::optional<std::size_t> askedWhenBuilt;
+  QObject::connect(
+      store_.get(), &AppStore::sessionChanged, store_.get(),
+      [&] {
+        if (!askedWhenBuilt) askedWhenBuilt = repository_->holds.waiting("catalog");
+      },
+      Qt::QueuedConnection);
+  store_->start();
+  settle();
+  ASSERT_TRUE(store_->session());
+  EXPECT_EQ(askedWhenBuilt, 3u);
+}
+
 TEST_F(CatalogLoadingTest, FiveChildrenLoadAtOnceAndOneFailingLeavesTheOthersPublished) {
   repository_->onCatalog = [](MediaKind kind, bool) -> Catalog {
     if (kind == MediaKind::series) throw VelmoraError(VelmoraError::network);

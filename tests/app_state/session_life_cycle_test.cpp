@@ -105,6 +105,17 @@ TEST_F(SessionLifeCycleTest, StartUpRestoreOutcomes) {
   }
 }
 
+// The keyring and the account read run while the window is built: the call goes out inside
+// start(), before any event is delivered; what it brings is still taken from the event loop.
+TEST_F(SessionLifeCycleTest, StartAsksForTheRestoreBeforeTheEventLoopTurns) {
+  repository_->onRestore = [] { return std::optional(makeSession()); };
+  store_->start();
+  EXPECT_EQ(repository_->count("restore"), 1u);
+  EXPECT_FALSE(store_->session());
+  settle();
+  EXPECT_TRUE(store_->session());
+}
+
 TEST_F(SessionLifeCycleTest, StartRunsOncePerStore) {
   repository_->onRestore = [] { return std::optional<SessionState>(); };
   store_->start();

@@ -1,7 +1,10 @@
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -374,6 +377,62 @@ TEST(SharedTask, WaitersOnTwoThreadsEachResumeOnTheirOwn) {
   EXPECT_EQ(*executorResult, std::pair(5, executor.thread()));
   EXPECT_EQ(f.bodyThread, executor.thread()) << "the body begins on the starting thread";
 }
+
+TEST(SharedTask, StartNowBeginsTheBodyBeforeItReturns) {
+  Fixture f;
+  bool began = false;
+  const auto task = SharedTask<int>::startNow([&](std::stop_token stop) -> QCoro::Task<int> {
+    began = true;
+    co_await sleepUntil(f.clock, 5, stop);
+    co_return 3;
+  });
+  EXPECT_TRUE(began) << "no event was processed yet";
+  EXPECT_FALSE(task.isDone());
+  f.clock.advance(5);
+  EXPECT_EQ(finish(task.wait()).value, 3);
+}
+
+// A body on a worker: begun and ended while the starting thread runs no event loop at all,
+// as at the application's start before its loop first turns.
+struct OnWorkerCase {
+  std::string name;
+  bool throws;
+};
+
+class SharedTaskOnWorker : public ::testing::TestWithParam<OnWorkerCase> {};
+
+TEST_P(SharedTaskOnWorker, RunsAtOnceOffTheStartingThreadAndWaitersResumeOnTheirOwn) {
+  const bool throws = GetParam().throws;
+  std::atomic<QThread*> bodyThread = nullptr;
+  const auto task = SharedTask<int>::startOnWorker([&](std::stop_token) {
+    bodyThread = QThread::currentThread();
+    if (throws) throw VelmoraError(VelmoraError::invalidData);
+    return 7;
+  });
+  // No event is processed here: only the worker can end it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!task.isDone() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(task.isDone());
+  EXPECT_NE(bodyThread.load(), QThread::currentThread());
+
+  auto waited = [](SharedTask<int> shared) -> QCoro::Task<std::pair<int, QThread*>> {
+    const int value = co_await shared.wait();
+    co_return std::pair{value, QThread::currentThread()};
+  };
+  const auto outcome = finish(waited(task));
+  if (throws) {
+    EXPECT_EQ(outcome.errorAs<VelmoraError>(), VelmoraError(VelmoraError::invalidData));
+  } else {
+    EXPECT_EQ(outcome.value, std::pair(7, QThread::currentThread()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SharedTaskOnWorker,
+                         ::testing::Values(OnWorkerCase{"value", false},
+                                           OnWorkerCase{"error", true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velmora

@@ -144,6 +144,20 @@ struct CatalogAreaProbe {
     ++fields(actor).liveRawRevision;
   }
   static void forgetCatalogs(RepositoryActor& actor) { fields(actor).catalogs.clear(); }
+  // The source read ahead and the kinds whose reads are not taken yet.
+  static std::optional<RememberedSource> aheadSource(RepositoryActor& actor) {
+    return actor.catalogArea().readAhead_.source();
+  }
+  static bool readingAhead(RepositoryActor& actor) {
+    return !actor.catalogArea().readAhead_.empty();
+  }
+  // Every read ahead has ended on its worker.
+  static bool aheadSettled(RepositoryActor& actor) {
+    for (const auto& [kind, task] : actor.catalogArea().readAhead_.reads_) {
+      if (!task.isDone()) return false;
+    }
+    return true;
+  }
 
   static std::size_t heldDetails(RepositoryActor& actor) { return fields(actor).details.size(); }
   static bool holdsDetail(RepositoryActor& actor, const std::string& id) {

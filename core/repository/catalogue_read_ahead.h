@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "core/async/shared_task.h"
+#include "core/model/catalog.h"
+#include "core/model/date.h"
+#include "core/model/media_kind.h"
+#include "core/repository/remembered_source.h"
+#include "core/storage/metadata_cache.h"
+
+namespace velmora {
+
+// The stored catalogues of the source signed in last, read and decoded on workers from the
+// moment the repository is made, while the window is built and the session restored. The disk
+// tier takes a kind's read once the restored source proves to be that one; for any other
+// source, a sign-out or no session at all every read is dropped, never shown and not kept.
+class CatalogueReadAhead {
+ public:
+  struct Read {
+    CacheHit<Catalog> hit;
+    Date storedExpiry = 0;
+  };
+  using Task = SharedTask<std::optional<Read>>;
+
+  CatalogueReadAhead() = default;
+  // Starts the reads of the source `record` names in `cache`, at once and on any thread;
+  // nothing starts without a usable record.
+  static CatalogueReadAhead start(const MetadataCache& cache, const std::filesystem::path& record,
+                                  Date now);
+
+  const std::optional<RememberedSource>& source() const noexcept { return source_; }
+  bool empty() const noexcept { return reads_.empty(); }
+
+  // The read of `kind` when `source` is the one read ahead, handed over once; any other source
+  // drops every read.
+  std::optional<Task> take(MediaKind kind, const RememberedSource& source);
+  // Drops the reads unless `source` is the one read ahead.
+  void keepOnlyFor(const RememberedSource& source);
+  void drop();
+
+  // A read taken at `now` for a session that expires at `expiresAt`, held to the cache's time
+  // rule again (it was read earlier); nothing when that makes it a miss.
+  static std::optional<CacheHit<Catalog>> usable(Read read, Date expiresAt, Date now);
+
+ private:
+  friend struct CatalogAreaProbe;  // tests
+
+  std::optional<RememberedSource> source_;
+  std::map<MediaKind, Task> reads_;
+};
+
+}  // namespace velmora
