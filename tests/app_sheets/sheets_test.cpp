@@ -189,6 +189,28 @@ TEST_F(SheetsTest, FilmSheetShowsTheFilmInformationTogglesMyListAndClosesWithEsc
   EXPECT_TRUE(closed(sheet));
 }
 
+// Tab walks the sheet's buttons; the one that holds the keyboard focus shows its ring, and only
+// that one.
+TEST_F(SheetsTest, TabShowsTheFocusRingOnTheFilmSheetsButtons) {
+  store().inspect(catalogue(MediaKind::movie).at(2));
+  QObject* sheet = demo().object("filmDetailsSheet");
+  ASSERT_TRUE(opened(sheet));
+  demo().window().requestActivate();
+  for (const char* name : {"İzle", "Listeme ekle"}) {
+    QQuickItem* button = demo().inPopup(sheet, QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr) << name;
+    for (int tabs = 0; tabs < 6 && !button->hasActiveFocus(); ++tabs) {
+      QTest::keyClick(&demo().window(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(button->hasActiveFocus()) << name << " is never reached with Tab";
+    pause(50);
+    QQuickItem* ring = demo().inPopup(sheet, "focusRing");
+    ASSERT_NE(ring, nullptr) << "no ring shows on " << name;
+    EXPECT_TRUE(ring->isAncestorOf(button) || button->isAncestorOf(ring)) << name;
+  }
+  demo().shoot("film-details-focus");
+}
+
 TEST_F(SheetsTest, LongTextsWrapAndScrollInTheSmallestWindowWithoutOverlapping) {
   QQuickWindow& window = demo().window();
   const QSize before = window.size();
