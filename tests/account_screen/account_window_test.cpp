@@ -399,12 +399,16 @@ TEST_F(AccountWindowTest, WithoutAnAccountOnlyTheTitleTheApplicationAndTheBottom
   }
 }
 
-// Whatever Tab reaches on the screen shows that it holds the focus: a ring around it or its
-// title underlined. The bare pencil of a viewer's row is among them.
-TEST_F(AccountWindowTest, EveryControlTabReachesShowsThatItHoldsTheFocus) {
+// Whatever Tab reaches on the screen is scrolled into sight and shows that it holds the focus:
+// a ring around it or its title underlined. The bare pencil of a viewer's row is among them,
+// and the bottom row lies below the fold of the window.
+TEST_F(AccountWindowTest, EveryControlTabReachesIsInSightAndShowsThatItHoldsTheFocus) {
   window_->requestActivate();
   QQuickItem* screen = find("accountView");
+  QQuickItem* scroll = find("accountScroll");
   ASSERT_NE(screen, nullptr);
+  ASSERT_NE(scroll, nullptr);
+  const QRectF view = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
   const auto shows = [](QQuickItem* item, const auto& self) -> bool {
     if (!item->isVisible()) return false;
     if (item->objectName() == "focusRing") return true;
@@ -423,9 +427,12 @@ TEST_F(AccountWindowTest, EveryControlTabReachesShowsThatItHoldsTheFocus) {
     reached << focused->objectName();
     settle(30);
     EXPECT_TRUE(shows(focused, shows)) << focused->objectName().toStdString() << " shows no focus";
+    const QRectF at = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+    EXPECT_TRUE(view.contains(at)) << focused->objectName().toStdString() << " is out of sight";
   }
   EXPECT_TRUE(reached.contains(u("Çocuklar profilini düzenle"))) << reached.join(", ").toStdString();
   EXPECT_TRUE(reached.contains(u("Paketleri görüntüle"))) << reached.join(", ").toStdString();
+  EXPECT_TRUE(reached.contains(u("Destek"))) << reached.join(", ").toStdString();
 }
 
 TEST_F(AccountWindowTest, SignOutAsksFirstAndThenShowsTheSignInScreen) {
