@@ -43,6 +43,11 @@ AbstractButton {
             radius: 1.5
             color: Style.Palette.accent
         }
+
+        ButtonFocusRing {
+            cornerRadius: parent.radius
+            visible: button.visualFocus
+        }
     }
 
     contentItem: RowLayout {

@@ -23,6 +23,11 @@ AbstractButton {
         color: button.hovered ? Style.Palette.raised : Style.Palette.surface
         border.color: Style.Palette.hairline
         border.width: 1
+
+        ButtonFocusRing {
+            cornerRadius: parent.radius
+            visible: button.visualFocus
+        }
     }
 
     contentItem: RowLayout {
