@@ -6,7 +6,9 @@
 //     frame of the filled screen (the page's 36 cards on screen, the route's hero and shelves
 //     published), against building the route's presentation alone.
 // Each frame is rendered synchronously (QQuickWindow::grabWindow), so a figure is the time the
-// user-interface thread spends on polish, sync and render of that frame.
+// user-interface thread spends on polish, sync and render of that frame. VELMORA_BENCH_FLOOR
+// adds a third grid whose cells each show one ready picture of a card's size (what any card
+// made of one picture can reach) and prints the frame times' spread.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,6 +19,9 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,14 +69,77 @@ void settle(int rounds = 5) {
   for (int round = 0; round < rounds; ++round) pump();
 }
 
-double percentile95(std::vector<double> values) {
+double percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(std::ceil(0.95 * double(values.size()))) - 1];
+  return values[static_cast<std::size_t>(std::ceil(fraction * double(values.size()))) - 1];
 }
+
+double percentile95(std::vector<double> values) { return percentile(std::move(values), 0.95); }
+
+// The least a card can cost (VELMORA_BENCH_FLOOR): one item showing one ready opaque picture of
+// the card's size, one of a few dozen chosen by its index, and nothing else rebound.
+class FloorCard : public QQuickItem {
+  Q_OBJECT
+  Q_PROPERTY(int index READ index WRITE setIndex)
+
+ public:
+  explicit FloorCard(QQuickItem* parent = nullptr) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+  }
+  int index() const { return index_; }
+  void setIndex(int value) {
+    if (value == index_) return;
+    index_ = value;
+    update();
+  }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (node == nullptr) {
+      node = window()->createImageNode();
+      node->setOwnsTexture(false);
+      node->setFiltering(QSGTexture::Nearest);
+    }
+    const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
+    QSGTexture* texture = picture(window(), size, index_ % kPictures);
+    node->setTexture(texture);
+    node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(texture->textureSize())));
+    node->setRect(QRectF(QPointF(0, 0), QSizeF(texture->textureSize())));
+    return node;
+  }
+
+ private:
+  static constexpr int kPictures = 40;
+  // The window's pictures, made as first shown; a grid's cells all have one size.
+  static QSGTexture* picture(QQuickWindow* window, QSize size, int which) {
+    static QQuickWindow* madeFor = nullptr;
+    static std::vector<std::unique_ptr<QSGTexture>> made(kPictures);
+    if (madeFor != window) {
+      for (auto& texture : made) texture.reset();
+      madeFor = window;
+    }
+    if (made[which] == nullptr) {
+      QImage image(size, QImage::Format_RGB32);
+      for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+          line[x] = qRgb((x * 7 + which * 13) & 255, (y * 3) & 255, (x ^ y) & 255);
+        }
+      }
+      made[which].reset(window->createTextureFromImage(image));
+    }
+    return made[which].get();
+  }
+  int index_ = -1;
+};
+
+enum class Cells { cards, rectangles, floor };
 
 // Every frame of one scroll through the grid, in milliseconds.
 std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
-                                 bool emptyDelegates) {
+                                 Cells cells) {
+  const bool emptyDelegates = cells != Cells::cards;
   // Each run on an engine without the previous run's garbage.
   engine.collectGarbage();
   settle();
@@ -81,6 +149,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     import QtQuick.Window
     import Velmora.Discovery
     import Velmora.Style as Style
+    import Velmora.Bench
     Window {
       id: window
       width: 1280
@@ -88,6 +157,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       color: Style.Palette.background
       property var items
       property bool empty: false
+      property bool floor: false
       readonly property Item view: grid.item ? grid.item.view : null
       Loader {
         id: grid
@@ -128,11 +198,22 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
               visibleTop: area.contentY
               visibleHeight: area.height
               bufferRows: 2
-              delegate: Rectangle {
-                width: bare.cardWidth
-                height: bare.cellHeight - 20
-                color: Style.Palette.surface
-              }
+              delegate: window.floor ? floorCell : emptyCell
+            }
+          }
+          Component {
+            id: emptyCell
+            Rectangle {
+              width: bare.cardWidth
+              height: bare.cellHeight - 20
+              color: Style.Palette.surface
+            }
+          }
+          Component {
+            id: floorCell
+            FloorCard {
+              width: bare.cardWidth
+              height: bare.cellHeight - 20
             }
           }
         }
@@ -140,7 +221,8 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     })",
                     QUrl(QStringLiteral("qrc:/bench/grid_scroll.qml")));
   QObject* made = component.createWithInitialProperties(
-      {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates}});
+      {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates},
+       {"floor", cells == Cells::floor}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
     std::fprintf(stderr, "grid window: %s\n", qPrintable(component.errorString()));
@@ -251,6 +333,7 @@ int main(int argc, char** argv) {
   velmora::AppSettings settings(std::make_shared<velmora::MemoryUserDefaults>());
   velmora::registerApplicationObjects(&store, &settings);
 
+  qmlRegisterType<FloorCard>("Velmora.Bench", 1, 0, "FloorCard");
   QQmlApplicationEngine engine;
   velmora::prepareEngine(engine);
 
@@ -258,8 +341,33 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_SKIP_GRID")) {
     velmora::CatalogItemListModel model;
     model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
-    const double posters = percentile95(scrollFrames(engine, model, false));
-    const double rectangles = percentile95(scrollFrames(engine, model, true));
+    // VELMORA_BENCH_ONLY=cards|empty|floor: five scrolls of that grid alone, for a profile.
+    const QByteArray only = qgetenv("VELMORA_BENCH_ONLY");
+    if (!only.isEmpty()) {
+      const Cells which = only == "floor"   ? Cells::floor
+                          : only == "empty" ? Cells::rectangles
+                                            : Cells::cards;
+      for (int round = 0; round < 5; ++round) {
+        const std::vector<double> frames = scrollFrames(engine, model, which);
+        std::printf("%s p10 %.3f p50 %.3f p95 %.3f ms\n", only.constData(),
+                    percentile(frames, 0.10), percentile(frames, 0.50), percentile95(frames));
+      }
+      return 0;
+    }
+    const std::vector<double> cards = scrollFrames(engine, model, Cells::cards);
+    const std::vector<double> empty = scrollFrames(engine, model, Cells::rectangles);
+    const double posters = percentile95(cards);
+    const double rectangles = percentile95(empty);
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_FLOOR")) {
+      const std::vector<double> floor = scrollFrames(engine, model, Cells::floor);
+      for (const auto& [name, frames] : {std::pair{"cards", &cards}, std::pair{"empty", &empty},
+                                         std::pair{"floor", &floor}}) {
+        std::printf("%-6s p10 %.3f p50 %.3f p90 %.3f p95 %.3f ms\n", name,
+                    percentile(*frames, 0.10), percentile(*frames, 0.50),
+                    percentile(*frames, 0.90), percentile(*frames, 0.95));
+      }
+      std::printf("floor/empty p95 ratio %.2f\n", percentile95(floor) / rectangles);
+    }
     velmora::bench::printFigure(
         {"grid-scroll", posters, "ms"},
         velmora::bench::Figure{"grid-scroll-empty-cells", rectangles, "ms"});
@@ -307,3 +415,5 @@ int main(int argc, char** argv) {
   velmora::PosterSound::installShared(nullptr);
   return 0;
 }
+
+#include "bench_discovery.moc"

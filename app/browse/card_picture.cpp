@@ -22,6 +22,7 @@ namespace {
 // About forty cards at twice the pixels, a hundred and fifty at one: the rows ahead of a grid
 // and a screen of them.
 constexpr qsizetype kKeptKilobytes = 24 * 1024;
+constexpr int kWorkers = 2;
 
 // The symbol's picture scaled once to the pixels it covers; every card shows the same one.
 QImage symbolPicture(const QUrl& symbol, int pixels) {
@@ -174,9 +175,11 @@ struct CardPictures::State {
 };
 
 CardPictures::CardPictures() : state_(new State) {
-  // One worker: the pictures come in the order the cards asked, nearest rows first.
-  state_->pool.setMaxThreadCount(1);
-  // Kept: the worker's text caches are its thread's.
+  // Two workers: a steady scroll brings in cards faster than one draws them, and a card that
+  // comes on screen before its picture draws it in place, in the frame. The pictures still
+  // start in the order the cards asked, nearest rows first.
+  state_->pool.setMaxThreadCount(kWorkers);
+  // Kept: the workers' text caches are their threads'.
   state_->pool.setExpiryTimeout(-1);
   state_->pool.setObjectName(QStringLiteral("card pictures"));
 }
@@ -187,7 +190,7 @@ CardPictures::~CardPictures() = default;
 CardPictures& CardPictures::shared() {
   static CardPictures* pictures = [] {
     auto* made = new CardPictures;
-    // The worker stops before the application's fonts go.
+    // The workers stop before the application's fonts go.
     qAddPostRoutine([] {
       State& state = *CardPictures::shared().state_;
       state.pool.clear();

@@ -48,7 +48,7 @@ QImage drawCard(const CardLook& look, const CardCaption& caption);
 // The block's picture alone, shared by the cards that show the same poster.
 QImage drawCardBlock(const CardLook& look);
 
-// Cards' pictures drawn ahead on a worker thread, and the last few drawn kept: a grid shows
+// Cards' pictures drawn ahead on worker threads, and the last few drawn kept: a grid shows
 // a card's picture from here when its look is ready, so binding a card to another item costs
 // the frame no drawing. Bounded in memory; the pictures of cards on screen are drawn in place
 // when they are not ready (the card never waits for the worker).

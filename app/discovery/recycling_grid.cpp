@@ -292,7 +292,11 @@ void RecyclingGrid::write(QQuickItem* item, int index, const QList<int>& changed
   const QModelIndex row = model_->index(index, 0);
   for (const Binding& binding : bindings_) {
     if (!changedRoles.isEmpty() && !changedRoles.contains(binding.role)) continue;
-    binding.property.write(item, row.data(binding.role));
+    // A value the delegate has already (most cards of a grid share their kind, say) is not
+    // written: each write runs the delegate's bindings on that property.
+    const QVariant value = row.data(binding.role);
+    if (binding.property.read(item) == value) continue;
+    binding.property.write(item, value);
   }
 }
 

@@ -7,7 +7,9 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "app/browse/card_face.h"
 #include "app/browse/card_picture.h"
@@ -111,6 +113,45 @@ TEST(CardPictureTest, TheWorkersPictureIsThePictureDrawnInPlace) {
     CardLook other = look;
     other.title += QStringLiteral(" 2");
     EXPECT_TRUE(CardPictures::shared().find(other).isNull()) << c.name;
+  }
+}
+
+// Many looks asked for at once, so the workers draw side by side and fill the shared caches
+// (title breaks, rounded posters, the symbol) together: each picture is still the one drawn in
+// place.
+TEST(CardPictureTest, PicturesDrawnSideBySideAreThePicturesDrawnInPlace) {
+  QRandomGenerator random(20270101);
+  const QString words[] = {"Kırmızı", "Ev", "Ankara", "Geceleri", "Son", "Dönüş", "Kralı",
+                           "Bir", "Zamanlar", "Süperkalifragilistikekspiyalidosyus"};
+  std::vector<CardLook> looks;
+  for (int index = 0; index < 48; ++index) {
+    CardLook look = baseLook();
+    const int wordCount = 1 + static_cast<int>(random.bounded(7u));
+    for (int word = 0; word < wordCount; ++word) {
+      if (word > 0) look.title += QLatin1Char(' ');
+      look.title += words[random.bounded(static_cast<quint32>(std::size(words)))];
+    }
+    // Distinct titles: none is in the caches yet.
+    look.title += QStringLiteral(" %1").arg(index);
+    look.detail = QStringLiteral("Film  ·  %1").arg(1990 + index % 30);
+    const quint32 seed = 101 + random.bounded(4u);
+    look.poster = seededPoster(seed, QSize(300, 450));
+    look.artworkKey = QStringLiteral("side-by-side-%1").arg(seed);
+    looks.push_back(look);
+  }
+  QObject context;
+  std::vector<std::optional<QImage>> ready(looks.size());
+  for (std::size_t index = 0; index < looks.size(); ++index) {
+    CardPictures::shared().prepare(looks[index], &context,
+                                   [&ready, index](const QImage& picture) { ready[index] = picture; });
+  }
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return std::all_of(ready.begin(), ready.end(), [](const auto& r) { return r.has_value(); }); },
+      10000));
+  for (std::size_t index = 0; index < looks.size(); ++index) {
+    const QImage inPlace = drawnInPlace(looks[index]);
+    ASSERT_FALSE(inPlace.isNull()) << looks[index].title.toStdString();
+    EXPECT_TRUE(*ready[index] == inPlace) << looks[index].title.toStdString();
   }
 }
 
