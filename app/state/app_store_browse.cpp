@@ -13,6 +13,8 @@
 #include "app/state/selector_text.h"
 #include "core/async/cancellation_error.h"
 #include "core/async/sleep.h"
+#include "core/async/start_trace.h"
+#include "core/async/thread_context.h"
 #include "core/async/worker.h"
 #include "core/browse/discovery.h"
 #include "core/text/unicode.h"
@@ -286,6 +288,7 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   }
   presentations_[route] = std::move(outcome->presentation);
   Q_EMIT presentationsChanged();
+  start_trace::mark("presentation published", rawValue(route));
 }
 
 void AppStore::prepareAhead(AppRoute route) {
@@ -301,7 +304,11 @@ void AppStore::prepareAhead(AppRoute route) {
 }
 
 void AppStore::prepareWaitingAhead() {
-  if (aheadWaiting_.empty() || routeLoading()) return;
+  // Nor while the route shown builds its own presentation: its build has the cores first.
+  if (aheadWaiting_.empty() || routeLoading() ||
+      (presentationTask_ && !presentationTask_.isDone())) {
+    return;
+  }
   for (const AppRoute route : std::exchange(aheadWaiting_, {})) prepareAhead(route);
 }
 
@@ -320,6 +327,8 @@ void AppStore::updateBrowseTasks() {
           SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
             if (!self) co_return;
             co_await self->refreshPresentation(std::move(stop));
+            // Once this task is done: the builds prepared ahead waited for it.
+            if (self) postCall(self, [self] { if (self) self->prepareWaitingAhead(); });
           });
     }
   }
