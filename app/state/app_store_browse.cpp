@@ -248,6 +248,7 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   // stages rather than holding cores the current builds need.
   auto build = [route, source, category, revision, day, stop] {
     throwIfCancelled(stop);
+    start_trace::mark("presentation build runs on a worker", rawValue(route));
     // The home page's shelves read the catalogues where they are: joining 100,000 items
     // first would cost more than the shelves.
     if (!source.items && category.empty()) {
@@ -270,12 +271,15 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
     return Built{std::move(items), std::move(built), nullptr};
   };
   std::optional<Built> outcome;
+  if (stop.stop_requested()) co_return;  // superseded before it began
+  start_trace::mark("presentation build begins", rawValue(route));
   try {
     outcome = co_await runOnWorker(std::move(build));
   } catch (...) {
     co_return;  // nothing to show for it; the earlier presentation stays
   }
   if (!self) co_return;
+  start_trace::mark("presentation built", rawValue(route));
   if (outcome->combined) adoptCombined(source, *outcome->combined);
   // Kept even when this build is not shown: the part names what it was made of, so the next
   // build reuses it only where it holds.
@@ -328,7 +332,10 @@ void AppStore::updateBrowseTasks() {
             if (!self) co_return;
             co_await self->refreshPresentation(std::move(stop));
             // Once this task is done: the builds prepared ahead waited for it.
-            if (self) postCall(self, [self] { if (self) self->prepareWaitingAhead(); });
+            if (!self) co_return;
+            postCall(self, [self] {
+              if (self) self->prepareWaitingAhead();
+            });
           });
     }
   }
