@@ -14,18 +14,6 @@ PrimaryActionButton {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
-    // The keyboard focus shows as a light ring.
-    Rectangle {
-        parent: control.background
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: Qt.rgba(249 / 255, 246 / 255, 243 / 255, 0.7)
-        visible: control.visualFocus
-    }
-
     contentItem: Item {
         implicitHeight: label.implicitHeight
         Row {

@@ -35,6 +35,8 @@ Rectangle {
         visible: width > 0
     }
 
+    FocusInView { flickable: scroll }
+
     Flickable {
         id: scroll
         objectName: "loginScroll"

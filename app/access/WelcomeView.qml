@@ -23,6 +23,8 @@ Rectangle {
 
     readonly property alias model: welcome
 
+    FocusInView { flickable: scroll }
+
     Flickable {
         id: scroll
         anchors.fill: parent

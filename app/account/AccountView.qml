@@ -28,6 +28,8 @@ Rectangle {
     // Changes only when the account does, so a refresh of the same account keeps its blocks.
     readonly property string shownAccount: accountModel.accountID
 
+    FocusInView { flickable: flick }
+
     Flickable {
         id: flick
         objectName: "accountScroll"

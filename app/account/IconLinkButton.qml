@@ -39,6 +39,18 @@ AccessLinkButton {
                 visible: control.working
                 color: Style.Palette.text
             }
+            // A titled button shows the keyboard focus by its underline; the bare symbol
+            // has none, so it gets a ring.
+            Rectangle {
+                objectName: "focusRing"
+                anchors.fill: parent
+                anchors.margins: -5
+                radius: 6
+                color: "transparent"
+                border.width: 2
+                border.color: Style.Palette.text
+                visible: control.visualFocus && control.text === ""
+            }
         }
         Text {
             visible: control.text !== ""

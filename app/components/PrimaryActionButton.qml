@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Velmora.Style as Style
 
 // The application's button look: a filled rounded rectangle with a hairline border, prominent
-// buttons in the strong accent; disabled ones look alike whatever their prominence.
+// buttons in the strong accent; disabled ones look alike whatever their prominence. Keyboard
+// focus shows as a light ring just outside the button.
 T.Button {
     id: control
     property bool prominent: false
@@ -43,5 +44,16 @@ T.Button {
         color: control.shownFill
         border.color: Style.Palette.hairline
         border.width: 1
+
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: parent.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: Style.Palette.text
+            visible: control.visualFocus
+        }
     }
 }

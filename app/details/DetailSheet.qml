@@ -78,6 +78,8 @@ Popup {
             color: Style.Palette.hairline
         }
 
+        FocusInView { flickable: scroller }
+
         Flickable {
             id: scroller
             objectName: "sheetBody"

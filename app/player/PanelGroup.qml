@@ -12,6 +12,7 @@ RowLayout {
         id: audioButton
         symbol: "waveform"
         label: "Ses parçaları"
+        panelShown: group.player.audioPanel
         onClicked: group.player.audioPanel = true
         TrackListPanel {
             objectName: "audioPanel"
@@ -25,6 +26,7 @@ RowLayout {
     PlayerToolButton {
         symbol: "captions.bubble"
         label: "Altyazılar"
+        panelShown: group.player.subtitlesPanel
         onClicked: group.player.subtitlesPanel = true
         TrackListPanel {
             objectName: "subtitlesPanel"
@@ -39,6 +41,7 @@ RowLayout {
         visible: group.player.showEpisodesButton
         symbol: "rectangle.stack"
         label: "Sezonlar ve bölümler"
+        panelShown: group.player.episodesPanel
         onClicked: group.player.episodesPanel = true
         EpisodesPanel {
             objectName: "episodesPanel"
@@ -51,6 +54,7 @@ RowLayout {
         visible: group.player.showGuideButton
         symbol: "calendar"
         label: "Yayın akışı"
+        panelShown: group.player.guidePanel
         onClicked: group.player.guidePanel = true
         GuidePanel {
             objectName: "guidePanel"
@@ -62,6 +66,7 @@ RowLayout {
     PlayerToolButton {
         symbol: "slider.horizontal.3"
         label: "Oynatıcı ayarları"
+        panelShown: group.player.settingsPanel
         onClicked: group.player.settingsPanel = true
         SettingsPanel {
             objectName: "settingsPanel"

@@ -12,6 +12,8 @@ Button {
     property string label
     property bool prominent: false
     property string tone: "text"
+    // The panel this button opens is showing: its tooltip would lie over the panel.
+    property bool panelShown: false
     // Marks the player's focusable controls, whose objectName the screen reports as focused.
     readonly property bool playerControl: true
 
@@ -26,7 +28,7 @@ Button {
     Accessible.name: label
     // Only the inscribed circle takes the pointer.
     containmentMask: PlayerCircleMask { item: button }
-    ToolTip.visible: hovered && label !== ""
+    ToolTip.visible: hovered && label !== "" && !panelShown
     ToolTip.delay: 700
     ToolTip.text: label
 

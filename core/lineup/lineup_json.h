@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,6 +40,24 @@ inline simdjson::dom::object jsonObjectOf(simdjson::dom::element json, std::stri
     decodingFailure(std::string(what) + " object");
   }
   return object;
+}
+
+// Reads an object whose every member in `members` is required: `read(key, value)` for each
+// of them as met (others are ignored, a repeated one is read again, so its last wins), then
+// fails if one was absent.
+template <std::size_t N, class Read>
+void readRequiredMembers(simdjson::dom::element json, std::string_view what,
+                         const std::array<std::string_view, N>& members, Read&& read) {
+  std::array<bool, N> seen{};
+  for (const auto& field : jsonObjectOf(json, what)) {
+    const auto member = std::find(members.begin(), members.end(), field.key);
+    if (member == members.end()) continue;
+    seen[static_cast<std::size_t>(member - members.begin())] = true;
+    read(*member, field.value);
+  }
+  if (std::find(seen.begin(), seen.end(), false) != seen.end()) {
+    decodingFailure(std::string(what) + " member missing");
+  }
 }
 
 inline std::optional<simdjson::dom::element> jsonMember(simdjson::dom::object object,

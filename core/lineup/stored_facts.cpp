@@ -178,43 +178,36 @@ struct JSONCoding<LiveLineup::detail::FactsEntry> {
     };
     FactsEntry out;
     StoredFacts& facts = out.facts;
-    std::array<bool, kMembers.size()> seen{};
-    for (const auto& field : jsonObjectOf(json, "stored facts")) {
-      const auto member = std::find(kMembers.begin(), kMembers.end(), field.key);
-      if (member == kMembers.end()) continue;
-      seen[static_cast<std::size_t>(member - kMembers.begin())] = true;
-      const std::string_view key = *member;
+    const auto member = [&](std::string_view key, simdjson::dom::element value) {
       if (key == "categories") {
-        readList(field.value, key, facts.categories, text);
+        readList(value, key, facts.categories, text);
       } else if (key == "category") {
-        readList(field.value, key, facts.category, index);
+        readList(value, key, facts.category, index);
       } else if (key == "check") {
-        out.check = text(field.value);
+        out.check = text(value);
       } else if (key == "countries") {
-        readList(field.value, key, facts.countries, text);
+        readList(value, key, facts.countries, text);
       } else if (key == "country") {
-        readList(field.value, key, facts.country, index);
+        readList(value, key, facts.country, index);
       } else if (key == "items") {
-        out.items = text(field.value);
+        out.items = text(value);
       } else if (key == "lineup") {
-        out.lineup = text(field.value);
+        out.lineup = text(value);
       } else if (key == "memo") {
-        out.memo = text(field.value);
+        out.memo = text(value);
       } else if (key == "memoExpiresAt") {
-        out.memoExpiresAt = jsonNumber(field.value, key);
+        out.memoExpiresAt = jsonNumber(value, key);
       } else if (key == "memoSavedAt") {
-        out.memoSavedAt = jsonNumber(field.value, key);
+        out.memoSavedAt = jsonNumber(value, key);
       } else if (key == "name") {
-        readList(field.value, key, facts.name, name);
+        readList(value, key, facts.name, name);
       } else if (key == "position") {
-        readList(field.value, key, facts.position, position);
+        readList(value, key, facts.position, position);
       } else {
-        out.rules = text(field.value);
+        out.rules = text(value);
       }
-    }
-    if (std::find(seen.begin(), seen.end(), false) != seen.end()) {
-      decodingFailure("stored facts member missing");
-    }
+    };
+    readRequiredMembers(json, "stored facts", kMembers, member);
     return out;
   }
 };

@@ -167,37 +167,30 @@ struct JSONCoding<LiveLineup::detail::StoredProjection> {
       return std::string(jsonText(value, "text"));
     };
     StoredProjection out;
-    std::array<bool, kMembers.size()> seen{};
-    for (const auto& field : jsonObjectOf(json, "stored projection")) {
-      const auto member = std::find(kMembers.begin(), kMembers.end(), field.key);
-      if (member == kMembers.end()) continue;
-      seen[static_cast<std::size_t>(member - kMembers.begin())] = true;
-      const std::string_view key = *member;
+    const auto member = [&](std::string_view key, simdjson::dom::element value) {
       if (key == "canonical") {
-        readList(field.value, key, out.canonical, integer);
+        readList(value, key, out.canonical, integer);
       } else if (key == "check") {
-        out.check = text(field.value);
+        out.check = text(value);
       } else if (key == "excluded") {
-        readList(field.value, key, out.excluded, text);
+        readList(value, key, out.excluded, text);
       } else if (key == "items") {
-        out.items = text(field.value);
+        out.items = text(value);
       } else if (key == "lineup") {
-        readList(field.value, key, out.lineup, index);
+        readList(value, key, out.lineup, index);
       } else if (key == "memo") {
-        out.memo = text(field.value);
+        out.memo = text(value);
       } else if (key == "memoExpiresAt") {
-        out.memoExpiresAt = jsonNumber(field.value, key);
+        out.memoExpiresAt = jsonNumber(value, key);
       } else if (key == "memoSavedAt") {
-        out.memoSavedAt = jsonNumber(field.value, key);
+        out.memoSavedAt = jsonNumber(value, key);
       } else if (key == "names") {
-        readList(field.value, key, out.names, text);
+        readList(value, key, out.names, text);
       } else {
-        out.rules = text(field.value);
+        out.rules = text(value);
       }
-    }
-    if (std::find(seen.begin(), seen.end(), false) != seen.end()) {
-      decodingFailure("stored projection member missing");
-    }
+    };
+    readRequiredMembers(json, "stored projection", kMembers, member);
     return out;
   }
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QDir>
+#include <QFont>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -396,6 +397,42 @@ TEST_F(AccountWindowTest, WithoutAnAccountOnlyTheTitleTheApplicationAndTheBottom
   for (const char* hidden : {"accountProfiles", "accessCard", "membershipBlock"}) {
     EXPECT_EQ(findIn(view.get(), hidden), nullptr) << hidden;
   }
+}
+
+// Whatever Tab reaches on the screen is scrolled into sight and shows that it holds the focus:
+// a ring around it or its title underlined. The bare pencil of a viewer's row is among them,
+// and the bottom row lies below the fold of the window.
+TEST_F(AccountWindowTest, EveryControlTabReachesIsInSightAndShowsThatItHoldsTheFocus) {
+  window_->requestActivate();
+  QQuickItem* screen = find("accountView");
+  QQuickItem* scroll = find("accountScroll");
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(scroll, nullptr);
+  const QRectF view = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+  const auto shows = [](QQuickItem* item, const auto& self) -> bool {
+    if (!item->isVisible()) return false;
+    if (item->objectName() == "focusRing") return true;
+    const QVariant font = item->property("font");
+    if (item->inherits("QQuickText") && font.value<QFont>().underline()) return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem* child) { return self(child, self); });
+  };
+  QStringList reached;
+  for (int tabs = 0; tabs < 40; ++tabs) {
+    key(Qt::Key_Tab);
+    QQuickItem* focused = window_->activeFocusItem();
+    if (focused == nullptr || !screen->isAncestorOf(focused)) continue;
+    if (reached.contains(focused->objectName())) break;
+    reached << focused->objectName();
+    settle(30);
+    EXPECT_TRUE(shows(focused, shows)) << focused->objectName().toStdString() << " shows no focus";
+    const QRectF at = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+    EXPECT_TRUE(view.contains(at)) << focused->objectName().toStdString() << " is out of sight";
+  }
+  EXPECT_TRUE(reached.contains(u("Çocuklar profilini düzenle"))) << reached.join(", ").toStdString();
+  EXPECT_TRUE(reached.contains(u("Paketleri görüntüle"))) << reached.join(", ").toStdString();
+  EXPECT_TRUE(reached.contains(u("Destek"))) << reached.join(", ").toStdString();
 }
 
 TEST_F(AccountWindowTest, SignOutAsksFirstAndThenShowsTheSignInScreen) {

@@ -189,6 +189,60 @@ TEST_F(SheetsTest, FilmSheetShowsTheFilmInformationTogglesMyListAndClosesWithEsc
   EXPECT_TRUE(closed(sheet));
 }
 
+// Tab walks the sheet's buttons; the one that holds the keyboard focus shows its ring, and only
+// that one.
+TEST_F(SheetsTest, TabShowsTheFocusRingOnTheFilmSheetsButtons) {
+  store().inspect(catalogue(MediaKind::movie).at(2));
+  QObject* sheet = demo().object("filmDetailsSheet");
+  ASSERT_TRUE(opened(sheet));
+  demo().window().requestActivate();
+  for (const char* name : {"İzle", "Listeme ekle"}) {
+    QQuickItem* button = demo().inPopup(sheet, QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr) << name;
+    for (int tabs = 0; tabs < 6 && !button->hasActiveFocus(); ++tabs) {
+      QTest::keyClick(&demo().window(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(button->hasActiveFocus()) << name << " is never reached with Tab";
+    pause(50);
+    QQuickItem* ring = demo().inPopup(sheet, "focusRing");
+    ASSERT_NE(ring, nullptr) << "no ring shows on " << name;
+    EXPECT_TRUE(ring->isAncestorOf(button) || button->isAncestorOf(ring)) << name;
+  }
+  demo().shoot("film-details-focus");
+}
+
+// Tab through a series sheet whose episodes run below its fold: the body scrolls to each one.
+TEST_F(SheetsTest, TabScrollsTheSeriesSheetToTheEpisodeThatTakesTheFocus) {
+  store().inspect(catalogue(MediaKind::series).front());
+  ASSERT_TRUE(eventually([&] { return store().details().has_value(); }));
+  QObject* sheet = demo().object("seriesDetailsSheet");
+  ASSERT_TRUE(opened(sheet));
+  QQuickItem* body = demo().inPopup(sheet, "sheetBody");
+  QQuickItem* list = demo().inPopup(sheet, "episodeList");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(eventually([&] { return !list->childItems().isEmpty(); }, 10));
+  pause(200);
+  const QRectF view = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+  const QRectF last = list->mapRectToScene(list->childrenRect());
+  ASSERT_GT(last.bottom(), view.bottom())
+      << "the episodes fit: nothing to scroll to (" << last.bottom() << " in " << view.bottom() << ")";
+
+  demo().window().requestActivate();
+  int episodes = 0;
+  for (int tabs = 0; tabs < 20; ++tabs) {
+    QTest::keyClick(&demo().window(), Qt::Key_Tab);
+    pause(30);
+    QQuickItem* focused = demo().window().activeFocusItem();
+    if (focused == nullptr || !list->isAncestorOf(focused)) continue;
+    ++episodes;
+    const QRectF at = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+    EXPECT_TRUE(view.contains(at)) << "episode row " << episodes << " is out of sight";
+  }
+  EXPECT_GT(episodes, 0) << "Tab never reaches an episode";
+  demo().shoot("series-details-tabbed");
+}
+
 TEST_F(SheetsTest, LongTextsWrapAndScrollInTheSmallestWindowWithoutOverlapping) {
   QQuickWindow& window = demo().window();
   const QSize before = window.size();
