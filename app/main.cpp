@@ -5,10 +5,12 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +38,7 @@
 #include "app/update/mac_updater_environment.h"
 #include "core/analytics/velmora_analytics.h"
 #include "core/async/await_release.h"
+#include "core/async/start_trace.h"
 #include "core/platform/tls_library.h"
 #include "core/repository/velmora_repository.h"
 
@@ -49,6 +52,7 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
 int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
+  velmora::start_trace::mark("main");
   velmora::keepTLSLibraryUntilExit();
 
   velmora::PaymentBrowserModel::prepareProcess();
@@ -74,6 +78,12 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   // The font database's scan of the system's fonts (thread-safe) runs while the rest of the start
   // is built; the application font is chosen from it just before the window is loaded.
   std::jthread fontScan([] { QFontDatabase::families(); });
+  // The first image read of the process finds the image format plugins; one icon read here,
+  // beside the GUI thread, spares that to the screens that read their icons as they are built.
+  QThreadPool::globalInstance()->start([icon = velmora::applicationResourceDirectory() +
+                                               QStringLiteral("/icons/house-secondary.png")] {
+    QImageReader(icon).read();
+  });
 
   std::string error;
   const velmora::DemoOptions options =
@@ -111,6 +121,7 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
       options.updateEndpoints(configuration.endpoints)));
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   repositoryOut = repository;
+  velmora::start_trace::mark("repository made");
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
   // A link that nothing on the machine can open (no browser) says so, with its address.
@@ -141,7 +152,9 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
       [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+  velmora::start_trace::mark("window load begins");
   engine.load(QUrl(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml")));
+  velmora::start_trace::mark("window load ends");
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   if (window == nullptr) return 1;
@@ -149,6 +162,11 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   window->show();
   window->requestActivate();
 
+  if (velmora::start_trace::enabled()) {
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [] { velmora::start_trace::mark("first frame"); }, Qt::SingleShotConnection);
+  }
   if (options.quitAfterFirstFrame) {
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,

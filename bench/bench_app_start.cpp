@@ -7,7 +7,9 @@
 //                     restored session, with the demo's full-size catalogues in the disk caches,
 //                     against the bare window's start plus the repository's own load of the
 //                     same catalogues from the same disk caches.
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. With
+// VELMORA_START_TRACE=1 the application's start trace of the filled run nearest the median
+// follows the figures.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +19,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tools/demo-run/demo_home.h"
@@ -34,6 +38,7 @@ constexpr int kRuns = 7;
 struct Start {
   double wallMs = 0;  // process start to the marker's line
   double rssMiB = 0;
+  QByteArray trace;  // the start trace's lines, when it is on
 };
 
 // Runs the program until it prints `marker` ("first-frame-ms=" …) and times it from the start.
@@ -57,14 +62,19 @@ std::optional<Start> timeOne(const QString& program, const QStringList& argument
     }
   }
   process.waitForFinished(10000);
+  const QByteArray errors = process.readAllStandardError();
+  QByteArray trace;
+  for (const QByteArray& line : errors.split('\n')) {
+    if (line.startsWith("start-trace ")) trace += line + '\n';
+  }
   const QRegularExpressionMatch match =
       QRegularExpression("rss-kb=(\\d+)").match(QString::fromUtf8(output));
   if (wall < 0 || !match.hasMatch()) {
     std::fprintf(stderr, "app-start: %s gave no %s line: %s\n", qPrintable(program),
-                 marker.constData(), process.readAllStandardError().constData());
+                 marker.constData(), errors.constData());
     return std::nullopt;
   }
-  return Start{wall, match.captured(1).toDouble() / 1024.0};
+  return Start{wall, match.captured(1).toDouble() / 1024.0, trace};
 }
 
 // Runs the helper to its end; its output, or nothing when it failed.
@@ -156,6 +166,7 @@ bool appStartFilled(const Programs& programs, const DemoService& service, const 
   // Warm-up: fetches the catalogues from the panel and leaves them on disk.
   if (!timeOne(programs.application, arguments, environment, "filled-frame-ms=")) return false;
   std::vector<double> filledMs, baseMs, loadMs;
+  std::vector<std::pair<double, QByteArray>> traces;
   long long items = 0;
   for (int i = 0; i < kRuns; ++i) {
     const auto a = timeOne(programs.application, arguments, environment, "filled-frame-ms=");
@@ -163,6 +174,7 @@ bool appStartFilled(const Programs& programs, const DemoService& service, const 
     const auto load = diskLoad(programs.catalogues, demo, environment);
     if (!a || !b || !load) return false;
     filledMs.push_back(a->wallMs);
+    traces.emplace_back(a->wallMs, a->trace);
     baseMs.push_back(b->wallMs);
     loadMs.push_back(load->ms);
     items = load->items;
@@ -172,6 +184,13 @@ bool appStartFilled(const Programs& programs, const DemoService& service, const 
       "app-start-filled: %.0f ms (baseline bare-quick-window + catalogue-disk-load: %.0f + %.0f "
       "ms, ratio %.2f) goal ratio <= 1.5; %lld catalogue items\n",
       ms, base, load, ms / (base + load), items);
+  const auto nearest = std::min_element(traces.begin(), traces.end(), [ms](auto& a, auto& b) {
+    return std::abs(a.first - ms) < std::abs(b.first - ms);
+  });
+  if (!nearest->second.isEmpty()) {
+    std::printf("start trace of a filled run (launch to filled frame %.0f ms):\n%s", nearest->first,
+                nearest->second.constData());
+  }
   return true;
 }
 

@@ -17,6 +17,7 @@ Popup {
     readonly property var rows: AppStore.categoryRows
 
     onShownChanged: shown ? open() : close()
+    Component.onCompleted: if (shown) open()
     onAboutToShow: {
         AppStore.prepareCategoryRows()
         search.text = ""

@@ -1,12 +1,13 @@
 import QtQuick
 import Velmora.App
+import Velmora.Components
 import Velmora.Style as Style
 
 // The screen of every catalogue route (home, live, movies, series, favourites): the header over
 // one vertical scroll area. The scroll area stays across scroll keys (route, country, category,
 // trimmed query, page, source scope): a new key swaps the lists under its sections and restores
 // that state's own saved offset once, so a route switch rebinds cards instead of making them.
-// The category picker is this screen's sheet.
+// The category picker is this screen's sheet, built when it is first asked for.
 Rectangle {
     id: view
     objectName: "discoveryView"
@@ -42,9 +43,12 @@ Rectangle {
         key: AppStore.scrollIdentity
     }
 
-    CategoryPicker {
-        objectName: "categoryPicker"
-        shown: view.showCategories
-        onDismissed: view.showCategories = false
+    OnDemandLoader {
+        wanted: view.showCategories
+        sourceComponent: CategoryPicker {
+            objectName: "categoryPicker"
+            shown: view.showCategories
+            onDismissed: view.showCategories = false
+        }
     }
 }

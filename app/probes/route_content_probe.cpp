@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/probes/resident_memory.h"
+#include "core/async/start_trace.h"
 
 namespace velmora {
 namespace {
@@ -55,12 +56,14 @@ void RouteContentProbe::check() {
   if (armed_ || !window_ || !store_ || !contentReady(*window_, *store_)) return;
   // The next frame is the first one that shows the content.
   armed_ = true;
+  start_trace::mark("filled content ready");
   poll_.stop();
   window_->update();
 }
 
 void RouteContentProbe::onFrame() {
   if (!armed_ || !window_) return;
+  start_trace::mark("filled frame");
   std::printf("filled-frame-ms=%lld rss-kb=%ld\n", static_cast<long long>(sinceStart_.elapsed()),
               residentKiB());
   std::fflush(stdout);

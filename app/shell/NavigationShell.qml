@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velmora.Account
 import Velmora.App
 import Velmora.Discovery
 import Velmora.Style as Style
@@ -49,14 +48,16 @@ Item {
                 visible: AppStore.route !== "account"
             }
 
-            // The account route's screen.
+            // The account route's screen, by its address so that it is compiled only when the
+            // route is first shown.
             Loader {
                 objectName: "routeView_account"
                 active: AppStore.route === "account"
                 visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: AccountView { store: AppStore }
+                Component.onCompleted: setSource("qrc:/Velmora/Account/AccountView.qml",
+                                                 { store: AppStore })
             }
         }
     }

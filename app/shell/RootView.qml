@@ -29,7 +29,9 @@ Rectangle {
         Qt.callLater(root.switchScreen)
     }
     function switchScreen() {
+        if (StartTrace.enabled) StartTrace.mark("screen build begins: " + root.wantedScreen)
         screen.source = root.wantedScreen
+        if (StartTrace.enabled) StartTrace.mark("screen build ends")
     }
 
     Loader {

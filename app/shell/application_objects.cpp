@@ -7,6 +7,7 @@
 #include <QtQml>
 
 #include "app/settings/app_settings.h"
+#include "app/shell/start_trace_marks.h"
 #include "app/state/app_store.h"
 
 namespace velmora {
@@ -14,6 +15,8 @@ namespace velmora {
 void registerApplicationObjects(AppStore* store, AppSettings* settings) {
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppStore", store);
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppSettings", settings);
+  static StartTraceMarks marks;
+  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "StartTrace", &marks);
 }
 
 void applyApplicationFont() {

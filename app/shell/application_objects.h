@@ -8,7 +8,8 @@ class AppSettings;
 class AppStore;
 
 // Makes the process's live objects visible to QML as singletons of "Velmora.App": the state
-// store as `AppStore` and the settings as `AppSettings`. Both must outlive every engine.
+// store as `AppStore`, the settings as `AppSettings` and the start trace's marks as
+// `StartTrace`. Both must outlive every engine.
 void registerApplicationObjects(AppStore* store, AppSettings* settings);
 
 // The application's type face (Inter when installed, else the desktop's) at its base size.

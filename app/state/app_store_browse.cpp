@@ -13,6 +13,8 @@
 #include "app/state/selector_text.h"
 #include "core/async/cancellation_error.h"
 #include "core/async/sleep.h"
+#include "core/async/start_trace.h"
+#include "core/async/thread_context.h"
 #include "core/async/worker.h"
 #include "core/browse/discovery.h"
 #include "core/text/unicode.h"
@@ -246,6 +248,7 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   // stages rather than holding cores the current builds need.
   auto build = [route, source, category, revision, day, stop] {
     throwIfCancelled(stop);
+    start_trace::mark("presentation build runs on a worker", rawValue(route));
     // The home page's shelves read the catalogues where they are: joining 100,000 items
     // first would cost more than the shelves.
     if (!source.items && category.empty()) {
@@ -268,12 +271,15 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
     return Built{std::move(items), std::move(built), nullptr};
   };
   std::optional<Built> outcome;
+  if (stop.stop_requested()) co_return;  // superseded before it began
+  start_trace::mark("presentation build begins", rawValue(route));
   try {
     outcome = co_await runOnWorker(std::move(build));
   } catch (...) {
     co_return;  // nothing to show for it; the earlier presentation stays
   }
   if (!self) co_return;
+  start_trace::mark("presentation built", rawValue(route));
   if (outcome->combined) adoptCombined(source, *outcome->combined);
   // Kept even when this build is not shown: the part names what it was made of, so the next
   // build reuses it only where it holds.
@@ -286,6 +292,7 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   }
   presentations_[route] = std::move(outcome->presentation);
   Q_EMIT presentationsChanged();
+  start_trace::mark("presentation published", rawValue(route));
 }
 
 void AppStore::prepareAhead(AppRoute route) {
@@ -301,7 +308,11 @@ void AppStore::prepareAhead(AppRoute route) {
 }
 
 void AppStore::prepareWaitingAhead() {
-  if (aheadWaiting_.empty() || routeLoading()) return;
+  // Nor while the route shown builds its own presentation: its build has the cores first.
+  if (aheadWaiting_.empty() || routeLoading() ||
+      (presentationTask_ && !presentationTask_.isDone())) {
+    return;
+  }
   for (const AppRoute route : std::exchange(aheadWaiting_, {})) prepareAhead(route);
 }
 
@@ -320,6 +331,11 @@ void AppStore::updateBrowseTasks() {
           SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
             if (!self) co_return;
             co_await self->refreshPresentation(std::move(stop));
+            // Once this task is done: the builds prepared ahead waited for it.
+            if (!self) co_return;
+            postCall(self, [self] {
+              if (self) self->prepareWaitingAhead();
+            });
           });
     }
   }

@@ -11,6 +11,7 @@
 #include "app/state/error_cases.h"
 #include "app/state/user_message.h"
 #include "core/async/captured.h"
+#include "core/async/start_trace.h"
 #include "core/async/worker.h"
 #include "core/browse/discovery.h"
 #include "core/browse/listing_facts.h"
@@ -241,35 +242,37 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
                                         UUID loadToken, int epoch, std::stop_token stop) {
   if (!self) co_return;
   const auto repository = self->repository_;
-  std::optional<Catalog> catalog;
-  std::optional<ChannelDirectory> directory;
-  std::optional<SharedItems> homeChannels;
-  std::shared_ptr<const Discovery::ListingFacts> facts;
-  std::exception_ptr failure;
-  try {
-    auto call = repository->catalog(kind, force, stop);
-    catalog = co_await call;
+  // What a kind's worker makes from its catalogue: on a worker as soon as the repository has
+  // the answer, without waiting for this thread (which may be building the screens).
+  struct Prepared {
+    std::optional<ChannelDirectory> directory;
+    std::optional<SharedItems> homeChannels;
+    std::shared_ptr<const Discovery::ListingFacts> facts;
+  };
+  auto prepared = std::make_shared<Prepared>();
+  auto prepare = [kind, prepared](const Catalog& catalog) {
     if (kind == MediaKind::movie || kind == MediaKind::series) {
       // Made once, in list order on all cores, for the tab and every home page built over it.
-      auto make = [held = *catalog] {
-        return std::make_shared<const Discovery::ListingFacts>(held);
-      };
-      facts = co_await runOnWorker(std::move(make));
+      prepared->facts = std::make_shared<const Discovery::ListingFacts>(catalog);
     }
     if (kind == MediaKind::live) {
       // Indexing tens of thousands of channels stays off the user-interface thread, and so does
       // ordering them for the home page, whose later rebuilds (as films and series come) then
-      // reuse the order. One job, the index first: it analyses every channel on all cores and
-      // leaves the analyses cached for the order, which would otherwise make them a second time.
-      // A line-up read back at a start takes both from the facts stored beside it instead.
-      auto index = [items = SharedItems(*catalog)] {
-        ChannelDirectory made(items.items());
-        return std::pair(std::move(made), SharedItems(Discovery::homeChannels(items.items())));
-      };
-      auto [indexed, ordered] = co_await runOnWorker(std::move(index));
-      directory = std::move(indexed);
-      homeChannels = std::move(ordered);
+      // reuse the order. The index first: it analyses every channel on all cores and leaves the
+      // analyses cached for the order, which would otherwise make them a second time. A
+      // line-up read back at a start takes both from the facts stored beside it instead.
+      const SharedItems items(catalog);
+      prepared->directory.emplace(items.items());
+      prepared->homeChannels.emplace(Discovery::homeChannels(items.items()));
     }
+    start_trace::mark("catalogue prepared", rawValue(kind));
+  };
+  std::optional<Catalog> catalog;
+  std::exception_ptr failure;
+  try {
+    auto call = repository->preparedCatalog(kind, force, stop, std::move(prepare));
+    catalog = co_await call;
+    start_trace::mark("catalogue answered on main", rawValue(kind));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -279,8 +282,10 @@ QCoro::Task<void> AppStore::loadCatalog(QPointer<AppStore> self, MediaKind kind,
     self->catalogFailed(kind, failure);
     co_return;
   }
-  self->publishCatalog(kind, std::move(*catalog), std::move(directory), std::move(homeChannels),
-                       std::move(facts), epoch);
+  start_trace::mark("catalogue publish begins", rawValue(kind));
+  self->publishCatalog(kind, std::move(*catalog), std::move(prepared->directory),
+                       std::move(prepared->homeChannels), std::move(prepared->facts), epoch);
+  start_trace::mark("catalogue published", rawValue(kind));
 }
 
 void AppStore::publishCatalog(MediaKind kind, Catalog catalog,

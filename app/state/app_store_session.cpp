@@ -14,6 +14,7 @@
 #include "app/state/user_message.h"
 #include "core/async/captured.h"
 #include "core/async/sleep.h"
+#include "core/async/start_trace.h"
 #include "core/text/unicode.h"
 
 namespace velmora {
@@ -165,6 +166,7 @@ bool AppStore::apply(const SessionState& session) {
 }
 
 void AppStore::startLoading() {
+  start_trace::mark("catalogue load begins");
   const QPointer<AppStore> self(this);
   // Begun at once: the catalogue calls reach the repository within this event, so it works
   // while the screens the new session brings are built.

@@ -220,6 +220,8 @@ std::vector<CatalogItem> homeChannels(const std::vector<CatalogItem>& items) {
   for (const CatalogItem& item : items) {
     if (item.kind == MediaKind::live) live.push_back(&item);
   }
+  // A list without channels (films, series) gives none, without the line-up's analysers.
+  if (live.empty()) return {};
   return LiveLineup::leading(live, homeLiveCount);
 }
 
@@ -252,11 +254,16 @@ Presentation homePresentation(HomeFeatured featured,
   // The line-up order compares channels one with another (ties in list order), so the first
   // channels of the lists joined are the first of each list's first channels joined.
   std::vector<CatalogItem> leading;
+  std::size_t parts = 0;
   for (const std::vector<CatalogItem>* part : channels) {
+    if (part->empty()) continue;
+    ++parts;
     leading.insert(leading.end(), part->begin(), part->end());
   }
-  return homePresentationOf(std::move(featured),
-                            firstChannels(LiveLineup::order(std::move(leading))));
+  // One list's first channels are already in line-up order (the catalogue's channels mostly
+  // come in one list): ordering them again would analyse each channel once more.
+  if (parts > 1) leading = LiveLineup::order(std::move(leading));
+  return homePresentationOf(std::move(featured), firstChannels(std::move(leading)));
 }
 
 std::vector<Shelf> shelves(std::optional<MediaKind> kind, const std::vector<CatalogItem>& items,

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/async/cancellation_error.h"
+#include "core/async/start_trace.h"
 #include "core/async/worker.h"
 #include "core/json/json_coding.h"
 #include "core/json/json_readers.h"
@@ -128,6 +129,7 @@ QCoro::Task<Catalog> CatalogArea::catalog(MediaKind kind, bool force, std::stop_
     if (std::optional<CatalogueReadAhead::Task> ahead =
             readAhead_.take(kind, RememberedSource::of(session))) {
       std::optional<CatalogueReadAhead::Read> read = co_await ahead->wait(stop);
+      start_trace::mark("catalogue read ahead taken", rawValue(kind));
       if (read) {
         hit = CatalogueReadAhead::usable(std::move(*read), session.expiresAt,
                                          configuration_.wallClock->now());

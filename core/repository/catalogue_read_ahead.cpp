@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/async/start_trace.h"
 #include "core/repository/cache_work.h"
 #include "core/repository/stored_catalog_read.h"
 
@@ -21,6 +22,7 @@ CatalogueReadAhead CatalogueReadAhead::start(const MetadataCache& cache,
       Read read;
       std::optional<CacheHit<Catalog>> hit = readStoredCatalog(
           cache, source.cacheScope, kind, source.scope, kDistantFuture, now, read.storedExpiry);
+      start_trace::mark("catalogue read ahead ends", rawValue(kind));
       if (!hit) return std::nullopt;
       read.hit = std::move(*hit);
       return read;

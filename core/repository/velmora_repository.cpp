@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/async/worker.h"
 #include "core/lineup/live_lineup.h"
 #include "core/repository/catalogue_read_ahead.h"
 #include "core/repository/remembered_source.h"
@@ -68,6 +69,19 @@ QCoro::Task<void> VelmoraRepository::logout() {
 
 QCoro::Task<Catalog> VelmoraRepository::catalog(MediaKind kind, bool force, std::stop_token stop) {
   return onActor(&RepositoryActor::catalog, kind, force, std::move(stop));
+}
+
+QCoro::Task<Catalog> VelmoraRepository::preparedCatalog(MediaKind kind, bool force,
+                                                        std::stop_token stop,
+                                                        CatalogPreparation prepare) {
+  auto call = [this, kind, force, stop = std::move(stop),
+               prepare = std::move(prepare)]() mutable -> QCoro::Task<Catalog> {
+    Catalog catalog = co_await actor_->catalog(kind, force, stop);
+    auto run = [&catalog, &prepare] { prepare(catalog); };
+    co_await runOnWorker(std::move(run));
+    co_return catalog;
+  };
+  co_return co_await executor_.run(std::move(call));
 }
 
 QCoro::Task<SeriesDetail> VelmoraRepository::seriesDetail(CatalogItem series,

@@ -77,6 +77,9 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
 
   // Catalogues, library and playback.
   QCoro::Task<Catalog> catalog(MediaKind kind, bool force, std::stop_token stop = {}) override;
+  // The preparation follows the answer from the repository's thread, not the caller's.
+  QCoro::Task<Catalog> preparedCatalog(MediaKind kind, bool force, std::stop_token stop,
+                                       CatalogPreparation prepare) override;
   using VelmoraRepositoryProtocol::catalog;
   QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {}) override;
   QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {}) override;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/async/worker.h"
 #include "core/model/velmora_error.h"
 
 namespace velmora {
@@ -35,6 +36,15 @@ QCoro::Task<void> VelmoraRepositoryProtocol::cancelDeviceLogin() {
 
 QCoro::Task<void> VelmoraRepositoryProtocol::cancelPendingRestore() {
   co_return;
+}
+
+QCoro::Task<Catalog> VelmoraRepositoryProtocol::preparedCatalog(MediaKind kind, bool force,
+                                                                std::stop_token stop,
+                                                                CatalogPreparation prepare) {
+  Catalog catalog = co_await this->catalog(kind, force, std::move(stop));
+  auto run = [&catalog, &prepare] { prepare(catalog); };
+  co_await runOnWorker(std::move(run));
+  co_return catalog;
 }
 
 QCoro::Task<CatalogItem> VelmoraRepositoryProtocol::movieInformation(CatalogItem movie,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -77,6 +78,12 @@ class VelmoraRepositoryProtocol : public StripeBillingRepository {
   virtual QCoro::Task<Catalog> catalog(MediaKind kind, bool force,
                                        std::stop_token stop = {}) = 0;
   QCoro::Task<Catalog> catalog(MediaKind kind) { return catalog(kind, false); }
+  // The catalogue, with `prepare` run over it on a worker before the caller resumes, so work
+  // on the answer need not wait for the caller's thread to be free first; what `prepare`
+  // throws is the call's error. Default: catalog() and then the worker.
+  using CatalogPreparation = std::function<void(const Catalog&)>;
+  virtual QCoro::Task<Catalog> preparedCatalog(MediaKind kind, bool force, std::stop_token stop,
+                                               CatalogPreparation prepare);
   virtual QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series,
                                                  std::stop_token stop = {}) = 0;
   virtual QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {});

@@ -292,8 +292,8 @@ std::vector<CatalogItem> seededChannels(std::uint64_t seed, std::size_t count) {
 }
 
 // The home page over the films, series and channels where they lie is the home page of the
-// three joined, whatever each list holds (an empty one included), and so is the one made from
-// each list's channels made beforehand.
+// three joined, whatever each list holds (an empty one included, channels in one list or in
+// several), and so is the one made from each list's channels made beforehand.
 TEST(DiscoveryHomeListsTest, AgreesWithTheJoinedListOnSeededCatalogues) {
   const std::vector<CatalogItem> channels = {entry(MediaKind::live, "1", "TR: TRT 1 HD", "Ulusal"),
                                              entry(MediaKind::live, "2", "DE: ZDF", "Germany"),
@@ -313,6 +313,7 @@ TEST(DiscoveryHomeListsTest, AgreesWithTheJoinedListOnSeededCatalogues) {
                                                                      {&channels, &films, &more},
                                                                      {&lineup, &more, &lineup},
                                                                      {&films, &lineup, &channels},
+                                                                     {&films, &lineup},
                                                                      {}}) {
         std::vector<CatalogItem> joined;
         std::vector<std::vector<CatalogItem>> parts;
