@@ -12,6 +12,8 @@ AbstractButton {
     implicitHeight: 36
     hoverEnabled: true
     onClicked: AppStore.showSearch = true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     ToolTip.visible: hovered
     ToolTip.delay: 600

@@ -94,5 +94,35 @@ TEST_F(SidebarFocusTest, TabShowsARingOnTheEntryItReachesAndAClickShowsNone) {
   }
 }
 
+// Return and Enter act on the entry the keyboard reached, as a click would.
+TEST_F(SidebarFocusTest, ReturnAndEnterActOnTheEntryTabReached) {
+  QQuickItem* home = item("routeButton_home");
+  ASSERT_NE(home, nullptr);
+  QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, frame(home).center());
+  settle();
+  ASSERT_EQ(store().route(), AppRoute::home);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    const std::string named = key == Qt::Key_Return ? "Return" : "Enter";
+    QTest::keyClick(window_, Qt::Key_Tab);
+    ASSERT_EQ(window_->activeFocusItem()->objectName(), "routeButton_live") << named;
+    QTest::keyClick(window_, key);
+    settle();
+    EXPECT_EQ(store().route(), AppRoute::live) << named;
+    store().select(AppRoute::home);
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, frame(home).center());
+    settle();
+
+    QTest::keyClick(window_, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(window_->activeFocusItem()->objectName(), "searchButton") << named;
+    QTest::keyClick(window_, key);
+    settle();
+    EXPECT_TRUE(store().showSearch()) << named;
+    store().setShowSearch(false);
+    settle();
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, frame(home).center());
+    settle();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::testing
