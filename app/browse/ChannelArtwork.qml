@@ -9,36 +9,44 @@ Item {
     property string title
     property string artworkURL
 
-    Artwork {
+    // Only one of the two is made: most channels have a logo, and the name tile's fitted
+    // text is laid out even while hidden.
+    Loader {
         anchors.fill: parent
-        visible: tile.artworkURL !== ""
-        url: tile.artworkURL
-        fit: true
-        icon: "tv"
-        variant: 192
+        active: tile.artworkURL !== ""
+        visible: active
+        sourceComponent: Artwork {
+            url: tile.artworkURL
+            fit: true
+            icon: "tv"
+            variant: 192
+        }
     }
 
-    Rectangle {
-        objectName: "channelNameTile"
+    Loader {
         anchors.fill: parent
-        visible: tile.artworkURL === ""
-        color: Style.Palette.surface
-        Accessible.ignored: true
-        Text {
-            anchors.fill: parent
-            anchors.margins: 5
-            text: tile.title
-            textFormat: Text.PlainText
-            color: Style.Palette.text
-            font.pixelSize: 15
-            font.weight: Font.Black
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            fontSizeMode: Text.Fit
-            minimumPixelSize: Math.round(15 * 0.65)
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        active: tile.artworkURL === ""
+        visible: active
+        sourceComponent: Rectangle {
+            objectName: "channelNameTile"
+            color: Style.Palette.surface
+            Accessible.ignored: true
+            Text {
+                anchors.fill: parent
+                anchors.margins: 5
+                text: tile.title
+                textFormat: Text.PlainText
+                color: Style.Palette.text
+                font.pixelSize: 15
+                font.weight: Font.Black
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                fontSizeMode: Text.Fit
+                minimumPixelSize: Math.round(15 * 0.65)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 }

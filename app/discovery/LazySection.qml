@@ -20,10 +20,18 @@ Item {
     // only at the next frame, and would be taken for near the band from a place it no longer
     // has.
     function check(place) {
-        if (reached || !scroll || !visible) return
+        if (reached || !scroll || !visible || !inContent()) return
         if (place && typeof scroll.place === "function") scroll.place()
         const top = section.mapToItem(scroll.contentItem, 0, 0).y
         if (top < scroll.contentY + 2 * scroll.height) reached = true
+    }
+
+    // Only a part placed in the scroll area's content has a place to judge by.
+    function inContent() {
+        for (let up = section.parent; up; up = up.parent) {
+            if (up === scroll.contentItem) return true
+        }
+        return false
     }
 
     Connections {
@@ -33,7 +41,13 @@ Item {
     }
     onYChanged: check()
     onVisibleChanged: check()
-    Component.onCompleted: Qt.callLater(check, true)
+    // Checked at once, so a part made near the band (a screen's first shelves) is built in the
+    // same turn and the next frame never shows its place empty; checked again once the content
+    // above it has settled.
+    Component.onCompleted: {
+        check(true)
+        Qt.callLater(check, true)
+    }
 
     Loader {
         id: loader
