@@ -205,6 +205,9 @@ Flickable {
                 visible: !browsing.chosen && AppStore.heroItems.count > 0
                 scroll: area
                 estimatedHeight: 272
+                // Made while the route's presentation is still being built: its publish only
+                // fills it in.
+                prebuild: !browsing.chosen && (browsing.kindRoute || AppStore.route === "home")
                 sourceComponent: HeroView {
                     objectName: "heroView"
                     items: AppStore.heroItems
@@ -221,6 +224,8 @@ Flickable {
                     shelfItems: items
                     asGrid: AppStore.route === "favorites"
                     scroll: area
+                    // Above the home page's shelves lies only the hero, made before them.
+                    settledAbove: AppStore.route === "home"
                 }
             }
         }

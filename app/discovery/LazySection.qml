@@ -11,6 +11,14 @@ Item {
     property alias sourceComponent: loader.sourceComponent
     readonly property alias item: loader.item
     property bool reached: false
+    // Whether what lies above it in the content is settled as it is made: then it is judged
+    // at once, and a part made near the band is built in the same turn (the next frame never
+    // shows its place empty). Otherwise, the content above still changing (a grid refilled
+    // on a route switch) would make it look nearer than it is.
+    property bool settledAbove: false
+    // Built ahead in the window's idle time while not yet reached (hidden until it has
+    // content); finished at once when it is reached before that.
+    property bool prebuild: false
 
     implicitHeight: loader.item ? loader.item.implicitHeight : estimatedHeight
     height: implicitHeight
@@ -41,17 +49,15 @@ Item {
     }
     onYChanged: check()
     onVisibleChanged: check()
-    // Checked at once, so a part made near the band (a screen's first shelves) is built in the
-    // same turn and the next frame never shows its place empty; checked again once the content
-    // above it has settled.
     Component.onCompleted: {
-        check(true)
+        if (settledAbove) check(true)
         Qt.callLater(check, true)
     }
 
     Loader {
         id: loader
         width: section.width
-        active: section.reached
+        active: section.reached || section.prebuild
+        asynchronous: section.prebuild && !section.reached
     }
 }

@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@ TEST_F(LazySectionTest, NearPartsAreBuiltAsTheyAreMadeAndTheRestBeforeTheyShow) 
                 objectName: "section" + index
                 width: content.width
                 scroll: area
+                settledAbove: true
                 estimatedHeight: 300
                 sourceComponent: Rectangle { implicitHeight: 300; color: "gray" }
               }
@@ -90,6 +92,56 @@ TEST_F(LazySectionTest, NearPartsAreBuiltAsTheyAreMadeAndTheRestBeforeTheyShow) 
         EXPECT_TRUE(built(index)) << "section " << index << " at " << top;
       }
     }
+  }
+}
+
+// A part built ahead (the hero while its route's presentation is made) is made in idle time
+// while hidden; shown before that was done, it is finished in the same turn.
+TEST_F(LazySectionTest, APrebuiltPartIsMadeWhileHiddenAndFinishedAtOnceWhenShown) {
+  store();
+  for (const bool idleFirst : {true, false}) {
+    SCOPED_TRACE(idleFirst ? "made in idle time first" : "shown before it was made");
+    QQmlComponent component(&engine());
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Window
+        import Velmora.Discovery
+        Window {
+          width: 300; height: 400
+          property alias section: section
+          Flickable {
+            id: area
+            width: 300; height: 400
+            contentHeight: content.height
+            Column {
+              id: content
+              width: area.width
+              LazySection {
+                id: section
+                width: content.width
+                visible: false
+                prebuild: true
+                scroll: area
+                sourceComponent: Rectangle { implicitHeight: 300; color: "gray" }
+              }
+            }
+          }
+        })",
+                      QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    auto* section = window->property("section").value<QQuickItem*>();
+    ASSERT_NE(section, nullptr);
+    auto built = [&] { return section->property("item").value<QObject*>() != nullptr; };
+    window->show();
+    if (idleFirst) {
+      EXPECT_TRUE(QTest::qWaitFor(built, 5000));
+      EXPECT_FALSE(section->property("reached").toBool());
+    }
+    section->setVisible(true);
+    EXPECT_TRUE(built());
+    EXPECT_EQ(section->height(), 300);
   }
 }
 
