@@ -9,20 +9,17 @@ Item {
     property string title
     property string artworkURL
 
-    // Only one of the two is made: most channels have a logo, and the name tile's fitted
-    // text is laid out even while hidden.
-    Loader {
+    Artwork {
         anchors.fill: parent
-        active: tile.artworkURL !== ""
-        visible: active
-        sourceComponent: Artwork {
-            url: tile.artworkURL
-            fit: true
-            icon: "tv"
-            variant: 192
-        }
+        visible: tile.artworkURL !== ""
+        url: tile.artworkURL
+        fit: true
+        icon: "tv"
+        variant: 192
     }
 
+    // Made only for a channel without a logo (most have one): its fitted text is laid out
+    // even while hidden.
     Loader {
         anchors.fill: parent
         active: tile.artworkURL === ""
