@@ -14,16 +14,25 @@
 namespace velmora::testing {
 namespace {
 
-using LazySectionTest = MainWindowTest;
+class LazySectionTest : public MainWindowTest {
+ protected:
+  // The window of `qml`, not shown yet; null, with the component's errors, when it does not load.
+  std::unique_ptr<QQuickWindow> made(const char* qml) {
+    store();
+    QQmlComponent component(&engine());
+    component.setData(qml, QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window) ADD_FAILURE() << component.errorString().toStdString();
+    return window;
+  }
+};
 
 constexpr int kSections = 9;
 constexpr int kSectionHeight = 300;
 constexpr int kViewport = 400;
 
 TEST_F(LazySectionTest, NearPartsAreBuiltAsTheyAreMadeAndTheRestBeforeTheyShow) {
-  store();
-  QQmlComponent component(&engine());
-  component.setData(R"(
+  std::unique_ptr<QQuickWindow> window = made(R"(
       import QtQuick
       import QtQuick.Window
       import Velmora.Discovery
@@ -53,11 +62,8 @@ TEST_F(LazySectionTest, NearPartsAreBuiltAsTheyAreMadeAndTheRestBeforeTheyShow) 
             }
           }
         }
-      })",
-                    QUrl());
-  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-  ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+      })");
+  ASSERT_NE(window, nullptr);
   window->show();
   settle();
   // By the item tree: a repeater's items are not its QObject children.
@@ -98,11 +104,9 @@ TEST_F(LazySectionTest, NearPartsAreBuiltAsTheyAreMadeAndTheRestBeforeTheyShow) 
 // A part built ahead (the hero while its route's presentation is made) is made in idle time
 // while hidden; shown before that was done, it is finished in the same turn.
 TEST_F(LazySectionTest, APrebuiltPartIsMadeWhileHiddenAndFinishedAtOnceWhenShown) {
-  store();
   for (const bool idleFirst : {true, false}) {
     SCOPED_TRACE(idleFirst ? "made in idle time first" : "shown before it was made");
-    QQmlComponent component(&engine());
-    component.setData(R"(
+    std::unique_ptr<QQuickWindow> window = made(R"(
         import QtQuick
         import QtQuick.Window
         import Velmora.Discovery
@@ -126,11 +130,8 @@ TEST_F(LazySectionTest, APrebuiltPartIsMadeWhileHiddenAndFinishedAtOnceWhenShown
               }
             }
           }
-        })",
-                      QUrl());
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+        })");
+    ASSERT_NE(window, nullptr);
     auto* section = window->property("section").value<QQuickItem*>();
     ASSERT_NE(section, nullptr);
     auto built = [&] { return section->property("item").value<QObject*>() != nullptr; };
