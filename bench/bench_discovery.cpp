@@ -8,7 +8,10 @@
 // Each frame is rendered synchronously (QQuickWindow::grabWindow), so a figure is the time the
 // user-interface thread spends on polish, sync and render of that frame. VELMORA_BENCH_FLOOR
 // adds a third grid whose cells each show one ready picture of a card's size (what any card
-// made of one picture can reach) and prints the frame times' spread.
+// made of one picture can reach) and prints the frame times' spread; VELMORA_BENCH_CELL adds a
+// grid of PosterCell items (the card's look as one item given its row) and prints the same.
+// VELMORA_BENCH_GRABS names a directory for a few frames of the card grids at the same scroll
+// offsets, to compare their pixels.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -134,7 +137,17 @@ class FloorCard : public QQuickItem {
   int index_ = -1;
 };
 
-enum class Cells { cards, rectangles, floor };
+enum class Cells { cards, rectangles, floor, cell };
+
+const char* cellsName(Cells cells) {
+  switch (cells) {
+    case Cells::cards: return "cards";
+    case Cells::rectangles: return "empty";
+    case Cells::floor: return "floor";
+    case Cells::cell: return "cell";
+  }
+  return "";
+}
 
 // Every frame of one scroll through the grid, in milliseconds.
 std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
@@ -150,6 +163,8 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     import Velmora.Discovery
     import Velmora.Style as Style
     import Velmora.Bench
+    import Velmora.Browse
+    import Velmora.Components
     Window {
       id: window
       width: 1280
@@ -158,6 +173,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       property var items
       property bool empty: false
       property bool floor: false
+      property bool cell: false
       readonly property Item view: grid.item ? grid.item.view : null
       Loader {
         id: grid
@@ -198,7 +214,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
               visibleTop: area.contentY
               visibleHeight: area.height
               bufferRows: 2
-              delegate: window.floor ? floorCell : emptyCell
+              delegate: window.floor ? floorCell : window.cell ? posterCell : emptyCell
             }
           }
           Component {
@@ -207,6 +223,19 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
               width: bare.cardWidth
               height: bare.cellHeight - 20
               color: Style.Palette.surface
+            }
+          }
+          Component {
+            id: posterCell
+            PosterCell {
+              width: bare.cardWidth
+              height: bare.cellHeight - 20
+              model: window.items
+              surround: Style.Palette.background
+              placeholderColor: Style.Palette.surface
+              titleColor: Style.Palette.text
+              detailColor: Style.Palette.secondaryText
+              symbol: Resources.icon("ellipsis", "secondary")
             }
           }
           Component {
@@ -222,7 +251,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
                     QUrl(QStringLiteral("qrc:/bench/grid_scroll.qml")));
   QObject* made = component.createWithInitialProperties(
       {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates},
-       {"floor", cells == Cells::floor}});
+       {"floor", cells == Cells::floor}, {"cell", cells == Cells::cell}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
     std::fprintf(stderr, "grid window: %s\n", qPrintable(component.errorString()));
@@ -240,6 +269,9 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   // VELMORA_BENCH_GRAB names a file for the cards' frame halfway down, to look at.
   const QString grabFile = emptyDelegates ? QString() : qEnvironmentVariable("VELMORA_BENCH_GRAB");
   bool grabbed = false;
+  const QString grabs = cells == Cells::cards || cells == Cells::cell
+                            ? qEnvironmentVariable("VELMORA_BENCH_GRABS")
+                            : QString();
   for (double y = 0;; y += step) {
     const double end = view->property("contentHeight").toDouble() - view->height();
     view->setProperty("contentY", std::min(y, end));
@@ -248,6 +280,11 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     const QImage frame = window->grabWindow();
     frames.push_back(double(timer.nsecsElapsed()) / 1e6);
     if (!grabFile.isEmpty() && !grabbed && y >= end / 2) grabbed = frame.save(grabFile);
+    // The first frames (their rows not bound ahead yet), then every 997th, and the last.
+    const std::size_t number = frames.size() - 1;
+    if (!grabs.isEmpty() && (number < 3 || number % 997 == 0 || y >= end)) {
+      frame.save(QStringLiteral("%1/%2-%3.png").arg(grabs, QLatin1String(cellsName(cells))).arg(number));
+    }
     if (y >= end) break;
   }
   delete window;
@@ -341,11 +378,12 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_SKIP_GRID")) {
     velmora::CatalogItemListModel model;
     model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
-    // VELMORA_BENCH_ONLY=cards|empty|floor: five scrolls of that grid alone, for a profile.
+    // VELMORA_BENCH_ONLY=cards|empty|floor|cell: five scrolls of that grid alone, for a profile.
     const QByteArray only = qgetenv("VELMORA_BENCH_ONLY");
     if (!only.isEmpty()) {
       const Cells which = only == "floor"   ? Cells::floor
                           : only == "empty" ? Cells::rectangles
+                          : only == "cell"  ? Cells::cell
                                             : Cells::cards;
       for (int round = 0; round < 5; ++round) {
         const std::vector<double> frames = scrollFrames(engine, model, which);
@@ -358,15 +396,27 @@ int main(int argc, char** argv) {
     const std::vector<double> empty = scrollFrames(engine, model, Cells::rectangles);
     const double posters = percentile95(cards);
     const double rectangles = percentile95(empty);
+    // The extra grids, each against the rectangles of this run.
+    std::vector<std::pair<Cells, std::vector<double>>> runs;
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_FLOOR")) {
-      const std::vector<double> floor = scrollFrames(engine, model, Cells::floor);
-      for (const auto& [name, frames] : {std::pair{"cards", &cards}, std::pair{"empty", &empty},
-                                         std::pair{"floor", &floor}}) {
-        std::printf("%-6s p10 %.3f p50 %.3f p90 %.3f p95 %.3f ms\n", name,
-                    percentile(*frames, 0.10), percentile(*frames, 0.50),
-                    percentile(*frames, 0.90), percentile(*frames, 0.95));
+      runs.emplace_back(Cells::floor, scrollFrames(engine, model, Cells::floor));
+    }
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_CELL")) {
+      runs.emplace_back(Cells::cell, scrollFrames(engine, model, Cells::cell));
+    }
+    if (!runs.empty()) {
+      runs.emplace(runs.begin(), Cells::rectangles, empty);
+      runs.emplace(runs.begin(), Cells::cards, cards);
+      for (const auto& [which, frames] : runs) {
+        std::printf("%-6s p10 %.3f p50 %.3f p90 %.3f p95 %.3f ms\n", cellsName(which),
+                    percentile(frames, 0.10), percentile(frames, 0.50),
+                    percentile(frames, 0.90), percentile(frames, 0.95));
       }
-      std::printf("floor/empty p95 ratio %.2f\n", percentile95(floor) / rectangles);
+      for (const auto& [which, frames] : runs) {
+        if (which == Cells::rectangles) continue;
+        std::printf("%s/empty p95 ratio %.2f\n", cellsName(which),
+                    percentile95(frames) / rectangles);
+      }
     }
     velmora::bench::printFigure(
         {"grid-scroll", posters, "ms"},
