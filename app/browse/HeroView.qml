@@ -174,16 +174,6 @@ Item {
                         color: "white"
                     }
                 }
-                Rectangle {
-                    parent: playButton.background
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    radius: 12
-                    color: "transparent"
-                    border.width: 2
-                    border.color: Style.Palette.text
-                    visible: playButton.visualFocus
-                }
             }
             AbstractButton {
                 id: detailsButton

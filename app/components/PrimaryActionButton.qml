@@ -45,14 +45,8 @@ T.Button {
         border.color: Style.Palette.hairline
         border.width: 1
 
-        Rectangle {
-            objectName: "focusRing"
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: Style.Palette.text
+        ButtonFocusRing {
+            cornerRadius: parent.radius
             visible: control.visualFocus
         }
     }

@@ -21,6 +21,8 @@ AbstractButton {
     Layout.fillWidth: true
     hoverEnabled: true
     onClicked: AppStore.selectRoute(route)
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     onHoveredChanged: {
         if (hovered) shell.hoveredRoute = route
         else if (shell.hoveredRoute === route) shell.hoveredRoute = ""
@@ -42,6 +44,11 @@ AbstractButton {
             height: 16
             radius: 1.5
             color: Style.Palette.accent
+        }
+
+        ButtonFocusRing {
+            cornerRadius: parent.radius
+            visible: button.visualFocus
         }
     }
 

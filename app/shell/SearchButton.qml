@@ -12,6 +12,8 @@ AbstractButton {
     implicitHeight: 36
     hoverEnabled: true
     onClicked: AppStore.showSearch = true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     ToolTip.visible: hovered
     ToolTip.delay: 600
@@ -23,6 +25,11 @@ AbstractButton {
         color: button.hovered ? Style.Palette.raised : Style.Palette.surface
         border.color: Style.Palette.hairline
         border.width: 1
+
+        ButtonFocusRing {
+            cornerRadius: parent.radius
+            visible: button.visualFocus
+        }
     }
 
     contentItem: RowLayout {
