@@ -279,6 +279,9 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     timer.start();
     const QImage frame = window->grabWindow();
     frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    // Between frames, as an event loop would: the workers' pictures reach their cards here.
+    // Left unrun, every picture asked for during the scroll stays held by its posted event.
+    pump();
     if (!grabFile.isEmpty() && !grabbed && y >= end / 2) grabbed = frame.save(grabFile);
     // The first frames (their rows not bound ahead yet), then every 997th, and the last.
     const std::size_t number = frames.size() - 1;
