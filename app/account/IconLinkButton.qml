@@ -41,14 +41,9 @@ AccessLinkButton {
             }
             // A titled button shows the keyboard focus by its underline; the bare symbol
             // has none, so it gets a ring.
-            Rectangle {
-                objectName: "focusRing"
-                anchors.fill: parent
+            ButtonFocusRing {
                 anchors.margins: -5
-                radius: 6
-                color: "transparent"
-                border.width: 2
-                border.color: Style.Palette.text
+                cornerRadius: 3
                 visible: control.visualFocus && control.text === ""
             }
         }

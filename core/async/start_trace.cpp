@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace velmora::start_trace {
@@ -71,10 +72,6 @@ void mark(std::string_view what) {
   std::fprintf(stderr, "start-trace %.1f %.*s\n", nowMs(CLOCK_MONOTONIC) - t.origin,
                int(what.size()), what.data());
 }
-
-}  // namespace velmora::start_trace
-
-namespace velmora::start_trace {
 
 void mark(std::string_view what, std::string_view detail) {
   if (!trace().on) return;
