@@ -6,10 +6,12 @@
 //     frame of the filled screen (the page's 36 cards on screen, the route's hero and shelves
 //     published), against building the route's presentation alone.
 // Each frame is rendered synchronously (QQuickWindow::grabWindow), so a figure is the time the
-// user-interface thread spends on polish, sync and render of that frame. VELMORA_BENCH_FLOOR
-// adds a third grid whose cells each show one ready picture of a card's size (what any card
-// made of one picture can reach) and prints the frame times' spread; VELMORA_BENCH_CELL adds a
-// grid of PosterCell items (the card's look as one item given its row) and prints the same.
+// user-interface thread spends on polish, sync and render of that frame; posted events run
+// between frames, untimed, as an event loop runs them (the workers' card pictures arrive so).
+// VELMORA_BENCH_FLOOR adds a third grid whose cells each show one ready picture of a card's
+// size (what any card made of one picture can reach) and prints the frame times' spread;
+// VELMORA_BENCH_CELL adds a grid of PosterCell items (the card's look as one item given its
+// row) and prints the same.
 // VELMORA_BENCH_GRABS names a directory for a few frames of the card grids at the same scroll
 // offsets, to compare their pixels.
 #include <QDir>
