@@ -11,7 +11,8 @@
 // VELMORA_BENCH_FLOOR adds a third grid whose cells each show one ready picture of a card's
 // size (what any card made of one picture can reach) and prints the frame times' spread;
 // VELMORA_BENCH_CELL adds a grid of PosterCell items (the card's look as one item given its
-// row) and prints the same.
+// row) and prints the same; VELMORA_BENCH_ROWS adds a grid of one such floor item a row, as
+// wide as the row (what a design of one picture a row can reach).
 // VELMORA_BENCH_GRABS names a directory for a few frames of the card grids at the same scroll
 // offsets, to compare their pixels.
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <QStringListModel>
 #include <QtQml/qqml.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
+#include "app/discovery/discovery_layout.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
@@ -139,7 +142,7 @@ class FloorCard : public QQuickItem {
   int index_ = -1;
 };
 
-enum class Cells { cards, rectangles, floor, cell };
+enum class Cells { cards, rectangles, floor, cell, rows };
 
 const char* cellsName(Cells cells) {
   switch (cells) {
@@ -147,6 +150,7 @@ const char* cellsName(Cells cells) {
     case Cells::rectangles: return "empty";
     case Cells::floor: return "floor";
     case Cells::cell: return "cell";
+    case Cells::rows: return "rows";
   }
   return "";
 }
@@ -176,6 +180,9 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       property bool empty: false
       property bool floor: false
       property bool cell: false
+      // One floor item a row, the row's width: a design of one picture per grid row.
+      property bool rows: false
+      property var rowItems
       readonly property Item view: grid.item ? grid.item.view : null
       Loader {
         id: grid
@@ -209,14 +216,15 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
             RecyclingGrid {
               width: area.width
               height: bare.rowsHeight
-              model: window.items
-              columns: bare.columns
-              cellWidth: bare.cardWidth + 16
+              model: window.rows ? window.rowItems : window.items
+              columns: window.rows ? 1 : bare.columns
+              cellWidth: window.rows ? area.width : bare.cardWidth + 16
               cellHeight: bare.cellHeight
               visibleTop: area.contentY
               visibleHeight: area.height
               bufferRows: 2
-              delegate: window.floor ? floorCell : window.cell ? posterCell : emptyCell
+              delegate: window.floor || window.rows ? floorCell
+                                                    : window.cell ? posterCell : emptyCell
             }
           }
           Component {
@@ -243,7 +251,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
           Component {
             id: floorCell
             FloorCard {
-              width: bare.cardWidth
+              width: window.rows ? bare.columns * (bare.cardWidth + 16) - 16 : bare.cardWidth
               height: bare.cellHeight - 20
             }
           }
@@ -251,9 +259,15 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       }
     })",
                     QUrl(QStringLiteral("qrc:/bench/grid_scroll.qml")));
+  // The grid's rows, as many as the items fill in the window's 1280 points less its margins.
+  const int columns = velmora::DiscoveryLayout().posterColumns(1280 - 2 * 26);
+  QStringListModel rowItems(QStringList(
+      static_cast<qsizetype>((model.count() + columns - 1) / columns), QString()));
   QObject* made = component.createWithInitialProperties(
       {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates},
-       {"floor", cells == Cells::floor}, {"cell", cells == Cells::cell}});
+       {"floor", cells == Cells::floor}, {"cell", cells == Cells::cell},
+       {"rows", cells == Cells::rows},
+       {"rowItems", QVariant::fromValue(static_cast<QObject*>(&rowItems))}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
     std::fprintf(stderr, "grid window: %s\n", qPrintable(component.errorString()));
@@ -263,6 +277,10 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   settle(20);
   auto* view = window->property("view").value<QQuickItem*>();
   if (view == nullptr) std::exit(1);
+  if (cells != Cells::cards && view->parentItem()->property("columns").toInt() != columns) {
+    std::fprintf(stderr, "the grid's columns are not %d\n", columns);
+    std::exit(1);
+  }
   // Warm up: the first rows and their pictures.
   window->grabWindow();
   std::vector<double> frames;
@@ -383,12 +401,13 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_SKIP_GRID")) {
     velmora::CatalogItemListModel model;
     model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
-    // VELMORA_BENCH_ONLY=cards|empty|floor|cell: five scrolls of that grid alone, for a profile.
+    // VELMORA_BENCH_ONLY=cards|empty|floor|cell|rows: five scrolls of that grid alone, to profile.
     const QByteArray only = qgetenv("VELMORA_BENCH_ONLY");
     if (!only.isEmpty()) {
       const Cells which = only == "floor"   ? Cells::floor
                           : only == "empty" ? Cells::rectangles
                           : only == "cell"  ? Cells::cell
+                          : only == "rows"  ? Cells::rows
                                             : Cells::cards;
       for (int round = 0; round < 5; ++round) {
         const std::vector<double> frames = scrollFrames(engine, model, which);
@@ -408,6 +427,9 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_CELL")) {
       runs.emplace_back(Cells::cell, scrollFrames(engine, model, Cells::cell));
+    }
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_ROWS")) {
+      runs.emplace_back(Cells::rows, scrollFrames(engine, model, Cells::rows));
     }
     if (!runs.empty()) {
       runs.emplace(runs.begin(), Cells::rectangles, empty);
