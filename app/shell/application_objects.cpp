@@ -17,6 +17,7 @@ void registerApplicationObjects(AppStore* store, AppSettings* settings) {
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppSettings", settings);
   static StartTraceMarks marks;
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "StartTrace", &marks);
+  qmlRegisterType<StartTraceMark>("Velmora.App", 1, 0, "StartTraceMark");
 }
 
 void applyApplicationFont() {
