@@ -7,6 +7,7 @@
 #include <QtQml>
 
 #include "app/settings/app_settings.h"
+#include "app/shell/sliced_incubation_controller.h"
 #include "app/shell/start_trace_marks.h"
 #include "app/state/app_store.h"
 
@@ -29,6 +30,7 @@ void applyApplicationFont() {
 
 void prepareEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral(":/"));
+  new SlicedIncubationController(engine);
 }
 
 }  // namespace velmora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlIncubationController>
+
+class QQmlEngine;
+
+namespace velmora {
+
+// Incubates the engine's asynchronous builds (the navigation shell's Loader, the views' buffer
+// delegates) in short slices, one per event-loop pass: a slice re-posts the next at the back of
+// the queue, so that what was posted meanwhile (a catalogue's answer, a worker's hand-over, a
+// frame's request) runs between two slices, and the build takes little longer than it would
+// in one go. Lives as the engine's child, which makes it the engine's controller.
+class SlicedIncubationController final : public QObject, public QQmlIncubationController {
+ public:
+  static constexpr int kSliceMs = 8;
+
+  explicit SlicedIncubationController(QQmlEngine& engine);
+
+ protected:
+  void incubatingObjectCountChanged(int count) override;
+  void customEvent(QEvent* event) override;
+
+ private:
+  void postSlice();
+
+  bool slicePosted_ = false;
+};
+
+}  // namespace velmora
