@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -157,11 +156,6 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   engine.load(QUrl(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml")));
   velmora::start_trace::mark("window load ends");
   if (engine.rootObjects().isEmpty()) return 1;
-  // A restored session's next screen is the navigation shell: its types are compiled on the
-  // engine's loader thread while this one draws the first frame, and the shell's loader finds
-  // them done. (Compiled during the window's load, the two compilations slow each other down.)
-  QQmlComponent shellAhead(&engine, QUrl(QStringLiteral("qrc:/Velmora/Shell/NavigationShell.qml")),
-                           QQmlComponent::Asynchronous);
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   if (window == nullptr) return 1;
   // A regular foreground application: shown and brought to the front.
