@@ -15,7 +15,15 @@ SlicedIncubationController::SlicedIncubationController(QQmlEngine& engine) : QOb
   engine.setIncubationController(this);
 }
 
+SlicedIncubationController::~SlicedIncubationController() {
+  if (busy_) --busyControllers_;
+}
+
 void SlicedIncubationController::incubatingObjectCountChanged(int count) {
+  if ((count > 0) != busy_) {
+    busy_ = count > 0;
+    busyControllers_ += busy_ ? 1 : -1;
+  }
   if (count > 0) postSlice();
 }
 

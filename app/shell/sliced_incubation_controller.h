@@ -19,6 +19,11 @@ class SlicedIncubationController final : public QObject, public QQmlIncubationCo
   static constexpr int kSliceMs = 5;
 
   explicit SlicedIncubationController(QQmlEngine& engine);
+  ~SlicedIncubationController() override;
+
+  // Whether an engine of the process has a build under way (for harnesses that wait until
+  // the screens are whole). Main thread.
+  static bool anyIncubating() { return busyControllers_ > 0; }
 
  protected:
   void incubatingObjectCountChanged(int count) override;
@@ -28,6 +33,8 @@ class SlicedIncubationController final : public QObject, public QQmlIncubationCo
   void postSlice();
 
   bool slicePosted_ = false;
+  bool busy_ = false;
+  static inline int busyControllers_ = 0;
 };
 
 }  // namespace velmora
