@@ -6,9 +6,15 @@
 //     frame of the filled screen (the page's 36 cards on screen, the route's hero and shelves
 //     published), against building the route's presentation alone.
 // Each frame is rendered synchronously (QQuickWindow::grabWindow), so a figure is the time the
-// user-interface thread spends on polish, sync and render of that frame. VELMORA_BENCH_FLOOR
-// adds a third grid whose cells each show one ready picture of a card's size (what any card
-// made of one picture can reach) and prints the frame times' spread.
+// user-interface thread spends on polish, sync and render of that frame; posted events run
+// between frames, untimed, as an event loop runs them (the workers' card pictures arrive so).
+// VELMORA_BENCH_FLOOR adds a third grid whose cells each show one ready picture of a card's
+// size (what any card made of one picture can reach) and prints the frame times' spread;
+// VELMORA_BENCH_CELL adds a grid of PosterCell items (the card's look as one item given its
+// row) and prints the same; VELMORA_BENCH_ROWS adds a grid of one such floor item a row, as
+// wide as the row (what a design of one picture a row can reach).
+// VELMORA_BENCH_GRABS names a directory for a few frames of the card grids at the same scroll
+// offsets, to compare their pixels.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -21,6 +27,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <QStringListModel>
 #include <QtQml/qqml.h>
 
 #include <algorithm>
@@ -33,6 +40,7 @@
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
+#include "app/discovery/discovery_layout.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
@@ -134,7 +142,18 @@ class FloorCard : public QQuickItem {
   int index_ = -1;
 };
 
-enum class Cells { cards, rectangles, floor };
+enum class Cells { cards, rectangles, floor, cell, rows };
+
+const char* cellsName(Cells cells) {
+  switch (cells) {
+    case Cells::cards: return "cards";
+    case Cells::rectangles: return "empty";
+    case Cells::floor: return "floor";
+    case Cells::cell: return "cell";
+    case Cells::rows: return "rows";
+  }
+  return "";
+}
 
 // Every frame of one scroll through the grid, in milliseconds.
 std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
@@ -150,6 +169,8 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     import Velmora.Discovery
     import Velmora.Style as Style
     import Velmora.Bench
+    import Velmora.Browse
+    import Velmora.Components
     Window {
       id: window
       width: 1280
@@ -158,6 +179,10 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       property var items
       property bool empty: false
       property bool floor: false
+      property bool cell: false
+      // One floor item a row, the row's width: a design of one picture per grid row.
+      property bool rows: false
+      property var rowItems
       readonly property Item view: grid.item ? grid.item.view : null
       Loader {
         id: grid
@@ -191,14 +216,15 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
             RecyclingGrid {
               width: area.width
               height: bare.rowsHeight
-              model: window.items
-              columns: bare.columns
-              cellWidth: bare.cardWidth + 16
+              model: window.rows ? window.rowItems : window.items
+              columns: window.rows ? 1 : bare.columns
+              cellWidth: window.rows ? area.width : bare.cardWidth + 16
               cellHeight: bare.cellHeight
               visibleTop: area.contentY
               visibleHeight: area.height
               bufferRows: 2
-              delegate: window.floor ? floorCell : emptyCell
+              delegate: window.floor || window.rows ? floorCell
+                                                    : window.cell ? posterCell : emptyCell
             }
           }
           Component {
@@ -210,9 +236,22 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
             }
           }
           Component {
+            id: posterCell
+            PosterCell {
+              width: bare.cardWidth
+              height: bare.cellHeight - 20
+              model: window.items
+              surround: Style.Palette.background
+              placeholderColor: Style.Palette.surface
+              titleColor: Style.Palette.text
+              detailColor: Style.Palette.secondaryText
+              symbol: Resources.icon("ellipsis", "secondary")
+            }
+          }
+          Component {
             id: floorCell
             FloorCard {
-              width: bare.cardWidth
+              width: window.rows ? bare.columns * (bare.cardWidth + 16) - 16 : bare.cardWidth
               height: bare.cellHeight - 20
             }
           }
@@ -220,9 +259,15 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       }
     })",
                     QUrl(QStringLiteral("qrc:/bench/grid_scroll.qml")));
+  // The grid's rows, as many as the items fill in the window's 1280 points less its margins.
+  const int columns = velmora::DiscoveryLayout().posterColumns(1280 - 2 * 26);
+  QStringListModel rowItems(QStringList(
+      static_cast<qsizetype>((model.count() + columns - 1) / columns), QString()));
   QObject* made = component.createWithInitialProperties(
       {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates},
-       {"floor", cells == Cells::floor}});
+       {"floor", cells == Cells::floor}, {"cell", cells == Cells::cell},
+       {"rows", cells == Cells::rows},
+       {"rowItems", QVariant::fromValue(static_cast<QObject*>(&rowItems))}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
     std::fprintf(stderr, "grid window: %s\n", qPrintable(component.errorString()));
@@ -232,6 +277,10 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   settle(20);
   auto* view = window->property("view").value<QQuickItem*>();
   if (view == nullptr) std::exit(1);
+  if (cells != Cells::cards && view->parentItem()->property("columns").toInt() != columns) {
+    std::fprintf(stderr, "the grid's columns are not %d\n", columns);
+    std::exit(1);
+  }
   // Warm up: the first rows and their pictures.
   window->grabWindow();
   std::vector<double> frames;
@@ -240,6 +289,9 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   // VELMORA_BENCH_GRAB names a file for the cards' frame halfway down, to look at.
   const QString grabFile = emptyDelegates ? QString() : qEnvironmentVariable("VELMORA_BENCH_GRAB");
   bool grabbed = false;
+  const QString grabs = cells == Cells::cards || cells == Cells::cell
+                            ? qEnvironmentVariable("VELMORA_BENCH_GRABS")
+                            : QString();
   for (double y = 0;; y += step) {
     const double end = view->property("contentHeight").toDouble() - view->height();
     view->setProperty("contentY", std::min(y, end));
@@ -247,7 +299,15 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     timer.start();
     const QImage frame = window->grabWindow();
     frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    // Between frames, as an event loop would: the workers' pictures reach their cards here.
+    // Left unrun, every picture asked for during the scroll stays held by its posted event.
+    pump();
     if (!grabFile.isEmpty() && !grabbed && y >= end / 2) grabbed = frame.save(grabFile);
+    // The first frames (their rows not bound ahead yet), then every 997th, and the last.
+    const std::size_t number = frames.size() - 1;
+    if (!grabs.isEmpty() && (number < 3 || number % 997 == 0 || y >= end)) {
+      frame.save(QStringLiteral("%1/%2-%3.png").arg(grabs, QLatin1String(cellsName(cells))).arg(number));
+    }
     if (y >= end) break;
   }
   delete window;
@@ -341,11 +401,13 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_SKIP_GRID")) {
     velmora::CatalogItemListModel model;
     model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
-    // VELMORA_BENCH_ONLY=cards|empty|floor: five scrolls of that grid alone, for a profile.
+    // VELMORA_BENCH_ONLY=cards|empty|floor|cell|rows: five scrolls of that grid alone, to profile.
     const QByteArray only = qgetenv("VELMORA_BENCH_ONLY");
     if (!only.isEmpty()) {
       const Cells which = only == "floor"   ? Cells::floor
                           : only == "empty" ? Cells::rectangles
+                          : only == "cell"  ? Cells::cell
+                          : only == "rows"  ? Cells::rows
                                             : Cells::cards;
       for (int round = 0; round < 5; ++round) {
         const std::vector<double> frames = scrollFrames(engine, model, which);
@@ -358,15 +420,30 @@ int main(int argc, char** argv) {
     const std::vector<double> empty = scrollFrames(engine, model, Cells::rectangles);
     const double posters = percentile95(cards);
     const double rectangles = percentile95(empty);
+    // The extra grids, each against the rectangles of this run.
+    std::vector<std::pair<Cells, std::vector<double>>> runs;
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_FLOOR")) {
-      const std::vector<double> floor = scrollFrames(engine, model, Cells::floor);
-      for (const auto& [name, frames] : {std::pair{"cards", &cards}, std::pair{"empty", &empty},
-                                         std::pair{"floor", &floor}}) {
-        std::printf("%-6s p10 %.3f p50 %.3f p90 %.3f p95 %.3f ms\n", name,
-                    percentile(*frames, 0.10), percentile(*frames, 0.50),
-                    percentile(*frames, 0.90), percentile(*frames, 0.95));
+      runs.emplace_back(Cells::floor, scrollFrames(engine, model, Cells::floor));
+    }
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_CELL")) {
+      runs.emplace_back(Cells::cell, scrollFrames(engine, model, Cells::cell));
+    }
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_ROWS")) {
+      runs.emplace_back(Cells::rows, scrollFrames(engine, model, Cells::rows));
+    }
+    if (!runs.empty()) {
+      runs.emplace(runs.begin(), Cells::rectangles, empty);
+      runs.emplace(runs.begin(), Cells::cards, cards);
+      for (const auto& [which, frames] : runs) {
+        std::printf("%-6s p10 %.3f p50 %.3f p90 %.3f p95 %.3f ms\n", cellsName(which),
+                    percentile(frames, 0.10), percentile(frames, 0.50),
+                    percentile(frames, 0.90), percentile(frames, 0.95));
       }
-      std::printf("floor/empty p95 ratio %.2f\n", percentile95(floor) / rectangles);
+      for (const auto& [which, frames] : runs) {
+        if (which == Cells::rectangles) continue;
+        std::printf("%s/empty p95 ratio %.2f\n", cellsName(which),
+                    percentile95(frames) / rectangles);
+      }
     }
     velmora::bench::printFigure(
         {"grid-scroll", posters, "ms"},

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include "app/artwork/artwork_cache.h"
+#include "app/browse/card_face.h"
+#include "app/browse/card_picture.h"
+#include "app/browse/poster_cell.h"
 #include "app/browse/poster_sound.h"
 #include "app/browse/programme_list_model.h"
 #include "app/state/catalog_item_list_model.h"
@@ -83,6 +86,7 @@ class BrowseComponentsTest : public MainWindowTest {
       import QtQuick
       import QtQuick.Window
       import Velmora.Browse
+      import Velmora.Components
       import Velmora.Style as Style
       Window {
         id: window
@@ -90,6 +94,7 @@ class BrowseComponentsTest : public MainWindowTest {
         property var items
         property var shelfItems
         property var guide
+        property var widths
         Item {
           id: page
           objectName: "page"
@@ -363,6 +368,42 @@ TEST_F(BrowseComponentsTest, HeroPagesAndLayouts) {
   EXPECT_FALSE(shown(find("heroPageControl")));  // one item: no page control
 }
 
+// The home page makes its hero before the presentation is published, over the still empty
+// list: filled in later, it draws what a hero made over the filled list draws, its picture
+// included.
+TEST_F(BrowseComponentsTest, AHeroFilledInLaterDrawsWhatAHeroMadeFilledDraws) {
+  DemoArtwork& art = artwork();
+  CatalogItem made = demoItem(MediaKind::movie, "1", "Kuzey Rüzgârının Estiği Son Sonbahar");
+  made.artworkURL = art.url("hero", 2, ArtworkVariant::feature).toStdString();
+  made.description = "Fırtınalı bir gecede küçük bir liman kasabasına sığınan yabancı.";
+  CatalogItemListModel::Content content;
+  content.segments.emplace_back(std::vector<CatalogItem>{made, demoItem(MediaKind::series, "2", "Son Tren")});
+
+  auto heroPicture = [&](bool filledLater) {
+    CatalogItemListModel items;
+    if (!filledLater) items.setContent(content);
+    if (open(QStringLiteral(R"(
+        HeroView { objectName: "hero"; x: 24; y: 24; width: 900; items: window.items })"),
+             QSize(948, 320), {{"items", QVariant::fromValue<QObject*>(&items)}}) == nullptr) {
+      return QImage();
+    }
+    if (filledLater) items.setContent(content);
+    QQuickItem* artwork = find("heroArtwork");
+    EXPECT_TRUE(fake::waitUntil([&] { return artwork->property("hasImage").toBool(); }));
+    settle(60);
+    const QImage picture = window_->grabWindow();
+    window_->close();
+    delete window_;
+    window_ = nullptr;
+    settle();
+    return picture;
+  };
+  const QImage madeFilled = heroPicture(false);
+  const QImage filledLater = heroPicture(true);
+  ASSERT_FALSE(madeFilled.isNull());
+  EXPECT_TRUE(madeFilled == filledLater);
+}
+
 TEST_F(BrowseComponentsTest, AShelfShowsAtMostEighteenCards) {
   DemoArtwork& art = artwork();
   std::vector<CatalogItem> films;
@@ -457,6 +498,122 @@ TEST_F(BrowseComponentsTest, ProgrammeRowsMarkWhatIsOnAir) {
   EXPECT_TRUE(shown(findIn(find("empty"), "guideEmptyText")));
   EXPECT_FALSE(shown(findIn(find("empty"), "guideRows")));
   save("browse-programme-rows");
+}
+
+
+// A grid's one-item cell draws what a poster card draws for the same row: the same block,
+// caption and options symbol, at the same place. What the card lays over its face (the
+// placeholder's symbol, the favourite badge) is left out here: those are other items.
+TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
+  DemoArtwork& art = artwork();
+  struct Case {
+    const char* name;
+    MediaKind kind;
+    const char* title;
+    bool poster;
+    bool favourite;
+    qreal width;
+  };
+  const Case cases[] = {
+      {"a film", MediaKind::movie, "Gece Yarısı Ekspresi", true, false, 142},
+      {"a series", MediaKind::series, "Karanlık Sular", true, false, 142},
+      {"a title of two lines at a grid's fractional width", MediaKind::movie,
+       "Kuzey Rüzgârının Estiği Son Sonbahar Gecesinde Kaybolanlar", true, false, 139.25},
+      {"no artwork: the placeholder's block", MediaKind::movie, "Ev", false, false, 142},
+      {"a favourite", MediaKind::series, "Sevilen Dizi", true, true, 142},
+  };
+  std::vector<CatalogItem> list;
+  QVariantList widths;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    CatalogItem made = demoItem(cases[i].kind, std::to_string(i + 1), cases[i].title);
+    if (cases[i].poster) made.artworkURL = art.url("poster", i, ArtworkVariant::poster).toStdString();
+    list.push_back(made);
+    widths.push_back(cases[i].width);
+  }
+  CatalogItemListModel items;
+  items.setFavoriteTest([&cases](const CatalogItem& item) {
+    return cases[std::stoul(item.id) - 1].favourite;
+  });
+  CatalogItemListModel::Content content;
+  content.segments.emplace_back(std::move(list));
+  items.setContent(content);
+
+  ASSERT_NE(open(QStringLiteral(R"(
+      Repeater {
+        model: window.items
+        Item {
+          id: slot
+          required property int index
+          required property string kind
+          required property string title
+          required property string artworkURL
+          required property string metadataLine
+          required property bool favorite
+          x: 24 + index * 170
+          PosterCard {
+            id: card
+            objectName: "card" + slot.index
+            y: 24
+            cardWidth: window.widths[slot.index]
+            kind: slot.kind; title: slot.title; artworkURL: slot.artworkURL
+            metadataLine: slot.metadataLine; favorite: slot.favorite
+          }
+          PosterCell {
+            objectName: "cell" + slot.index
+            y: 340
+            width: card.width
+            height: card.height
+            model: window.items
+            index: slot.index
+            surround: Style.Palette.background
+            placeholderColor: Style.Palette.surface
+            titleColor: Style.Palette.text
+            detailColor: Style.Palette.secondaryText
+            symbol: Resources.icon("ellipsis", "secondary")
+          }
+        }
+      })"),
+                 QSize(24 + 170 * static_cast<int>(std::size(cases)), 660),
+                 {{"items", QVariant::fromValue<QObject*>(&items)}, {"widths", widths}}),
+            nullptr);
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    QQuickItem* card = find(QStringLiteral("card%1").arg(i));
+    auto* cell = qobject_cast<PosterCell*>(find(QStringLiteral("cell%1").arg(i)));
+    ASSERT_NE(card, nullptr) << c.name;
+    ASSERT_NE(cell, nullptr) << c.name;
+    auto* face = qobject_cast<CardFace*>(findIn(card, "artworkBlock"));
+    ASSERT_NE(face, nullptr) << c.name;
+    EXPECT_EQ(cell->itemTitle(), QString::fromUtf8(c.title)) << c.name;
+    EXPECT_EQ(cell->itemFavorite(), c.favourite) << c.name;
+    EXPECT_EQ(cell->hasImage(), c.poster) << c.name;
+    EXPECT_EQ(cell->blockHeight(), face->height()) << c.name;
+    EXPECT_EQ(shown(findIn(card, "artworkPlaceholder")), !c.poster) << c.name;
+    EXPECT_EQ(shown(findIn(card, "favoriteBadge")), c.favourite) << c.name;
+    for (const char* over : {"artworkPlaceholder", "favoriteBadge"}) {
+      if (QQuickItem* decoration = findIn(card, over)) decoration->setVisible(false);
+    }
+    // At twice the pixels too, which the window does not show. The looks themselves match
+    // as well: a measure may differ in ways these titles do not show (the caption's width).
+    const CardLook look = cell->look(2);
+    EXPECT_TRUE(look == face->look(2)) << c.name;
+    CardCaption caption;
+    caption.layOut(look.title, look.detail, look.style, look.lineWidth);
+    const QImage drawn = drawCard(look, caption);
+    EXPECT_FALSE(drawn.isNull()) << c.name;
+    EXPECT_TRUE(drawn == face->compose(2)) << c.name;
+  }
+  const QImage shot = grab(window_);
+  save("browse-poster-cells");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    QQuickItem* card = find(QStringLiteral("card%1").arg(i));
+    QQuickItem* cell = find(QStringLiteral("cell%1").arg(i));
+    // The card's whole area and a pixel round it, at each item's place.
+    const QRect area = frame(card).adjusted(-1, -1, 1, 1);
+    const QRect cellArea = area.translated(frame(cell).topLeft() - frame(card).topLeft());
+    EXPECT_TRUE(shot.copy(area) == shot.copy(cellArea)) << cases[i].name;
+  }
 }
 
 }  // namespace
