@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/async/cancellation_error.h"
+#include "core/async/start_trace.h"
 #include "core/json/json_readers.h"
 #include "core/model/trial_countdown.h"
 #include "core/model/velmora_error.h"
@@ -178,6 +179,7 @@ SessionState SessionArea::sessionState(Account account, WelcomeOffer offer,
 QCoro::Task<SessionState> SessionArea::refreshSession(std::stop_token stop) {
   const std::uint64_t generation = fields_.authGeneration;
   Account current = co_await account(true, stop);
+  start_trace::mark("restore read the account");
   WelcomeOffer offer;
   {
     const JSONObjectReply reply = co_await authorizedJSON("/me/welcome-offer", "GET", std::nullopt,

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/async/cancellation_error.h"
+#include "core/async/start_trace.h"
 #include "core/async/worker.h"
 #include "core/model/email_login_error.h"
 #include "core/model/velmora_error.h"
@@ -297,7 +298,11 @@ QCoro::Task<std::optional<SessionState>> SessionArea::restore(std::stop_token st
       throw;
     }
   };
+  // The account read that follows a stored session finds its connection open: the TCP and
+  // TLS handshakes run while the secret store answers.
+  client().preconnect(apiBaseURL());
   std::optional<StoredSession> loaded = co_await onVault(std::move(read));
+  start_trace::mark("restore read the vault");
   throwIfCancelled(stop);
   if (s.restoreAttempt != attempt) stale();
   if (!loaded) {

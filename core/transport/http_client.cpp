@@ -119,6 +119,22 @@ class HTTPClient::Impl {
     for (Exchange* exchange : running) stop(*exchange, VelmoraError::network);
   }
 
+  void preconnect(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return;
+    if (url.scheme() == QLatin1String("https")) {
+      // The exchanges' certificates, and HTTP/1.1 like them (Qt asks for HTTP/2 when the ALPN
+      // list names it), so the connection lands where they look for one.
+      QSslConfiguration preconnectSSL = ssl;
+      QList<QByteArray> protocols = preconnectSSL.allowedNextProtocols();
+      protocols.removeAll(QSslConfiguration::ALPNProtocolHTTP2);
+      preconnectSSL.setAllowedNextProtocols(protocols);
+      manager.connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)),
+                                     preconnectSSL);
+    } else if (url.scheme() == QLatin1String("http")) {
+      manager.connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+    }
+  }
+
   void begin(Exchange& exchange) {
     exchange.client = this;
     exchange.home = currentThreadContext();
@@ -290,6 +306,14 @@ HTTPClient::~HTTPClient() = default;
 
 const HTTPClientSettings& HTTPClient::settings() const {
   return impl_->settings;
+}
+
+void HTTPClient::preconnect(std::string_view url) {
+  Impl& impl = *impl_;
+  if (QThread::currentThread() != impl.thread) {
+    throw std::logic_error("HTTPClient::preconnect called off the client's thread");
+  }
+  impl.preconnect(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
 }
 
 QCoro::Task<HTTPResult> HTTPClient::request(std::string url, std::string method,

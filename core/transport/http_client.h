@@ -55,6 +55,11 @@ class HTTPClient {
                                   std::optional<UUID> idempotencyKey, std::optional<double> timeout,
                                   std::stop_token stop = {});
 
+  // Opens a connection to the host of `url` (and its TLS session, for HTTPS) ahead of the
+  // first exchange there, which then takes it instead of connecting itself. Sends nothing;
+  // an unusable URL or a host that does not answer is ignored. Same thread rule as request().
+  void preconnect(std::string_view url);
+
   class Impl;
 
  private:

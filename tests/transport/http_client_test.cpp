@@ -466,6 +466,21 @@ TEST_F(ConnectionLimitTest, AtMostThreeConnectionsPerHost) {
   EXPECT_EQ(fake().api().requestCount(), 8);
 }
 
+TEST_F(ConnectionLimitTest, AnExchangeTakesTheConnectionOpenedAheadOfIt) {
+  fake().api().setDefaultReply(ScriptedReply::json("{}"));
+  HTTPClient client(settings());
+  client.preconnect(apiURL("/"));
+  ASSERT_TRUE(fake::waitUntil([] { return fake().api().openConnections() == 1; }));
+  EXPECT_EQ(fake().api().requestCount(), 0);  // a connection, nothing sent on it
+
+  const Exchanged outcome = finish(get(client, apiURL("/me")));
+  ASSERT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.result->status, 200);
+  // A second connection would mean the exchange did not find the first one.
+  EXPECT_EQ(fake().api().peakConnections(), 1);
+  EXPECT_EQ(fake().api().requestCount(), 1);
+}
+
 TEST_F(ConnectionLimitTest, WaitingForASlotCountsTowardsTheBound) {
   // Three held exchanges take every slot; a fourth waits. Its bound runs from its own start, so
   // it ends one bound after it began, not one bound after a slot came free. (Whether it got a
