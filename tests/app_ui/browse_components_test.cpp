@@ -10,6 +10,7 @@
 #include "app/browse/card_face.h"
 #include "app/browse/card_picture.h"
 #include "app/browse/poster_cell.h"
+#include "app/browse/poster_row.h"
 #include "app/browse/poster_sound.h"
 #include "app/browse/programme_list_model.h"
 #include "app/state/catalog_item_list_model.h"
@@ -578,6 +579,119 @@ TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
     const QRect cellArea = area.translated(frame(cell).topLeft() - frame(card).topLeft());
     EXPECT_TRUE(shot.copy(area) == shot.copy(cellArea)) << cases[i].name;
   }
+}
+
+
+// A grid row drawn as one picture shows each of its cards as the grid's own cells would: the
+// same looks, each card's picture at its cell's whole pixel, the surround between them, and the
+// columns past the model's end left empty.
+TEST_F(BrowseComponentsTest, APosterRowDrawsItsCardsAsPosterCellsDo) {
+  DemoArtwork& art = artwork();
+  const char* titles[] = {"Gece Yarısı Ekspresi", "Karanlık Sular",
+                          "Kuzey Rüzgârının Estiği Son Sonbahar Gecesinde Kaybolanlar", "Ev",
+                          "Sevilen Dizi"};
+  std::vector<CatalogItem> list;
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    CatalogItem made = demoItem(i == 1 || i == 4 ? MediaKind::series : MediaKind::movie,
+                                std::to_string(i + 1), titles[i]);
+    // The fourth has no artwork: the placeholder's block.
+    if (i != 3) made.artworkURL = art.url("poster", i, ArtworkVariant::poster).toStdString();
+    list.push_back(made);
+  }
+  CatalogItemListModel items;
+  CatalogItemListModel::Content content;
+  content.segments.emplace_back(std::move(list));
+  items.setContent(content);
+
+  // Three columns at a fractional width and stride, as a grid lays them out.
+  ASSERT_NE(open(QStringLiteral(R"(
+      Item {
+        PosterRow {
+          objectName: "row"
+          x: 24; y: 24
+          width: 3 * 155.25 - 16
+          height: 300
+          model: window.items
+          index: 0
+          columns: 3
+          cardWidth: 139.25
+          cellWidth: 155.25
+          surround: Style.Palette.background
+          placeholderColor: Style.Palette.surface
+          titleColor: Style.Palette.text
+          detailColor: Style.Palette.secondaryText
+          symbol: Resources.icon("ellipsis", "secondary")
+        }
+        Repeater {
+          model: 3
+          PosterCell {
+            required property int index
+            objectName: "cell" + index
+            x: 24 + index * 155.25; y: 340
+            width: 139.25
+            height: 300
+            model: window.items
+            surround: Style.Palette.background
+            placeholderColor: Style.Palette.surface
+            titleColor: Style.Palette.text
+            detailColor: Style.Palette.secondaryText
+            symbol: Resources.icon("ellipsis", "secondary")
+          }
+        }
+      })"),
+                 QSize(520, 660), {{"items", QVariant::fromValue<QObject*>(&items)}}),
+            nullptr);
+  auto* row = qobject_cast<PosterRow*>(find(QStringLiteral("row")));
+  ASSERT_NE(row, nullptr);
+  std::vector<PosterCell*> cells;
+  for (int column = 0; column < 3; ++column) {
+    cells.push_back(qobject_cast<PosterCell*>(find(QStringLiteral("cell%1").arg(column))));
+    ASSERT_NE(cells.back(), nullptr);
+  }
+
+  // The grid's first row, then its last, which the model fills only two columns of.
+  for (const int gridRow : {0, 1}) {
+    SCOPED_TRACE(gridRow);
+    row->setIndex(gridRow);
+    for (int column = 0; column < 3; ++column) cells[column]->setIndex(gridRow * 3 + column);
+    const QImage shot = grab(window_);
+    const PosterRow::Look look = row->look(2);
+    ASSERT_EQ(look.cards.size(), 3u);
+    const QImage drawn = drawRow(look);
+    for (int column = 0; column < 3; ++column) {
+      SCOPED_TRACE(column);
+      const bool there = gridRow * 3 + column < static_cast<int>(std::size(titles));
+      ASSERT_EQ(look.cards[column].has_value(), there);
+      const QRect rowArea = frame(row);
+      const QRect cellArea(QPoint(rowArea.x() + static_cast<int>(std::round(column * 155.25)),
+                                  rowArea.y()),
+                           QSize(static_cast<int>(std::ceil(139.25)), rowArea.height()));
+      const QRect below = cellArea.translated(0, frame(cells[0]).y() - rowArea.y());
+      if (!there) {
+        // Nothing but the surround where the column has no card.
+        QImage shown = shot.copy(cellArea).convertToFormat(QImage::Format_RGB32);
+        QImage plain(shown.size(), QImage::Format_RGB32);
+        plain.fill(row->surround());
+        EXPECT_TRUE(shown == plain);
+        const QImage empty = drawn.copy(QRect(static_cast<int>(std::round(column * 155.25 * 2)), 0,
+                                              279, drawn.height()));
+        QImage surround(empty.size(), empty.format());
+        surround.fill(row->surround());
+        EXPECT_TRUE(empty == surround);
+        continue;
+      }
+      EXPECT_TRUE(*look.cards[column] == cells[column]->look(2));
+      const QImage card = drawCardOffThread(*look.cards[column]);
+      const QPoint at(static_cast<int>(std::round(column * 155.25 * 2)), 0);
+      EXPECT_TRUE(drawn.copy(QRect(at, card.size())) == card);
+      // The window's pixels: the row's card area against its cell's. The last, partly covered
+      // pixel column is left out: a cell at a half pixel (the third, at 310.5) has it sampled
+      // by the software renderer from its neighbour, where the row keeps the card's own pixel.
+      const QRect whole = cellArea.adjusted(0, 0, -1, 0);
+      EXPECT_TRUE(shot.copy(whole) == shot.copy(whole.translated(below.topLeft() - cellArea.topLeft())));
+    }
+  }
+  save("browse-poster-row");
 }
 
 }  // namespace
