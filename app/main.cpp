@@ -163,9 +163,11 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   window->requestActivate();
 
   if (velmora::start_trace::enabled()) {
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app,
-        [] { velmora::start_trace::mark("first frame"); }, Qt::SingleShotConnection);
+    // Every frame, the first by that name: what a screen's incubated build shares the main
+    // thread with.
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [frames = 0]() mutable {
+      velmora::start_trace::mark(frames++ == 0 ? "first frame" : "frame");
+    });
   }
   if (options.quitAfterFirstFrame) {
     QObject::connect(

@@ -18,27 +18,32 @@ Item {
         variant: 192
     }
 
-    Rectangle {
-        objectName: "channelNameTile"
+    // Made only for a channel without a logo (most have one): its fitted text is laid out
+    // even while hidden.
+    Loader {
         anchors.fill: parent
-        visible: tile.artworkURL === ""
-        color: Style.Palette.surface
-        Accessible.ignored: true
-        Text {
-            anchors.fill: parent
-            anchors.margins: 5
-            text: tile.title
-            textFormat: Text.PlainText
-            color: Style.Palette.text
-            font.pixelSize: 15
-            font.weight: Font.Black
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            fontSizeMode: Text.Fit
-            minimumPixelSize: Math.round(15 * 0.65)
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        active: tile.artworkURL === ""
+        visible: active
+        sourceComponent: Rectangle {
+            objectName: "channelNameTile"
+            color: Style.Palette.surface
+            Accessible.ignored: true
+            Text {
+                anchors.fill: parent
+                anchors.margins: 5
+                text: tile.title
+                textFormat: Text.PlainText
+                color: Style.Palette.text
+                font.pixelSize: 15
+                font.weight: Font.Black
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                fontSizeMode: Text.Fit
+                minimumPixelSize: Math.round(15 * 0.65)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 }

@@ -89,6 +89,10 @@ void CardFace::componentComplete() {
   laidOutCaption();
   Q_EMIT laidOut();
   refresh();
+  // The picture is started on a worker as the card is made: cards made together (a screen's
+  // first shelves) are drawn there while the rest are made, and the frame finds them kept
+  // rather than drawing each in place.
+  if (const QQuickWindow* shown = window()) prepare(look(shown->effectiveDevicePixelRatio()));
 }
 
 void CardFace::updatePolish() {

@@ -17,6 +17,11 @@ Flickable {
     required property string key
     // Until the saved offset was applied, layout changes try again.
     property bool restoring: true
+    // Whether the area was ever on screen. The content is made only then: a screen built
+    // hidden (the navigation shell, in slices) makes its content once it is shown, in the same
+    // turn, rather than paying for every content item's change of visibility then.
+    property bool shown: false
+    onVisibleChanged: if (visible) shown = true
 
     onKeyChanged: {
         restoring = true
@@ -48,7 +53,10 @@ Flickable {
         // Content that is still growing (a page arriving) may allow the rest later.
         if (limit >= saved) restoring = false
     }
-    Component.onCompleted: Qt.callLater(restore)
+    Component.onCompleted: {
+        if (visible) shown = true
+        Qt.callLater(restore)
+    }
 
     // Lays the content out now rather than at the next frame (the nested columns first), for
     // the parts that are built once they come near the visible band.
@@ -71,14 +79,14 @@ Flickable {
         // What shows only now and then is made only then.
         Loader {
             width: parent.width
-            active: AppStore.error !== ""
+            active: area.shown && AppStore.error !== ""
             visible: active
             sourceComponent: ErrorBanner {}
         }
 
         Loader {
             width: parent.width
-            active: AppStore.continueWatchingItems.count > 0
+            active: area.shown && AppStore.continueWatchingItems.count > 0
             visible: active
             sourceComponent: ContentShelf {
                 objectName: "continueWatchingShelf"
@@ -90,6 +98,7 @@ Flickable {
         Loader {
             id: main
             width: parent.width
+            active: area.shown
             sourceComponent: {
                 switch (AppStore.discoveryContent) {
                 case "loading": return loading
@@ -205,6 +214,9 @@ Flickable {
                 visible: !browsing.chosen && AppStore.heroItems.count > 0
                 scroll: area
                 estimatedHeight: 272
+                // Made while the route's presentation is still being built: its publish only
+                // fills it in.
+                prebuild: !browsing.chosen && (browsing.kindRoute || AppStore.route === "home")
                 sourceComponent: HeroView {
                     objectName: "heroView"
                     items: AppStore.heroItems
@@ -221,6 +233,8 @@ Flickable {
                     shelfItems: items
                     asGrid: AppStore.route === "favorites"
                     scroll: area
+                    // Above the home page's shelves lies only the hero, made before them.
+                    settledAbove: AppStore.route === "home"
                 }
             }
         }

@@ -23,6 +23,7 @@ Rectangle {
         && !AppStore.gridPending
         && ["browse", "live", "search"].indexOf(AppStore.discoveryContent) >= 0
 
+    StartTraceMark { what: "discovery header" }
     DiscoveryHeader {
         id: header
         anchors.left: parent.left
@@ -34,6 +35,7 @@ Rectangle {
         onCategoriesRequested: view.showCategories = true
     }
 
+    StartTraceMark { what: "discovery scroll" }
     DiscoveryScroll {
         anchors.left: parent.left
         anchors.right: parent.right
@@ -43,6 +45,7 @@ Rectangle {
         key: AppStore.scrollIdentity
     }
 
+    StartTraceMark { what: "category picker loader" }
     OnDemandLoader {
         wanted: view.showCategories
         sourceComponent: CategoryPicker {

@@ -11,6 +11,14 @@ Item {
     property alias sourceComponent: loader.sourceComponent
     readonly property alias item: loader.item
     property bool reached: false
+    // Whether what lies above it in the content is settled as it is made: then it is judged
+    // at once, and a part made near the band is built in the same turn (the next frame never
+    // shows its place empty). Otherwise, the content above still changing (a grid refilled
+    // on a route switch) would make it look nearer than it is.
+    property bool settledAbove: false
+    // Built ahead in the window's idle time while not yet reached (hidden until it has
+    // content); finished at once when it is reached before that.
+    property bool prebuild: false
 
     implicitHeight: loader.item ? loader.item.implicitHeight : estimatedHeight
     height: implicitHeight
@@ -20,10 +28,18 @@ Item {
     // only at the next frame, and would be taken for near the band from a place it no longer
     // has.
     function check(place) {
-        if (reached || !scroll || !visible) return
+        if (reached || !scroll || !visible || !inContent()) return
         if (place && typeof scroll.place === "function") scroll.place()
         const top = section.mapToItem(scroll.contentItem, 0, 0).y
         if (top < scroll.contentY + 2 * scroll.height) reached = true
+    }
+
+    // Only a part placed in the scroll area's content has a place to judge by.
+    function inContent() {
+        for (let up = section.parent; up; up = up.parent) {
+            if (up === scroll.contentItem) return true
+        }
+        return false
     }
 
     Connections {
@@ -33,11 +49,15 @@ Item {
     }
     onYChanged: check()
     onVisibleChanged: check()
-    Component.onCompleted: Qt.callLater(check, true)
+    Component.onCompleted: {
+        if (settledAbove) check(true)
+        Qt.callLater(check, true)
+    }
 
     Loader {
         id: loader
         width: section.width
-        active: section.reached
+        active: section.reached || section.prebuild
+        asynchronous: section.prebuild && !section.reached
     }
 }

@@ -17,14 +17,18 @@ Column {
 
     spacing: 12
 
-    PagerRow {
-        objectName: "pagerTop"
-        visible: section.paged
+    // The pagers are made only for a grid of two pages or more.
+    Loader {
+        active: section.paged
+        visible: active
+        sourceComponent: PagerRow { objectName: "pagerTop" }
     }
 
+    // Made only while the section shows: the home page holds it hidden while its first
+    // presentation is built.
     Loader {
         width: parent.width
-        active: section.items.count === 0
+        active: section.items.count === 0 && section.visible
         visible: active
         sourceComponent: EmptyContent {
             objectName: "noResults"
@@ -43,9 +47,10 @@ Column {
         sourceComponent: section.live ? channelGrid : posterGrid
     }
 
-    PagerRow {
-        objectName: "pagerBottom"
-        visible: section.paged
+    Loader {
+        active: section.paged
+        visible: active
+        sourceComponent: PagerRow { objectName: "pagerBottom" }
     }
 
     Component {

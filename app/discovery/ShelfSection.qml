@@ -13,6 +13,8 @@ Item {
     property bool asGrid: false
     // The scroll area: a row of cards is built once it comes near the visible band.
     property Flickable scroll
+    // Whether what lies above the shelf is settled as it is made (see LazySection).
+    property bool settledAbove: false
 
     implicitHeight: loader.implicitHeight
     height: implicitHeight
@@ -21,6 +23,7 @@ Item {
         id: loader
         width: section.width
         scroll: section.scroll
+        settledAbove: section.settledAbove
         // A shelf's title and one row of 142 point posters with their texts.
         estimatedHeight: 310
         // A favourites grid is built at once: its height depends on its items.

@@ -37,6 +37,10 @@ RouteContentProbe::RouteContentProbe(QQuickWindow* window, QObject* store,
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, &RouteContentProbe::check);
   connect(window, &QQuickWindow::frameSwapped, this, &RouteContentProbe::onFrame);
+  // A frame that begins with the content ready shows it: the poll alone would count the frame
+  // after that one whenever the frame came first.
+  connect(window, &QQuickWindow::afterAnimating, this, &RouteContentProbe::onFrameBegins,
+          Qt::DirectConnection);
   poll_.start();
 }
 
@@ -52,14 +56,20 @@ bool RouteContentProbe::contentReady(const QQuickWindow& window, const QObject& 
          items->rowCount() > 0;
 }
 
-void RouteContentProbe::check() {
-  if (armed_ || !window_ || !store_ || !contentReady(*window_, *store_)) return;
-  // The next frame is the first one that shows the content.
+bool RouteContentProbe::arm() {
+  if (armed_ || !window_ || !store_ || !contentReady(*window_, *store_)) return false;
   armed_ = true;
   start_trace::mark("filled content ready");
   poll_.stop();
-  window_->update();
+  return true;
 }
+
+void RouteContentProbe::check() {
+  // The next frame is the first one that shows the content.
+  if (arm()) window_->update();
+}
+
+void RouteContentProbe::onFrameBegins() { arm(); }
 
 void RouteContentProbe::onFrame() {
   if (!armed_ || !window_) return;

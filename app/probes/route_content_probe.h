@@ -10,7 +10,8 @@ class QQuickWindow;
 namespace velmora {
 
 // The start-up measurement of a filled screen: prints "filled-frame-ms=N rss-kb=N" at the
-// first frame drawn after the current route's content is ready, then closes the window.
+// end of the first frame that began with the current route's content ready, then closes the
+// window.
 //
 // Ready is the route page's to say: the page named "routeView_<route>" may carry a Boolean
 // `contentReady`; a page without one counts as ready once the store is signed in, no
@@ -26,7 +27,10 @@ class RouteContentProbe : public QObject {
   static bool contentReady(const QQuickWindow& window, const QObject& store);
 
  private:
+  // Whether the content became ready now (the probe waits for a frame from then on).
+  bool arm();
   void check();
+  void onFrameBegins();
   void onFrame();
 
   QPointer<QQuickWindow> window_;

@@ -17,6 +17,9 @@ Item {
     enabled: !blocked
     Accessible.ignored: blocked
 
+    // The build's parts in the start trace, in creation order.
+    StartTraceMark { what: "shell" }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -34,11 +37,13 @@ Item {
             Layout.fillHeight: true
             spacing: 0
 
+            StartTraceMark { what: "trial banner" }
             TrialBanner {
                 Layout.fillWidth: true
                 visible: AppStore.hasSession && status !== "none"
             }
 
+            StartTraceMark { what: "discovery view" }
             // Every catalogue route shows the discovery screen.
             // Hidden on the account route, where the Loader below carries that route's name.
             DiscoveryView {
@@ -48,6 +53,7 @@ Item {
                 visible: AppStore.route !== "account"
             }
 
+            StartTraceMark { what: "account loader" }
             // The account route's screen, by its address so that it is compiled only when the
             // route is first shown.
             Loader {
@@ -61,4 +67,7 @@ Item {
             }
         }
     }
+
+    // Every object made; the tree's completion (bindings, layouts, onCompleted) follows.
+    StartTraceMark { what: "shell's last object" }
 }

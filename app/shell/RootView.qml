@@ -14,30 +14,62 @@ Rectangle {
 
     readonly property bool preparing: AppStore.preparingPlayback
 
-    Component.onCompleted: AppStore.start()
+    Component.onCompleted: {
+        // A shell wanted from the start has nothing to replace: it is built at once.
+        root.switchScreen()
+        shellScreen.asynchronous = true
+        AppStore.start()
+    }
 
+    readonly property url shellAddress: "qrc:/Velmora/Shell/NavigationShell.qml"
     // The screen the session calls for, by its address so that only the one shown is compiled.
-    // A change reaches the loader two event-loop turns later, after the store's own next turn:
+    // A change reaches the loaders two event-loop turns later, after the store's own next turn:
     // what the new session starts there (a restored session's catalogue load) is then under way
     // while the screen is built, and a session that goes straight on to the welcome offer
     // builds no shell first.
     readonly property url wantedScreen: !AppStore.hasSession ? "qrc:/Velmora/Access/LoginView.qml"
         : AppStore.showWelcome ? "qrc:/Velmora/Access/WelcomeView.qml"
-        : "qrc:/Velmora/Shell/NavigationShell.qml"
+        : root.shellAddress
     onWantedScreenChanged: Qt.callLater(root.switchScreenSoon)
     function switchScreenSoon() {
         Qt.callLater(root.switchScreen)
     }
     function switchScreen() {
-        if (StartTrace.enabled) StartTrace.mark("screen build begins: " + root.wantedScreen)
-        screen.source = root.wantedScreen
+        const wanted = root.wantedScreen.toString()
+        if (wanted === root.shellAddress.toString()) {
+            if (shellScreen.source.toString() === wanted) return  // built, or being built
+            if (StartTrace.enabled) StartTrace.mark("screen build begins: " + wanted)
+            shellScreen.source = wanted
+            return
+        }
+        if (StartTrace.enabled) StartTrace.mark("screen build begins: " + wanted)
+        screen.source = wanted
+        // A shell built or still being built goes with the session that wanted it.
+        shellScreen.source = ""
         if (StartTrace.enabled) StartTrace.mark("screen build ends")
     }
 
+    // The sign-in screen and the welcome offer: small, built at once.
     Loader {
         id: screen
+        objectName: "accessScreen"
         anchors.fill: parent
-        Component.onCompleted: source = root.wantedScreen
+    }
+
+    // The navigation shell, built incubated: in slices with the event loop's other work
+    // between them (the catalogue's answers among it). Hidden while it is built, it takes the
+    // other screen's place only once it is whole, in one turn: no frame shows it half built,
+    // none between the two screens is blank.
+    Loader {
+        id: shellScreen
+        objectName: "shellScreen"
+        anchors.fill: parent
+        visible: status === Loader.Ready
+        onStatusChanged: {
+            if (status !== Loader.Ready) return
+            screen.source = ""
+            if (StartTrace.enabled) StartTrace.mark("screen build ends")
+        }
     }
 
     // The player screen of the published playback: a new one for each screen identity (the

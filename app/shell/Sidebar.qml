@@ -30,6 +30,7 @@ Rectangle {
         anchors.bottomMargin: 16
         spacing: 0
 
+        StartTraceMark { what: "sidebar" }
         BrandLogo {
             objectName: "brandLogo"
             Layout.leftMargin: 7
@@ -37,11 +38,13 @@ Rectangle {
             logoWidth: sidebar.compact ? 118 : 141
         }
 
+        StartTraceMark { what: "sidebar search" }
         SearchButton {
             Layout.fillWidth: true
             Layout.bottomMargin: 22
         }
 
+        StartTraceMark { what: "sidebar routes" }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 3
@@ -61,6 +64,7 @@ Rectangle {
             color: Style.Palette.hairline
         }
 
+        StartTraceMark { what: "sidebar favourites" }
         RouteButton { route: "favorites"; shell: sidebar.shell }
 
         Item {
@@ -88,6 +92,7 @@ Rectangle {
             color: Style.Palette.hairline
         }
 
+        StartTraceMark { what: "sidebar account" }
         RouteButton {
             route: "account"
             shell: sidebar.shell

@@ -7,6 +7,7 @@
 #include <QtQml>
 
 #include "app/settings/app_settings.h"
+#include "app/shell/sliced_incubation_controller.h"
 #include "app/shell/start_trace_marks.h"
 #include "app/state/app_store.h"
 
@@ -17,6 +18,7 @@ void registerApplicationObjects(AppStore* store, AppSettings* settings) {
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppSettings", settings);
   static StartTraceMarks marks;
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "StartTrace", &marks);
+  qmlRegisterType<StartTraceMark>("Velmora.App", 1, 0, "StartTraceMark");
 }
 
 void applyApplicationFont() {
@@ -28,6 +30,7 @@ void applyApplicationFont() {
 
 void prepareEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral(":/"));
+  new SlicedIncubationController(engine);
 }
 
 }  // namespace velmora

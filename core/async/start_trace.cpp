@@ -66,11 +66,19 @@ bool enabled() noexcept {
   return trace().on;
 }
 
-void mark(std::string_view what) {
+double sinceOriginMs() noexcept {
   const Trace& t = trace();
-  if (!t.on) return;
-  std::fprintf(stderr, "start-trace %.1f %.*s\n", nowMs(CLOCK_MONOTONIC) - t.origin,
-               int(what.size()), what.data());
+  return t.on ? nowMs(CLOCK_MONOTONIC) - t.origin : 0;
+}
+
+void markAt(double ms, std::string_view what) {
+  if (!trace().on) return;
+  std::fprintf(stderr, "start-trace %.1f %.*s\n", ms, int(what.size()), what.data());
+}
+
+void mark(std::string_view what) {
+  if (!trace().on) return;
+  markAt(sinceOriginMs(), what);
 }
 
 void mark(std::string_view what, std::string_view detail) {

@@ -14,4 +14,9 @@ void mark(std::string_view what);
 // The same, "<what>: <detail>".
 void mark(std::string_view what, std::string_view detail);
 
+// The trace's clock: milliseconds since its origin (0 without the trace).
+double sinceOriginMs() noexcept;
+// A mark with a time taken earlier from sinceOriginMs().
+void markAt(double ms, std::string_view what);
+
 }  // namespace velmora::start_trace

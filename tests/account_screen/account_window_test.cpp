@@ -19,6 +19,7 @@
 #include "app/account/account_profiles_model.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
+#include "app/shell/sliced_incubation_controller.h"
 #include "app/update/mac_updater_environment.h"
 #include "core/platform/endpoints.h"
 
@@ -112,10 +113,14 @@ class AccountWindowTest : public ::testing::Test {
     return block != nullptr ? block->property("model").value<AccountProfilesModel*>() : nullptr;
   }
 
+  // Also until what the engine builds in slices (the navigation shell) is whole.
   static void settle(int ms = 60) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < ms ||
+           (SlicedIncubationController::anyIncubating() && timer.elapsed() < 10000)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
   }
   static bool waitFor(const std::function<bool()>& done, int ms = 15000) {
     QElapsedTimer timer;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalSpy>
 
 #include "core/model/email_login_error.h"
 #include "core/model/velmora_error.h"
@@ -355,6 +356,19 @@ TEST_F(AccessScreensTest, SmallestWindowKeepsBothScreensWhole) {
   EXPECT_NEAR(control("trialCard")->height(), 620 * 0.54, 0.01);
   EXPECT_LE(frame(control("discountCard")).right(), window_->width() - 28);
   saveWhole("welcome-smallest");
+}
+
+TEST_F(AccessScreensTest, SessionThatGoesStraightToTheWelcomeOfferStartsNoShellOnTheWay) {
+  // The session comes a moment before the offer it is due: a shell begun then would be built,
+  // at least in part, and thrown away.
+  QObject* shellScreen = window_->findChild<QObject*>("shellScreen");
+  ASSERT_NE(shellScreen, nullptr);
+  QSignalSpy shellStatus(shellScreen, SIGNAL(statusChanged()));
+  store().signedIn(welcomeSession(), 0);
+  settle(200);
+  ASSERT_NE(item("routeView_welcome"), nullptr);
+  EXPECT_EQ(shellStatus.count(), 0);
+  EXPECT_EQ(item("navigationShell"), nullptr);
 }
 
 TEST_F(AccessScreensTest, WelcomeOfferSendsOneChoiceAndShowsItsError) {

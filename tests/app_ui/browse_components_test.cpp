@@ -369,6 +369,42 @@ TEST_F(BrowseComponentsTest, HeroPagesAndLayouts) {
   EXPECT_FALSE(shown(find("heroPageControl")));  // one item: no page control
 }
 
+// The home page makes its hero before the presentation is published, over the still empty
+// list: filled in later, it draws what a hero made over the filled list draws, its picture
+// included.
+TEST_F(BrowseComponentsTest, AHeroFilledInLaterDrawsWhatAHeroMadeFilledDraws) {
+  DemoArtwork& art = artwork();
+  CatalogItem made = demoItem(MediaKind::movie, "1", "Kuzey Rüzgârının Estiği Son Sonbahar");
+  made.artworkURL = art.url("hero", 2, ArtworkVariant::feature).toStdString();
+  made.description = "Fırtınalı bir gecede küçük bir liman kasabasına sığınan yabancı.";
+  CatalogItemListModel::Content content;
+  content.segments.emplace_back(std::vector<CatalogItem>{made, demoItem(MediaKind::series, "2", "Son Tren")});
+
+  auto heroPicture = [&](bool filledLater) {
+    CatalogItemListModel items;
+    if (!filledLater) items.setContent(content);
+    if (open(QStringLiteral(R"(
+        HeroView { objectName: "hero"; x: 24; y: 24; width: 900; items: window.items })"),
+             QSize(948, 320), {{"items", QVariant::fromValue<QObject*>(&items)}}) == nullptr) {
+      return QImage();
+    }
+    if (filledLater) items.setContent(content);
+    QQuickItem* artwork = find("heroArtwork");
+    EXPECT_TRUE(fake::waitUntil([&] { return artwork->property("hasImage").toBool(); }));
+    settle(60);
+    const QImage picture = window_->grabWindow();
+    window_->close();
+    delete window_;
+    window_ = nullptr;
+    settle();
+    return picture;
+  };
+  const QImage madeFilled = heroPicture(false);
+  const QImage filledLater = heroPicture(true);
+  ASSERT_FALSE(madeFilled.isNull());
+  EXPECT_TRUE(madeFilled == filledLater);
+}
+
 TEST_F(BrowseComponentsTest, AShelfShowsAtMostEighteenCards) {
   DemoArtwork& art = artwork();
   std::vector<CatalogItem> films;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -272,6 +273,54 @@ TEST_F(CardGridTest, EveryCardOnScreenShowsItsOwnPicture) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+using CardMadeTest = MainWindowTest;
+
+// A card made in a window has its picture on the worker's way as it is made, before any frame:
+// a screen's first cards are drawn while the rest are made. The frame shows that picture.
+TEST_F(CardMadeTest, APictureIsStartedAsTheCardIsMadeAndIsTheOneShown) {
+  store();
+  QQmlComponent component(&engine());
+  component.setData(R"(
+      import QtQuick
+      import QtQuick.Window
+      import Velmora.Browse
+      Window {
+        width: 200; height: 300
+        color: "#121113"
+        property alias face: face
+        CardFace {
+          id: face
+          x: 20; y: 20; width: 140; height: 200
+          surround: "#121113"
+          placeholderColor: "#242226"
+          cornerRadius: 8
+          captionGap: 9
+          textWidth: 117
+          title: "Made Ahead " + Date.now()
+          detail: "Film  ·  2026"
+          titleFont.pixelSize: 14
+          detailFont.pixelSize: 11
+          titleColor: "#f2f2f2"
+          detailColor: "#9a989e"
+        }
+      })",
+                    QUrl());
+  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+  ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+  auto* face = window->property("face").value<CardFace*>();
+  ASSERT_NE(face, nullptr);
+  const CardLook look = face->look(window->effectiveDevicePixelRatio());
+  EXPECT_TRUE(CardPictures::shared().isPending(look) || !CardPictures::shared().find(look).isNull());
+
+  window->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !CardPictures::shared().find(look).isNull(); }, 5000));
+  settle();
+  const QImage own = face->compose(1);
+  const QImage frame = window->grabWindow();
+  EXPECT_TRUE(frame.copy(QRect(QPoint(20, 20), own.size())).convertToFormat(own.format()) == own);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -142,6 +143,84 @@ TEST_F(RootViewTest, ShellShowsEveryRouteWithItsTitleAndFollowsTheStore) {
   const QRect other = frame(find(shell, "routeButton_series"));
   EXPECT_EQ(after.pixelColor(selected.right() - 6, selected.center().y()), QColor(40, 37, 41));
   EXPECT_EQ(after.pixelColor(other.right() - 6, other.center().y()), QColor(21, 19, 22));
+}
+
+constexpr int kLoaderNull = 0;
+constexpr int kLoaderReady = 1;
+constexpr int kLoaderLoading = 2;
+
+int statusOf(QQuickItem* loader) {
+  return loader->property("status").toInt();
+}
+
+// Turns the event loop until `done`, at most five seconds; whether it came.
+template <typename Done>
+bool turnUntil(Done done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  return done();
+}
+
+TEST_F(RootViewTest, SignInScreenStaysUntilTheShellIsWholeAndNoFrameBetweenIsBlank) {
+  QQuickItem* shellScreen = item("shellScreen");
+  ASSERT_NE(shellScreen, nullptr);
+  // What each frame shows, read on this thread just before the frame takes the scene.
+  struct Seen {
+    bool signIn;
+    bool shell;
+    int shellStatus;
+  };
+  std::vector<Seen> frames;
+  const QMetaObject::Connection watch =
+      QObject::connect(window_, &QQuickWindow::afterAnimating, window_, [&] {
+        QQuickItem* signIn = item("routeView_login");
+        frames.push_back({signIn != nullptr && signIn->isVisible(), shellScreen->isVisible(),
+                          statusOf(shellScreen)});
+      });
+  store().apply(sessionWith("Premium Paket", false));
+  // A frame asked for at every turn: the build's slices each have one between them.
+  const bool shown = turnUntil([&] {
+    window_->requestUpdate();
+    return shellScreen->isVisible() && item("routeView_login") == nullptr;
+  });
+  settle();
+  QObject::disconnect(watch);
+  ASSERT_TRUE(shown);
+  ASSERT_NE(item("navigationShell"), nullptr);
+
+  int whileBuilt = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Seen& seen = frames[i];
+    EXPECT_TRUE(seen.signIn || seen.shell) << "frame " << i << " shows neither screen";
+    EXPECT_TRUE(!seen.shell || seen.shellStatus == kLoaderReady)
+        << "frame " << i << " shows the shell half built";
+    if (seen.shellStatus == kLoaderLoading) ++whileBuilt;
+  }
+  // The window went on drawing while the shell was built.
+  EXPECT_GT(whileBuilt, 0);
+  EXPECT_TRUE(frames.back().shell);
+}
+
+TEST_F(RootViewTest, SignOutWhileTheShellIsBuiltLeavesNoShellBehind) {
+  QQuickItem* shellScreen = item("shellScreen");
+  ASSERT_NE(shellScreen, nullptr);
+  store().apply(sessionWith("Premium Paket", false));
+  ASSERT_TRUE(turnUntil([&] { return statusOf(shellScreen) == kLoaderLoading; }));
+  signOutStore();
+  settle(300);
+  EXPECT_EQ(item("navigationShell"), nullptr);
+  EXPECT_EQ(statusOf(shellScreen), kLoaderNull);
+  EXPECT_FALSE(shellScreen->isVisible());
+  ASSERT_NE(item("routeView_login"), nullptr);
+  EXPECT_TRUE(item("routeView_login")->isVisible());
+
+  // The next session's shell is built whole and shown.
+  store().apply(sessionWith("Premium Paket", false));
+  settle(300);
+  ASSERT_NE(item("navigationShell"), nullptr);
+  EXPECT_TRUE(item("navigationShell")->isVisible());
+  EXPECT_EQ(item("routeView_login"), nullptr);
 }
 
 TEST_F(RootViewTest, PointerMovingFromOneRouteStraightOntoTheNextKeepsTheNextHovered) {

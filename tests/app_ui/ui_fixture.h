@@ -17,6 +17,7 @@
 
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
+#include "app/shell/sliced_incubation_controller.h"
 #include "app/state/app_store.h"
 #include "common/fake_repository.h"
 #include "core/async/manual_clock.h"
@@ -105,11 +106,15 @@ class MainWindowTest : public ::testing::Test {
     settle();
   }
 
-  // Lets bindings, layouts and the first frames happen.
+  // Lets bindings, layouts and the first frames happen, and what the engine builds in slices
+  // (the navigation shell) finish, however long a loaded machine takes for it.
   static void settle(int ms = 50) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < ms ||
+           (SlicedIncubationController::anyIncubating() && timer.elapsed() < 10000)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
   }
 
   template <typename T = QQuickItem>

@@ -28,6 +28,7 @@
 #include "app/artwork/artwork_cache.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
+#include "app/shell/sliced_incubation_controller.h"
 #include "app/state/app_store.h"
 #include "core/replies/service_readers.h"
 #include "core/repository/velmora_repository.h"
@@ -172,11 +173,13 @@ class DiscoveryTest : public ::testing::Test {
     settle(80);
   }
 
-  // Lets bindings, layouts, the store's tasks and the first frames happen.
+  // Lets bindings, layouts, the store's tasks and the first frames happen, and what the engine
+  // builds in slices (the navigation shell) finish.
   static void settle(int ms = 60) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) {
+    while (timer.elapsed() < ms ||
+           (SlicedIncubationController::anyIncubating() && timer.elapsed() < 10000)) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       // What exec() would do: views the screen replaced are deleted.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,5 +1,6 @@
 #include "app/probes/route_content_probe.h"
 
+#include <QElapsedTimer>
 #include <QStandardItemModel>
 #include <QVariant>
 
@@ -67,6 +68,35 @@ INSTANTIATE_TEST_SUITE_P(
                       "property bool contentReady: true }",
                       {true, true, 0, "home"},
                       true}));
+
+// The probe reports the first frame that shows the content, also when that frame begins
+// before the probe's own poll has seen the content ready.
+TEST(RouteContentProbeTest, AFrameBegunWithTheContentReadyIsTheOneReported) {
+  QuickWindow quick(QByteArray("import QtQuick\nWindow { width: 100; height: 100; visible: true\n") +
+                    kWaitingPage + "\n}");
+  ASSERT_NE(quick.window, nullptr);
+  ASSERT_TRUE(testing::eventually([&] { return quick.window->isExposed(); }));
+  QObject store;
+  store.setProperty("hasSession", true);
+  store.setProperty("route", QStringLiteral("home"));
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  new RouteContentProbe(quick.window.get(), &store, sinceStart, &store);
+
+  // A frame while the content is not ready yet is not the one.
+  Q_EMIT quick.window->afterAnimating();
+  Q_EMIT quick.window->frameSwapped();
+  EXPECT_TRUE(quick.window->isVisible());
+
+  QObject* page = quick.window->findChild<QObject*>(QStringLiteral("routeView_home"));
+  ASSERT_NE(page, nullptr);
+  page->setProperty("contentReady", true);
+  // The next frame, begun before any poll could run, shows the content: the probe closes the
+  // window at its end.
+  Q_EMIT quick.window->afterAnimating();
+  Q_EMIT quick.window->frameSwapped();
+  EXPECT_FALSE(quick.window->isVisible());
+}
 
 }  // namespace
 }  // namespace velmora
