@@ -2,11 +2,11 @@
 
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QSGRendererInterface>
 
 #include <cmath>
 
 #include "app/artwork/artwork_cache.h"
+#include "app/browse/picture_node.h"
 #include "app/components/assign_changed.h"
 
 namespace velmora {
@@ -255,18 +255,7 @@ QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     delete node;
     return nullptr;
   }
-  if (!node) {
-    node = window()->createImageNode();
-    node->setOwnsTexture(true);
-    // Drawn at its own pixel size: nothing to filter. The software scene graph then copies
-    // it as it is.
-    const bool software =
-        window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    node->setFiltering(software ? QSGTexture::Nearest : QSGTexture::Linear);
-  }
-  node->setTexture(window()->createTextureFromImage(image));
-  node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-  node->setRect(QRectF(0, 0, image.width() / ratio, image.height() / ratio));
+  node = showPicture(*window(), node, image, ratio);
   stale_ = false;
   ratio_ = ratio;
   shownHeight_ = image.height() / ratio;

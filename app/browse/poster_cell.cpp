@@ -2,12 +2,12 @@
 
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/browse/browse_format.h"
+#include "app/browse/picture_node.h"
 #include "app/components/assign_changed.h"
 
 namespace velmora {
@@ -209,17 +209,7 @@ QSGNode* PosterCell::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     delete node;
     return nullptr;
   }
-  if (!node) {
-    node = window()->createImageNode();
-    node->setOwnsTexture(true);
-    // Drawn at its own pixel size: the software scene graph copies it as it is.
-    const bool software =
-        window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    node->setFiltering(software ? QSGTexture::Nearest : QSGTexture::Linear);
-  }
-  node->setTexture(window()->createTextureFromImage(image));
-  node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-  node->setRect(QRectF(0, 0, image.width() / ratio, image.height() / ratio));
+  node = showPicture(*window(), node, image, ratio);
   stale_ = false;
   ratio_ = ratio;
   return node;

@@ -27,19 +27,17 @@ Item {
     // above it changes (the lists refilled on a route switch) is placed by the positioners
     // only at the next frame, and would be taken for near the band from a place it no longer
     // has.
+    // Only a part placed in the scroll area's content has a place to judge by. The walk up is
+    // written out here: a call made later (Qt.callLater) can reach a section already being
+    // destroyed, whose own QML functions can no longer be called.
     function check(place) {
-        if (reached || !scroll || !visible || !inContent()) return
+        if (reached || !scroll || !visible) return
+        let up = section.parent
+        while (up && up !== scroll.contentItem) up = up.parent
+        if (!up) return
         if (place && typeof scroll.place === "function") scroll.place()
         const top = section.mapToItem(scroll.contentItem, 0, 0).y
         if (top < scroll.contentY + 2 * scroll.height) reached = true
-    }
-
-    // Only a part placed in the scroll area's content has a place to judge by.
-    function inContent() {
-        for (let up = section.parent; up; up = up.parent) {
-            if (up === scroll.contentItem) return true
-        }
-        return false
     }
 
     Connections {

@@ -15,10 +15,25 @@ Rectangle {
     readonly property bool preparing: AppStore.preparingPlayback
 
     Component.onCompleted: {
-        // A shell wanted from the start has nothing to replace: it is built at once.
+        // Started first, so that the screen chosen next knows whether a stored session is
+        // being brought back. A shell wanted from the start has nothing to replace: it is
+        // built at once.
+        AppStore.start()
         root.switchScreen()
         shellScreen.asynchronous = true
-        AppStore.start()
+    }
+
+    // While a stored session is being brought back the window shows its background rather
+    // than the sign-in screen, which a returning person would otherwise see for a moment
+    // before the shell; a restore that takes longer than a second (a slow network) shows the
+    // sign-in screen meanwhile, as before.
+    readonly property bool awaitingRestore: AppStore.restoringSession && !restoreGrace.expired
+    Timer {
+        id: restoreGrace
+        property bool expired: false
+        interval: 1000
+        running: AppStore.restoringSession && !expired
+        onTriggered: expired = true
     }
 
     readonly property url shellAddress: "qrc:/Velmora/Shell/NavigationShell.qml"
@@ -27,7 +42,8 @@ Rectangle {
     // what the new session starts there (a restored session's catalogue load) is then under way
     // while the screen is built, and a session that goes straight on to the welcome offer
     // builds no shell first.
-    readonly property url wantedScreen: !AppStore.hasSession ? "qrc:/Velmora/Access/LoginView.qml"
+    readonly property url wantedScreen: !AppStore.hasSession
+        ? (root.awaitingRestore ? "" : "qrc:/Velmora/Access/LoginView.qml")
         : AppStore.showWelcome ? "qrc:/Velmora/Access/WelcomeView.qml"
         : root.shellAddress
     onWantedScreenChanged: Qt.callLater(root.switchScreenSoon)

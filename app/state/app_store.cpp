@@ -106,6 +106,12 @@ void AppStore::setInitialLoading(bool value) {
   Q_EMIT initialLoadingChanged();
 }
 
+void AppStore::setRestoringSession(bool value) {
+  if (restoringSession_ == value) return;
+  restoringSession_ = value;
+  Q_EMIT restoringSessionChanged();
+}
+
 void AppStore::setSigningIn(bool value) {
   if (signingIn_ == value) return;
   signingIn_ = value;

@@ -88,6 +88,8 @@ class AppStore final : public QObject {
 
   // Loading and busy flags.
   Q_PROPERTY(bool initialLoading READ initialLoading NOTIFY initialLoadingChanged)
+  // Whether the start-up's restore of a stored session still runs.
+  Q_PROPERTY(bool restoringSession READ restoringSession NOTIFY restoringSessionChanged)
   Q_PROPERTY(bool signingIn READ signingIn NOTIFY signingInChanged)
 
   // The e-mail sign-in flow.
@@ -211,6 +213,7 @@ class AppStore final : public QObject {
   const Account* account() const noexcept { return session_ ? &session_->account : nullptr; }
   const std::optional<UUID>& activeViewerID() const noexcept { return activeViewerID_; }
   bool initialLoading() const noexcept { return initialLoading_; }
+  bool restoringSession() const noexcept { return restoringSession_; }
   bool signingIn() const noexcept { return signingIn_; }
   const std::optional<EmailChallenge>& emailChallenge() const noexcept { return emailChallenge_; }
   const std::optional<std::string>& emailRegistrationToken() const noexcept {
@@ -516,6 +519,7 @@ class AppStore final : public QObject {
   void activeViewerIDChanged();
   void showWelcomeChanged();
   void initialLoadingChanged();
+  void restoringSessionChanged();
   void signingInChanged();
   void emailFlowChanged();
   void needsAccountReloadChanged();
@@ -545,6 +549,7 @@ class AppStore final : public QObject {
   void setActiveViewerID(std::optional<UUID> viewer);
   void setShowWelcome(bool value);
   void setInitialLoading(bool value);
+  void setRestoringSession(bool value);
   void setSigningIn(bool value);
   void setEmailChallenge(std::optional<EmailChallenge> challenge);
   void setEmailRegistrationToken(std::optional<std::string> token);
@@ -656,6 +661,7 @@ class AppStore final : public QObject {
   UUID viewerRevision_ = UUID::random();
   UUID catalogRevision_ = UUID::random();
   bool initialLoading_ = true;
+  bool restoringSession_ = false;
   bool signingIn_ = false;
   std::optional<EmailChallenge> emailChallenge_;
   std::optional<std::string> emailRegistrationToken_;

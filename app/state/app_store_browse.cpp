@@ -14,7 +14,6 @@
 #include "core/async/cancellation_error.h"
 #include "core/async/sleep.h"
 #include "core/async/start_trace.h"
-#include "core/async/thread_context.h"
 #include "core/async/worker.h"
 #include "core/browse/discovery.h"
 #include "core/text/unicode.h"
@@ -308,11 +307,9 @@ void AppStore::prepareAhead(AppRoute route) {
 }
 
 void AppStore::prepareWaitingAhead() {
-  // Nor while the route shown builds its own presentation: its build has the cores first.
-  if (aheadWaiting_.empty() || routeLoading() ||
-      (presentationTask_ && !presentationTask_.isDone())) {
-    return;
-  }
+  // Beside the route shown's own build, which went to the workers first: each build holds one
+  // core for most of its length, so they do not wait for one another.
+  if (aheadWaiting_.empty() || routeLoading()) return;
   for (const AppRoute route : std::exchange(aheadWaiting_, {})) prepareAhead(route);
 }
 
@@ -331,11 +328,6 @@ void AppStore::updateBrowseTasks() {
           SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
             if (!self) co_return;
             co_await self->refreshPresentation(std::move(stop));
-            // Once this task is done: the builds prepared ahead waited for it.
-            if (!self) co_return;
-            postCall(self, [self] {
-              if (self) self->prepareWaitingAhead();
-            });
           });
     }
   }

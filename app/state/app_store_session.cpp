@@ -36,6 +36,7 @@ void AppStore::start() {
   setInitialLoading(false);
   const UUID id = UUID::random();
   startupID_ = id;
+  setRestoringSession(true);
   // The call is made here, so the keyring and the account read run on the repository's thread
   // while the window is still being built; what it brings is taken from the event loop's
   // first turn, as before.
@@ -51,6 +52,8 @@ QCoro::Task<void> AppStore::runStartup(QPointer<AppStore> self, UUID id, std::st
   if (!self || self->startupID_ != id || stop.stop_requested()) co_return;
   co_await restoreSession(self, id, stop);
   if (!self) co_return;
+  // Whatever it brought (a session already applied, or none), the restore is over.
+  self->setRestoringSession(false);
   if (self->startupID_ == id) {
     self->startupID_.reset();
     self->startupTimeout_.cancel();
@@ -104,6 +107,7 @@ QCoro::Task<void> AppStore::startupWatchdog(QPointer<AppStore> self, UUID id,
 void AppStore::abandonStartup() {
   if (!startupID_) return;
   startupID_.reset();
+  setRestoringSession(false);
   startupTask_.cancel();
   startupTimeout_.cancel();
   restoreStop_.request_stop();

@@ -37,9 +37,10 @@ Refs refsOf(const std::vector<CatalogItem>& items) {
 }
 
 std::vector<CatalogItem> copiesOf(const Refs& refs) {
-  std::vector<CatalogItem> items;
-  items.reserve(refs.size());
-  for (const CatalogItem* item : refs) items.push_back(*item);
+  // A shelf may hold most of a catalogue (the series' other picks): each copy is a handful of
+  // texts to allocate, so a long list is copied on all cores (a short one stays on this thread).
+  std::vector<CatalogItem> items(refs.size());
+  parallelFor(refs.size(), [&](std::size_t i) { items[i] = *refs[i]; });
   return items;
 }
 

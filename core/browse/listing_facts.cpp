@@ -1,12 +1,17 @@
 #include "core/browse/listing_facts.h"
 
 #include <exception>
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+
+#include <QThreadPool>
 
 #include "core/async/parallel_for.h"
 #include "core/browse/browse_patterns.h"
@@ -65,6 +70,32 @@ std::pair<bool, bool> categoryTestsOf(std::string_view name) {
               !matches(category, BrowsePatterns::scienceFiction)};
 }
 
+// A pass run beside the caller's: on an idle thread of Qt's global pool, which is already
+// running, or else on a thread of its own (a new thread can take a millisecond to be
+// scheduled on a busy machine, as long as the pass itself).
+class PassBeside {
+ public:
+  explicit PassBeside(std::function<void()> pass) {
+    auto task = std::make_shared<std::packaged_task<void()>>(std::move(pass));
+    done_ = task->get_future();
+    if (QThreadPool::globalInstance()->tryStart([task] { (*task)(); })) return;
+    thread_.emplace([task] { (*task)(); });
+  }
+  PassBeside(const PassBeside&) = delete;
+  PassBeside& operator=(const PassBeside&) = delete;
+  // Waits for the pass even when the caller's own pass threw.
+  ~PassBeside() {
+    if (done_.valid()) done_.wait();
+  }
+
+  // Waits for the pass and rethrows what it threw.
+  void finish() { done_.get(); }
+
+ private:
+  std::future<void> done_;
+  std::optional<std::jthread> thread_;
+};
+
 }  // namespace
 
 ListingFacts::ListingFacts(Catalog catalog)
@@ -98,35 +129,19 @@ void ListingFacts::make() {
           matches(title, BrowsePatterns::fantasyFranchise, fantasyFranchise);
     }
   });
-  // The three passes in list order read apart from one another: side by side, each on its
-  // own thread (a list of a few items stays on this one).
+  // The three passes in list order read apart from one another: side by side, two of them
+  // beside this thread's (a list of a few items stays on this one).
   if (items.size() < kSideBySide) {
     numberIDs();
     numberTitles();
     categorize(nameHashes);
     return;
   }
-  std::exception_ptr failures[2];
-  {
-    std::jthread ids([&] {
-      try {
-        numberIDs();
-      } catch (...) {
-        failures[0] = std::current_exception();
-      }
-    });
-    std::jthread titles([&] {
-      try {
-        numberTitles();
-      } catch (...) {
-        failures[1] = std::current_exception();
-      }
-    });
-    categorize(nameHashes);
-  }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  PassBeside ids([this] { numberIDs(); });
+  PassBeside titles([this] { numberTitles(); });
+  categorize(nameHashes);
+  ids.finish();
+  titles.finish();
 }
 
 void ListingFacts::categorize(const std::vector<std::size_t>& nameHashes) {

@@ -75,21 +75,27 @@ TEST_F(SessionLifeCycleTest, StartUpRestoreOutcomes) {
     auto gate = std::make_shared<Gate>();
     if (row.answersAfterWatchdog) repository_->restoreGate = gate;
 
+    EXPECT_FALSE(store_->restoringSession());
     store_->start();
     EXPECT_FALSE(store_->initialLoading());
     ASSERT_TRUE(store_->startupID());
+    // The root view shows no sign-in screen while this holds.
+    EXPECT_TRUE(store_->restoringSession());
     settle();
     if (row.answersAfterWatchdog) {
       EXPECT_TRUE(gate->waiting());
       advance(7.9);
       EXPECT_TRUE(store_->startupID());
+      EXPECT_TRUE(store_->restoringSession());
       advance(0.1);
       EXPECT_FALSE(store_->startupID());  // abandoned: the sign-in screens show
+      EXPECT_FALSE(store_->restoringSession());
       gate->open();
       settle();
     }
 
     EXPECT_FALSE(store_->startupID());
+    EXPECT_FALSE(store_->restoringSession());
     EXPECT_EQ(store_->session().has_value(), row.signedIn);
     EXPECT_EQ(store_->route(), row.route);
     EXPECT_EQ(store_->showWelcome(), row.showWelcome);
@@ -155,6 +161,7 @@ TEST_F(SessionLifeCycleTest, SignOutDuringARestoreWaitsForTheCancelThenLogsOut) 
   EXPECT_TRUE(store_->signingIn());
   EXPECT_TRUE(store_->signingOut());
   EXPECT_FALSE(store_->startupID());
+  EXPECT_FALSE(store_->restoringSession());  // the sign-in screen shows at once
   EXPECT_EQ(repository_->count("cancelPendingRestore"), 1u);
   EXPECT_EQ(repository_->count("logout"), 0u);  // not before the cancel has gone through
 

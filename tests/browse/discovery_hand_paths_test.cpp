@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +15,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -500,6 +504,52 @@ TEST(DiscoveryListingFactsTest, RulesGiveTheSameWithAndWithoutFacts) {
       }
     }
   }
+}
+
+// A long list's numbering passes run beside one another on idle threads of the shared pool,
+// or on threads of their own when it has none: either way each key's number is the position
+// of its first listing and each category's the order in which its name first comes.
+TEST(DiscoveryListingFactsTest, ALongListNumbersItsKeysAsThePlainRuleWithOrWithoutIdleThreads) {
+  std::vector<CatalogItem> items = seededCatalogue(7, 3000);
+  const std::vector<CatalogItem> films = seededFilms(7, 3000);
+  items.insert(items.end(), films.begin(), films.end());
+  const auto firstPositions = [](const std::vector<std::string>& keys) {
+    std::unordered_map<std::string, std::uint32_t> first;
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      numbers.push_back(first.emplace(keys[i], static_cast<std::uint32_t>(i)).first->second);
+    }
+    return numbers;
+  };
+  const auto check = [&](const Discovery::ListingFacts& facts, const char* at) {
+    EXPECT_EQ(facts.idNumbers, firstPositions(facts.keys.ids)) << at;
+    EXPECT_EQ(facts.titleNumbers, firstPositions(facts.keys.titles)) << at;
+    std::vector<std::string> names;
+    for (const CatalogItem& item : items) {
+      names.push_back(Discovery::detail::canonical(Discovery::categoryName(item)));
+    }
+    // Categories are numbered in the order they first come, counting from zero.
+    std::vector<std::uint32_t> categories;
+    std::unordered_map<std::string, std::uint32_t> numberOf;
+    for (const std::string& name : names) {
+      categories.push_back(
+          numberOf.emplace(name, static_cast<std::uint32_t>(numberOf.size())).first->second);
+    }
+    EXPECT_EQ(facts.categories, categories) << at;
+  };
+  const Discovery::ListingFacts idle(items);
+  check(idle, "idle threads");
+
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  int held = 0;
+  while (pool.tryStart([released] { released.wait(); })) ++held;
+  const Discovery::ListingFacts busy(items);
+  release.set_value();
+  pool.waitForDone();
+  ASSERT_GT(held, 0);
+  check(busy, "no idle thread");
 }
 
 // A build superseded while it runs ends between its stages; one not stopped is unchanged.
