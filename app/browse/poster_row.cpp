@@ -100,6 +100,32 @@ PosterRow::~PosterRow() = default;
 
 long PosterRow::inPlaceDraws() { return inPlace.load(); }
 
+// STAND-IN (s48grid, until s48row's version is merged; take theirs).
+QVariantList PosterRow::reportedParts() const {
+  static const BrowseFormat format;
+  const auto part = [](const QString& name, const QRectF& rect) {
+    return QVariantMap{{"name", name}, {"x", rect.x()}, {"y", rect.y()},
+                       {"width", rect.width()}, {"height", rect.height()}};
+  };
+  QVariantList parts;
+  for (int column = 0; column < columns(); ++column) {
+    const Card& card = *cards_[static_cast<std::size_t>(column)];
+    if (!card.there) continue;
+    const QRectF frame(std::round(column * cellWidth_), 0, cardWidth_, height());
+    parts.push_back(part(card.title, frame));
+    parts.push_back(part(card.title + QStringLiteral(" seçenekleri"),
+                         QRectF(frame.right() - kSymbolFrame.width(),
+                                frame.bottom() - kSymbolFrame.height(), kSymbolFrame.width(),
+                                kSymbolFrame.height())));
+    if (!card.live() && card.poster.isNull()) {
+      const qreal block = std::round(cardWidth_ / format.artworkAspect(card.kind));
+      parts.push_back(part(QStringLiteral("artworkPlaceholder"),
+                           QRectF(frame.center().x() - 15, block / 2 - 15, 30, 30)));
+    }
+  }
+  return parts;
+}
+
 void PosterRow::setModel(QAbstractItemModel* value) {
   if (model_ == value) return;
   disconnect(dataConnection_);

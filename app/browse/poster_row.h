@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -78,6 +79,11 @@ class PosterRow : public QQuickItem {
   Look look(qreal ratio) const;
   // How many row pictures every PosterRow has drawn in place, in the frame, so far.
   static long inPlaceDraws();
+
+  // STAND-IN (s48grid, until s48row's version is merged; take theirs): each card's title,
+  // options button and artwork placeholder as {name, x, y, width, height} in the row's
+  // coordinates, for the geometry report.
+  Q_INVOKABLE QVariantList reportedParts() const;
 
  Q_SIGNALS:
   void modelChanged();

@@ -177,6 +177,8 @@ TEST_F(PosterGridLayerTest, AClickPlaysTheCardUnderThePointerAfterTheRowsWereHan
   QTest::mouseMove(window_, at);
   settle();
   ASSERT_EQ(cardIndex(), 2);
+  settle(200);
+  grab(window_, "poster-grid-hovered");
   QQuickItem* firstRow = rows()->itemAtIndex(0);
   // The pointer stays; four rows scroll under it and the row items are rebound.
   scrollTo(4 * cellHeight_);
@@ -232,6 +234,8 @@ TEST_F(PosterGridLayerTest, TheMenuActsOnItsCardAndClosesOnceTheCardMayBeAnother
     ASSERT_NE(openedMenu(), nullptr);
     EXPECT_EQ(openedMenu()->property("row").toInt(), 8);
     EXPECT_TRUE(openedMenu()->property("visible").toBool());
+    settle(200);
+    grab(window_, QStringLiteral("poster-grid-menu-%1").arg(c.name).replace(' ', '-'));
     c.change();
     settle(300);
     EXPECT_EQ(openedMenu(), nullptr);
@@ -257,6 +261,8 @@ TEST_F(PosterGridLayerTest, TabWalksEveryCardAndItsOptionsAcrossRowEndsAndLeaves
       EXPECT_EQ(card->text(QAccessible::Name), "film 0");
       EXPECT_EQ(card->text(QAccessible::Description), "İzlemeye başla");
       EXPECT_EQ(PosterSound::shared().lastKey(), "sound 0");
+      settle(200);
+      grab(window_, "poster-grid-focused");
     }
   }
   QStringList expected;
