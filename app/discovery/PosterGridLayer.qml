@@ -172,12 +172,21 @@ Item {
     }
 
     HoverHandler { id: pointer }
-    // A card the layer does not stand over (the focus holds it elsewhere) still plays.
+    // A card the layer does not stand over (the focus holds it elsewhere) still plays, and
+    // its options button still opens the menu under itself.
     TapHandler {
         acceptedButtons: Qt.LeftButton
         onTapped: (eventPoint) => {
-            const index = surface.cardAt(eventPoint.position.x, eventPoint.position.y)
-            if (index >= 0 && index !== surface.cardIndex) surface.play(index)
+            const x = eventPoint.position.x
+            const y = eventPoint.position.y
+            const index = surface.cardAt(x, y)
+            if (index < 0 || index === surface.cardIndex) return
+            const frame = surface.frameOf(index)
+            const optionsLeft = frame.x + frame.width - options.width
+            if (x >= optionsLeft && y >= frame.y + frame.height - options.height)
+                surface.openMenu(index, optionsLeft, frame.y + frame.height)
+            else
+                surface.play(index)
         }
     }
     // The context menu on a secondary click anywhere on a card.

@@ -210,6 +210,39 @@ TEST_F(PosterGridLayerTest, TheMenuActsOnItsCardAndClosesOnceTheCardMayBeAnother
   ASSERT_EQ(inspected.size(), 1);
   EXPECT_EQ(inspected.at(0).at(0).toInt(), 9);
 
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle();
+
+  // With the keyboard focus holding the layer on another card, a hovered card's options
+  // button still opens its menu, and the card itself still plays.
+  QSignalSpy played(layer_, SIGNAL(play(int)));
+  window_->findChild<QQuickItem*>("before")->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_, Qt::Key_Tab);
+  settle();
+  ASSERT_EQ(cardIndex(), 0);
+  const QRectF eleventh = cardFrame(10);
+  const QPoint optionsAt(static_cast<int>(eleventh.right()) - 11,
+                         static_cast<int>(eleventh.bottom()) - 12);
+  QTest::mouseMove(window_, optionsAt);
+  QTest::mouseClick(window_, Qt::LeftButton, {}, optionsAt);
+  settle();
+  ASSERT_NE(openedMenu(), nullptr);
+  EXPECT_EQ(openedMenu()->property("row").toInt(), 10);
+  EXPECT_EQ(played.size(), 0);
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle();
+  window_->findChild<QQuickItem*>("before")->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_, Qt::Key_Tab);
+  settle();
+  ASSERT_EQ(cardIndex(), 0);
+  QTest::mouseClick(window_, Qt::LeftButton, {}, eleventh.center().toPoint());
+  settle();
+  ASSERT_EQ(played.size(), 1);
+  EXPECT_EQ(played.at(0).at(0).toInt(), 10);
+  EXPECT_EQ(cardIndex(), 0);
+  window_->findChild<QQuickItem*>("before")->forceActiveFocus(Qt::TabFocusReason);
+  settle();
+
   struct Case {
     const char* name;
     std::function<void()> change;
