@@ -218,6 +218,25 @@ Item {
         PlaySymbol {}
     }
 
+    // The overlay of the card the layer just left, fading out.
+    Rectangle {
+        id: leaving
+        objectName: "playOverlay"
+        radius: 8
+        color: Qt.rgba(0, 0, 0, 0.2)
+        opacity: 0
+        visible: opacity > 0
+        NumberAnimation {
+            id: leavingFade
+            target: leaving
+            property: "opacity"
+            to: 0
+            duration: BrowseMotion.highlightDuration
+            easing.type: Easing.OutQuad
+        }
+        PlaySymbol {}
+    }
+
     component PlaySymbol: Rectangle {
         anchors.centerIn: parent
         width: 44
@@ -265,10 +284,22 @@ Item {
         }
         onActiveFocusChanged: if (activeFocus) surface.focusArrived(card)
 
-        // Each card it moves to fades in from nothing, as a card of its own would.
+        // Each card it moves to fades in from nothing, as a card of its own would, while the
+        // card it left fades out.
+        property int lastIndex: 0
         onIndexChanged: {
             fader.stop()
+            if (overlay.opacity > 0 && !BrowseMotion.reduceMotion) {
+                const left = surface.frameOf(lastIndex)
+                leaving.x = left.x
+                leaving.y = left.y
+                leaving.width = left.width
+                leaving.height = Math.round(left.width / BrowseFormat.artworkAspect(rows.data(lastIndex, "kind") ?? "movie"))
+                leavingFade.from = overlay.opacity
+                leavingFade.restart()
+            }
             overlay.opacity = 0
+            lastIndex = index
             fade()
         }
         onHighlightedChanged: fade()

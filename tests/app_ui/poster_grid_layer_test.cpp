@@ -171,6 +171,29 @@ TEST_F(PosterGridLayerTest, HoverMovesTheLayerToTheCardUnderThePointerAtFraction
   }
 }
 
+// Straight from one card to the next: the card left fades out as the one reached fades in.
+TEST_F(PosterGridLayerTest, TheCardLeftFadesOutAsTheCardReachedFadesIn) {
+  QTest::mouseMove(window_, cardFrame(3).center().toPoint());
+  settle(300);
+  QTest::mouseMove(window_, cardFrame(4).center().toPoint());
+  QCoreApplication::processEvents();
+  const auto overlayOver = [&](int index) {
+    for (QQuickItem* overlay : layer_->findChildren<QQuickItem*>("playOverlay")) {
+      const QRectF shown = overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
+      if (overlay->isVisible() && overlay->opacity() > 0 && shown.topLeft() == cardFrame(index).topLeft()) {
+        return overlay->opacity();
+      }
+    }
+    return 0.0;
+  };
+  // Both under way: neither shows at once nor goes at once.
+  EXPECT_GT(overlayOver(3), 0);
+  EXPECT_LT(overlayOver(4), 1);
+  settle(300);
+  EXPECT_EQ(overlayOver(3), 0);
+  EXPECT_EQ(overlayOver(4), 1);
+}
+
 TEST_F(PosterGridLayerTest, AClickPlaysTheCardUnderThePointerAfterTheRowsWereHandedOn) {
   QSignalSpy played(layer_, SIGNAL(play(int)));
   const QPoint at = cardFrame(2).center().toPoint();
