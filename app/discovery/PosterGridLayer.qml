@@ -114,8 +114,11 @@ Item {
         if (target === card) PosterSound.play(card.soundKey)
     }
     onHoldsFocusChanged: if (!holdsFocus) Qt.callLater(focusLeft)
+    // A window that is no longer active keeps its focus item for when it is again.
+    readonly property bool windowActive: Window.active
+    onWindowActiveChanged: if (windowActive && !holdsFocus) focusLeft()
     function focusLeft() {
-        if (holdsFocus || walking) return
+        if (holdsFocus || walking || !windowActive) return
         focusIndex = -1
         place()
     }

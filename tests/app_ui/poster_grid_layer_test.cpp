@@ -341,6 +341,28 @@ TEST_F(PosterGridLayerTest, TabWalksEveryCardAndItsOptionsAcrossRowEndsAndLeaves
   EXPECT_EQ(backward, expected);
 }
 
+// Another window active for a while: the card that had the focus has it again afterwards,
+// whichever card the pointer passed over meanwhile.
+TEST_F(PosterGridLayerTest, TheFocusedCardKeepsTheFocusWhileAnotherWindowIsActive) {
+  window_->findChild<QQuickItem*>("before")->forceActiveFocus(Qt::TabFocusReason);
+  for (int step = 0; step < 5; ++step) QTest::keyClick(window_, Qt::Key_Tab);
+  settle();
+  ASSERT_EQ(focused()->objectName(), "film 2");
+  QQuickWindow other;
+  other.resize(100, 100);
+  other.show();
+  other.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  settle();
+  QTest::mouseMove(window_, cardFrame(5).center().toPoint());
+  settle();
+  window_->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+  settle();
+  EXPECT_EQ(focused()->objectName(), "film 2");
+  EXPECT_EQ(cardIndex(), 2);
+}
+
 TEST_F(PosterGridLayerTest, TheFocusedCardComesIntoViewAndKeepsItsRow) {
   QSignalSpy played(layer_, SIGNAL(play(int)));
   QQuickItem* before = window_->findChild<QQuickItem*>("before");
