@@ -1,14 +1,16 @@
 import QtQuick
 import Velmora.Browse
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.Components
 import Velmora.Style as Style
 
 // One catalogue item as a card: the artwork (a channel's logo tile, or the poster), a
 // favourite badge, the title and the kind-and-year line, an options menu and a context menu.
 // The owner decides what the actions do; the card itself only plays the poster sound when it
-// gains hover or keyboard focus. Built from the item roles, so it fits a list delegate.
-AbstractButton {
+// gains hover or keyboard focus. Built from the item roles, so it fits a list delegate. Its
+// buttons are the templates' own, with nothing of a style to make.
+T.AbstractButton {
     id: card
     property string title
     property string kind: "movie"
@@ -40,7 +42,6 @@ AbstractButton {
     padding: 0
     Accessible.name: title
     Accessible.description: "İzlemeye başla"
-    background: null
 
     onClicked: card.play()
     Keys.onReturnPressed: card.play()
@@ -204,7 +205,7 @@ AbstractButton {
         }
     }
 
-    AbstractButton {
+    T.AbstractButton {
         id: options
         objectName: card.title + " seçenekleri"
         anchors.right: parent.right
@@ -214,9 +215,8 @@ AbstractButton {
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         Accessible.name: objectName
-        background: null
-        // Its symbol is drawn by the card's face under it.
-        contentItem: null
+        // No background or content item (the template's buttons have none): its symbol is
+        // drawn by the card's face under it.
         // Its highlight and tooltip, made when first hovered or focused.
         OnDemandItem {
             container: options
