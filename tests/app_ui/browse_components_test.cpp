@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/card_face.h"
 #include "app/browse/card_picture.h"
@@ -346,6 +349,29 @@ TEST_F(BrowseComponentsTest, APosterCardsMenuOpensByMouseAndKeyboardAndReachesTh
   QTest::keyClick(window_, Qt::Key_Backtab);
   settle(30);
   EXPECT_TRUE(options->hasActiveFocus());
+
+  // Hovered, the options button shows its highlight and, a moment later, its tooltip.
+  find("second")->forceActiveFocus(Qt::TabFocusReason);
+  hoverAway();
+  const QImage resting = grab(window_).copy(frame(options));
+  const auto tooltipShown = [this] {
+    const std::function<bool(QQuickItem*)> holds = [&](QQuickItem* item) {
+      if (!item->isVisible()) return false;
+      if (item->property("text").toString() == QStringLiteral("İçerik seçenekleri")) return true;
+      const QList<QQuickItem*> children = item->childItems();
+      return std::any_of(children.begin(), children.end(), holds);
+    };
+    return holds(window_->contentItem());
+  };
+  hover(options);
+  EXPECT_FALSE(grab(window_).copy(frame(options)) == resting);
+  EXPECT_FALSE(tooltipShown());
+  settle(800);
+  EXPECT_TRUE(tooltipShown());
+  hoverAway();
+  settle(200);
+  EXPECT_FALSE(tooltipShown());
+  EXPECT_TRUE(grab(window_).copy(frame(options)) == resting);
 }
 
 TEST_F(BrowseComponentsTest, ChannelRowsHighlightAndAskTheSoundOnHoverAndFocus) {
