@@ -5,8 +5,7 @@
 // each against the same view whose delegates are plain items of the card's size showing one
 // ready picture (the least a delegate can cost), in the same run. The cards have no artwork
 // yet, as on the first filled frame of a start (the disk cache answers later): they show
-// their placeholders. Each figure is the median of the rounds; "-make" is the creation alone,
-// "-first" the process's first round (the cards' types loaded).
+// their placeholders. Each figure is the median of the rounds; "-make" is the creation alone.
 // VELMORA_BENCH_ONLY=cards|floor runs one kind only, for a profiler.
 #include <QDir>
 #include <QElapsedTimer>
@@ -227,12 +226,6 @@ int main(int argc, char** argv) {
     const Times cards = measure(engine, window, run.shape, run.count, true);
     const Times floor = measure(engine, window, run.shape, run.count, false);
     const std::string name = run.name;
-    // The process's first cards also load their types, as a start's first shelf does.
-    if (name == "cards-shelf") {
-      velmora::bench::printFigure({name + "-first", cards.total.front(), "ms"},
-                                  velmora::bench::Figure{name + "-floor-first",
-                                                         floor.total.front(), "ms"});
-    }
     velmora::bench::printFigure({name + "-make", velmora::bench::median(cards.make), "ms"},
                                 velmora::bench::Figure{name + "-floor-make",
                                                        velmora::bench::median(floor.make), "ms"});
