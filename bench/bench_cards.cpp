@@ -1,6 +1,6 @@
 // Poster cards made and first drawn, on the software scene graph (offscreen):
-//   cards-shelf: a horizontal ListView of 13 poster cards, as a shelf of the first screen makes
-//     them, from creating the view to its first frame rendered;
+//   cards-shelf: a horizontal ListView of 13 poster cards, all in view (the first screen of a
+//     start shows 13 in its shelves), from creating the view to its first frame rendered;
 //   cards-100: 100 poster cards made in one go (a Repeater in a Flow) and first drawn;
 // each against the same view whose delegates are plain items of the card's size showing one
 // ready picture (the least a delegate can cost), in the same run. The cards have no artwork
@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
   QQmlApplicationEngine engine;
   velmora::prepareEngine(engine);
   QQuickWindow window;
-  window.resize(1280, 800);
+  // Wide enough for the shelf to make and show all of its cards.
+  window.resize(2100, 800);
   window.setColor(QColor(18, 18, 20));
   window.show();
   settle();
