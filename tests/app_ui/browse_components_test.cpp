@@ -534,6 +534,13 @@ TEST_F(BrowseComponentsTest, AShelfShowsAtMostEighteenCards) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->property("count").toInt(), 18);
   save("browse-shelf");
+
+  // A card in the shelf's flickable row opens its menu on a secondary click.
+  QTest::mouseClick(window_, Qt::RightButton, {}, centre(findIn(row, "Film 2")));
+  settle(80);
+  EXPECT_NE(find("İncele"), nullptr);
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(80);
 }
 
 TEST_F(BrowseComponentsTest, EpisodeRowsInTheirForms) {
