@@ -216,8 +216,8 @@ T.AbstractButton {
         focusPolicy: Qt.TabFocus
         Accessible.name: objectName
         // No background or content item (the template's buttons have none): its symbol is
-        // drawn by the card's face under it.
-        // Its highlight and tooltip, made when first hovered or focused.
+        // drawn by the card's face under it, and its highlight and tooltip are made when it is
+        // first hovered or focused.
         OnDemandItem {
             container: options
             wanted: options.hovered || options.visualFocus
