@@ -12,7 +12,9 @@
 // size (what any card made of one picture can reach) and prints the frame times' spread;
 // VELMORA_BENCH_CELL adds a grid of PosterCell items (the card's look as one item given its
 // row) and prints the same; VELMORA_BENCH_ROWS adds a grid of one such floor item a row, as
-// wide as the row (what a design of one picture a row can reach).
+// wide as the row (what a design of one picture a row can reach); VELMORA_BENCH_POSTER_ROWS adds
+// a grid of PosterRow items (a grid row's cards as one item, its picture drawn afresh for each
+// row it is given) and prints how many row pictures were drawn in place, in the frame.
 // VELMORA_BENCH_GRABS names a directory for a few frames of the card grids at the same scroll
 // offsets, to compare their pixels.
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "app/artwork/artwork_cache.h"
+#include "app/browse/poster_row.h"
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
 #include "app/discovery/discovery_layout.h"
@@ -142,7 +145,7 @@ class FloorCard : public QQuickItem {
   int index_ = -1;
 };
 
-enum class Cells { cards, rectangles, floor, cell, rows };
+enum class Cells { cards, rectangles, floor, cell, rows, posterRows };
 
 const char* cellsName(Cells cells) {
   switch (cells) {
@@ -151,6 +154,7 @@ const char* cellsName(Cells cells) {
     case Cells::floor: return "floor";
     case Cells::cell: return "cell";
     case Cells::rows: return "rows";
+    case Cells::posterRows: return "prows";
   }
   return "";
 }
@@ -182,6 +186,8 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       property bool cell: false
       // One floor item a row, the row's width: a design of one picture per grid row.
       property bool rows: false
+      // PosterRow items, one a grid row.
+      property bool posterRows: false
       property var rowItems
       readonly property Item view: grid.item ? grid.item.view : null
       Loader {
@@ -216,15 +222,16 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
             RecyclingGrid {
               width: area.width
               height: bare.rowsHeight
-              model: window.rows ? window.rowItems : window.items
-              columns: window.rows ? 1 : bare.columns
-              cellWidth: window.rows ? area.width : bare.cardWidth + 16
+              model: window.rows || window.posterRows ? window.rowItems : window.items
+              columns: window.rows || window.posterRows ? 1 : bare.columns
+              cellWidth: window.rows || window.posterRows ? area.width : bare.cardWidth + 16
               cellHeight: bare.cellHeight
               visibleTop: area.contentY
               visibleHeight: area.height
               bufferRows: 2
               delegate: window.floor || window.rows ? floorCell
-                                                    : window.cell ? posterCell : emptyCell
+                        : window.cell ? posterCell
+                        : window.posterRows ? posterRow : emptyCell
             }
           }
           Component {
@@ -241,6 +248,22 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
               width: bare.cardWidth
               height: bare.cellHeight - 20
               model: window.items
+              surround: Style.Palette.background
+              placeholderColor: Style.Palette.surface
+              titleColor: Style.Palette.text
+              detailColor: Style.Palette.secondaryText
+              symbol: Resources.icon("ellipsis", "secondary")
+            }
+          }
+          Component {
+            id: posterRow
+            PosterRow {
+              width: bare.columns * (bare.cardWidth + 16) - 16
+              height: bare.cellHeight - 20
+              model: window.items
+              columns: bare.columns
+              cardWidth: bare.cardWidth
+              cellWidth: bare.cardWidth + 16
               surround: Style.Palette.background
               placeholderColor: Style.Palette.surface
               titleColor: Style.Palette.text
@@ -266,7 +289,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   QObject* made = component.createWithInitialProperties(
       {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates},
        {"floor", cells == Cells::floor}, {"cell", cells == Cells::cell},
-       {"rows", cells == Cells::rows},
+       {"rows", cells == Cells::rows}, {"posterRows", cells == Cells::posterRows},
        {"rowItems", QVariant::fromValue(static_cast<QObject*>(&rowItems))}});
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
@@ -283,13 +306,14 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   }
   // Warm up: the first rows and their pictures.
   window->grabWindow();
+  const long drawnInPlace = velmora::PosterRow::inPlaceDraws();
   std::vector<double> frames;
   // A quarter of the viewport a frame: rows enter one or two at a time, as in a steady scroll.
   const double step = view->height() / 4;
   // VELMORA_BENCH_GRAB names a file for the cards' frame halfway down, to look at.
   const QString grabFile = emptyDelegates ? QString() : qEnvironmentVariable("VELMORA_BENCH_GRAB");
   bool grabbed = false;
-  const QString grabs = cells == Cells::cards || cells == Cells::cell
+  const QString grabs = cells == Cells::cards || cells == Cells::cell || cells == Cells::posterRows
                             ? qEnvironmentVariable("VELMORA_BENCH_GRABS")
                             : QString();
   for (double y = 0;; y += step) {
@@ -309,6 +333,10 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       frame.save(QStringLiteral("%1/%2-%3.png").arg(grabs, QLatin1String(cellsName(cells))).arg(number));
     }
     if (y >= end) break;
+  }
+  if (cells == Cells::posterRows) {
+    std::printf("prows drawn in place this scroll: %ld of %zu frames\n",
+                velmora::PosterRow::inPlaceDraws() - drawnInPlace, frames.size());
   }
   delete window;
   settle();
@@ -401,13 +429,14 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_SKIP_GRID")) {
     velmora::CatalogItemListModel model;
     model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
-    // VELMORA_BENCH_ONLY=cards|empty|floor|cell|rows: five scrolls of that grid alone, to profile.
+    // VELMORA_BENCH_ONLY=cards|empty|floor|cell|rows|prows: five scrolls of that grid alone, to profile.
     const QByteArray only = qgetenv("VELMORA_BENCH_ONLY");
     if (!only.isEmpty()) {
       const Cells which = only == "floor"   ? Cells::floor
                           : only == "empty" ? Cells::rectangles
                           : only == "cell"  ? Cells::cell
                           : only == "rows"  ? Cells::rows
+                          : only == "prows" ? Cells::posterRows
                                             : Cells::cards;
       for (int round = 0; round < 5; ++round) {
         const std::vector<double> frames = scrollFrames(engine, model, which);
@@ -430,6 +459,9 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_ROWS")) {
       runs.emplace_back(Cells::rows, scrollFrames(engine, model, Cells::rows));
+    }
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_POSTER_ROWS")) {
+      runs.emplace_back(Cells::posterRows, scrollFrames(engine, model, Cells::posterRows));
     }
     if (!runs.empty()) {
       runs.emplace(runs.begin(), Cells::rectangles, empty);

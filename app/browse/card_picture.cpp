@@ -56,13 +56,13 @@ CaptionStyle ownStyle(const CaptionStyle& style) {
   return own;
 }
 
-QImage drawOffThread(const CardLook& look) {
+}  // namespace
+
+QImage drawCardOffThread(const CardLook& look) {
   CardCaption caption;
   caption.layOut(look.title, look.detail, ownStyle(look.style), look.lineWidth);
   return drawCard(look, caption);
 }
-
-}  // namespace
 
 bool CardLook::operator==(const CardLook& other) const {
   return block == other.block && ratio == other.ratio && showsArtwork == other.showsArtwork &&
@@ -239,7 +239,7 @@ void CardPictures::prepare(const CardLook& look, QObject* context, Ready ready) 
     state.pending.insert(look, {waiter});
   }
   state.pool.start([&state, look] {
-    const QImage picture = drawOffThread(look);
+    const QImage picture = drawCardOffThread(look);
     std::vector<Waiter> waiters;
     {
       QMutexLocker lock(&state.mutex);

@@ -45,6 +45,9 @@ size_t qHash(const CardLook& look, size_t seed = 0);
 // The card's picture: the block (the poster cropped to fill and rounded into the surround, or
 // the placeholder's block), the gap and `caption` (laid out for the look) with the symbol.
 QImage drawCard(const CardLook& look, const CardCaption& caption);
+// The card's picture with its caption laid out here, in fonts of the calling thread's own: for
+// a worker thread.
+QImage drawCardOffThread(const CardLook& look);
 // The block's picture alone, shared by the cards that show the same poster.
 QImage drawCardBlock(const CardLook& look);
 

@@ -1,6 +1,9 @@
 #include "app/probes/geometry_report.h"
 
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -66,6 +69,29 @@ void describe(const QQuickItem& item, const QQuickWindow& window, const std::str
     // A slider's place (the volume, the playback position), as its accessible value tells it.
     if (item.inherits("QQuickSlider")) entry["value"] = item.property("value").toDouble();
     items.push_back(std::move(entry));
+  }
+  // STAND-IN (s48grid, until s48row's version is merged; take theirs): the parts an item
+  // draws itself rather than as items.
+  if (item.metaObject()->indexOfMethod("reportedParts()") >= 0) {
+    QVariantList parts;
+    QMetaObject::invokeMethod(const_cast<QQuickItem*>(&item), "reportedParts",
+                              Q_RETURN_ARG(QVariantList, parts));
+    for (const QVariant& value : parts) {
+      const QVariantMap part = value.toMap();
+      const QRectF scene = item.mapRectToScene(
+          QRectF(part.value("x").toDouble(), part.value("y").toDouble(),
+                 part.value("width").toDouble(), part.value("height").toDouble()));
+      const QPoint topLeft = window.mapToGlobal(scene.topLeft().toPoint());
+      items.push_back({{"name", text(part.value("name").toString())},
+                       {"window", windowName},
+                       {"x", topLeft.x()},
+                       {"y", topLeft.y()},
+                       {"width", scene.width()},
+                       {"height", scene.height()},
+                       {"visible", showing(item)},
+                       {"enabled", item.isEnabled()},
+                       {"focus", false}});
+    }
   }
   for (const QQuickItem* child : item.childItems()) describe(*child, window, windowName, items);
 }

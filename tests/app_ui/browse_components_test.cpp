@@ -6,10 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/card_face.h"
 #include "app/browse/card_picture.h"
 #include "app/browse/poster_cell.h"
+#include "app/browse/poster_row.h"
 #include "app/browse/poster_sound.h"
 #include "app/browse/programme_list_model.h"
 #include "app/state/catalog_item_list_model.h"
@@ -266,6 +270,111 @@ TEST_F(BrowseComponentsTest, ItemMenusListTheThreeActions) {
   EXPECT_EQ(find("İzle"), nullptr);
 }
 
+// A poster card's menu opens from a secondary click anywhere on it, its caption and options
+// symbol included, where it was clicked; its entries reach the card; a drag is no click.
+// Keyboard users reach the options button by Tab after the card, and open it with Return.
+TEST_F(BrowseComponentsTest, APosterCardsMenuOpensByMouseAndKeyboardAndReachesTheCard) {
+  ASSERT_NE(open(QStringLiteral(R"(
+      Row {
+        x: 24; y: 24; spacing: 15
+        PosterCard { objectName: "first"; title: "Film"; metadataLine: "Film  ·  2021"; soundKey: "k1" }
+        PosterCard { objectName: "second"; title: "Dizi"; kind: "series"; soundKey: "k2" }
+      })"),
+                 QSize(400, 480)),
+            nullptr);
+  QQuickItem* card = find("first");
+  QQuickItem* block = findIn(card, "artworkBlock");
+  ASSERT_NE(block, nullptr);
+  const QRect bounds = frame(card);
+  const QRect blockBounds = frame(block);
+  struct Case {
+    const char* where;
+    QPoint at;
+    const char* entry;
+    const char* signal;
+  };
+  const std::vector<Case> cases = {
+      {"artwork", blockBounds.center(), "İzle", SIGNAL(play())},
+      {"title", QPoint(bounds.left() + 20, blockBounds.bottom() + 16), "İncele", SIGNAL(inspect())},
+      {"options symbol", bounds.bottomRight() - QPoint(8, 8), "favoriteEntry",
+       SIGNAL(toggleFavorite())},
+  };
+  for (const Case& c : cases) {
+    QSignalSpy spy(card, c.signal);
+    QTest::mouseClick(window_, Qt::RightButton, {}, c.at);
+    settle(80);
+    QQuickItem* entry = find(c.entry);
+    ASSERT_NE(entry, nullptr) << c.where;
+    // The menu opens at the click, its top left there.
+    QQuickItem* popup = entry;
+    while (popup->parentItem() != nullptr &&
+           !popup->parentItem()->inherits("QQuickOverlay")) {
+      popup = popup->parentItem();
+    }
+    const QRect menu = frame(popup);
+    EXPECT_LE(std::abs(menu.left() - c.at.x()), 12) << c.where;
+    EXPECT_LE(std::abs(menu.top() - c.at.y()), 12) << c.where;
+    QTest::mouseClick(window_, Qt::LeftButton, {}, centre(entry));
+    settle(80);
+    EXPECT_EQ(spy.count(), 1) << c.where;
+    EXPECT_EQ(find("İzle"), nullptr) << c.where;
+  }
+
+  // A secondary press dragged away before its release opens nothing.
+  QTest::mousePress(window_, Qt::RightButton, {}, blockBounds.center());
+  QTest::mouseMove(window_, blockBounds.center() + QPoint(30, 0));
+  QTest::mouseRelease(window_, Qt::RightButton, {}, blockBounds.center() + QPoint(30, 0));
+  settle(80);
+  EXPECT_EQ(find("İzle"), nullptr);
+
+  // Tab: the card, its options button (highlighted), the next card; Return opens the menu.
+  QQuickItem* options = find("Film seçenekleri");
+  ASSERT_NE(options, nullptr);
+  card->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_, Qt::Key_Tab);
+  settle(30);
+  ASSERT_TRUE(options->hasActiveFocus());
+  const QImage focused = grab(window_).copy(frame(options));
+  QTest::keyClick(window_, Qt::Key_Return);
+  settle(80);
+  ASSERT_NE(find("favoriteEntry"), nullptr);
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(80);
+  EXPECT_EQ(find("favoriteEntry"), nullptr);
+  options->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_, Qt::Key_Tab);
+  settle(30);
+  EXPECT_TRUE(find("second")->hasActiveFocus());
+  const QImage unfocused = grab(window_).copy(frame(options));
+  EXPECT_FALSE(focused == unfocused) << "the focused options button shows its highlight";
+  QTest::keyClick(window_, Qt::Key_Backtab);
+  settle(30);
+  EXPECT_TRUE(options->hasActiveFocus());
+
+  // Hovered, the options button shows its highlight and, a moment later, its tooltip.
+  find("second")->forceActiveFocus(Qt::TabFocusReason);
+  hoverAway();
+  const QImage resting = grab(window_).copy(frame(options));
+  const auto tooltipShown = [this] {
+    const std::function<bool(QQuickItem*)> holds = [&](QQuickItem* item) {
+      if (!item->isVisible()) return false;
+      if (item->property("text").toString() == QStringLiteral("İçerik seçenekleri")) return true;
+      const QList<QQuickItem*> children = item->childItems();
+      return std::any_of(children.begin(), children.end(), holds);
+    };
+    return holds(window_->contentItem());
+  };
+  hover(options);
+  EXPECT_FALSE(grab(window_).copy(frame(options)) == resting);
+  EXPECT_FALSE(tooltipShown());
+  settle(800);
+  EXPECT_TRUE(tooltipShown());
+  hoverAway();
+  settle(200);
+  EXPECT_FALSE(tooltipShown());
+  EXPECT_TRUE(grab(window_).copy(frame(options)) == resting);
+}
+
 TEST_F(BrowseComponentsTest, ChannelRowsHighlightAndAskTheSoundOnHoverAndFocus) {
   DemoArtwork& art = artwork();
   const QString logo = art.url("logo", 4, ArtworkVariant::logo);
@@ -426,6 +535,13 @@ TEST_F(BrowseComponentsTest, AShelfShowsAtMostEighteenCards) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->property("count").toInt(), 18);
   save("browse-shelf");
+
+  // A card in the shelf's flickable row opens its menu on a secondary click.
+  QTest::mouseClick(window_, Qt::RightButton, {}, centre(findIn(row, "Film 2")));
+  settle(80);
+  EXPECT_NE(find("İncele"), nullptr);
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(80);
 }
 
 TEST_F(BrowseComponentsTest, EpisodeRowsInTheirForms) {
@@ -614,6 +730,119 @@ TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
     const QRect cellArea = area.translated(frame(cell).topLeft() - frame(card).topLeft());
     EXPECT_TRUE(shot.copy(area) == shot.copy(cellArea)) << cases[i].name;
   }
+}
+
+
+// A grid row drawn as one picture shows each of its cards as the grid's own cells would: the
+// same looks, each card's picture at its cell's whole pixel, the surround between them, and the
+// columns past the model's end left empty.
+TEST_F(BrowseComponentsTest, APosterRowDrawsItsCardsAsPosterCellsDo) {
+  DemoArtwork& art = artwork();
+  const char* titles[] = {"Gece Yarısı Ekspresi", "Karanlık Sular",
+                          "Kuzey Rüzgârının Estiği Son Sonbahar Gecesinde Kaybolanlar", "Ev",
+                          "Sevilen Dizi"};
+  std::vector<CatalogItem> list;
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    CatalogItem made = demoItem(i == 1 || i == 4 ? MediaKind::series : MediaKind::movie,
+                                std::to_string(i + 1), titles[i]);
+    // The fourth has no artwork: the placeholder's block.
+    if (i != 3) made.artworkURL = art.url("poster", i, ArtworkVariant::poster).toStdString();
+    list.push_back(made);
+  }
+  CatalogItemListModel items;
+  CatalogItemListModel::Content content;
+  content.segments.emplace_back(std::move(list));
+  items.setContent(content);
+
+  // Three columns at a fractional width and stride, as a grid lays them out.
+  ASSERT_NE(open(QStringLiteral(R"(
+      Item {
+        PosterRow {
+          objectName: "row"
+          x: 24; y: 24
+          width: 3 * 155.25 - 16
+          height: 300
+          model: window.items
+          index: 0
+          columns: 3
+          cardWidth: 139.25
+          cellWidth: 155.25
+          surround: Style.Palette.background
+          placeholderColor: Style.Palette.surface
+          titleColor: Style.Palette.text
+          detailColor: Style.Palette.secondaryText
+          symbol: Resources.icon("ellipsis", "secondary")
+        }
+        Repeater {
+          model: 3
+          PosterCell {
+            required property int index
+            objectName: "cell" + index
+            x: 24 + index * 155.25; y: 340
+            width: 139.25
+            height: 300
+            model: window.items
+            surround: Style.Palette.background
+            placeholderColor: Style.Palette.surface
+            titleColor: Style.Palette.text
+            detailColor: Style.Palette.secondaryText
+            symbol: Resources.icon("ellipsis", "secondary")
+          }
+        }
+      })"),
+                 QSize(520, 660), {{"items", QVariant::fromValue<QObject*>(&items)}}),
+            nullptr);
+  auto* row = qobject_cast<PosterRow*>(find(QStringLiteral("row")));
+  ASSERT_NE(row, nullptr);
+  std::vector<PosterCell*> cells;
+  for (int column = 0; column < 3; ++column) {
+    cells.push_back(qobject_cast<PosterCell*>(find(QStringLiteral("cell%1").arg(column))));
+    ASSERT_NE(cells.back(), nullptr);
+  }
+
+  // The grid's first row, then its last, which the model fills only two columns of.
+  for (const int gridRow : {0, 1}) {
+    SCOPED_TRACE(gridRow);
+    row->setIndex(gridRow);
+    for (int column = 0; column < 3; ++column) cells[column]->setIndex(gridRow * 3 + column);
+    const QImage shot = grab(window_);
+    const PosterRow::Look look = row->look(2);
+    ASSERT_EQ(look.cards.size(), 3u);
+    const QImage drawn = drawRow(look);
+    for (int column = 0; column < 3; ++column) {
+      SCOPED_TRACE(column);
+      const bool there = gridRow * 3 + column < static_cast<int>(std::size(titles));
+      ASSERT_EQ(look.cards[column].has_value(), there);
+      const QRect rowArea = frame(row);
+      const QRect cellArea(QPoint(rowArea.x() + static_cast<int>(std::round(column * 155.25)),
+                                  rowArea.y()),
+                           QSize(static_cast<int>(std::ceil(139.25)), rowArea.height()));
+      const QRect below = cellArea.translated(0, frame(cells[0]).y() - rowArea.y());
+      if (!there) {
+        // Nothing but the surround where the column has no card.
+        QImage shown = shot.copy(cellArea).convertToFormat(QImage::Format_RGB32);
+        QImage plain(shown.size(), QImage::Format_RGB32);
+        plain.fill(row->surround());
+        EXPECT_TRUE(shown == plain);
+        const QImage empty = drawn.copy(QRect(static_cast<int>(std::round(column * 155.25 * 2)), 0,
+                                              279, drawn.height()));
+        QImage surround(empty.size(), empty.format());
+        surround.fill(row->surround());
+        EXPECT_TRUE(empty == surround);
+        continue;
+      }
+      EXPECT_TRUE(*look.cards[column] == cells[column]->look(2));
+      const QImage card = drawCardOffThread(*look.cards[column]);
+      const QPoint at(static_cast<int>(std::round(column * 155.25 * 2)), 0);
+      EXPECT_TRUE(drawn.copy(QRect(at, card.size())) == card);
+      // The window's pixels: the row's card area against its cell's. The last, partly covered
+      // pixel column is left out: a cell at a half pixel (the third, at 310.5) has it sampled
+      // by the software renderer from its neighbour, where the row keeps the card's own pixel.
+      const QRect whole = cellArea.adjusted(0, 0, -1, 0);
+      EXPECT_TRUE(shot.copy(whole) == shot.copy(whole.translated(below.topLeft() - cellArea.topLeft())));
+    }
+  }
+  save("browse-poster-row");
 }
 
 }  // namespace
