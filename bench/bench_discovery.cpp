@@ -16,7 +16,8 @@
 // design of one picture a row can reach); VELMORA_BENCH_POSTER_ROWS a grid of PosterRow items
 // (a grid row's cards as one item), printing how many row pictures and cards were drawn in
 // place, in the frame. With any of them the frame times' spread is printed.
-// VELMORA_BENCH_BUFFER_ROWS sets the bare grids' rows bound ahead (2 unless set).
+// VELMORA_BENCH_BUFFER_ROWS sets the bare grids' rows bound ahead (unless set, 2 as the
+// application's grid has, 3 for the PosterRow grid).
 // VELMORA_BENCH_GRABS names a directory for a few frames of the card grids at the same scroll
 // offsets, to compare their pixels.
 #include <QDir>
@@ -161,6 +162,14 @@ const char* cellsName(Cells cells) {
   return "";
 }
 
+// The rows a bare grid binds ahead: the application's grid's two, or three for the PosterRow
+// grid, whose rows then come in with their pictures ready more often on a loaded machine.
+int bufferRows(Cells cells) {
+  const int asked = qEnvironmentVariableIntValue("VELMORA_BENCH_BUFFER_ROWS");
+  if (asked > 0) return asked;
+  return cells == Cells::posterRows ? 3 : 2;
+}
+
 // Every frame of one scroll through the grid, in milliseconds.
 std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
                                  Cells cells) {
@@ -294,9 +303,7 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   QObject* made = component.createWithInitialProperties(
       {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"bare", bareGrid},
        {"floor", cells == Cells::floor}, {"cards", cells == Cells::cards},
-       {"bufferRows", qEnvironmentVariableIntValue("VELMORA_BENCH_BUFFER_ROWS") > 0
-                          ? qEnvironmentVariableIntValue("VELMORA_BENCH_BUFFER_ROWS")
-                          : 2},
+       {"bufferRows", bufferRows(cells)},
        {"rows", cells == Cells::rows}, {"posterRows", cells == Cells::posterRows},
        {"rowItems", QVariant::fromValue(static_cast<QObject*>(&rowItems))}});
   auto* window = qobject_cast<QQuickWindow*>(made);
