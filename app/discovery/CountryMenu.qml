@@ -54,61 +54,12 @@ AbstractButton {
     }
 
     // Fills the button, so that a press on the button counts as inside the menu's parent and
-    // the click closes the menu rather than closing and opening it again.
+    // the click closes the menu rather than closing and opening it again. By its address, so
+    // that the menu is compiled only when it first opens.
     OnDemandLoader {
         id: menuLoader
         anchors.fill: parent
-        sourceComponent: Popup {
-            id: menu
-            objectName: "countryMenuPopup"
-            y: button.height + 6
-            x: button.width - width
-            width: 210
-            height: Math.min(list.contentHeight + 12, 420)
-            padding: 6
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-            Component.onCompleted: open()
-            background: Rectangle {
-                radius: 9
-                color: Style.Palette.raised
-                border.color: Style.Palette.hairline
-            }
-            contentItem: ListView {
-                id: list
-                clip: true
-                model: AppStore.liveCountries
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-                delegate: AbstractButton {
-                    id: entry
-                    required property int index
-                    required property string choiceID
-                    required property string title
-                    objectName: "country_" + (choiceID === "" ? "all" : choiceID)
-                    width: ListView.view.width
-                    height: 30
-                    hoverEnabled: true
-                    text: title
-                    Accessible.name: title
-                    background: Rectangle {
-                        radius: 5
-                        color: entry.hovered ? Style.Palette.accentStrong : "transparent"
-                    }
-                    contentItem: Text {
-                        leftPadding: 10
-                        verticalAlignment: Text.AlignVCenter
-                        text: entry.title
-                        textFormat: Text.PlainText
-                        color: Style.Palette.text
-                        font.pixelSize: 13
-                        elide: Text.ElideRight
-                    }
-                    onClicked: {
-                        AppStore.chooseCountry(choiceID)
-                        menu.close()
-                    }
-                }
-            }
-        }
+        address: "qrc:/Velmora/Discovery/CountryMenuPopup.qml"
+        properties: ({ button: button })
     }
 }

@@ -7,7 +7,7 @@ import Velmora.Style as Style
 // one vertical scroll area. The scroll area stays across scroll keys (route, country, category,
 // trimmed query, page, source scope): a new key swaps the lists under its sections and restores
 // that state's own saved offset once, so a route switch rebinds cards instead of making them.
-// The category picker is this screen's sheet, built when it is first asked for.
+// The category picker is this screen's sheet, compiled and built when it is first asked for.
 Rectangle {
     id: view
     objectName: "discoveryView"
@@ -46,12 +46,15 @@ Rectangle {
     }
 
     StartTraceMark { what: "category picker loader" }
+    // By its address, so that the sheet (a popup, its search field and list) is compiled only
+    // when it is first asked for rather than with the shell.
     OnDemandLoader {
         wanted: view.showCategories
-        sourceComponent: CategoryPicker {
-            objectName: "categoryPicker"
-            shown: view.showCategories
-            onDismissed: view.showCategories = false
+        address: "qrc:/Velmora/Discovery/CategoryPicker.qml"
+        properties: ({ objectName: "categoryPicker", shown: true })
+        onLoaded: {
+            item.shown = Qt.binding(() => view.showCategories)
+            item.dismissed.connect(() => { view.showCategories = false })
         }
     }
 }

@@ -38,13 +38,23 @@ Column {
         }
     }
 
-    // Once made, the grid stays while its page is empty (another route's, or a search under
+    // Once made, a grid stays while its page is empty (another route's, or a search under
     // way): the next page rebinds its cards rather than making them again.
     Loader {
         width: parent.width
-        active: section.items.count > 0 || item !== null
-        visible: section.items.count > 0
-        sourceComponent: section.live ? channelGrid : posterGrid
+        active: !section.live && section.items.count > 0 || item !== null
+        visible: !section.live && section.items.count > 0
+        sourceComponent: posterGrid
+    }
+
+    // The channel rows, by their address so that they are compiled when the live route first
+    // shows them rather than with the shell. Their model is the live route's list.
+    OnDemandLoader {
+        width: parent.width
+        wanted: section.live && section.items.count > 0
+        visible: section.live && section.items.count > 0
+        address: "qrc:/Velmora/Discovery/ChannelGrid.qml"
+        properties: ({ objectName: "channelGrid", model: AppStore.liveRows })
     }
 
     Loader {
@@ -61,9 +71,5 @@ Column {
             scroll: section.scroll
             channels: AppStore.gridChannelsOnly
         }
-    }
-    Component {
-        id: channelGrid
-        ChannelGrid { objectName: "channelGrid"; model: section.items }
     }
 }

@@ -21,6 +21,21 @@ Rectangle {
         AppStore.start()
         root.switchScreen()
         shellScreen.asynchronous = true
+        if (root.awaitingRestore) root.compileShellAhead()
+    }
+
+    // A session being restored most likely wants the shell. Its types (the controls' style
+    // among them, the larger part) are compiled on the engine's loader thread while the
+    // restore runs and the first frame is drawn; the shell's loader then finds them compiled,
+    // or being compiled, rather than starting from nothing once the session is back. Held
+    // until the shell is built.
+    property Component shellAhead: null
+    function compileShellAhead() {
+        if (StartTrace.enabled) StartTrace.mark("shell compile ahead begins")
+        shellAhead = Qt.createComponent(root.shellAddress, Component.Asynchronous)
+        if (StartTrace.enabled && shellAhead.status === Component.Loading) {
+            shellAhead.statusChanged.connect(() => StartTrace.mark("shell compiled ahead"))
+        }
     }
 
     // While a stored session is being brought back the window shows its background rather
@@ -62,6 +77,7 @@ Rectangle {
         screen.source = wanted
         // A shell built or still being built goes with the session that wanted it.
         shellScreen.source = ""
+        root.shellAhead = null
         if (StartTrace.enabled) StartTrace.mark("screen build ends")
     }
 
@@ -84,6 +100,7 @@ Rectangle {
         onStatusChanged: {
             if (status !== Loader.Ready) return
             screen.source = ""
+            root.shellAhead = null
             if (StartTrace.enabled) StartTrace.mark("screen build ends")
         }
     }

@@ -206,6 +206,27 @@ TEST_F(ControlsTest, TheCountryMenuAndTheChipsChooseTheLiveList) {
   EXPECT_EQ(textOf("countryMenu"), "Ülkeler");
 }
 
+// The menu hangs from its button: a click on the button while the menu is open closes it
+// (rather than the press closing it and the click opening it again), and the next click
+// opens it again.
+TEST_F(ControlsTest, ClickingTheCountryMenuAgainClosesItAndOnceMoreOpensIt) {
+  select(AppRoute::live);
+  ASSERT_TRUE(waitShown("countryMenu"));
+  const auto clickMenu = [&] {
+    QTest::mouseClick(window(), Qt::LeftButton, {}, frame(find("countryMenu")).center());
+    settle(200);
+  };
+  clickMenu();
+  ASSERT_TRUE(waitShown("country_all"));
+  clickMenu();
+  EXPECT_FALSE(shows("country_all"));
+  clickMenu();
+  EXPECT_TRUE(waitShown("country_all"));
+  QTest::keyClick(window(), Qt::Key_Escape);
+  settle(200);
+  EXPECT_FALSE(shows("country_all"));
+}
+
 TEST_F(ControlsTest, EachRouteKeepsItsOwnScrollOffset) {
   select(AppRoute::movies);
   ASSERT_TRUE(waitShown("posterGrid"));
