@@ -1,14 +1,16 @@
 import QtQuick
 import Velmora.Browse
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.Components
 import Velmora.Style as Style
 
 // One catalogue item as a card: the artwork (a channel's logo tile, or the poster), a
 // favourite badge, the title and the kind-and-year line, an options menu and a context menu.
 // The owner decides what the actions do; the card itself only plays the poster sound when it
-// gains hover or keyboard focus. Built from the item roles, so it fits a list delegate.
-AbstractButton {
+// gains hover or keyboard focus. Built from the item roles, so it fits a list delegate. Its
+// buttons are the templates' own, with nothing of a style to make.
+T.AbstractButton {
     id: card
     property string title
     property string kind: "movie"
@@ -40,7 +42,6 @@ AbstractButton {
     padding: 0
     Accessible.name: title
     Accessible.description: "İzlemeye başla"
-    background: null
 
     onClicked: card.play()
     Keys.onReturnPressed: card.play()
@@ -53,20 +54,15 @@ AbstractButton {
     property QtObject openedMenu: null
     onSoundKeyChanged: if (openedMenu) openedMenu.close()
 
+    // The menu's type is loaded at the first menu opened, not with every card.
     function openMenu(parentItem, x, y) {
-        const menu = menuComponent.createObject(parentItem, { favorite: card.favorite });
+        const menu = Qt.createComponent("ItemMenu.qml").createObject(parentItem, { favorite: card.favorite });
+        menu.play.connect(card.play);
+        menu.inspect.connect(card.inspect);
+        menu.toggleFavorite.connect(card.toggleFavorite);
         menu.popup(parentItem, x, y);
         card.openedMenu = menu;
         return menu;
-    }
-
-    Component {
-        id: menuComponent
-        ItemMenu {
-            onPlay: card.play()
-            onInspect: card.inspect()
-            onToggleFavorite: card.toggleFavorite()
-        }
     }
 
     // The artwork block, which also draws the caption below it: a card is one picture.
@@ -97,6 +93,11 @@ AbstractButton {
         detailColor: Style.Palette.secondaryText
         titleLines: 2
         captionSpacing: 3
+        // The context menu on a secondary click anywhere on the card.
+        onSecondaryTapped: (position) => {
+            const at = face.mapToItem(card, position.x, position.y);
+            card.openMenu(card, at.x, at.y);
+        }
     }
 
     // The decorations are made only once they show: a grid makes a card for every cell that
@@ -104,13 +105,19 @@ AbstractButton {
     OnDemandItem {
         container: face
         wanted: !card.live && !face.hasImage
+        // A SymbolIcon's picture alone: most cards show it until their poster comes.
         component: Component {
-            SymbolIcon {
+            Image {
                 objectName: "artworkPlaceholder"
                 anchors.centerIn: parent
-                name: "film"
-                tone: "secondary"
-                size: 30
+                width: 30
+                height: 30
+                source: Resources.icon("film", "secondary")
+                sourceSize.width: 64
+                sourceSize.height: 64
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
             }
         }
     }
@@ -198,13 +205,7 @@ AbstractButton {
         }
     }
 
-    // The context menu on a secondary click anywhere on the card.
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (eventPoint) => card.openMenu(card, eventPoint.position.x, eventPoint.position.y)
-    }
-
-    AbstractButton {
+    T.AbstractButton {
         id: options
         objectName: card.title + " seçenekleri"
         anchors.right: parent.right
@@ -214,21 +215,26 @@ AbstractButton {
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         Accessible.name: objectName
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: "İçerik seçenekleri"
-        background: null
-        // Its symbol is drawn by the card's face under it.
-        contentItem: null
+        // No background or content item (the template's buttons have none): its symbol is
+        // drawn by the card's face under it, and its highlight and tooltip are made when it is
+        // first hovered or focused.
         OnDemandItem {
             container: options
             wanted: options.hovered || options.visualFocus
+            keep: true
             component: Component {
-                Rectangle {
+                Item {
                     anchors.fill: parent
-                    radius: 5
-                    color: Style.Palette.text
-                    opacity: 0.1
+                    ToolTip.visible: options.hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "İçerik seçenekleri"
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 5
+                        color: Style.Palette.text
+                        opacity: 0.1
+                        visible: options.hovered || options.visualFocus
+                    }
                 }
             }
         }

@@ -1,7 +1,10 @@
 #include "app/browse/card_face.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QStyleHints>
 
 #include <cmath>
 
@@ -13,6 +16,7 @@ namespace velmora {
 
 CardFace::CardFace(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents, true);
+  setAcceptedMouseButtons(Qt::RightButton);
 }
 
 CardFace::~CardFace() = default;
@@ -221,6 +225,35 @@ CardLook CardFace::look(qreal ratio) const {
 QImage CardFace::blockPicture(qreal ratio) const { return drawCardBlock(look(ratio)); }
 
 QImage CardFace::compose(qreal ratio) const { return drawCard(look(ratio), laidOutCaption()); }
+
+bool CardFace::contains(const QPointF& point) const {
+  return QRectF(0, 0, width(), height() + captionGap_ + laidOutCaption().height()).contains(point);
+}
+
+void CardFace::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton) {
+    event->ignore();
+    return;
+  }
+  secondaryPress_ = event->position();
+}
+
+void CardFace::mouseMoveEvent(QMouseEvent* event) {
+  if (!secondaryPress_) return;
+  const QPointF moved = event->position() - *secondaryPress_;
+  const int threshold = QGuiApplication::styleHints()->startDragDistance();
+  if (std::abs(moved.x()) > threshold || std::abs(moved.y()) > threshold) {
+    secondaryPress_.reset();
+  }
+}
+
+void CardFace::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton || !secondaryPress_) return;
+  secondaryPress_.reset();
+  Q_EMIT secondaryTapped(event->position());
+}
+
+void CardFace::mouseUngrabEvent() { secondaryPress_.reset(); }
 
 QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   auto* node = static_cast<QSGImageNode*>(old);

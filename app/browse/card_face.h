@@ -27,7 +27,9 @@ namespace velmora {
 // one opaque picture, made once per change; its decorations are items of their own, made only
 // when they show. A card given another item while none of it is on screen (a grid's rows
 // ahead) has its picture drawn on a worker, and its caption measured from the title's breaks
-// found there; a card on screen whose picture is not ready draws it in place.
+// found there; a card on screen whose picture is not ready draws it in place. A secondary
+// click anywhere on the picture (the caption included) is told by secondaryTapped(), so that a
+// card needs no handler of its own for its context menu.
 class CardFace : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -120,8 +122,15 @@ class CardFace : public QQuickItem {
   void lookChanged();
   void captionChanged();
   void laidOut();
+  // The right button pressed and released on the picture without dragging, at `position`.
+  void secondaryTapped(QPointF position);
 
  protected:
+  bool contains(const QPointF& point) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
   void componentComplete() override;
   void updatePolish() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -172,6 +181,8 @@ class CardFace : public QQuickItem {
   QImage readyPicture_;
   // laidOut() is owed: the caption changed while the card was off screen.
   bool layoutOwed_ = false;
+  // Where the right button went down, while it is held and has not been dragged.
+  std::optional<QPointF> secondaryPress_;
 };
 
 }  // namespace velmora

@@ -336,14 +336,15 @@ QVariantList PosterRow::reportedParts() const {
                                 {QStringLiteral("height"), area.height()},
                                 {QStringLiteral("visible"), isVisible()}});
   };
+  const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1;
   const Look row = look(1);
-  CardCaption caption;
   for (std::size_t column = 0; column < row.cards.size(); ++column) {
     if (!row.cards[column]) continue;
     const CardLook& card = *row.cards[column];
-    caption.layOut(card.title, card.detail, card.style, card.lineWidth);
-    const QRectF whole(static_cast<qreal>(column) * cellWidth_, 0, card.block.width(),
-                       card.block.height() + card.captionGap + caption.height());
+    // At the whole pixel the row's picture places the card at, as tall as the row: the grid's
+    // layer takes each card's cell to the row's height, its options button at the bottom.
+    const QRectF whole(std::round(static_cast<qreal>(column) * cellWidth_ * ratio) / ratio, 0,
+                       card.block.width(), height());
     part(card.title, whole);
     part(card.title + QStringLiteral(" seçenekleri"),
          QRectF(whole.right() - kSymbolFrame.width(), whole.bottom() - kSymbolFrame.height(),

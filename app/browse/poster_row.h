@@ -84,7 +84,8 @@ class PosterRow : public QQuickItem {
 
   // The places of what a card shows, for the window-system tests' geometry report, in the
   // row's coordinates: each {name, x, y, width, height, visible}. Per card its title over the
-  // whole card, "<title> seçenekleri" over the options symbol's frame, "artworkPlaceholder"
+  // card's cell (the row's height), "<title> seçenekleri" over the options button's frame at
+  // that cell's bottom right, "artworkPlaceholder"
   // over a block without its poster and "favoriteBadge" over a favourite's badge.
   Q_INVOKABLE QVariantList reportedParts() const;
 

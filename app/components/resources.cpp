@@ -1,6 +1,9 @@
 #include "app/components/resources.h"
 
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include "app/components/resource_lookup.h"
 
@@ -40,10 +43,21 @@ QUrl Resources::url(const QString& name, const QString& extension) const {
   return resourceURL(name, extension);
 }
 
+// Each card asks for its symbols as it is made, and each answer is one or two file system
+// lookups: the answer is kept for the folder it was looked up in, the build's icons being
+// fixed while the application runs.
 QUrl Resources::icon(const QString& name, const QString& tone) const {
   if (name.isEmpty()) return {};
-  return resourceURL(applicationResourceDirectory() + QStringLiteral("/icons"),
-                     name + QLatin1Char('-') + tone, QStringLiteral("png"));
+  const QString directory = applicationResourceDirectory() + QStringLiteral("/icons");
+  const QString file = name + QLatin1Char('-') + tone;
+  static QMutex mutex;
+  static QHash<QString, QUrl> found;
+  const QString key = directory + QLatin1Char('/') + file;
+  QMutexLocker lock(&mutex);
+  if (const auto kept = found.constFind(key); kept != found.constEnd()) return *kept;
+  const QUrl url = resourceURL(directory, file, QStringLiteral("png"));
+  found.insert(key, url);
+  return url;
 }
 
 }  // namespace velmora

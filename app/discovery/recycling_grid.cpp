@@ -101,6 +101,22 @@ void RecyclingGrid::setBufferRows(int value) {
   Q_EMIT bandChanged();
   schedule();
 }
+void RecyclingGrid::setWholeRows(bool value) {
+  if (wholeRows_ == value) return;
+  // A cell's delegate cannot stand for a row, nor a row's for a cell.
+  releaseAll();
+  for (QQuickItem* item : pool_) item->deleteLater();
+  pool_.clear();
+  bindingsResolved_ = false;
+  wholeRows_ = value;
+  Q_EMIT layoutChanged();
+  schedule();
+}
+void RecyclingGrid::setKeptIndex(int value) {
+  if (!assignChanged(keptIndex_, value)) return;
+  Q_EMIT bandChanged();
+  schedule();
+}
 void RecyclingGrid::setVisibleHeight(qreal value) {
   if (!assignChanged(visibleHeight_, value)) return;
   Q_EMIT bandChanged();
@@ -126,6 +142,10 @@ void RecyclingGrid::geometryChange(const QRectF& newGeometry, const QRectF& oldG
   schedule();
 }
 
+int RecyclingGrid::units() const {
+  return wholeRows_ ? (count_ + columns_ - 1) / columns_ : count_;
+}
+
 void RecyclingGrid::schedule() {
   if (isComponentComplete()) polish();
 }
@@ -147,13 +167,15 @@ void RecyclingGrid::updatePolish() {
   int last = -1;
   int aheadFirst = 0;
   int aheadLast = -1;
-  if (model_ && delegate_ && count_ > 0 && cellHeight_ > 0 && visibleHeight_ > 0) {
-    const int rows = (count_ + columns_ - 1) / columns_;
+  const int units = this->units();
+  const int across = unitsAcross();
+  if (model_ && delegate_ && units > 0 && cellHeight_ > 0 && visibleHeight_ > 0) {
+    const int rows = (units + across - 1) / across;
     const int firstRow = std::max(0, static_cast<int>(std::floor(visibleTop_ / cellHeight_)));
     const int lastRow = std::min(
         rows - 1, static_cast<int>(std::ceil((visibleTop_ + visibleHeight_) / cellHeight_)) - 1);
-    first = firstRow * columns_;
-    last = std::min(count_ - 1, (lastRow + 1) * columns_ - 1);
+    first = firstRow * across;
+    last = std::min(units - 1, (lastRow + 1) * across - 1);
     if (visibleTop_ != lastTop_) {
       movingUp_ = visibleTop_ < lastTop_;
       scrolled_ = true;
@@ -164,8 +186,8 @@ void RecyclingGrid::updatePolish() {
                           : movingUp_ ? std::min(bufferRows_, firstRow)
                                     : std::min(bufferRows_, rows - 1 - lastRow);
     if (aheadRows > 0) {
-      aheadFirst = movingUp_ ? (firstRow - aheadRows) * columns_ : last + 1;
-      aheadLast = movingUp_ ? first - 1 : std::min(count_ - 1, last + aheadRows * columns_);
+      aheadFirst = movingUp_ ? (firstRow - aheadRows) * across : last + 1;
+      aheadLast = movingUp_ ? first - 1 : std::min(units - 1, last + aheadRows * across);
     }
   }
   const auto shown = [&](int index) { return index >= first && index <= last; };
@@ -176,15 +198,17 @@ void RecyclingGrid::updatePolish() {
   std::vector<bool> taken(static_cast<std::size_t>(std::max(0, high - low + 1)), false);
   const auto slot = [&](int index) { return taken[static_cast<std::size_t>(index - low)]; };
 
-  // Delegates follow their rows through the model's changes; those whose row left both ranges
-  // (or the model) wait for another, unless they hold the focus and their row is still there.
+  // Delegates follow their rows through the model's changes (a whole row stays the grid's
+  // row); those whose row left both ranges (or the model) wait for another, unless they hold
+  // the focus or are kept and their row is still there.
   std::vector<Bound> kept;
   kept.reserve(bound_.size());
   for (Bound& bound : bound_) {
-    const int index = bound.row.isValid() ? bound.row.row() : -1;
-    const bool there = index >= 0 && index < count_;
+    const int index = wholeRows_ ? bound.index : bound.row.isValid() ? bound.row.row() : -1;
+    const bool there = index >= 0 && index < units;
     const bool inRange = shown(index) || ahead(index);
-    const bool wanted = there && (inRange || bound.item->hasActiveFocus());
+    const bool wanted =
+        there && (inRange || index == keptIndex_ || bound.item->hasActiveFocus());
     if (!wanted || (inRange && slot(index))) {
       release(bound);
       continue;
@@ -207,13 +231,15 @@ void RecyclingGrid::updatePolish() {
       pool_.pop_back();
       resolveBindings(item);
       if (indexProperty_.isValid()) indexProperty_.write(item, index);
-      write(item, index, {});
+      if (!wholeRows_) write(item, index, {});
       item->setVisible(true);
     } else {
       item = make(index);
       if (item == nullptr) return false;
     }
-    bound_.push_back(Bound{item, QPersistentModelIndex(model_->index(index, 0)), index});
+    const QPersistentModelIndex row =
+        wholeRows_ ? QPersistentModelIndex() : QPersistentModelIndex(model_->index(index, 0));
+    bound_.push_back(Bound{item, row, index});
     keepStackedByIndex(item, index);
     slot(index) = true;
     return true;
@@ -221,7 +247,8 @@ void RecyclingGrid::updatePolish() {
   for (int index = first; index <= last; ++index) {
     if (!slot(index) && !bindAt(index)) return;
   }
-  int budget = std::max(1, columns_ * 3 / 4);
+  // A whole row costs a row of cells: it is bound one a frame.
+  int budget = wholeRows_ ? 1 : std::max(1, columns_ * 3 / 4);
   bool behind = false;
   for (int step = 0; step <= aheadLast - aheadFirst; ++step) {
     const int index = movingUp_ ? aheadLast - step : aheadFirst + step;
@@ -237,8 +264,8 @@ void RecyclingGrid::updatePolish() {
   if (behind) QTimer::singleShot(0, this, [this] { polish(); });
 
   for (const Bound& bound : bound_) {
-    bound.item->setPosition(QPointF((bound.index % columns_) * cellWidth_,
-                                    (bound.index / columns_) * cellHeight_));
+    bound.item->setPosition(QPointF((bound.index % across) * cellWidth_,
+                                    (bound.index / across) * cellHeight_));
   }
 }
 
@@ -246,6 +273,10 @@ void RecyclingGrid::resolveBindings(QQuickItem* item) {
   if (bindingsResolved_ || model_ == nullptr) return;
   bindings_.clear();
   const QMetaObject* meta = item->metaObject();
+  const int index = meta->indexOfProperty("index");
+  indexProperty_ = index >= 0 ? meta->property(index) : QMetaProperty();
+  bindingsResolved_ = true;
+  if (wholeRows_) return;
   const QHash<int, QByteArray> names = model_->roleNames();
   for (const QString& role : roles_) {
     const QByteArray name = role.toUtf8();
@@ -254,9 +285,6 @@ void RecyclingGrid::resolveBindings(QQuickItem* item) {
     if (property < 0 || number < 0) continue;
     bindings_.push_back(Binding{number, meta->property(property)});
   }
-  const int index = meta->indexOfProperty("index");
-  indexProperty_ = index >= 0 ? meta->property(index) : QMetaProperty();
-  bindingsResolved_ = true;
 }
 
 QQuickItem* RecyclingGrid::make(int index) {
@@ -311,7 +339,7 @@ void RecyclingGrid::keepStackedByIndex(QQuickItem* item, int index) {
   QQuickItem* before = nullptr;
   int beforeIndex = -1;
   QQuickItem* after = nullptr;
-  int afterIndex = count_;
+  int afterIndex = units();
   for (const Bound& bound : bound_) {
     if (bound.item == item) continue;
     if (bound.index < index && bound.index > beforeIndex) {
@@ -331,7 +359,7 @@ void RecyclingGrid::keepStackedByIndex(QQuickItem* item, int index) {
 
 void RecyclingGrid::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                   const QList<int>& changedRoles) {
-  if (!bindingsResolved_) return;
+  if (!bindingsResolved_ || wholeRows_) return;
   // By the rows the delegates follow: a change of the model's shape may not be laid out yet.
   for (const Bound& bound : bound_) {
     const int row = bound.row.row();

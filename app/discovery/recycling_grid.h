@@ -27,6 +27,10 @@ namespace velmora {
 // a row is hidden (a hidden control loses its hover). With `bufferRows` the rows ahead of the
 // band are bound before they come in, a few cells a frame, once the band has moved: scrolling
 // spreads the work of a row over frames.
+//
+// With `wholeRows` each delegate is a whole grid row rather than a cell: its `index` is the
+// grid row (its first cell is index × columns), it lies at the grid's left edge, and it is
+// given no roles, as it reads its cells from the model itself.
 class RecyclingGrid : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -41,6 +45,10 @@ class RecyclingGrid : public QQuickItem {
   // Rows bound ahead of the band in the direction it last moved, a few cells a frame.
   Q_PROPERTY(int bufferRows READ bufferRows WRITE setBufferRows NOTIFY bandChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  Q_PROPERTY(bool wholeRows READ wholeRows WRITE setWholeRows NOTIFY layoutChanged)
+  // A delegate's index (a row's with `wholeRows`) kept bound outside the band, as a delegate
+  // holding the focus is: for a focus held by an item over the grid rather than in it.
+  Q_PROPERTY(int keptIndex READ keptIndex WRITE setKeptIndex NOTIFY bandChanged)
 
  public:
   explicit RecyclingGrid(QQuickItem* parent = nullptr);
@@ -65,8 +73,12 @@ class RecyclingGrid : public QQuickItem {
   int bufferRows() const { return bufferRows_; }
   void setBufferRows(int value);
   int count() const { return count_; }
+  bool wholeRows() const { return wholeRows_; }
+  void setWholeRows(bool value);
+  int keptIndex() const { return keptIndex_; }
+  void setKeptIndex(int value);
 
-  // The delegate bound to cell `index`, if it has one.
+  // The delegate bound to cell `index` (to grid row `index` with `wholeRows`), if it has one.
   Q_INVOKABLE QQuickItem* itemAtIndex(int index) const;
   // How many delegates wait for a row.
   Q_INVOKABLE int pooledCount() const { return static_cast<int>(pool_.size()); }
@@ -97,6 +109,9 @@ class RecyclingGrid : public QQuickItem {
   };
 
   void schedule();
+  // What the delegates stand for: cells, or whole rows of one delegate each.
+  int units() const;
+  int unitsAcross() const { return wholeRows_ ? 1 : columns_; }
   void refreshCount();
   void releaseAll();
   void resolveBindings(QQuickItem* item);
@@ -121,6 +136,8 @@ class RecyclingGrid : public QQuickItem {
   bool movingUp_ = false;
   bool scrolled_ = false;
   int count_ = 0;
+  bool wholeRows_ = false;
+  int keptIndex_ = -1;
 
   std::vector<Bound> bound_;
   std::vector<QQuickItem*> pool_;

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/card_face.h"
 #include "app/browse/card_picture.h"
@@ -266,6 +269,111 @@ TEST_F(BrowseComponentsTest, ItemMenusListTheThreeActions) {
   EXPECT_EQ(find("İzle"), nullptr);
 }
 
+// A poster card's menu opens from a secondary click anywhere on it, its caption and options
+// symbol included, where it was clicked; its entries reach the card; a drag is no click.
+// Keyboard users reach the options button by Tab after the card, and open it with Return.
+TEST_F(BrowseComponentsTest, APosterCardsMenuOpensByMouseAndKeyboardAndReachesTheCard) {
+  ASSERT_NE(open(QStringLiteral(R"(
+      Row {
+        x: 24; y: 24; spacing: 15
+        PosterCard { objectName: "first"; title: "Film"; metadataLine: "Film  ·  2021"; soundKey: "k1" }
+        PosterCard { objectName: "second"; title: "Dizi"; kind: "series"; soundKey: "k2" }
+      })"),
+                 QSize(400, 480)),
+            nullptr);
+  QQuickItem* card = find("first");
+  QQuickItem* block = findIn(card, "artworkBlock");
+  ASSERT_NE(block, nullptr);
+  const QRect bounds = frame(card);
+  const QRect blockBounds = frame(block);
+  struct Case {
+    const char* where;
+    QPoint at;
+    const char* entry;
+    const char* signal;
+  };
+  const std::vector<Case> cases = {
+      {"artwork", blockBounds.center(), "İzle", SIGNAL(play())},
+      {"title", QPoint(bounds.left() + 20, blockBounds.bottom() + 16), "İncele", SIGNAL(inspect())},
+      {"options symbol", bounds.bottomRight() - QPoint(8, 8), "favoriteEntry",
+       SIGNAL(toggleFavorite())},
+  };
+  for (const Case& c : cases) {
+    QSignalSpy spy(card, c.signal);
+    QTest::mouseClick(window_, Qt::RightButton, {}, c.at);
+    settle(80);
+    QQuickItem* entry = find(c.entry);
+    ASSERT_NE(entry, nullptr) << c.where;
+    // The menu opens at the click, its top left there.
+    QQuickItem* popup = entry;
+    while (popup->parentItem() != nullptr &&
+           !popup->parentItem()->inherits("QQuickOverlay")) {
+      popup = popup->parentItem();
+    }
+    const QRect menu = frame(popup);
+    EXPECT_LE(std::abs(menu.left() - c.at.x()), 12) << c.where;
+    EXPECT_LE(std::abs(menu.top() - c.at.y()), 12) << c.where;
+    QTest::mouseClick(window_, Qt::LeftButton, {}, centre(entry));
+    settle(80);
+    EXPECT_EQ(spy.count(), 1) << c.where;
+    EXPECT_EQ(find("İzle"), nullptr) << c.where;
+  }
+
+  // A secondary press dragged away before its release opens nothing.
+  QTest::mousePress(window_, Qt::RightButton, {}, blockBounds.center());
+  QTest::mouseMove(window_, blockBounds.center() + QPoint(30, 0));
+  QTest::mouseRelease(window_, Qt::RightButton, {}, blockBounds.center() + QPoint(30, 0));
+  settle(80);
+  EXPECT_EQ(find("İzle"), nullptr);
+
+  // Tab: the card, its options button (highlighted), the next card; Return opens the menu.
+  QQuickItem* options = find("Film seçenekleri");
+  ASSERT_NE(options, nullptr);
+  card->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_, Qt::Key_Tab);
+  settle(30);
+  ASSERT_TRUE(options->hasActiveFocus());
+  const QImage focused = grab(window_).copy(frame(options));
+  QTest::keyClick(window_, Qt::Key_Return);
+  settle(80);
+  ASSERT_NE(find("favoriteEntry"), nullptr);
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(80);
+  EXPECT_EQ(find("favoriteEntry"), nullptr);
+  options->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_, Qt::Key_Tab);
+  settle(30);
+  EXPECT_TRUE(find("second")->hasActiveFocus());
+  const QImage unfocused = grab(window_).copy(frame(options));
+  EXPECT_FALSE(focused == unfocused) << "the focused options button shows its highlight";
+  QTest::keyClick(window_, Qt::Key_Backtab);
+  settle(30);
+  EXPECT_TRUE(options->hasActiveFocus());
+
+  // Hovered, the options button shows its highlight and, a moment later, its tooltip.
+  find("second")->forceActiveFocus(Qt::TabFocusReason);
+  hoverAway();
+  const QImage resting = grab(window_).copy(frame(options));
+  const auto tooltipShown = [this] {
+    const std::function<bool(QQuickItem*)> holds = [&](QQuickItem* item) {
+      if (!item->isVisible()) return false;
+      if (item->property("text").toString() == QStringLiteral("İçerik seçenekleri")) return true;
+      const QList<QQuickItem*> children = item->childItems();
+      return std::any_of(children.begin(), children.end(), holds);
+    };
+    return holds(window_->contentItem());
+  };
+  hover(options);
+  EXPECT_FALSE(grab(window_).copy(frame(options)) == resting);
+  EXPECT_FALSE(tooltipShown());
+  settle(800);
+  EXPECT_TRUE(tooltipShown());
+  hoverAway();
+  settle(200);
+  EXPECT_FALSE(tooltipShown());
+  EXPECT_TRUE(grab(window_).copy(frame(options)) == resting);
+}
+
 TEST_F(BrowseComponentsTest, ChannelRowsHighlightAndAskTheSoundOnHoverAndFocus) {
   DemoArtwork& art = artwork();
   const QString logo = art.url("logo", 4, ArtworkVariant::logo);
@@ -426,6 +534,13 @@ TEST_F(BrowseComponentsTest, AShelfShowsAtMostEighteenCards) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->property("count").toInt(), 18);
   save("browse-shelf");
+
+  // A card in the shelf's flickable row opens its menu on a secondary click.
+  QTest::mouseClick(window_, Qt::RightButton, {}, centre(findIn(row, "Film 2")));
+  settle(80);
+  EXPECT_NE(find("İncele"), nullptr);
+  QTest::keyClick(window_, Qt::Key_Escape);
+  settle(80);
 }
 
 TEST_F(BrowseComponentsTest, EpisodeRowsInTheirForms) {

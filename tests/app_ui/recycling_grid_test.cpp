@@ -266,5 +266,59 @@ TEST_F(RecyclingGridTest, HoverStaysWithTheCardUnderThePointer) {
   EXPECT_EQ(hoveredCount, 1);
 }
 
+
+// With whole rows each delegate stands for a grid row (its first cell index × columns) at the
+// grid's left edge: the band's rows are bound, a row the model fills only in part among them,
+// and a kept row stays bound outside the band until it is no longer kept.
+TEST_F(RecyclingGridTest, WholeRowDelegatesFollowTheBandByGridRow) {
+  model_.appendRow(row_("item 200"));  // row 50 holds one cell
+  QQmlComponent rowComponent(&engine());
+  rowComponent.setData("import QtQuick\nItem { property int index: -1; width: 400; height: 90 }",
+                       QUrl());
+  grid_->setWholeRows(true);
+  grid_->setDelegate(&rowComponent);
+  const auto expectRows = [&](const char* when, int kept) {
+    const qreal top = area_->property("contentY").toDouble();
+    const int rows = (model_.rowCount() + kColumns - 1) / kColumns;
+    const int first = static_cast<int>(top / kCell);
+    const int last = std::min(rows - 1, static_cast<int>(std::ceil((top + 300) / kCell)) - 1);
+    std::set<int> shown;
+    for (QQuickItem* child : grid_->childItems()) {
+      if (child->isVisible()) shown.insert(child->property("index").toInt());
+    }
+    std::set<int> wanted;
+    for (int row = first; row <= last; ++row) wanted.insert(row);
+    if (kept >= 0) wanted.insert(kept);
+    EXPECT_EQ(shown, wanted) << when;
+    for (const int row : wanted) {
+      QQuickItem* item = grid_->itemAtIndex(row);
+      ASSERT_NE(item, nullptr) << when << " row " << row;
+      EXPECT_EQ(item->position(), QPointF(0, row * kCell)) << when << " row " << row;
+    }
+  };
+  scrollTo(0);
+  expectRows("at the top", -1);
+  grid_->setKeptIndex(1);
+  struct Step {
+    qreal y;
+    const char* when;
+  };
+  const Step steps[] = {{730, "down"}, {4850, "at the end, the last row in part"},
+                        {2210, "back up"}};
+  for (const Step& step : steps) {
+    scrollTo(step.y);
+    expectRows(step.when, 1);
+  }
+  grid_->setKeptIndex(-1);
+  scrollTo(2210);
+  expectRows("no longer kept", -1);
+  // Fewer rows than the band reaches: the rows past the model's end are released.
+  model_.removeRows(30, model_.rowCount() - 30);
+  scrollTo(0);
+  scrollTo(100);
+  expectRows("after rows were removed", -1);
+  EXPECT_EQ(grid_->itemAtIndex(8), nullptr);
+}
+
 }  // namespace
 }  // namespace velmora::testing

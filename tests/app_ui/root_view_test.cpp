@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/components/resource_lookup.h"
+#include "app/components/resources.h"
 #include "app/components/trial_countdown_text.h"
 #include "core/model/trial_countdown.h"
 #include "ui_fixture.h"
@@ -492,6 +493,35 @@ TEST(ResourceLookupTest, PrefersTheBundleFolderAndAnswersEmptyForMissingFiles) {
                                                 {"libvlc-licence", "txt"}}) {
     EXPECT_FALSE(resourceURL(name, extension).isEmpty()) << name.toStdString();
   }
+}
+
+// The icons' answers are kept: asked again, or once the icons are in another folder, they
+// stay what the file system says.
+TEST(ResourceLookupTest, IconsAnswerAsTheirFolderHoldsThem) {
+  QTemporaryDir first;
+  QTemporaryDir second;
+  const auto place = [](const QTemporaryDir& root, const QString& file) {
+    ASSERT_TRUE(QDir(root.path()).mkpath("icons/VelmoraMac_VelmoraMac.bundle"));
+    QFile out(root.filePath("icons/" + file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  };
+  place(first, "film-secondary.png");
+  place(first, "VelmoraMac_VelmoraMac.bundle/heart-text.png");
+  place(second, "heart-text.png");
+  const QString kept = applicationResourceDirectory();
+  const Resources resources;
+  for (int round = 0; round < 2; ++round) {
+    for (const QTemporaryDir* root : {&first, &second}) {
+      setApplicationResourceDirectory(root->path());
+      for (const auto& [name, tone] : std::vector<std::pair<QString, QString>>{
+               {"film", "secondary"}, {"film", "text"}, {"heart", "text"}, {"missing", "gray"}}) {
+        EXPECT_EQ(resources.icon(name, tone),
+                  resourceURL(root->filePath("icons"), name + "-" + tone, "png"))
+            << name.toStdString() << "-" << tone.toStdString() << " in " << root->path().toStdString();
+      }
+    }
+  }
+  setApplicationResourceDirectory(kept);
 }
 
 TEST(TrialCountdownTextTest, FormatsTheCountdownAndTicksOnlyWhileActive) {
