@@ -8,13 +8,16 @@
 // Each frame is rendered synchronously (QQuickWindow::grabWindow), so a figure is the time the
 // user-interface thread spends on polish, sync and render of that frame; posted events run
 // between frames, untimed, as an event loop runs them (the workers' card pictures arrive so).
-// VELMORA_BENCH_FLOOR adds a third grid whose cells each show one ready picture of a card's
-// size (what any card made of one picture can reach) and prints the frame times' spread;
-// VELMORA_BENCH_CELL adds a grid of PosterCell items (the card's look as one item given its
-// row) and prints the same; VELMORA_BENCH_ROWS adds a grid of one such floor item a row, as
-// wide as the row (what a design of one picture a row can reach); VELMORA_BENCH_POSTER_ROWS adds
-// a grid of PosterRow items (a grid row's cards as one item, its picture drawn afresh for each
-// row it is given) and prints how many row pictures were drawn in place, in the frame.
+// The figure's grid is the application's own PosterGrid ("grid": scrolls set, the film model,
+// the same window and margins), whatever its cells are made of.
+// VELMORA_BENCH_CARDS adds a grid of the QML PosterCard items; VELMORA_BENCH_FLOOR a grid whose
+// cells each show one ready picture of a card's size (what any card made of one picture can
+// reach); VELMORA_BENCH_ROWS a grid of one such floor item a row, as wide as the row (what a
+// design of one picture a row can reach); VELMORA_BENCH_POSTER_ROWS a grid of PosterRow items
+// (a grid row's cards as one item), printing how many row pictures and cards were drawn in
+// place, in the frame. With any of them the frame times' spread is printed.
+// VELMORA_BENCH_BUFFER_ROWS sets the bare grids' rows bound ahead (unless set, 2 as the
+// application's grid has, 3 for the PosterRow grid).
 // VELMORA_BENCH_GRABS names a directory for a few frames of the card grids at the same scroll
 // offsets, to compare their pixels.
 #include <QDir>
@@ -145,24 +148,32 @@ class FloorCard : public QQuickItem {
   int index_ = -1;
 };
 
-enum class Cells { cards, rectangles, floor, cell, rows, posterRows };
+enum class Cells { grid, cards, rectangles, floor, rows, posterRows };
 
 const char* cellsName(Cells cells) {
   switch (cells) {
+    case Cells::grid: return "grid";
     case Cells::cards: return "cards";
     case Cells::rectangles: return "empty";
     case Cells::floor: return "floor";
-    case Cells::cell: return "cell";
     case Cells::rows: return "rows";
     case Cells::posterRows: return "prows";
   }
   return "";
 }
 
+// The rows a bare grid binds ahead: the application's grid's two, or three for the PosterRow
+// grid, whose rows then come in with their pictures ready more often on a loaded machine.
+int bufferRows(Cells cells) {
+  const int asked = qEnvironmentVariableIntValue("VELMORA_BENCH_BUFFER_ROWS");
+  if (asked > 0) return asked;
+  return cells == Cells::posterRows ? 3 : 2;
+}
+
 // Every frame of one scroll through the grid, in milliseconds.
 std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListModel& model,
                                  Cells cells) {
-  const bool emptyDelegates = cells != Cells::cards;
+  const bool bareGrid = cells != Cells::grid;
   // Each run on an engine without the previous run's garbage.
   engine.collectGarbage();
   settle();
@@ -181,9 +192,11 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
       height: 800
       color: Style.Palette.background
       property var items
-      property bool empty: false
+      property bool bare: false
       property bool floor: false
-      property bool cell: false
+      property int bufferRows: 2
+      // PosterCard items, as the application's grid had them.
+      property bool cards: false
       // One floor item a row, the row's width: a design of one picture per grid row.
       property bool rows: false
       // PosterRow items, one a grid row.
@@ -194,13 +207,13 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
         id: grid
         anchors.fill: parent
         anchors.margins: 26
-        sourceComponent: window.empty ? rectangles : posters
+        sourceComponent: window.bare ? rectangles : posters
       }
       Component {
         id: posters
         PosterGrid { scrolls: true; model: window.items }
       }
-      // The same grid, its cells with nothing in them.
+      // The same grid, its cells with nothing in them (or the cells the switches choose).
       Component {
         id: rectangles
         Item {
@@ -228,9 +241,10 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
               cellHeight: bare.cellHeight
               visibleTop: area.contentY
               visibleHeight: area.height
-              bufferRows: 2
+              bufferRows: window.bufferRows
+              roles: window.cards ? ["kind", "title", "artworkURL", "metadataLine", "favorite", "soundKey"] : []
               delegate: window.floor || window.rows ? floorCell
-                        : window.cell ? posterCell
+                        : window.cards ? posterCard
                         : window.posterRows ? posterRow : emptyCell
             }
           }
@@ -243,16 +257,16 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
             }
           }
           Component {
-            id: posterCell
-            PosterCell {
-              width: bare.cardWidth
-              height: bare.cellHeight - 20
-              model: window.items
-              surround: Style.Palette.background
-              placeholderColor: Style.Palette.surface
-              titleColor: Style.Palette.text
-              detailColor: Style.Palette.secondaryText
-              symbol: Resources.icon("ellipsis", "secondary")
+            id: posterCard
+            PosterCard {
+              required property int index
+              required kind
+              required title
+              required artworkURL
+              required metadataLine
+              required favorite
+              required soundKey
+              cardWidth: bare.cardWidth
             }
           }
           Component {
@@ -287,8 +301,9 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   QStringListModel rowItems(QStringList(
       static_cast<qsizetype>((model.count() + columns - 1) / columns), QString()));
   QObject* made = component.createWithInitialProperties(
-      {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"empty", emptyDelegates},
-       {"floor", cells == Cells::floor}, {"cell", cells == Cells::cell},
+      {{"items", QVariant::fromValue(static_cast<QObject*>(&model))}, {"bare", bareGrid},
+       {"floor", cells == Cells::floor}, {"cards", cells == Cells::cards},
+       {"bufferRows", bufferRows(cells)},
        {"rows", cells == Cells::rows}, {"posterRows", cells == Cells::posterRows},
        {"rowItems", QVariant::fromValue(static_cast<QObject*>(&rowItems))}});
   auto* window = qobject_cast<QQuickWindow*>(made);
@@ -300,20 +315,21 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
   settle(20);
   auto* view = window->property("view").value<QQuickItem*>();
   if (view == nullptr) std::exit(1);
-  if (cells != Cells::cards && view->parentItem()->property("columns").toInt() != columns) {
+  if (view->parentItem()->property("columns").toInt() != columns) {
     std::fprintf(stderr, "the grid's columns are not %d\n", columns);
     std::exit(1);
   }
   // Warm up: the first rows and their pictures.
   window->grabWindow();
   const long drawnInPlace = velmora::PosterRow::inPlaceDraws();
+  const long cardsInPlace = velmora::PosterRow::inPlaceCards();
   std::vector<double> frames;
   // A quarter of the viewport a frame: rows enter one or two at a time, as in a steady scroll.
   const double step = view->height() / 4;
   // VELMORA_BENCH_GRAB names a file for the cards' frame halfway down, to look at.
-  const QString grabFile = emptyDelegates ? QString() : qEnvironmentVariable("VELMORA_BENCH_GRAB");
+  const QString grabFile = bareGrid ? QString() : qEnvironmentVariable("VELMORA_BENCH_GRAB");
   bool grabbed = false;
-  const QString grabs = cells == Cells::cards || cells == Cells::cell || cells == Cells::posterRows
+  const QString grabs = cells == Cells::grid || cells == Cells::cards || cells == Cells::posterRows
                             ? qEnvironmentVariable("VELMORA_BENCH_GRABS")
                             : QString();
   for (double y = 0;; y += step) {
@@ -334,9 +350,11 @@ std::vector<double> scrollFrames(QQmlEngine& engine, velmora::CatalogItemListMod
     }
     if (y >= end) break;
   }
-  if (cells == Cells::posterRows) {
-    std::printf("prows drawn in place this scroll: %ld of %zu frames\n",
-                velmora::PosterRow::inPlaceDraws() - drawnInPlace, frames.size());
+  // Any grid of PosterRow items: the bench's own, or the application's once it has them.
+  if (velmora::PosterRow::inPlaceDraws() != drawnInPlace) {
+    std::printf("%s rows drawn in place this scroll: %ld (%ld cards without a kept picture) of %zu frames\n",
+                cellsName(cells), velmora::PosterRow::inPlaceDraws() - drawnInPlace,
+                velmora::PosterRow::inPlaceCards() - cardsInPlace, frames.size());
   }
   delete window;
   settle();
@@ -429,15 +447,15 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("VELMORA_BENCH_SKIP_GRID")) {
     velmora::CatalogItemListModel model;
     model.setContent({{velmora::SharedItems(films)}, nullptr, 0, SIZE_MAX});
-    // VELMORA_BENCH_ONLY=cards|empty|floor|cell|rows|prows: five scrolls of that grid alone, to profile.
+    // VELMORA_BENCH_ONLY=grid|cards|empty|floor|rows|prows: five scrolls of that grid alone, to profile.
     const QByteArray only = qgetenv("VELMORA_BENCH_ONLY");
     if (!only.isEmpty()) {
       const Cells which = only == "floor"   ? Cells::floor
                           : only == "empty" ? Cells::rectangles
-                          : only == "cell"  ? Cells::cell
+                          : only == "cards" ? Cells::cards
                           : only == "rows"  ? Cells::rows
                           : only == "prows" ? Cells::posterRows
-                                            : Cells::cards;
+                                            : Cells::grid;
       for (int round = 0; round < 5; ++round) {
         const std::vector<double> frames = scrollFrames(engine, model, which);
         std::printf("%s p10 %.3f p50 %.3f p95 %.3f ms\n", only.constData(),
@@ -445,17 +463,17 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-    const std::vector<double> cards = scrollFrames(engine, model, Cells::cards);
+    const std::vector<double> grid = scrollFrames(engine, model, Cells::grid);
     const std::vector<double> empty = scrollFrames(engine, model, Cells::rectangles);
-    const double posters = percentile95(cards);
+    const double posters = percentile95(grid);
     const double rectangles = percentile95(empty);
     // The extra grids, each against the rectangles of this run.
     std::vector<std::pair<Cells, std::vector<double>>> runs;
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_FLOOR")) {
       runs.emplace_back(Cells::floor, scrollFrames(engine, model, Cells::floor));
     }
-    if (qEnvironmentVariableIsSet("VELMORA_BENCH_CELL")) {
-      runs.emplace_back(Cells::cell, scrollFrames(engine, model, Cells::cell));
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_CARDS")) {
+      runs.emplace_back(Cells::cards, scrollFrames(engine, model, Cells::cards));
     }
     if (qEnvironmentVariableIsSet("VELMORA_BENCH_ROWS")) {
       runs.emplace_back(Cells::rows, scrollFrames(engine, model, Cells::rows));
@@ -465,7 +483,7 @@ int main(int argc, char** argv) {
     }
     if (!runs.empty()) {
       runs.emplace(runs.begin(), Cells::rectangles, empty);
-      runs.emplace(runs.begin(), Cells::cards, cards);
+      runs.emplace(runs.begin(), Cells::grid, grid);
       for (const auto& [which, frames] : runs) {
         std::printf("%-6s p10 %.3f p50 %.3f p90 %.3f p95 %.3f ms\n", cellsName(which),
                     percentile(frames, 0.10), percentile(frames, 0.50),

@@ -23,6 +23,11 @@ namespace {
 // and a screen of them.
 constexpr qsizetype kKeptKilobytes = 24 * 1024;
 constexpr int kWorkers = 2;
+// The poster card's decorations (PosterCard.qml).
+constexpr qreal kPlaceholderSymbolSize = 30;
+constexpr qreal kBadgeSize = 25;
+constexpr qreal kBadgeInset = 6;
+constexpr qreal kBadgeSymbolSize = 11;
 
 // The symbol's picture scaled once to the pixels it covers; every card shows the same one.
 QImage symbolPicture(const QUrl& symbol, int pixels) {
@@ -56,7 +61,113 @@ CaptionStyle ownStyle(const CaptionStyle& style) {
   return own;
 }
 
+// Where an item `inner` long starts when a centred anchor centres it in one `outer` long.
+qreal centredIn(qreal outer, qreal inner) {
+  // A centred anchor takes an odd length's centre half a point further, so that an odd
+  // length centred in an odd one starts at a whole point.
+  const auto centre = [](qreal length) {
+    return static_cast<int>(length) % 2 != 0 ? (length + 1) / 2 : length / 2;
+  };
+  return centre(outer) - centre(inner);
+}
+
+// A symbol's whole picture (the build makes them 64 pixels square) scaled into `area` as the
+// scene graph scales an image item's texture.
+void drawSymbol(QPainter& painter, const QUrl& symbol, const QRectF& area) {
+  static QMutex mutex;
+  static QHash<QUrl, QImage> textures;
+  QImage texture;
+  {
+    QMutexLocker lock(&mutex);
+    auto found = textures.find(symbol);
+    if (found == textures.end()) {
+      found = textures.insert(symbol, symbolPicture(symbol, 0).convertToFormat(
+                                          QImage::Format_ARGB32_Premultiplied));
+    }
+    texture = *found;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(area, texture);
+  painter.restore();
+}
+
+// The favourite's badge, a dark disc, as the scene graph draws a rounded rectangle whose
+// radius is half its side: four quarters of a disc of the radius taken to a whole point, and
+// the straight band left between them filled.
+QImage badgePicture(qreal ratio) {
+  static QMutex mutex;
+  static QHash<qreal, QImage> made;
+  QMutexLocker lock(&mutex);
+  if (const auto found = made.constFind(ratio); found != made.constEnd()) return *found;
+  const QColor colour = QColor::fromRgbF(0, 0, 0, 0.76f);
+  const qreal side = kBadgeSize;
+  const int radius = static_cast<int>(std::floor(side / 2));
+  const int discPixels = static_cast<int>(std::round(2 * radius * ratio));
+  QImage disc(discPixels, discPixels, QImage::Format_ARGB32_Premultiplied);
+  disc.setDevicePixelRatio(ratio);
+  disc.fill(Qt::transparent);
+  {
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(0, 0, 2 * radius, 2 * radius), radius, radius);
+  }
+  const int pixels = static_cast<int>(std::ceil(side * ratio));
+  QImage badge(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  badge.fill(Qt::transparent);
+  {
+    QPainter painter(&badge);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.scale(ratio, ratio);
+    const qreal quarter = radius;
+    const int sourceQuarter = static_cast<int>(std::round(radius * ratio));
+    for (const int column : {0, 1}) {
+      for (const int row : {0, 1}) {
+        painter.drawImage(QRectF(column * (side - quarter), row * (side - quarter), quarter, quarter),
+                          disc,
+                          QRectF(column * sourceQuarter, row * sourceQuarter, sourceQuarter,
+                                 sourceQuarter));
+      }
+    }
+    painter.fillRect(QRectF(quarter, 0, side - 2 * quarter, side), colour);
+    painter.fillRect(QRectF(0, quarter, quarter, side - 2 * quarter), colour);
+    painter.fillRect(QRectF(side - quarter, quarter, quarter, side - 2 * quarter), colour);
+  }
+  made.insert(ratio, badge);
+  return badge;
+}
+
+// What a poster card lays over its face, in points.
+void drawOverBlock(QPainter& painter, const CardLook& look) {
+  if (const QRectF area = placeholderSymbolArea(look); !area.isEmpty()) {
+    drawSymbol(painter, look.placeholderSymbol, area);
+  }
+  if (const QRectF area = badgeArea(look); !area.isEmpty()) {
+    painter.drawImage(area, badgePicture(look.ratio));
+    const qreal inset = centredIn(kBadgeSize, kBadgeSymbolSize);
+    drawSymbol(painter, look.badgeSymbol,
+               QRectF(area.topLeft() + QPointF(inset, inset),
+                      QSizeF(kBadgeSymbolSize, kBadgeSymbolSize)));
+  }
+}
+
 }  // namespace
+
+QRectF placeholderSymbolArea(const CardLook& look) {
+  if (look.placeholderSymbol.isEmpty() || !look.showsArtwork || !look.poster.isNull()) return {};
+  return QRectF(QPointF(centredIn(look.block.width(), kPlaceholderSymbolSize),
+                        centredIn(look.block.height(), kPlaceholderSymbolSize)),
+                QSizeF(kPlaceholderSymbolSize, kPlaceholderSymbolSize));
+}
+
+QRectF badgeArea(const CardLook& look) {
+  if (look.badgeSymbol.isEmpty()) return {};
+  return QRectF(QPointF(look.block.width() - kBadgeInset - kBadgeSize, kBadgeInset),
+                QSizeF(kBadgeSize, kBadgeSize));
+}
 
 QImage drawCardOffThread(const CardLook& look) {
   CardCaption caption;
@@ -71,7 +182,8 @@ bool CardLook::operator==(const CardLook& other) const {
          placeholderColor == other.placeholderColor && captionGap == other.captionGap &&
          title == other.title && detail == other.detail && style == other.style &&
          lineWidth == other.lineWidth && symbol == other.symbol &&
-         symbolSize == other.symbolSize && symbolFrame == other.symbolFrame;
+         symbolSize == other.symbolSize && symbolFrame == other.symbolFrame &&
+         placeholderSymbol == other.placeholderSymbol && badgeSymbol == other.badgeSymbol;
 }
 
 size_t qHash(const CardLook& look, size_t seed) {
@@ -81,7 +193,8 @@ size_t qHash(const CardLook& look, size_t seed) {
                     look.title, look.detail, look.style.titleFont, look.style.detailFont,
                     look.style.titleColor.rgba(), look.style.detailColor.rgba(),
                     look.style.titleLines, look.style.spacing, look.lineWidth, look.symbol,
-                    look.symbolSize, look.symbolFrame.width(), look.symbolFrame.height());
+                    look.symbolSize, look.symbolFrame.width(), look.symbolFrame.height(),
+                    look.placeholderSymbol, look.badgeSymbol);
 }
 
 QImage drawCardBlock(const CardLook& look) {
@@ -130,6 +243,7 @@ QImage drawCard(const CardLook& look, const CardCaption& caption) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   painter.scale(ratio, ratio);
+  drawOverBlock(painter, look);
   if (!look.symbol.isEmpty() && look.symbolSize > 0) {
     const qreal size = look.symbolSize;
     const QImage symbol = symbolPicture(look.symbol, static_cast<int>(std::ceil(size * ratio)));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -35,6 +36,10 @@ struct CardLook {
   QUrl symbol;
   qreal symbolSize = 0;
   QSizeF symbolFrame;
+  // Drawn over the block when set, as a poster card lays them over its face: the symbol on
+  // the placeholder's block while there is no poster, and the favourite's badge.
+  QUrl placeholderSymbol;
+  QUrl badgeSymbol;
 
   // The poster by its pixels' identity, not compared pixel by pixel.
   bool operator==(const CardLook& other) const;
@@ -43,13 +48,19 @@ struct CardLook {
 size_t qHash(const CardLook& look, size_t seed = 0);
 
 // The card's picture: the block (the poster cropped to fill and rounded into the surround, or
-// the placeholder's block), the gap and `caption` (laid out for the look) with the symbol.
+// the placeholder's block) with what lies over it, the gap and `caption` (laid out for the
+// look) with the symbol.
 QImage drawCard(const CardLook& look, const CardCaption& caption);
 // The card's picture with its caption laid out here, in fonts of the calling thread's own: for
 // a worker thread.
 QImage drawCardOffThread(const CardLook& look);
 // The block's picture alone, shared by the cards that show the same poster.
 QImage drawCardBlock(const CardLook& look);
+
+// Where the look draws the placeholder's symbol and the favourite's badge, in points from the
+// block's top left; empty when it draws none.
+QRectF placeholderSymbolArea(const CardLook& look);
+QRectF badgeArea(const CardLook& look);
 
 // Cards' pictures drawn ahead on worker threads, and the last few drawn kept: a grid shows
 // a card's picture from here when its look is ready, so binding a card to another item costs

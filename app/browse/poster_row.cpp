@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QSGRendererInterface>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -12,19 +11,43 @@
 #include <cmath>
 
 #include "app/browse/browse_format.h"
+#include "app/browse/picture_node.h"
 #include "app/components/assign_changed.h"
+#include "app/components/resources.h"
 
 namespace velmora {
 namespace {
 
-// The poster card's measures (PosterCard.qml), as a PosterCell has them.
+// The poster card's measures (PosterCard.qml); a test holds the pictures equal.
 constexpr qreal kCornerRadius = 8;
 constexpr qreal kCaptionGap = 9;
+// The caption leaves the options button's width free at its right.
 constexpr qreal kCaptionInset = 23;
 constexpr qreal kSymbolSize = 13;
+// The options button, at the card's bottom right.
 constexpr QSizeF kSymbolFrame(22, 25);
 
 std::atomic<long> inPlace{0};
+std::atomic<long> inPlaceCard{0};
+
+const QUrl& placeholderSymbol() {
+  static const QUrl url = Resources().icon(QStringLiteral("film"), QStringLiteral("secondary"));
+  return url;
+}
+const QUrl& badgeSymbol() {
+  static const QUrl url = Resources().icon(QStringLiteral("heart.fill"), QStringLiteral("text"));
+  return url;
+}
+
+// A card's picture kept by any card grid's cards, else drawn here and kept.
+QImage keptOrDrawn(const CardLook& look, std::atomic<long>* drawn = nullptr) {
+  QImage picture = CardPictures::shared().find(look);
+  if (!picture.isNull()) return picture;
+  picture = drawCardOffThread(look);
+  CardPictures::shared().keep(look, picture);
+  if (drawn != nullptr) ++*drawn;
+  return picture;
+}
 
 int roleNumber(const QHash<int, QByteArray>& names, const char* name) {
   return names.key(QByteArray(name), -1);
@@ -57,32 +80,37 @@ struct PosterRow::Card {
   QString artworkURL;
   QString detail;
   ArtworkRequest request;
+  bool favorite = false;
   QImage poster;
   bool live() const { return kind == QStringLiteral("live"); }
 };
 
-QImage drawRow(const PosterRow::Look& look) {
+QImage drawRow(const PosterRow::Look& look) { return drawRow(look, drawCardOffThread); }
+
+QImage drawRow(const PosterRow::Look& look,
+               const std::function<QImage(const CardLook&)>& cardPicture) {
   std::vector<QImage> pictures;
   pictures.reserve(look.cards.size());
   int height = 0;
   for (const std::optional<CardLook>& card : look.cards) {
-    pictures.push_back(card ? drawCardOffThread(*card) : QImage());
+    pictures.push_back(card ? cardPicture(*card) : QImage());
     height = std::max(height, pictures.back().height());
   }
   if (pictures.empty() || height == 0) return {};
+  // At the whole pixel the grid would place a card's own item at.
+  const auto place = [&look](std::size_t column) {
+    return static_cast<int>(std::round(static_cast<qreal>(column) * look.cellWidth * look.ratio));
+  };
+  // Wide enough for the last card's whole picture, which may start a pixel to the right.
   const qreal cardWidth = look.cards.front() ? look.cards.front()->block.width() : 0;
-  const int width = static_cast<int>(std::ceil(
-      ((static_cast<qreal>(look.cards.size()) - 1) * look.cellWidth + cardWidth) * look.ratio));
+  const int width = place(look.cards.size() - 1) + static_cast<int>(std::ceil(cardWidth * look.ratio));
   QImage row(width, height, look.surround.alpha() == 255 ? QImage::Format_RGB32
                                                           : QImage::Format_ARGB32_Premultiplied);
   row.fill(look.surround);
   QPainter painter(&row);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (std::size_t column = 0; column < pictures.size(); ++column) {
-    if (pictures[column].isNull()) continue;
-    // At the whole pixel the grid would place a card's own item at.
-    const int x = static_cast<int>(std::round(static_cast<qreal>(column) * look.cellWidth * look.ratio));
-    painter.drawImage(QPoint(x, 0), pictures[column]);
+    if (!pictures[column].isNull()) painter.drawImage(QPoint(place(column), 0), pictures[column]);
   }
   return row;
 }
@@ -99,32 +127,7 @@ PosterRow::PosterRow(QQuickItem* parent) : QQuickItem(parent) {
 PosterRow::~PosterRow() = default;
 
 long PosterRow::inPlaceDraws() { return inPlace.load(); }
-
-// STAND-IN (s48grid, until s48row's version is merged; take theirs).
-QVariantList PosterRow::reportedParts() const {
-  static const BrowseFormat format;
-  const auto part = [](const QString& name, const QRectF& rect) {
-    return QVariantMap{{"name", name}, {"x", rect.x()}, {"y", rect.y()},
-                       {"width", rect.width()}, {"height", rect.height()}};
-  };
-  QVariantList parts;
-  for (int column = 0; column < columns(); ++column) {
-    const Card& card = *cards_[static_cast<std::size_t>(column)];
-    if (!card.there) continue;
-    const QRectF frame(std::round(column * cellWidth_), 0, cardWidth_, height());
-    parts.push_back(part(card.title, frame));
-    parts.push_back(part(card.title + QStringLiteral(" seçenekleri"),
-                         QRectF(frame.right() - kSymbolFrame.width(),
-                                frame.bottom() - kSymbolFrame.height(), kSymbolFrame.width(),
-                                kSymbolFrame.height())));
-    if (!card.live() && card.poster.isNull()) {
-      const qreal block = std::round(cardWidth_ / format.artworkAspect(card.kind));
-      parts.push_back(part(QStringLiteral("artworkPlaceholder"),
-                           QRectF(frame.center().x() - 15, block / 2 - 15, 30, 30)));
-    }
-  }
-  return parts;
-}
+long PosterRow::inPlaceCards() { return inPlaceCard.load(); }
 
 void PosterRow::setModel(QAbstractItemModel* value) {
   if (model_ == value) return;
@@ -135,7 +138,8 @@ void PosterRow::setModel(QAbstractItemModel* value) {
   if (model_ != nullptr) {
     const QHash<int, QByteArray> names = model_->roleNames();
     roles_ = Roles{roleNumber(names, "kind"), roleNumber(names, "title"),
-                   roleNumber(names, "artworkURL"), roleNumber(names, "metadataLine")};
+                   roleNumber(names, "artworkURL"), roleNumber(names, "metadataLine"),
+                   roleNumber(names, "favorite")};
     dataConnection_ = connect(model_, &QAbstractItemModel::dataChanged, this,
                               [this](const QModelIndex& top, const QModelIndex& bottom) {
                                 const int first = index_ * columns();
@@ -193,7 +197,9 @@ void PosterRow::setSymbol(const QUrl& value) {
 }
 
 void PosterRow::readRow() {
+  reading_ = true;
   for (int column = 0; column < columns(); ++column) readCard(column);
+  reading_ = false;
   pictureStale();
 }
 
@@ -207,6 +213,7 @@ void PosterRow::readCard(int column) {
   card.title = text(roles_.title);
   card.artworkURL = text(roles_.artworkURL);
   card.detail = text(roles_.metadataLine);
+  card.favorite = roles_.favorite >= 0 && at.data(roles_.favorite).toBool();
   if (!isComponentComplete()) return;
   // A channel's logo is drawn over its block by another item.
   const QString url = card.live() ? QString() : card.artworkURL;
@@ -225,7 +232,17 @@ void PosterRow::componentComplete() {
 
 void PosterRow::pictureStale() {
   stale_ = true;
-  if (isComponentComplete()) update();
+  if (!isComponentComplete() || reading_) return;
+  update();
+  askAhead();
+}
+
+// Asked as the row is bound, before its first frame: a grid binds its pooled rows before it
+// shows them again, so visible or not, the row is about to be seen.
+void PosterRow::askAhead() {
+  const QQuickWindow* shown = window();
+  if (shown == nullptr || columns() == 0 || cardWidth_ <= 0) return;
+  ask(look(shown->effectiveDevicePixelRatio()));
 }
 
 PosterRow::Look PosterRow::look(qreal ratio) const {
@@ -257,6 +274,8 @@ PosterRow::Look PosterRow::look(qreal ratio) const {
     look.symbol = symbol_;
     look.symbolSize = kSymbolSize;
     look.symbolFrame = kSymbolFrame;
+    look.placeholderSymbol = placeholderSymbol();
+    if (card->favorite) look.badgeSymbol = badgeSymbol();
     row.cards.push_back(std::move(look));
   }
   return row;
@@ -275,22 +294,68 @@ bool PosterRow::showsOnScreen(qreal tall) const {
 }
 
 void PosterRow::ask(const Look& wanted) {
-  if (asked_ == wanted) return;
-  asked_ = wanted;
+  if ((asked_ && asked_->look == wanted) || readyLook_ == wanted) return;
+  dropAsked();
+  asked_ = Asked{wanted, std::make_shared<std::atomic_bool>(false)};
   QPointer<PosterRow> self(this);
-  rowWorkers().start([self, wanted] {
-    QImage picture = drawRow(wanted);
+  rowWorkers().start([self, wanted, dropped = asked_->dropped] {
+    // Each card kept as it is drawn: a row that comes on screen before the rest are takes them.
+    bool gaveUp = false;
+    QImage picture = drawRow(wanted, [&dropped, &gaveUp](const CardLook& card) {
+      gaveUp = gaveUp || dropped->load();
+      return gaveUp ? QImage() : keptOrDrawn(card);
+    });
+    if (gaveUp) return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, wanted, picture = std::move(picture)] {
-          if (!self) return;
-          if (self->asked_ == wanted) self->asked_.reset();
+        [self, wanted, dropped, picture = std::move(picture)] {
+          if (!self || dropped->load()) return;
+          self->asked_.reset();
           self->readyLook_ = wanted;
           self->readyPicture_ = picture;
           self->update();
         },
         Qt::QueuedConnection);
   });
+}
+
+// The row no longer wants the picture asked for: a worker that has not drawn it yet leaves
+// the rest of it.
+void PosterRow::dropAsked() {
+  if (asked_) asked_->dropped->store(true);
+  asked_.reset();
+}
+
+QVariantList PosterRow::reportedParts() const {
+  QVariantList parts;
+  const auto part = [&parts, this](const QString& name, const QRectF& area) {
+    parts.push_back(QVariantMap{{QStringLiteral("name"), name},
+                                {QStringLiteral("x"), area.x()},
+                                {QStringLiteral("y"), area.y()},
+                                {QStringLiteral("width"), area.width()},
+                                {QStringLiteral("height"), area.height()},
+                                {QStringLiteral("visible"), isVisible()}});
+  };
+  const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1;
+  const Look row = look(1);
+  for (std::size_t column = 0; column < row.cards.size(); ++column) {
+    if (!row.cards[column]) continue;
+    const CardLook& card = *row.cards[column];
+    // At the whole pixel the row's picture places the card at, as tall as the row: the grid's
+    // layer takes each card's cell to the row's height, its options button at the bottom.
+    const QRectF whole(std::round(static_cast<qreal>(column) * cellWidth_ * ratio) / ratio, 0,
+                       card.block.width(), height());
+    part(card.title, whole);
+    part(card.title + QStringLiteral(" seçenekleri"),
+         QRectF(whole.right() - kSymbolFrame.width(), whole.bottom() - kSymbolFrame.height(),
+                kSymbolFrame.width(), kSymbolFrame.height()));
+    for (const auto& [name, area] : {std::pair(QStringLiteral("artworkPlaceholder"),
+                                               placeholderSymbolArea(card)),
+                                     std::pair(QStringLiteral("favoriteBadge"), badgeArea(card))}) {
+      if (!area.isEmpty()) part(name, area.translated(whole.topLeft()));
+    }
+  }
+  return parts;
 }
 
 QSGNode* PosterRow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
@@ -323,24 +388,16 @@ QSGNode* PosterRow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
       update();
       return node;
     }
-    image = drawRow(wanted);
+    // Late: the worker leaves this row, and the cards it drew already are taken as they are.
+    dropAsked();
+    image = drawRow(wanted, [](const CardLook& card) { return keptOrDrawn(card, &inPlaceCard); });
     ++inPlace;
   }
   if (image.isNull()) {
     delete node;
     return nullptr;
   }
-  if (!node) {
-    node = window()->createImageNode();
-    node->setOwnsTexture(true);
-    // Drawn at its own pixel size: the software scene graph copies it as it is.
-    const bool software =
-        window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    node->setFiltering(software ? QSGTexture::Nearest : QSGTexture::Linear);
-  }
-  node->setTexture(window()->createTextureFromImage(image));
-  node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
-  node->setRect(QRectF(0, 0, image.width() / ratio, image.height() / ratio));
+  node = showPicture(*window(), node, image, ratio);
   stale_ = false;
   ratio_ = ratio;
   return node;

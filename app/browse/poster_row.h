@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,9 +25,11 @@ namespace velmora {
 
 // A whole grid row of poster cards as one item and one drawn node: given the model, its row of
 // the grid (one write when the grid hands it another row) and the cells' geometry, it reads its
-// cards' roles itself and asks a worker for the row's picture, each card drawn from the same
-// CardLook a PosterCard's face draws. The picture is drawn in place only when the row is on
-// screen and the worker's picture is not ready.
+// cards' roles itself and, as soon as it is bound, asks a worker for the row's picture: each
+// card drawn from the same CardLook a PosterCard's face draws, with what the card lays over its
+// face (the placeholder's symbol, the favourite's badge). A row on screen before the worker's
+// picture is ready is drawn in the frame, from the cards' pictures kept already and only its
+// missing cards drawn there.
 class PosterRow : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -77,13 +81,18 @@ class PosterRow : public QQuickItem {
     bool operator==(const Look& other) const = default;
   };
   Look look(qreal ratio) const;
-  // How many row pictures every PosterRow has drawn in place, in the frame, so far.
-  static long inPlaceDraws();
 
-  // STAND-IN (s48grid, until s48row's version is merged; take theirs): each card's title,
-  // options button and artwork placeholder as {name, x, y, width, height} in the row's
-  // coordinates, for the geometry report.
+  // The places of what a card shows, for the window-system tests' geometry report, in the
+  // row's coordinates: each {name, x, y, width, height, visible}. Per card its title over the
+  // card's cell (the row's height), "<title> seçenekleri" over the options button's frame at
+  // that cell's bottom right, "artworkPlaceholder"
+  // over a block without its poster and "favoriteBadge" over a favourite's badge.
   Q_INVOKABLE QVariantList reportedParts() const;
+
+  // How many row pictures every PosterRow has drawn in place, in the frame, so far, and how
+  // many of their cards had no picture kept and were drawn there.
+  static long inPlaceDraws();
+  static long inPlaceCards();
 
  Q_SIGNALS:
   void modelChanged();
@@ -101,14 +110,22 @@ class PosterRow : public QQuickItem {
     int title = -1;
     int artworkURL = -1;
     int metadataLine = -1;
+    int favorite = -1;
   };
   struct Card;
+  // The worker's picture on its way, and whether it is still wanted.
+  struct Asked {
+    Look look;
+    std::shared_ptr<std::atomic_bool> dropped;
+  };
 
   void readRow();
   void readCard(int column);
   void pictureStale();
   bool showsOnScreen(qreal tall) const;
+  void askAhead();
   void ask(const Look& wanted);
+  void dropAsked();
 
   QPointer<QAbstractItemModel> model_;
   QMetaObject::Connection dataConnection_;
@@ -125,8 +142,10 @@ class PosterRow : public QQuickItem {
   QUrl symbol_;
 
   bool stale_ = true;
+  // Set while the row's cards are read: one ask once they all are.
+  bool reading_ = false;
   qreal ratio_ = 0;
-  std::optional<Look> asked_;
+  std::optional<Asked> asked_;
   std::optional<Look> readyLook_;
   QImage readyPicture_;
 };
@@ -134,5 +153,9 @@ class PosterRow : public QQuickItem {
 // The row's picture: each card's picture side by side, `cellWidth` apart, on the surround.
 // Lays its captions out on the calling thread.
 QImage drawRow(const PosterRow::Look& look);
+// The same picture, each card's taken from `cardPicture` (a null picture leaves its column to
+// the surround).
+QImage drawRow(const PosterRow::Look& look,
+               const std::function<QImage(const CardLook&)>& cardPicture);
 
 }  // namespace velmora

@@ -1,9 +1,7 @@
 #include "app/probes/geometry_report.h"
 
 #include <QGuiApplication>
-#include <QMetaObject>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -50,49 +48,64 @@ bool hasDisplayText(const QQuickItem& item) {
   return item.inherits("QQuickText") || item.inherits("QQuickAbstractButton");
 }
 
+// An item's area (in its own coordinates) as the report places it: on the screen.
+nlohmann::json placed(const QQuickItem& item, const QQuickWindow& window,
+                      const std::string& windowName, const QString& name, const QRectF& area) {
+  const QRectF scene = item.mapRectToScene(area);
+  const QPoint topLeft = window.mapToGlobal(scene.topLeft().toPoint());
+  return {{"name", text(name)},          {"window", windowName},
+          {"x", topLeft.x()},            {"y", topLeft.y()},
+          {"width", scene.width()},      {"height", scene.height()}};
+}
+
+// What an item draws itself rather than as items of its own (a grid row's cards, say), told by
+// its reportedParts(): each {name, x, y, width, height, visible} in the item's coordinates.
+// Looked up by name, so the report needs none of those items' code.
+void describeParts(const QQuickItem& item, const QQuickWindow& window,
+                   const std::string& windowName, nlohmann::json& items) {
+  const QMetaObject* meta = item.metaObject();
+  const int at = meta->indexOfMethod("reportedParts()");
+  if (at < 0) return;
+  const QMetaMethod method = meta->method(at);
+  if (method.returnMetaType() != QMetaType::fromType<QVariantList>()) return;
+  QVariantList parts;
+  if (!method.invoke(const_cast<QQuickItem*>(&item), Qt::DirectConnection,
+                     Q_RETURN_ARG(QVariantList, parts))) {
+    return;
+  }
+  const bool itemShowing = showing(item);
+  for (const QVariant& each : parts) {
+    const QVariantMap part = each.toMap();
+    const QString name = part.value(QStringLiteral("name")).toString();
+    if (name.isEmpty()) continue;
+    const QRectF area(part.value(QStringLiteral("x")).toReal(),
+                      part.value(QStringLiteral("y")).toReal(),
+                      part.value(QStringLiteral("width")).toReal(),
+                      part.value(QStringLiteral("height")).toReal());
+    nlohmann::json entry = placed(item, window, windowName, name, area);
+    entry["visible"] = itemShowing && part.value(QStringLiteral("visible"), true).toBool() &&
+                       !area.isEmpty();
+    entry["enabled"] = item.isEnabled();
+    entry["focus"] = false;
+    items.push_back(std::move(entry));
+  }
+}
+
 void describe(const QQuickItem& item, const QQuickWindow& window, const std::string& windowName,
               nlohmann::json& items) {
   const QString name = reportedName(item);
   if (!name.isEmpty()) {
-    const QRectF scene = item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
-    const QPoint topLeft = window.mapToGlobal(scene.topLeft().toPoint());
-    nlohmann::json entry = {{"name", text(name)},
-                            {"window", windowName},
-                            {"x", topLeft.x()},
-                            {"y", topLeft.y()},
-                            {"width", scene.width()},
-                            {"height", scene.height()},
-                            {"visible", showing(item)},
-                            {"enabled", item.isEnabled()},
-                            {"focus", item.hasActiveFocus()}};
+    nlohmann::json entry =
+        placed(item, window, windowName, name, QRectF(0, 0, item.width(), item.height()));
+    entry["visible"] = showing(item);
+    entry["enabled"] = item.isEnabled();
+    entry["focus"] = item.hasActiveFocus();
     if (hasDisplayText(item)) entry["text"] = text(item.property("text").toString());
     // A slider's place (the volume, the playback position), as its accessible value tells it.
     if (item.inherits("QQuickSlider")) entry["value"] = item.property("value").toDouble();
     items.push_back(std::move(entry));
   }
-  // STAND-IN (s48grid, until s48row's version is merged; take theirs): the parts an item
-  // draws itself rather than as items.
-  if (item.metaObject()->indexOfMethod("reportedParts()") >= 0) {
-    QVariantList parts;
-    QMetaObject::invokeMethod(const_cast<QQuickItem*>(&item), "reportedParts",
-                              Q_RETURN_ARG(QVariantList, parts));
-    for (const QVariant& value : parts) {
-      const QVariantMap part = value.toMap();
-      const QRectF scene = item.mapRectToScene(
-          QRectF(part.value("x").toDouble(), part.value("y").toDouble(),
-                 part.value("width").toDouble(), part.value("height").toDouble()));
-      const QPoint topLeft = window.mapToGlobal(scene.topLeft().toPoint());
-      items.push_back({{"name", text(part.value("name").toString())},
-                       {"window", windowName},
-                       {"x", topLeft.x()},
-                       {"y", topLeft.y()},
-                       {"width", scene.width()},
-                       {"height", scene.height()},
-                       {"visible", showing(item)},
-                       {"enabled", item.isEnabled()},
-                       {"focus", false}});
-    }
-  }
+  describeParts(item, window, windowName, items);
   for (const QQuickItem* child : item.childItems()) describe(*child, window, windowName, items);
 }
 

@@ -18,8 +18,10 @@ namespace velmora {
 // "height", "active"}], "items": [{"name", "window", "x", "y", "width", "height", "visible",
 // "enabled", "focus", "text"?, "value"?}]}, rectangles in screen coordinates, "value" a slider's.
 // An item is named by its objectName, or, without one, by the objectName of the action or the menu
-// it presents (menu items, menu bar entries). Only display texts are reported, never what an input
-// field holds.
+// it presents (menu items, menu bar entries). An item that draws named parts itself (a grid row's
+// cards) lists them by a Q_INVOKABLE QVariantList reportedParts() const, each part a map
+// {name, x, y, width, height, visible} in the item's coordinates; they are reported as items
+// under it. Only display texts are reported, never what an input field holds.
 class GeometryReport : public QObject {
   Q_OBJECT
 

@@ -12,7 +12,6 @@
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/card_face.h"
 #include "app/browse/card_picture.h"
-#include "app/browse/poster_cell.h"
 #include "app/browse/poster_row.h"
 #include "app/browse/poster_sound.h"
 #include "app/browse/programme_list_model.h"
@@ -617,10 +616,48 @@ TEST_F(BrowseComponentsTest, ProgrammeRowsMarkWhatIsOnAir) {
 }
 
 
-// A grid's one-item cell draws what a poster card draws for the same row: the same block,
-// caption and options symbol, at the same place. What the card lays over its face (the
-// placeholder's symbol, the favourite badge) is left out here: those are other items.
-TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
+// How far two pictures of one size are apart: the pixels that differ and the largest
+// difference of a colour channel among them.
+struct PixelDifference {
+  int pixels = 0;
+  int largest = 0;
+};
+PixelDifference differenceOf(const QImage& one, const QImage& other) {
+  const QImage a = one.convertToFormat(QImage::Format_RGB32);
+  const QImage b = other.convertToFormat(QImage::Format_RGB32);
+  PixelDifference difference;
+  if (a.size() != b.size()) return {a.width() * a.height() + 1, 255};
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      if (p == q) continue;
+      ++difference.pixels;
+      difference.largest = std::max({difference.largest, std::abs(qRed(p) - qRed(q)),
+                                     std::abs(qGreen(p) - qGreen(q)),
+                                     std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return difference;
+}
+
+// The row's look of a card less what a card lays over its face as items of its own.
+CardLook faceOnly(CardLook look) {
+  look.placeholderSymbol = QUrl();
+  look.badgeSymbol = QUrl();
+  return look;
+}
+
+QRectF partArea(const QVariantMap& part) {
+  return QRectF(part[QStringLiteral("x")].toReal(), part[QStringLiteral("y")].toReal(),
+                part[QStringLiteral("width")].toReal(), part[QStringLiteral("height")].toReal());
+}
+
+// A grid row draws each of its cards as a poster card shows the same item: the face's look
+// (block, caption, options symbol), the placeholder's symbol and the favourite's badge, pixel
+// for pixel in the window, and the places the geometry report tells for them are the card's
+// own items'. A favourite toggled redraws the row.
+TEST_F(BrowseComponentsTest, APosterRowDrawsEachCardAsAPosterCardShowsIt) {
   DemoArtwork& art = artwork();
   struct Case {
     const char* name;
@@ -635,8 +672,9 @@ TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
       {"a series", MediaKind::series, "Karanlık Sular", true, false, 142},
       {"a title of two lines at a grid's fractional width", MediaKind::movie,
        "Kuzey Rüzgârının Estiği Son Sonbahar Gecesinde Kaybolanlar", true, false, 139.25},
-      {"no artwork: the placeholder's block", MediaKind::movie, "Ev", false, false, 142},
-      {"a favourite", MediaKind::series, "Sevilen Dizi", true, true, 142},
+      {"no artwork: the placeholder's block and symbol", MediaKind::movie, "Ev", false, false,
+       139.25},
+      {"a favourite", MediaKind::series, "Sevilen Dizi", true, true, 139.25},
   };
   std::vector<CatalogItem> list;
   QVariantList widths;
@@ -647,13 +685,15 @@ TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
     widths.push_back(cases[i].width);
   }
   CatalogItemListModel items;
-  items.setFavoriteTest([&cases](const CatalogItem& item) {
-    return cases[std::stoul(item.id) - 1].favourite;
+  bool flipped = false;
+  items.setFavoriteTest([&cases, &flipped](const CatalogItem& item) {
+    return cases[std::stoul(item.id) - 1].favourite != flipped;
   });
   CatalogItemListModel::Content content;
   content.segments.emplace_back(std::move(list));
   items.setContent(content);
 
+  // Each item as a card and as a row of one column below it.
   ASSERT_NE(open(QStringLiteral(R"(
       Repeater {
         model: window.items
@@ -674,13 +714,16 @@ TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
             kind: slot.kind; title: slot.title; artworkURL: slot.artworkURL
             metadataLine: slot.metadataLine; favorite: slot.favorite
           }
-          PosterCell {
-            objectName: "cell" + slot.index
+          PosterRow {
+            objectName: "row" + slot.index
             y: 340
             width: card.width
             height: card.height
             model: window.items
             index: slot.index
+            columns: 1
+            cardWidth: card.width
+            cellWidth: card.width + 16
             surround: Style.Palette.background
             placeholderColor: Style.Palette.surface
             titleColor: Style.Palette.text
@@ -693,50 +736,74 @@ TEST_F(BrowseComponentsTest, APosterCellDrawsItsRowAsAPosterCardDoes) {
                  {{"items", QVariant::fromValue<QObject*>(&items)}, {"widths", widths}}),
             nullptr);
 
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    QQuickItem* card = find(QStringLiteral("card%1").arg(i));
-    auto* cell = qobject_cast<PosterCell*>(find(QStringLiteral("cell%1").arg(i)));
-    ASSERT_NE(card, nullptr) << c.name;
-    ASSERT_NE(cell, nullptr) << c.name;
-    auto* face = qobject_cast<CardFace*>(findIn(card, "artworkBlock"));
-    ASSERT_NE(face, nullptr) << c.name;
-    EXPECT_EQ(cell->itemTitle(), QString::fromUtf8(c.title)) << c.name;
-    EXPECT_EQ(cell->itemFavorite(), c.favourite) << c.name;
-    EXPECT_EQ(cell->hasImage(), c.poster) << c.name;
-    EXPECT_EQ(cell->blockHeight(), face->height()) << c.name;
-    EXPECT_EQ(shown(findIn(card, "artworkPlaceholder")), !c.poster) << c.name;
-    EXPECT_EQ(shown(findIn(card, "favoriteBadge")), c.favourite) << c.name;
-    for (const char* over : {"artworkPlaceholder", "favoriteBadge"}) {
-      if (QQuickItem* decoration = findIn(card, over)) decoration->setVisible(false);
+  // As given, then with every favourite toggled.
+  for (const bool toggled : {false, true}) {
+    SCOPED_TRACE(toggled ? "favourites toggled" : "as given");
+    if (toggled) {
+      flipped = true;
+      items.favoritesChanged();
+      settle(30);
     }
-    // At twice the pixels too, which the window does not show. The looks themselves match
-    // as well: a measure may differ in ways these titles do not show (the caption's width).
-    const CardLook look = cell->look(2);
-    EXPECT_TRUE(look == face->look(2)) << c.name;
-    CardCaption caption;
-    caption.layOut(look.title, look.detail, look.style, look.lineWidth);
-    const QImage drawn = drawCard(look, caption);
-    EXPECT_FALSE(drawn.isNull()) << c.name;
-    EXPECT_TRUE(drawn == face->compose(2)) << c.name;
-  }
-  const QImage shot = grab(window_);
-  save("browse-poster-cells");
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    QQuickItem* card = find(QStringLiteral("card%1").arg(i));
-    QQuickItem* cell = find(QStringLiteral("cell%1").arg(i));
-    // The card's whole area and a pixel round it, at each item's place.
-    const QRect area = frame(card).adjusted(-1, -1, 1, 1);
-    const QRect cellArea = area.translated(frame(cell).topLeft() - frame(card).topLeft());
-    EXPECT_TRUE(shot.copy(area) == shot.copy(cellArea)) << cases[i].name;
+    const QImage shot = grab(window_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.name);
+      const bool favourite = c.favourite != toggled;
+      QQuickItem* card = find(QStringLiteral("card%1").arg(i));
+      auto* row = qobject_cast<PosterRow*>(find(QStringLiteral("row%1").arg(i)));
+      ASSERT_NE(card, nullptr);
+      ASSERT_NE(row, nullptr);
+      auto* face = qobject_cast<CardFace*>(findIn(card, "artworkBlock"));
+      ASSERT_NE(face, nullptr);
+      ASSERT_EQ(shown(findIn(card, "favoriteBadge")), favourite);
+      ASSERT_EQ(shown(findIn(card, "artworkPlaceholder")), !c.poster);
+
+      // The face's look, at twice the pixels too, which the window does not show; and what
+      // lies over the face.
+      const PosterRow::Look look = row->look(2);
+      ASSERT_EQ(look.cards.size(), 1u);
+      ASSERT_TRUE(look.cards[0].has_value());
+      EXPECT_TRUE(faceOnly(*look.cards[0]) == face->look(2));
+      EXPECT_EQ(look.cards[0]->badgeSymbol.isEmpty(), !favourite);
+      EXPECT_FALSE(look.cards[0]->placeholderSymbol.isEmpty());
+
+      // The window's pixels: the card's whole area and a pixel round it.
+      const QRect area = frame(card).adjusted(-1, -1, 1, 1);
+      const QRect rowArea = area.translated(frame(row).topLeft() - frame(card).topLeft());
+      const PixelDifference difference = differenceOf(shot.copy(area), shot.copy(rowArea));
+      EXPECT_EQ(difference.pixels, 0) << "largest channel difference " << difference.largest;
+
+      // The places the report tells, against the card's own items.
+      std::map<QString, QRectF> parts;
+      for (const QVariant& each : row->reportedParts()) {
+        const QVariantMap part = each.toMap();
+        EXPECT_TRUE(part[QStringLiteral("visible")].toBool());
+        parts[part[QStringLiteral("name")].toString()] = partArea(part);
+      }
+      const auto placeOf = [card](QQuickItem* item) {
+        return item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
+      };
+      const QString title = QString::fromUtf8(c.title);
+      EXPECT_EQ(parts.size(), 2u + (c.poster ? 0 : 1) + (favourite ? 1 : 0));
+      EXPECT_EQ(parts[title], QRectF(0, 0, card->width(), card->height()));
+      const QString options = title + QStringLiteral(" seçenekleri");
+      EXPECT_EQ(parts[options], placeOf(findIn(card, options)));
+      if (!c.poster) {
+        EXPECT_EQ(parts[QStringLiteral("artworkPlaceholder")],
+                  placeOf(findIn(card, "artworkPlaceholder")));
+      }
+      if (favourite) {
+        EXPECT_EQ(parts[QStringLiteral("favoriteBadge")], placeOf(findIn(card, "favoriteBadge")));
+      }
+    }
+    save(toggled ? "browse-poster-row-cards-toggled" : "browse-poster-row-cards");
   }
 }
 
 
-// A grid row drawn as one picture shows each of its cards as the grid's own cells would: the
-// same looks, each card's picture at its cell's whole pixel, the surround between them, and the
-// columns past the model's end left empty.
-TEST_F(BrowseComponentsTest, APosterRowDrawsItsCardsAsPosterCellsDo) {
+// A grid row of several columns places each card at the whole pixel its cell starts at, the
+// surround between them, and leaves the columns past the model's end empty.
+TEST_F(BrowseComponentsTest, APosterRowPlacesItsCardsAsAGridPlacesCards) {
   DemoArtwork& art = artwork();
   const char* titles[] = {"Gece Yarısı Ekspresi", "Karanlık Sular",
                           "Kuzey Rüzgârının Estiği Son Sonbahar Gecesinde Kaybolanlar", "Ev",
@@ -754,16 +821,19 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsItsCardsAsPosterCellsDo) {
   content.segments.emplace_back(std::move(list));
   items.setContent(content);
 
-  // Three columns at a fractional width and stride, as a grid lays them out.
+  // Three columns at a fractional width and stride, as a grid lays them out; below, each item
+  // as a card at its cell's whole pixel.
   ASSERT_NE(open(QStringLiteral(R"(
       Item {
+        property int gridRow: 0
+        objectName: "rows"
         PosterRow {
           objectName: "row"
           x: 24; y: 24
           width: 3 * 155.25 - 16
           height: 300
           model: window.items
-          index: 0
+          index: parent.gridRow
           columns: 3
           cardWidth: 139.25
           cellWidth: 155.25
@@ -774,37 +844,30 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsItsCardsAsPosterCellsDo) {
           symbol: Resources.icon("ellipsis", "secondary")
         }
         Repeater {
-          model: 3
-          PosterCell {
+          model: window.items
+          PosterCard {
             required property int index
-            objectName: "cell" + index
-            x: 24 + index * 155.25; y: 340
-            width: 139.25
-            height: 300
-            model: window.items
-            surround: Style.Palette.background
-            placeholderColor: Style.Palette.surface
-            titleColor: Style.Palette.text
-            detailColor: Style.Palette.secondaryText
-            symbol: Resources.icon("ellipsis", "secondary")
+            required kind
+            required title
+            required artworkURL
+            required metadataLine
+            objectName: "card" + index
+            x: 24 + Math.round((index % 3) * 155.25)
+            y: 340 + Math.floor(index / 3) * 300
+            cardWidth: 139.25
           }
         }
       })"),
-                 QSize(520, 660), {{"items", QVariant::fromValue<QObject*>(&items)}}),
+                 QSize(520, 960), {{"items", QVariant::fromValue<QObject*>(&items)}}),
             nullptr);
   auto* row = qobject_cast<PosterRow*>(find(QStringLiteral("row")));
   ASSERT_NE(row, nullptr);
-  std::vector<PosterCell*> cells;
-  for (int column = 0; column < 3; ++column) {
-    cells.push_back(qobject_cast<PosterCell*>(find(QStringLiteral("cell%1").arg(column))));
-    ASSERT_NE(cells.back(), nullptr);
-  }
 
   // The grid's first row, then its last, which the model fills only two columns of.
   for (const int gridRow : {0, 1}) {
     SCOPED_TRACE(gridRow);
-    row->setIndex(gridRow);
-    for (int column = 0; column < 3; ++column) cells[column]->setIndex(gridRow * 3 + column);
+    find(QStringLiteral("rows"))->setProperty("gridRow", gridRow);
+    settle(30);
     const QImage shot = grab(window_);
     const PosterRow::Look look = row->look(2);
     ASSERT_EQ(look.cards.size(), 3u);
@@ -817,29 +880,29 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsItsCardsAsPosterCellsDo) {
       const QRect cellArea(QPoint(rowArea.x() + static_cast<int>(std::round(column * 155.25)),
                                   rowArea.y()),
                            QSize(static_cast<int>(std::ceil(139.25)), rowArea.height()));
-      const QRect below = cellArea.translated(0, frame(cells[0]).y() - rowArea.y());
+      const QPoint at(static_cast<int>(std::round(column * 155.25 * 2)), 0);
       if (!there) {
         // Nothing but the surround where the column has no card.
         QImage shown = shot.copy(cellArea).convertToFormat(QImage::Format_RGB32);
         QImage plain(shown.size(), QImage::Format_RGB32);
         plain.fill(row->surround());
         EXPECT_TRUE(shown == plain);
-        const QImage empty = drawn.copy(QRect(static_cast<int>(std::round(column * 155.25 * 2)), 0,
-                                              279, drawn.height()));
+        const QImage empty = drawn.copy(QRect(at, QSize(279, drawn.height())));
         QImage surround(empty.size(), empty.format());
         surround.fill(row->surround());
         EXPECT_TRUE(empty == surround);
         continue;
       }
-      EXPECT_TRUE(*look.cards[column] == cells[column]->look(2));
       const QImage card = drawCardOffThread(*look.cards[column]);
-      const QPoint at(static_cast<int>(std::round(column * 155.25 * 2)), 0);
       EXPECT_TRUE(drawn.copy(QRect(at, card.size())) == card);
-      // The window's pixels: the row's card area against its cell's. The last, partly covered
-      // pixel column is left out: a cell at a half pixel (the third, at 310.5) has it sampled
-      // by the software renderer from its neighbour, where the row keeps the card's own pixel.
-      const QRect whole = cellArea.adjusted(0, 0, -1, 0);
-      EXPECT_TRUE(shot.copy(whole) == shot.copy(whole.translated(below.topLeft() - cellArea.topLeft())));
+      QQuickItem* poster = find(QStringLiteral("card%1").arg(gridRow * 3 + column));
+      ASSERT_NE(poster, nullptr);
+      const QRect cardArea = frame(poster);
+      ASSERT_EQ(cardArea.x(), cellArea.x());
+      const PixelDifference difference = differenceOf(
+          shot.copy(cardArea),
+          shot.copy(cardArea.translated(cellArea.topLeft() - cardArea.topLeft())));
+      EXPECT_EQ(difference.pixels, 0) << "largest channel difference " << difference.largest;
     }
   }
   save("browse-poster-row");

@@ -1,7 +1,9 @@
 #include "app/probes/geometry_report.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QTemporaryDir>
+#include <QtQml/qqml.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -123,5 +125,63 @@ TEST(GeometryReport, OnlyWhenTheEnvironmentAsksAndPrivateToItsOwner) {
             QFileDevice::Permissions());
 }
 
+// An item that draws two named parts itself, one of them hidden.
+class DrawnParts : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE QVariantList reportedParts() const {
+    return {QVariantMap{{"name", "Kart"}, {"x", 5.0}, {"y", 7.0}, {"width", 40.0},
+                        {"height", 60.0}, {"visible", true}},
+            QVariantMap{{"name", "Kart seçenekleri"}, {"x", 23.0}, {"y", 42.0},
+                        {"width", 22.0}, {"height", 25.0}, {"visible", false}}};
+  }
+};
+
+TEST(GeometryReport, ReportsThePartsAnItemDrawsItselfAtTheirPlaces) {
+  qmlRegisterType<DrawnParts>("Probes.Test", 1, 0, "DrawnParts");
+  QuickWindow quick(R"(
+import QtQuick
+import Probes.Test
+Window {
+    width: 300; height: 200; visible: true
+    Item {
+        x: 30; y: 20
+        DrawnParts { objectName: "row"; x: 100; y: 50; width: 200; height: 80 }
+        DrawnParts { x: 10; y: 110; width: 200; height: 80; visible: false }
+    }
+}
+)");
+  ASSERT_NE(quick.window, nullptr);
+  ASSERT_TRUE(testing::eventually([&] { return quick.window->isExposed(); }));
+  QTemporaryDir dir;
+  const nlohmann::json report = writeReport(dir.filePath("geometry.json")).report;
+  const QPoint origin = quick.window->mapToGlobal(QPoint(0, 0));
+
+  // The item itself, then its parts in its own coordinates, taken to the screen's.
+  ASSERT_NE(entry(report, "row"), nullptr);
+  std::vector<nlohmann::json> cards;
+  std::vector<nlohmann::json> options;
+  for (const nlohmann::json& item : report["items"]) {
+    if (item["name"] == "Kart") cards.push_back(item);
+    if (item["name"] == "Kart seçenekleri") options.push_back(item);
+  }
+  ASSERT_EQ(cards.size(), 2u);
+  ASSERT_EQ(options.size(), 2u);
+  EXPECT_EQ(cards[0]["x"], origin.x() + 30 + 100 + 5);
+  EXPECT_EQ(cards[0]["y"], origin.y() + 20 + 50 + 7);
+  EXPECT_EQ(cards[0]["width"], 40.0);
+  EXPECT_EQ(cards[0]["height"], 60.0);
+  EXPECT_EQ(cards[0]["visible"], true);
+  EXPECT_EQ(options[0]["x"], origin.x() + 30 + 100 + 23);
+  EXPECT_EQ(options[0]["y"], origin.y() + 20 + 50 + 42);
+  // A part the item hides, or any part of a hidden item, does not show.
+  EXPECT_EQ(options[0]["visible"], false);
+  EXPECT_EQ(cards[1]["visible"], false);
+  EXPECT_EQ(cards[1]["x"], origin.x() + 30 + 10 + 5);
+}
+
 }  // namespace
 }  // namespace velmora
+
+#include "geometry_report_test.moc"
