@@ -326,6 +326,21 @@ void PosterRow::dropAsked() {
   asked_.reset();
 }
 
+namespace {
+qreal heightOf(const CardLook& card) {
+  CardCaption caption;
+  caption.layOut(card.title, card.detail, card.style, card.lineWidth);
+  return card.block.height() + card.captionGap +
+         std::max(card.symbolFrame.height(), caption.height());
+}
+}  // namespace
+
+qreal PosterRow::cardHeight(int column) const {
+  if (column < 0 || column >= columns() || !cards_[column]->there) return 0;
+  const Look row = look(1);
+  return heightOf(*row.cards[column]);
+}
+
 QVariantList PosterRow::reportedParts() const {
   QVariantList parts;
   const auto part = [&parts, this](const QString& name, const QRectF& area) {
@@ -341,10 +356,10 @@ QVariantList PosterRow::reportedParts() const {
   for (std::size_t column = 0; column < row.cards.size(); ++column) {
     if (!row.cards[column]) continue;
     const CardLook& card = *row.cards[column];
-    // At the whole pixel the row's picture places the card at, as tall as the row: the grid's
-    // layer takes each card's cell to the row's height, its options button at the bottom.
+    // At the whole pixel the row's picture places the card at, as tall as it is drawn; its
+    // options button at its caption's bottom right, where the symbol is drawn.
     const QRectF whole(std::round(static_cast<qreal>(column) * cellWidth_ * ratio) / ratio, 0,
-                       card.block.width(), height());
+                       card.block.width(), heightOf(card));
     part(card.title, whole);
     part(card.title + QStringLiteral(" seçenekleri"),
          QRectF(whole.right() - kSymbolFrame.width(), whole.bottom() - kSymbolFrame.height(),

@@ -88,6 +88,9 @@ class PosterRow : public QQuickItem {
   // that cell's bottom right, "artworkPlaceholder"
   // over a block without its poster and "favoriteBadge" over a favourite's badge.
   Q_INVOKABLE QVariantList reportedParts() const;
+  // How tall the card in `column` is drawn (its block, the gap and its caption, which ends level
+  // with the options symbol's frame), else 0: its options button sits at that bottom.
+  Q_INVOKABLE qreal cardHeight(int column) const;
 
   // How many row pictures every PosterRow has drawn in place, in the frame, so far, and how
   // many of their cards had no picture kept and were drawn there.

@@ -95,8 +95,9 @@ Item {
             cellHeight: root.cellHeight
             visibleTop: root.scrolls ? area.contentY : root.bandTop
             visibleHeight: root.scrolls ? area.height : root.bandHeight
-            // Scrolling binds the next rows' cards a few a frame before they come in.
-            bufferRows: 2
+            // Scrolling binds the next rows' cards a few a frame before they come in; drawn
+            // rows one more, so that their workers' pictures are ready before they show.
+            bufferRows: root.drawsRows ? 3 : 2
             wholeRows: root.drawsRows
             // The focused card's row stays while the focus is on it.
             keptIndex: root.cardLayer && root.cardLayer.focusIndex >= 0

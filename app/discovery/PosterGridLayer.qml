@@ -63,6 +63,35 @@ Item {
         return Qt.rect(cardLeft(index % columns), Math.floor(index / columns) * cellHeight,
                        cardWidth, cardHeight)
     }
+    // How tall a card is drawn (its caption's lines vary): its options button sits at that
+    // bottom. The cell's height for a card whose row is not bound.
+    function drawnHeightOf(index) {
+        const row = rowItems ? rowItems.itemAtIndex(Math.floor(index / columns)) : null
+        const drawn = row && row.cardHeight ? row.cardHeight(index % columns) : 0
+        return drawn > 0 ? Math.min(drawn, cardHeight) : cardHeight
+    }
+    // How tall the card the layer stands over is drawn, measured again once its row is bound,
+    // handed on or its data changes.
+    property real drawnHeight: cardHeight
+    property Item measuredRow: null
+    function measure() {
+        measuredRow = rowItems ? rowItems.itemAtIndex(Math.floor(cardIndex / columns)) : null
+        drawnHeight = drawnHeightOf(cardIndex)
+    }
+    onCardIndexChanged: measure()
+    onCardWidthChanged: measure()
+    onCardHeightChanged: measure()
+    Connections {
+        target: surface.rowItems
+        function onCellsBound() {
+            const row = surface.rowItems.itemAtIndex(Math.floor(surface.cardIndex / surface.columns))
+            if (row !== surface.measuredRow) surface.measure()
+        }
+    }
+    Connections {
+        target: shown
+        function onValuesChanged() { surface.measure() }
+    }
     // The card at a point of the grid, else -1 (the gaps between cards are none).
     function cardAt(x, y) {
         if (x < 0 || y < 0 || cellWidth <= 0 || cellHeight <= 0) return -1
@@ -141,7 +170,10 @@ Item {
     }
     // The menu acts on the card it was opened for, and closes once that card may be another.
     onModelChanged: closeMenu()
-    onColumnsChanged: closeMenu()
+    onColumnsChanged: {
+        closeMenu()
+        measure()
+    }
     Connections {
         target: surface.menuRow
         ignoreUnknownSignals: true
@@ -186,8 +218,9 @@ Item {
             if (index < 0 || index === surface.cardIndex) return
             const frame = surface.frameOf(index)
             const optionsLeft = frame.x + frame.width - options.width
-            if (x >= optionsLeft && y >= frame.y + frame.height - options.height)
-                surface.openMenu(index, optionsLeft, frame.y + frame.height)
+            const bottom = frame.y + surface.drawnHeightOf(index)
+            if (x >= optionsLeft && y >= bottom - options.height && y < bottom)
+                surface.openMenu(index, optionsLeft, bottom)
             else
                 surface.play(index)
         }
@@ -350,7 +383,7 @@ Item {
             id: options
             objectName: card.title + " seçenekleri"
             anchors.right: parent.right
-            anchors.bottom: parent.bottom
+            y: surface.drawnHeight - height
             width: 22
             height: 25
             hoverEnabled: true

@@ -224,7 +224,9 @@ void RecyclingGrid::updatePolish() {
 
   // The band's cells all at once; the rows ahead a few cells a frame, nearest first, so that
   // a row is mostly bound before it comes in and no one frame binds a whole row.
+  bool boundAny = false;
   const auto bindAt = [&](int index) {
+    boundAny = true;
     QQuickItem* item = nullptr;
     if (!pool_.empty()) {
       item = pool_.back();
@@ -267,6 +269,7 @@ void RecyclingGrid::updatePolish() {
     bound.item->setPosition(QPointF((bound.index % across) * cellWidth_,
                                     (bound.index / across) * cellHeight_));
   }
+  if (boundAny) Q_EMIT cellsBound();
 }
 
 void RecyclingGrid::resolveBindings(QQuickItem* item) {

@@ -90,6 +90,8 @@ class RecyclingGrid : public QQuickItem {
   void layoutChanged();
   void bandChanged();
   void countChanged();
+  // A polish bound cells to other rows (or made their delegates): itemAtIndex() answers anew.
+  void cellsBound();
 
  protected:
   void componentComplete() override;

@@ -1,6 +1,7 @@
 // The poster grid whose rows are drawn as pictures: the one card item over them follows the
 // pointer and the keyboard focus to the right card, clicks and menus act on the card they were
 // meant for after the rows were handed on, and Tab walks every card and options button.
+#include <algorithm>
 #include <QAccessible>
 #include <QQmlComponent>
 #include <QSignalSpy>
@@ -243,9 +244,32 @@ TEST_F(PosterGridLayerTest, TheMenuActsOnItsCardAndClosesOnceTheCardMayBeAnother
   QTest::keyClick(window_, Qt::Key_Tab);
   settle();
   ASSERT_EQ(cardIndex(), 0);
+  // The layer's options button lies over the symbol the row draws, at the bottom of the card's
+  // caption (a one-line title ends above the cell's bottom), where the report puts it.
+  QQuickItem* firstRow = rows()->itemAtIndex(0);
+  ASSERT_NE(firstRow, nullptr);
+  QQuickItem* layerOptions = findIn(layer_, layerCard()->objectName() + " seçenekleri");
+  ASSERT_NE(layerOptions, nullptr);
+  QVariantList parts;
+  QMetaObject::invokeMethod(firstRow, "reportedParts", Q_RETURN_ARG(QVariantList, parts));
+  const auto reported = std::find_if(parts.begin(), parts.end(), [&](const QVariant& part) {
+    return part.toMap()[QStringLiteral("name")] == layerOptions->objectName();
+  });
+  ASSERT_NE(reported, parts.end());
+  const QVariantMap place = reported->toMap();
+  EXPECT_EQ(layerOptions->mapRectToItem(firstRow, QRectF(0, 0, layerOptions->width(),
+                                                         layerOptions->height())),
+            QRectF(place["x"].toDouble(), place["y"].toDouble(), place["width"].toDouble(),
+                   place["height"].toDouble()));
+  EXPECT_LT(place["y"].toDouble() + place["height"].toDouble(), cellHeight_ - 20);
+
   const QRectF eleventh = cardFrame(10);
+  qreal drawn = 0;
+  QMetaObject::invokeMethod(rows()->itemAtIndex(10 / columns_), "cardHeight",
+                            Q_RETURN_ARG(qreal, drawn), Q_ARG(int, 10 % columns_));
+  ASSERT_GT(drawn, 0);
   const QPoint optionsAt(static_cast<int>(eleventh.right()) - 11,
-                         static_cast<int>(eleventh.bottom()) - 12);
+                         static_cast<int>(eleventh.top() + drawn) - 12);
   QTest::mouseMove(window_, optionsAt);
   QTest::mouseClick(window_, Qt::LeftButton, {}, optionsAt);
   settle();
