@@ -65,8 +65,12 @@ Item {
     }
     // How tall a card is drawn (its caption's lines vary): its options button sits at that
     // bottom. The cell's height for a card whose row is not bound.
+    // The row item that shows a card, if its row is bound.
+    function rowItemOf(index) {
+        return rowItems ? rowItems.itemAtIndex(Math.floor(index / columns)) : null
+    }
     function drawnHeightOf(index) {
-        const row = rowItems ? rowItems.itemAtIndex(Math.floor(index / columns)) : null
+        const row = rowItemOf(index)
         const drawn = row && row.cardHeight ? row.cardHeight(index % columns) : 0
         return drawn > 0 ? Math.min(drawn, cardHeight) : cardHeight
     }
@@ -75,7 +79,7 @@ Item {
     property real drawnHeight: cardHeight
     property Item measuredRow: null
     function measure() {
-        measuredRow = rowItems ? rowItems.itemAtIndex(Math.floor(cardIndex / columns)) : null
+        measuredRow = rowItemOf(cardIndex)
         drawnHeight = drawnHeightOf(cardIndex)
     }
     onCardIndexChanged: measure()
@@ -84,8 +88,7 @@ Item {
     Connections {
         target: surface.rowItems
         function onCellsBound() {
-            const row = surface.rowItems.itemAtIndex(Math.floor(surface.cardIndex / surface.columns))
-            if (row !== surface.measuredRow) surface.measure()
+            if (surface.rowItemOf(surface.cardIndex) !== surface.measuredRow) surface.measure()
         }
     }
     Connections {
@@ -160,7 +163,7 @@ Item {
         menu.popup(surface, x, y)
         openedMenu = menu
         menuIndex = index
-        menuRow = rowItems ? rowItems.itemAtIndex(Math.floor(index / columns)) : null
+        menuRow = rowItemOf(index)
     }
     function closeMenu() {
         if (openedMenu) openedMenu.close()
