@@ -9,7 +9,9 @@
 //                     same catalogues from the same disk caches.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. With
 // VELMORA_START_TRACE=1 the application's start trace of the filled run nearest the median
-// follows the figures.
+// follows the figures. With VELMORA_START_WRAPPER="perf record -g -o start.data" (any command
+// that takes the program and its arguments after its own) one more filled start runs under it
+// after the figures.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -190,6 +192,12 @@ bool appStartFilled(const Programs& programs, const DemoService& service, const 
   if (!nearest->second.isEmpty()) {
     std::printf("start trace of a filled run (launch to filled frame %.0f ms):\n%s", nearest->first,
                 nearest->second.constData());
+  }
+  const QStringList wrapper =
+      qEnvironmentVariable("VELMORA_START_WRAPPER").split(' ', Qt::SkipEmptyParts);
+  if (!wrapper.isEmpty()) {
+    const QStringList wrapped = wrapper.mid(1) << programs.application << arguments;
+    if (!timeOne(wrapper.first(), wrapped, environment, "filled-frame-ms=")) return false;
   }
   return true;
 }
