@@ -28,14 +28,18 @@ Rectangle {
     // among them, the larger part) are compiled on the engine's loader thread while the
     // restore runs and the first frame is drawn; the shell's loader then finds them compiled,
     // or being compiled, rather than starting from nothing once the session is back. Held
-    // until the shell is built.
+    // until the shell is built. Meanwhile, from the first frame on, the fonts the shell and
+    // its first page show load their engines on this thread, which would otherwise wait idle.
     property Component shellAhead: null
     function compileShellAhead() {
         if (StartTrace.enabled) StartTrace.mark("shell compile ahead begins")
         shellAhead = Qt.createComponent(root.shellAddress, Component.Asynchronous)
-        if (StartTrace.enabled && shellAhead.status === Component.Loading) {
-            shellAhead.statusChanged.connect(() => StartTrace.mark("shell compiled ahead"))
-        }
+        if (shellAhead.status !== Component.Loading) return
+        FontWarmup.startAfterFrame(root.Window.window)
+        shellAhead.statusChanged.connect(() => {
+            FontWarmup.stop()
+            if (StartTrace.enabled) StartTrace.mark("shell compiled ahead")
+        })
     }
 
     // While a stored session is being brought back the window shows its background rather
@@ -78,6 +82,7 @@ Rectangle {
         // A shell built or still being built goes with the session that wanted it.
         shellScreen.source = ""
         root.shellAhead = null
+        FontWarmup.stop()
         if (StartTrace.enabled) StartTrace.mark("screen build ends")
     }
 

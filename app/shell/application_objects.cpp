@@ -7,6 +7,7 @@
 #include <QtQml>
 
 #include "app/settings/app_settings.h"
+#include "app/shell/font_warmup.h"
 #include "app/shell/sliced_incubation_controller.h"
 #include "app/shell/start_trace_marks.h"
 #include "app/state/app_store.h"
@@ -19,6 +20,7 @@ void registerApplicationObjects(AppStore* store, AppSettings* settings) {
   static StartTraceMarks marks;
   qmlRegisterSingletonInstance("Velmora.App", 1, 0, "StartTrace", &marks);
   qmlRegisterType<StartTraceMark>("Velmora.App", 1, 0, "StartTraceMark");
+  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "FontWarmup", &FontWarmup::shared());
 }
 
 void applyApplicationFont() {
