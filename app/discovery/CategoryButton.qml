@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.App
 import Velmora.Components
 import Velmora.Style as Style
 
 // Opens the category picker; shows the chosen category's title, else "Kategoriler".
-AbstractButton {
+T.AbstractButton {
     id: button
     objectName: "categoryButton"
     text: AppStore.browseCategory !== "" ? AppStore.browseCategoryTitle : "Kategoriler"

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.App
 import Velmora.Components
 import Velmora.Style as Style
@@ -7,7 +7,7 @@ import Velmora.Style as Style
 // The live route's country menu: "Tüm ülkeler", then the countries that have channels in the
 // line-up's order. The label shows the choice ("Ülkeler" for none); the entries carry no mark.
 // The menu is built the first time it opens.
-AbstractButton {
+T.AbstractButton {
     id: button
     objectName: "countryMenu"
     text: AppStore.countryMenuTitle

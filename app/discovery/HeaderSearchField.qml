@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.App
 import Velmora.Components
 import Velmora.Style as Style
@@ -26,7 +26,9 @@ Rectangle {
         size: 14
     }
 
-    TextField {
+    // The template with the look of the style's field (no background, the caret's own line):
+    // the style's field would be compiled and built for a placeholder alone.
+    T.TextField {
         id: input
         objectName: "headerSearchInput"
         anchors.left: glass.right
@@ -34,8 +36,11 @@ Rectangle {
         anchors.right: clear.visible ? clear.left : parent.right
         anchors.rightMargin: clear.visible ? 4 : 10
         anchors.verticalCenter: parent.verticalCenter
+        implicitHeight: Math.max(contentHeight + topPadding + bottomPadding,
+                                 placeholder.implicitHeight + topPadding + bottomPadding)
         padding: 0
-        background: null
+        leftPadding: 4
+        verticalAlignment: TextInput.AlignVCenter
         color: Style.Palette.text
         placeholderText: AppStore.searchPlaceholder
         placeholderTextColor: Style.Palette.secondaryText
@@ -46,9 +51,25 @@ Rectangle {
         // The store holds the text; a route change shows that route's own query.
         text: AppStore.browseQuery
         onTextEdited: AppStore.setSearchText(text)
+
+        Text {
+            id: placeholder
+            x: input.leftPadding
+            y: input.topPadding
+            width: input.width - (input.leftPadding + input.rightPadding)
+            height: input.height - (input.topPadding + input.bottomPadding)
+            text: input.placeholderText
+            textFormat: Text.PlainText
+            font: input.font
+            color: input.placeholderTextColor
+            verticalAlignment: input.verticalAlignment
+            visible: !input.length && !input.preeditText
+            elide: Text.ElideRight
+            renderType: input.renderType
+        }
     }
 
-    AbstractButton {
+    T.AbstractButton {
         id: clear
         objectName: "clearSearch"
         anchors.right: parent.right

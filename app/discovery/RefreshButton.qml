@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora.App
 import Velmora.Components
 import Velmora.Style as Style
 
 // Reloads every catalogue, the library and the continue-watching shelf, bypassing fresh
 // caches; disabled while any catalogue loads.
-AbstractButton {
+T.AbstractButton {
     id: button
     objectName: "refreshButton"
     implicitWidth: 32
@@ -15,9 +15,9 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.name: "İçerikleri yenile"
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: "İçerikleri yenile"
+    T.ToolTip.visible: hovered
+    T.ToolTip.delay: 600
+    T.ToolTip.text: "İçerikleri yenile"
     onClicked: AppStore.reloadCatalogs()
 
     background: Rectangle {

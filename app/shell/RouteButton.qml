@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velmora.App
 import Velmora.Components
@@ -7,7 +7,7 @@ import Velmora.Style as Style
 
 // One sidebar entry. The shell keeps which entry is under the pointer (`shell.hoveredRoute`):
 // a leave only clears its own route, so moving straight onto a neighbour keeps the neighbour.
-AbstractButton {
+T.AbstractButton {
     id: button
     required property string route
     required property Item shell
@@ -18,6 +18,8 @@ AbstractButton {
 
     objectName: "routeButton_" + route
     implicitHeight: route === "account" ? 52 : 39
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
     Layout.fillWidth: true
     hoverEnabled: true
     onClicked: AppStore.selectRoute(route)

@@ -1,23 +1,25 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velmora.App
 import Velmora.Components
 import Velmora.Style as Style
 
 // Opens the search sheet; the key itself is a command of the menu bar.
-AbstractButton {
+T.AbstractButton {
     id: button
     objectName: "searchButton"
     implicitHeight: 36
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
     hoverEnabled: true
     onClicked: AppStore.showSearch = true
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: "Film, dizi veya kanal ara (Ctrl+F)"
+    T.ToolTip.visible: hovered
+    T.ToolTip.delay: 600
+    T.ToolTip.text: "Film, dizi veya kanal ara (Ctrl+F)"
     Accessible.name: "Ara"
 
     background: Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Velmora.App
 import Velmora.Components
@@ -44,9 +44,13 @@ Rectangle {
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
-        AbstractButton {
+        T.AbstractButton {
             id: packages
             objectName: "packagesButton"
+            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                    implicitContentWidth + leftPadding + rightPadding)
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                     implicitContentHeight + topPadding + bottomPadding)
             hoverEnabled: true
             onClicked: AppStore.showPackages = true
             contentItem: RowLayout {
