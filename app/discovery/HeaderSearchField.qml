@@ -54,6 +54,7 @@ Rectangle {
 
         Text {
             id: placeholder
+            objectName: "headerSearchPlaceholder"
             x: input.leftPadding
             y: input.topPadding
             width: input.width - (input.leftPadding + input.rightPadding)

@@ -55,6 +55,7 @@ TEST_F(ContentTest, HomeSearchCountsItsMatchesAndHidesTheContinueShelf) {
   settle();
   EXPECT_EQ(store().browseSelection().query(), "");
   EXPECT_TRUE(find("headerSearchInput")->hasActiveFocus());
+  EXPECT_TRUE(shows("headerSearchPlaceholder")) << "an empty field with the caret shows its hint";
   ASSERT_TRUE(waitShown("continueWatchingShelf"));
 
   // Typing goes to the route's query; each route shows its own query in the field.
@@ -63,10 +64,13 @@ TEST_F(ContentTest, HomeSearchCountsItsMatchesAndHidesTheContinueShelf) {
   for (const char key : {'t', 'r', 't'}) QTest::keyClick(window(), key);
   settle();
   EXPECT_EQ(store().browseSelection().query(), "trt");
+  EXPECT_FALSE(shows("headerSearchPlaceholder"));
   select(AppRoute::movies);
   EXPECT_EQ(find("headerSearchInput")->property("text").toString(), "");
+  EXPECT_TRUE(shows("headerSearchPlaceholder"));
   select(AppRoute::home);
   EXPECT_EQ(find("headerSearchInput")->property("text").toString(), "trt");
+  EXPECT_FALSE(shows("headerSearchPlaceholder"));
 
   // A query of spaces is no search, but it shows the clear button.
   store().setQuery("   ");
