@@ -4,8 +4,10 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QQmlEngine>
 
 #include "app/components/resource_lookup.h"
+#include "app/components/symbol_image_provider.h"
 
 namespace velmora {
 
@@ -47,6 +49,10 @@ QUrl Resources::url(const QString& name, const QString& extension) const {
 // lookups: the answer is kept for the folder it was looked up in, the build's icons being
 // fixed while the application runs.
 QUrl Resources::icon(const QString& name, const QString& tone) const {
+  return iconFile(name, tone);
+}
+
+QUrl Resources::iconFile(const QString& name, const QString& tone) {
   if (name.isEmpty()) return {};
   const QString directory = applicationResourceDirectory() + QStringLiteral("/icons");
   const QString file = name + QLatin1Char('-') + tone;
@@ -58,6 +64,16 @@ QUrl Resources::icon(const QString& name, const QString& tone) const {
   const QUrl url = resourceURL(directory, file, QStringLiteral("png"));
   found.insert(key, url);
   return url;
+}
+
+QUrl Resources::symbol(const QString& name, const QString& tone) {
+  if (!providerInstalled_) {
+    if (QQmlEngine* engine = qmlEngine(this)) SymbolImageProvider::installInto(*engine);
+    providerInstalled_ = true;
+  }
+  if (iconFile(name, tone).isEmpty()) return {};
+  return QUrl(QStringLiteral("image://") + SymbolImageProvider::name() + QLatin1Char('/') + name +
+              QLatin1Char('/') + tone);
 }
 
 }  // namespace velmora
