@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 
 #include "app/components/resource_lookup.h"
+#include "app/components/symbol_image_cache.h"
 #include "app/components/symbol_image_provider.h"
 
 namespace velmora {
@@ -71,7 +72,10 @@ QUrl Resources::symbol(const QString& name, const QString& tone) {
     if (QQmlEngine* engine = qmlEngine(this)) SymbolImageProvider::installInto(*engine);
     providerInstalled_ = true;
   }
-  if (iconFile(name, tone).isEmpty()) return {};
+  const QUrl file = iconFile(name, tone);
+  if (file.isEmpty()) return {};
+  // Its Image asks for the picture once it is complete.
+  SymbolImageCache::shared().want(file.toLocalFile());
   return QUrl(QStringLiteral("image://") + SymbolImageProvider::name() + QLatin1Char('/') + name +
               QLatin1Char('/') + tone);
 }

@@ -9,31 +9,34 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 
 // The build's symbol icons, decoded once for the process. One worker decodes every icon of the
 // folder while the start builds its window, so that the screens built after it take each icon
 // from memory instead of reading the file, finding its image format and decoding it on the GUI
-// thread. A request never waits for the worker: an icon it has not decoded yet is decoded by the
-// caller, once.
+// thread. The icons a screen has named (want()) are decoded before the rest. A request never
+// waits for the worker: an icon it has not decoded yet is decoded by the caller, once.
 class SymbolImageCache {
  public:
-  // `beforeDecoding` runs on the worker before its first file.
-  explicit SymbolImageCache(std::function<void()> beforeDecoding = {});
+  // `beforeFile` runs on the worker before it decodes each file (tests hold it there).
+  explicit SymbolImageCache(std::function<void(const QString& file)> beforeFile = {});
   ~SymbolImageCache();
   SymbolImageCache(const SymbolImageCache&) = delete;
   SymbolImageCache& operator=(const SymbolImageCache&) = delete;
 
   // Starts the worker on the PNG files in `folder` and its subfolders; only the first call
-  // starts one.
+  // starts one. From one thread, as stopDecoding() and waitForDecoding().
   void startDecoding(const QString& folder);
-  // Returns once the worker has published what it decoded (at once when none was started).
+  // Returns once the worker is done (at once when none was started).
   void waitForDecoding();
-  // Stops the worker after the file it is decoding, and waits for it; what it had not
-  // published is then decoded by the callers.
+  // Stops the worker after the file it is decoding, and waits for it; what it had not decoded
+  // is then decoded by the callers.
   void stopDecoding();
 
+  // Has the worker decode `file` next, unless it is done with it: a screen will show it soon.
+  void want(const QString& file);
   // The picture of the icon file `file` as QImage reads it; null when it does not read.
   QImage image(const QString& file);
 
@@ -41,12 +44,24 @@ class SymbolImageCache {
   static SymbolImageCache& shared();
 
  private:
-  void decode(const QString& folder, const std::stop_token& stop);
+  struct Icon {
+    QString file;
+    QImage picture;  // written once, before `decoded`
+    std::atomic<bool> wanted{false};
+    std::atomic<bool> decoded{false};
+  };
+  // The folder's icons as the worker found them; the index is not changed once published.
+  struct Folder {
+    QHash<QString, std::size_t> index;
+    std::vector<Icon> icons;
+  };
 
-  std::function<void()> beforeDecoding_;
-  // The worker's pictures by cleaned path, published whole once it is done.
-  std::unique_ptr<const QHash<QString, QImage>> decodedStore_;
-  std::atomic<const QHash<QString, QImage>*> decoded_{nullptr};
+  void decode(const QString& folder, const std::stop_token& stop);
+  Icon* find(const QString& key) const;
+
+  std::function<void(const QString&)> beforeFile_;
+  std::unique_ptr<Folder> folderStore_;
+  std::atomic<Folder*> folder_{nullptr};
   // The pictures callers decoded themselves.
   QMutex ownMutex_;
   QHash<QString, QImage> own_;

@@ -8,12 +8,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QMutex>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <vector>
@@ -97,7 +99,7 @@ TEST(SymbolImageCacheTest, ARequestBeforeTheWorkerIsDoneDecodesTheFileItself) {
   CopiedIcons icons;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  SymbolImageCache cache([released] { released.wait(); });
+  SymbolImageCache cache([released](const QString&) { released.wait(); });
   cache.startDecoding(icons.folder);
   for (const QString& copy : icons.copies) {
     expectSamePixels(cache.image(copy), QImage(copy), copy.toStdString());
@@ -111,6 +113,51 @@ TEST(SymbolImageCacheTest, ARequestBeforeTheWorkerIsDoneDecodesTheFileItself) {
   SymbolImageCache idle;
   idle.waitForDecoding();
   expectSamePixels(idle.image(icons.copies.front()), QImage(icons.copies.front()), "idle");
+}
+
+// The files in the order a worker decodes them, each once.
+struct DecodingOrder {
+  QMutex mutex;
+  std::vector<QString> files;
+  void add(const QString& file) {
+    QMutexLocker lock(&mutex);
+    files.push_back(QDir::cleanPath(file));
+  }
+};
+
+// An icon a screen names is decoded next, whatever the folder's order; each file once.
+TEST(SymbolImageCacheTest, TheWantedIconsAreDecodedFirst) {
+  CopiedIcons icons;
+  DecodingOrder natural;
+  {
+    SymbolImageCache cache([&](const QString& file) { natural.add(file); });
+    cache.startDecoding(icons.folder);
+    cache.waitForDecoding();
+  }
+  ASSERT_EQ(natural.files.size(), icons.copies.size());
+  const QString wanted = natural.files.back();
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> first;
+  DecodingOrder order;
+  SymbolImageCache cache([&](const QString& file) {
+    order.add(file);
+    if (file == natural.files.front()) {
+      first.set_value();
+      released.wait();
+    }
+  });
+  cache.startDecoding(icons.folder);
+  first.get_future().wait();
+  cache.want(wanted);
+  cache.want(icons.folder + "/missing-text.png");  // not in the folder: nothing to decode
+  release.set_value();
+  cache.waitForDecoding();
+  ASSERT_EQ(order.files.size(), icons.copies.size());
+  EXPECT_EQ(order.files[1], wanted);
+  std::sort(order.files.begin(), order.files.end());
+  EXPECT_EQ(std::unique(order.files.begin(), order.files.end()), order.files.end());
 }
 
 TEST(SymbolImageProviderTest, AnswersEachIconInItsToneAndNothingElse) {
