@@ -49,10 +49,6 @@ QUrl Resources::url(const QString& name, const QString& extension) const {
 // Each card asks for its symbols as it is made, and each answer is one or two file system
 // lookups: the answer is kept for the folder it was looked up in, the build's icons being
 // fixed while the application runs.
-QUrl Resources::icon(const QString& name, const QString& tone) const {
-  return iconFile(name, tone);
-}
-
 QUrl Resources::iconFile(const QString& name, const QString& tone) {
   if (name.isEmpty()) return {};
   const QString directory = applicationResourceDirectory() + QStringLiteral("/icons");
@@ -65,6 +61,10 @@ QUrl Resources::iconFile(const QString& name, const QString& tone) {
   const QUrl url = resourceURL(directory, file, QStringLiteral("png"));
   found.insert(key, url);
   return url;
+}
+
+QUrl Resources::icon(const QString& name, const QString& tone) const {
+  return iconFile(name, tone);
 }
 
 QUrl Resources::symbol(const QString& name, const QString& tone) {

@@ -18,6 +18,17 @@ namespace velmora {
 
 namespace {
 
+// The file's picture in the form the scene graph's textures take it, so that showing it converts
+// nothing on the GUI thread.
+QImage readPicture(const QString& file) {
+  QImage picture(file);
+  if (picture.isNull() || picture.format() == QImage::Format_ARGB32_Premultiplied ||
+      picture.format() == QImage::Format_RGB32) {
+    return picture;
+  }
+  return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // The worker yields to the start's own threads, the catalogue reads beside it. A niceness
 // rather than the idle class: a starved worker holding the image plugins' lock would hold up
 // the GUI thread's own reads.
@@ -81,7 +92,7 @@ void SymbolImageCache::decode(const QString& folder, const std::stop_token& stop
     }
     if (icon == nullptr) break;
     if (beforeFile_) beforeFile_(icon->file);
-    icon->picture = QImage(icon->file);
+    icon->picture = readPicture(icon->file);
     icon->decoded.store(true, std::memory_order_release);
   }
   start_trace::mark("symbol icons decoded");
@@ -108,7 +119,7 @@ QImage SymbolImageCache::image(const QString& file) {
     QMutexLocker lock(&ownMutex_);
     if (const auto found = own_.constFind(key); found != own_.constEnd()) return *found;
   }
-  const QImage picture(key);
+  const QImage picture = readPicture(key);
   if (start_trace::enabled()) {
     start_trace::mark("symbol icon decoded in place", QFileInfo(key).fileName().toStdString());
   }

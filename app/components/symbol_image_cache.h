@@ -37,7 +37,8 @@ class SymbolImageCache {
 
   // Has the worker decode `file` next, unless it is done with it: a screen will show it soon.
   void want(const QString& file);
-  // The picture of the icon file `file` as QImage reads it; null when it does not read.
+  // The picture of the icon file `file` as QImage reads it, in the premultiplied form a texture
+  // takes (opaque pictures stay RGB32); null when it does not read.
   QImage image(const QString& file);
 
   // The process's cache; its worker ends before the application object does.

@@ -69,10 +69,13 @@ bool uniform(const QImage& image) {
   return true;
 }
 
+// The same pixels as a texture takes them: premultiplied, as the scene graph converts any other
+// format.
 void expectSamePixels(const QImage& shown, const QImage& expected, const std::string& what) {
   ASSERT_FALSE(expected.isNull()) << what;
   EXPECT_EQ(shown.size(), expected.size()) << what;
-  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32))
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            expected.convertToFormat(QImage::Format_ARGB32_Premultiplied))
       << what;
 }
 
