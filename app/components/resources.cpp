@@ -63,8 +63,12 @@ QUrl Resources::iconFile(const QString& name, const QString& tone) {
   return url;
 }
 
+// An icon a screen names is drawn soon, by an Image or by a reader of its file: the worker
+// decodes it first.
 QUrl Resources::icon(const QString& name, const QString& tone) const {
-  return iconFile(name, tone);
+  const QUrl file = iconFile(name, tone);
+  if (!file.isEmpty()) SymbolImageCache::shared().want(file.toLocalFile());
+  return file;
 }
 
 QUrl Resources::symbol(const QString& name, const QString& tone) {
@@ -72,10 +76,7 @@ QUrl Resources::symbol(const QString& name, const QString& tone) {
     if (QQmlEngine* engine = qmlEngine(this)) SymbolImageProvider::installInto(*engine);
     providerInstalled_ = true;
   }
-  const QUrl file = iconFile(name, tone);
-  if (file.isEmpty()) return {};
-  // Its Image asks for the picture once it is complete.
-  SymbolImageCache::shared().want(file.toLocalFile());
+  if (icon(name, tone).isEmpty()) return {};
   return QUrl(QStringLiteral("image://") + SymbolImageProvider::name() + QLatin1Char('/') + name +
               QLatin1Char('/') + tone);
 }
