@@ -112,7 +112,7 @@ T.AbstractButton {
                 anchors.centerIn: parent
                 width: 30
                 height: 30
-                source: Resources.icon("film", "secondary")
+                source: Resources.symbol("film", "secondary")
                 sourceSize.width: 64
                 sourceSize.height: 64
                 fillMode: Image.PreserveAspectFit
