@@ -190,7 +190,15 @@ void CardFace::refresh() {
     }
     return;
   }
-  request_.follow(url_, variant_, this, [this](const QImage& picture) { show(picture); });
+  request_.follow(
+      url_, variant_, this, [this](const QImage& picture) { show(picture); },
+      [this](const QFuture<QImage>& load) {
+        // The poster's picture for the card as it is now, drawn on a worker as the poster is
+        // decoded: the frame that shows the poster finds it there.
+        if (const QQuickWindow* shown = window()) {
+          CardPictures::shared().prepareWithPoster(load, look(shown->effectiveDevicePixelRatio()));
+        }
+      });
 }
 
 void CardFace::show(const QImage& picture) {
@@ -280,8 +288,12 @@ QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
       update();
       return node;
     }
-    image = drawCard(wanted, laidOutCaption());
-    CardPictures::shared().keep(wanted, image);
+    // One a worker is drawing now is nearly there: waiting for it costs less than drawing it.
+    image = CardPictures::shared().finished(wanted);
+    if (image.isNull()) {
+      image = drawCard(wanted, laidOutCaption());
+      CardPictures::shared().keep(wanted, image);
+    }
     if (layoutOwed_) QMetaObject::invokeMethod(this, &CardFace::settleLayout, Qt::QueuedConnection);
   }
   if (image.isNull()) {

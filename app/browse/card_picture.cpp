@@ -6,7 +6,9 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <cmath>
 #include <vector>
@@ -285,7 +287,30 @@ struct CardPictures::State {
   QMutex mutex;
   QCache<CardLook, QImage> kept{kKeptKilobytes};
   QHash<CardLook, std::vector<Waiter>> pending;
+  // The pending looks a worker is drawing now, and their end.
+  QSet<CardLook> drawing;
+  QWaitCondition drawn;
   QThreadPool pool;
+  // Set as the application goes: nothing more is drawn.
+  bool closed = false;
+
+  // On a worker: draws a pending `look`, keeps it and hands it to its waiters.
+  void draw(const CardLook& look) {
+    {
+      QMutexLocker lock(&mutex);
+      drawing.insert(look);
+    }
+    const QImage picture = drawCardOffThread(look);
+    std::vector<Waiter> waiters;
+    {
+      QMutexLocker lock(&mutex);
+      if (!picture.isNull()) kept.insert(look, new QImage(picture), costOf(picture));
+      waiters = pending.take(look);
+      drawing.remove(look);
+    }
+    drawn.wakeAll();
+    for (const Waiter& each : waiters) deliver(each, picture);
+  }
 };
 
 CardPictures::CardPictures() : state_(new State) {
@@ -307,6 +332,10 @@ CardPictures& CardPictures::shared() {
     // The workers stop before the application's fonts go.
     qAddPostRoutine([] {
       State& state = *CardPictures::shared().state_;
+      {
+        QMutexLocker lock(&state.mutex);
+        state.closed = true;
+      }
       state.pool.clear();
       state.pool.waitForDone();
       QMutexLocker lock(&state.mutex);
@@ -352,16 +381,31 @@ void CardPictures::prepare(const CardLook& look, QObject* context, Ready ready) 
     }
     state.pending.insert(look, {waiter});
   }
-  state.pool.start([&state, look] {
-    const QImage picture = drawCardOffThread(look);
-    std::vector<Waiter> waiters;
+  state.pool.start([&state, look] { state.draw(look); });
+}
+
+void CardPictures::prepareWithPoster(const QFuture<QImage>& poster, const CardLook& look) {
+  State& state = *state_;
+  // A copy of the future: the caller's own continues to its watcher undisturbed.
+  QFuture<QImage>(poster).then(&state.pool, [&state, look](const QImage& arrived) {
+    if (arrived.isNull()) return;
+    CardLook with = look;
+    with.poster = arrived;
     {
       QMutexLocker lock(&state.mutex);
-      if (!picture.isNull()) state.kept.insert(look, new QImage(picture), costOf(picture));
-      waiters = state.pending.take(look);
+      if (state.closed || state.kept.contains(with) || state.pending.contains(with)) return;
+      state.pending.insert(with, {});
     }
-    for (const Waiter& each : waiters) deliver(each, picture);
+    state.draw(with);
   });
+}
+
+QImage CardPictures::finished(const CardLook& look) {
+  State& state = *state_;
+  QMutexLocker lock(&state.mutex);
+  while (state.drawing.contains(look)) state.drawn.wait(&state.mutex);
+  const QImage* found = state.kept.object(look);
+  return found ? *found : QImage();
 }
 
 }  // namespace velmora

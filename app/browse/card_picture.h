@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QRectF>
@@ -80,6 +81,13 @@ class CardPictures {
   void prepare(const CardLook& look, QObject* context, Ready ready);
   // Whether a picture of `look` is on its way.
   bool isPending(const CardLook& look);
+  // Draws `look` with the poster `poster` brings on the worker as soon as it is there, and
+  // keeps it: a card shows its poster in the frame after it arrives, and this spares that
+  // frame the drawing. Nothing is drawn for a poster that does not come.
+  void prepareWithPoster(const QFuture<QImage>& poster, const CardLook& look);
+  // The picture kept for `look`, after waiting for it if a worker is drawing it now (which
+  // takes less than drawing it again); a null one when it is neither kept nor being drawn.
+  QImage finished(const CardLook& look);
 
  private:
   CardPictures();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/card_face.h"
@@ -206,6 +208,59 @@ TEST_F(BrowseComponentsTest, PosterCardsHoverFocusBadgeAndSizes) {
   EXPECT_TRUE(shown(findIn(channel, "focusRing")));
   EXPECT_EQ(PosterSound::shared().lastKey(), "demo:1live::3");
   save("browse-poster-card-focus");
+}
+
+// A poster shows in the first frame after it arrives, however far the worker has got with the
+// card's picture drawn with it: the frame finds that picture, waits for it or draws it.
+TEST_F(BrowseComponentsTest, APosterShowsInTheFrameAfterItArrives) {
+  DemoArtwork& art = artwork();
+  QStringList addresses;
+  // Posters no other test loads: none is in memory yet.
+  for (int seed = 40; seed < 48; ++seed) {
+    addresses << QString::fromStdString(fake::demoArtworkURL(art.server, "poster", seed));
+  }
+  ASSERT_NE(open(QStringLiteral(R"(
+      Row {
+        x: 12; y: 12; spacing: 15
+        Repeater {
+          model: 8
+          PosterCard {
+            required property int index
+            objectName: "card" + index
+            title: "Gelen Afiş " + index
+            metadataLine: "Film  ·  " + (2010 + index)
+            artworkURL: window.items ? window.items[index] : ""
+            soundKey: "arriving" + index
+          }
+        }
+      })"),
+                 QSize(1300, 320)),
+            nullptr);
+  int shownAtOnce = 0;
+  int arrived = 0;
+  std::vector<std::unique_ptr<QObject>> watches;
+  for (int index = 0; index < 8; ++index) {
+    auto* face = qobject_cast<CardFace*>(findIn(find(QStringLiteral("card%1").arg(index)),
+                                                QStringLiteral("artworkBlock")));
+    ASSERT_NE(face, nullptr);
+    ASSERT_FALSE(face->hasImage());
+    watches.push_back(std::make_unique<QObject>());
+    // Queued: after the card's own bindings took the poster in, before any frame.
+    QObject::connect(
+        face, &CardFace::hasImageChanged, watches.back().get(),
+        [&, face] {
+          if (!face->hasImage()) return;
+          ++arrived;
+          const QImage own = face->compose(1);
+          const QRect at(face->mapToScene(QPointF(0, 0)).toPoint(), own.size());
+          const QImage frame = window_->grabWindow().copy(at).convertToFormat(own.format());
+          if (frame == own) ++shownAtOnce;
+        },
+        Qt::QueuedConnection);
+  }
+  window_->setProperty("items", addresses);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrived == 8; }, 10000)) << arrived;
+  EXPECT_EQ(shownAtOnce, 8);
 }
 
 TEST_F(BrowseComponentsTest, ItemMenusListTheThreeActions) {
