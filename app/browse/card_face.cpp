@@ -53,6 +53,9 @@ void CardFace::setSymbolSize(qreal value) {
 void CardFace::setSymbolFrame(const QSizeF& value) {
   if (assignChanged(symbolFrame_, value)) pictureStale();
 }
+void CardFace::setPlaceholderSymbol(const QUrl& value) {
+  if (assignChanged(placeholderSymbol_, value)) pictureStale();
+}
 void CardFace::setCaptionGap(qreal value) {
   if (assignChanged(captionGap_, value)) captionStale();
 }
@@ -227,7 +230,24 @@ CardLook CardFace::look(qreal ratio) const {
   look.symbol = symbol_;
   look.symbolSize = symbolSize_;
   look.symbolFrame = symbolFrame_;
+  look.placeholderSymbol = placeholderSymbol_;
   return look;
+}
+
+QVariantList CardFace::reportedParts() const {
+  CardLook shown;
+  shown.block = size();
+  shown.showsArtwork = showsArtwork_;
+  shown.poster = picture_;
+  shown.placeholderSymbol = placeholderSymbol_;
+  const QRectF area = placeholderSymbolArea(shown);
+  if (area.isEmpty()) return {};
+  return {QVariantMap{{QStringLiteral("name"), QStringLiteral("artworkPlaceholder")},
+                      {QStringLiteral("x"), area.x()},
+                      {QStringLiteral("y"), area.y()},
+                      {QStringLiteral("width"), area.width()},
+                      {QStringLiteral("height"), area.height()},
+                      {QStringLiteral("visible"), true}}};
 }
 
 QImage CardFace::blockPicture(qreal ratio) const { return drawCardBlock(look(ratio)); }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -696,9 +697,9 @@ PixelDifference differenceOf(const QImage& one, const QImage& other) {
   return difference;
 }
 
-// The row's look of a card less what a card lays over its face as items of its own.
+// The row's look of a card less what a card lays over its face as items of its own (the
+// favourite's badge; its face draws the placeholder's symbol itself).
 CardLook faceOnly(CardLook look) {
-  look.placeholderSymbol = QUrl();
   look.badgeSymbol = QUrl();
   return look;
 }
@@ -706,6 +707,17 @@ CardLook faceOnly(CardLook look) {
 QRectF partArea(const QVariantMap& part) {
   return QRectF(part[QStringLiteral("x")].toReal(), part[QStringLiteral("y")].toReal(),
                 part[QStringLiteral("width")].toReal(), part[QStringLiteral("height")].toReal());
+}
+
+// The parts a face or a row tells the geometry report, by name.
+std::map<QString, QRectF> partsOf(const QVariantList& reported) {
+  std::map<QString, QRectF> parts;
+  for (const QVariant& each : reported) {
+    const QVariantMap part = each.toMap();
+    EXPECT_TRUE(part[QStringLiteral("visible")].toBool());
+    parts[part[QStringLiteral("name")].toString()] = partArea(part);
+  }
+  return parts;
 }
 
 // A grid row draws each of its cards as a poster card shows the same item: the face's look
@@ -811,7 +823,8 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsEachCardAsAPosterCardShowsIt) {
       auto* face = qobject_cast<CardFace*>(findIn(card, "artworkBlock"));
       ASSERT_NE(face, nullptr);
       ASSERT_EQ(shown(findIn(card, "favoriteBadge")), favourite);
-      ASSERT_EQ(shown(findIn(card, "artworkPlaceholder")), !c.poster);
+      const std::map<QString, QRectF> faceParts = partsOf(face->reportedParts());
+      ASSERT_EQ(faceParts.count(QStringLiteral("artworkPlaceholder")), c.poster ? 0u : 1u);
 
       // The face's look, at twice the pixels too, which the window does not show; and what
       // lies over the face.
@@ -829,12 +842,7 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsEachCardAsAPosterCardShowsIt) {
       EXPECT_EQ(difference.pixels, 0) << "largest channel difference " << difference.largest;
 
       // The places the report tells, against the card's own items.
-      std::map<QString, QRectF> parts;
-      for (const QVariant& each : row->reportedParts()) {
-        const QVariantMap part = each.toMap();
-        EXPECT_TRUE(part[QStringLiteral("visible")].toBool());
-        parts[part[QStringLiteral("name")].toString()] = partArea(part);
-      }
+      std::map<QString, QRectF> parts = partsOf(row->reportedParts());
       const auto placeOf = [card](QQuickItem* item) {
         return item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
       };
@@ -845,7 +853,8 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsEachCardAsAPosterCardShowsIt) {
       EXPECT_EQ(parts[options], placeOf(findIn(card, options)));
       if (!c.poster) {
         EXPECT_EQ(parts[QStringLiteral("artworkPlaceholder")],
-                  placeOf(findIn(card, "artworkPlaceholder")));
+                  faceParts.at(QStringLiteral("artworkPlaceholder"))
+                      .translated(placeOf(face).topLeft()));
       }
       if (favourite) {
         EXPECT_EQ(parts[QStringLiteral("favoriteBadge")], placeOf(findIn(card, "favoriteBadge")));
