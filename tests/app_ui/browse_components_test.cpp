@@ -91,6 +91,7 @@ class BrowseComponentsTest : public MainWindowTest {
     component.setData(QStringLiteral(R"(
       import QtQuick
       import QtQuick.Window
+      import Velmora.Artwork
       import Velmora.Browse
       import Velmora.Components
       import Velmora.Style as Style
@@ -718,6 +719,47 @@ std::map<QString, QRectF> partsOf(const QVariantList& reported) {
     parts[part[QStringLiteral("name")].toString()] = partArea(part);
   }
   return parts;
+}
+
+// A channel's tile draws its logo as an Artwork view of the logo, fitted, draws it: while the
+// logo is not there (its placeholder's symbol on white) and once it is.
+TEST_F(BrowseComponentsTest, AChannelTileDrawsItsLogoAsAnArtworkViewDoes) {
+  DemoArtwork& art = artwork();
+  struct Case {
+    const char* name;
+    QString address;
+    bool logo;
+  };
+  const Case cases[] = {
+      {"the logo in memory", art.url("logo", 4, ArtworkVariant::logo), true},
+      // Nothing answers there: the placeholder stays.
+      {"no logo", QStringLiteral("https://127.0.0.1:9/missing-logo.png"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(open(QStringLiteral(R"(
+        Row {
+          x: 10; y: 10; spacing: 20
+          ChannelArtwork { objectName: "tile"; width: 174; height: 97; title: "Kanal"; artworkURL: "%1" }
+          Artwork { objectName: "view"; width: 174; height: 97; url: "%1"; fit: true; icon: "tv"; variant: 192 }
+        })")
+                       .arg(c.address),
+                   QSize(400, 120)),
+              nullptr);
+    QQuickItem* tile = find(QStringLiteral("tile"));
+    QQuickItem* view = find(QStringLiteral("view"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->property("hasImage").toBool(), c.logo);
+    EXPECT_EQ(shown(findIn(tile, QStringLiteral("artworkPlaceholder"))), !c.logo);
+    const QImage shot = grab(window_);
+    const PixelDifference difference =
+        differenceOf(shot.copy(frame(tile).adjusted(-1, -1, 1, 1)),
+                     shot.copy(frame(view).adjusted(-1, -1, 1, 1)));
+    EXPECT_EQ(difference.pixels, 0) << "largest channel difference " << difference.largest;
+    delete window_;
+    window_ = nullptr;
+  }
 }
 
 // A grid row draws each of its cards as a poster card shows the same item: the face's look
