@@ -23,6 +23,7 @@
 #include "app/browse/on_demand_sound_sink.h"
 #include "app/browse/poster_sound.h"
 #include "app/components/resource_lookup.h"
+#include "app/components/symbol_image_cache.h"
 #include "app/demo_options.h"
 #include "app/payment_web/payment_browser_model.h"
 #include "app/player/player_environment.h"
@@ -122,6 +123,8 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   auto repository = std::make_shared<velmora::VelmoraRepository>(std::move(configuration));
   repositoryOut = repository;
   velmora::start_trace::mark("repository made");
+  // The icons are decoded beside the window's build; the screens then draw them from memory.
+  velmora::startDecodingSymbolImages();
   velmora::AppStoreEnvironment environment;
   environment.defaults = defaults;
   // A link that nothing on the machine can open (no browser) says so, with its address.

@@ -30,7 +30,7 @@ Item {
             width: 30
             height: 30
             visible: !logo.hasImage
-            source: Resources.icon("tv", "gray")
+            source: Resources.symbol("tv", "gray")
             sourceSize.width: 64
             sourceSize.height: 64
             fillMode: Image.PreserveAspectFit

@@ -14,7 +14,7 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: Resources.icon(icon.name, icon.tone)
+        source: Resources.symbol(icon.name, icon.tone)
         sourceSize.width: 64
         sourceSize.height: 64
         fillMode: Image.PreserveAspectFit

@@ -4,8 +4,11 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QQmlEngine>
 
 #include "app/components/resource_lookup.h"
+#include "app/components/symbol_image_cache.h"
+#include "app/components/symbol_image_provider.h"
 
 namespace velmora {
 
@@ -46,7 +49,7 @@ QUrl Resources::url(const QString& name, const QString& extension) const {
 // Each card asks for its symbols as it is made, and each answer is one or two file system
 // lookups: the answer is kept for the folder it was looked up in, the build's icons being
 // fixed while the application runs.
-QUrl Resources::icon(const QString& name, const QString& tone) const {
+QUrl Resources::iconFile(const QString& name, const QString& tone) {
   if (name.isEmpty()) return {};
   const QString directory = applicationResourceDirectory() + QStringLiteral("/icons");
   const QString file = name + QLatin1Char('-') + tone;
@@ -58,6 +61,24 @@ QUrl Resources::icon(const QString& name, const QString& tone) const {
   const QUrl url = resourceURL(directory, file, QStringLiteral("png"));
   found.insert(key, url);
   return url;
+}
+
+// An icon a screen names is drawn soon, by an Image or by a reader of its file: the worker
+// decodes it first.
+QUrl Resources::icon(const QString& name, const QString& tone) const {
+  const QUrl file = iconFile(name, tone);
+  if (!file.isEmpty()) SymbolImageCache::shared().want(file.toLocalFile());
+  return file;
+}
+
+QUrl Resources::symbol(const QString& name, const QString& tone) {
+  if (!providerInstalled_) {
+    if (QQmlEngine* engine = qmlEngine(this)) SymbolImageProvider::installInto(*engine);
+    providerInstalled_ = true;
+  }
+  if (icon(name, tone).isEmpty()) return {};
+  return QUrl(QStringLiteral("image://") + SymbolImageProvider::name() + QLatin1Char('/') + name +
+              QLatin1Char('/') + tone);
 }
 
 }  // namespace velmora

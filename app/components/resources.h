@@ -28,8 +28,16 @@ class Resources : public QObject {
   static QUrl welcomeArtwork();
 
   Q_INVOKABLE QUrl url(const QString& name, const QString& extension) const;
-  // Empty for an icon the build does not make.
+  // The icon's file; empty for an icon the build does not make.
   Q_INVOKABLE QUrl icon(const QString& name, const QString& tone) const;
+  // The icon for an Image's source, drawn from the process's decoded icons (QML's instance gives
+  // its engine the provider that draws them); empty for an icon the build does not make.
+  Q_INVOKABLE QUrl symbol(const QString& name, const QString& tone);
+
+  static QUrl iconFile(const QString& name, const QString& tone);
+
+ private:
+  bool providerInstalled_ = false;
 };
 
 }  // namespace velmora
