@@ -308,12 +308,10 @@ QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
       update();
       return node;
     }
-    // One a worker is drawing now is nearly there: waiting for it costs less than drawing it.
-    image = CardPictures::shared().finished(wanted);
-    if (image.isNull()) {
-      image = drawCard(wanted, laidOutCaption());
-      CardPictures::shared().keep(wanted, image);
-    }
+    // Drawn here even when a worker is drawing it now: a worker's first picture loads its
+    // fonts, and the frame never waits for one.
+    image = drawCard(wanted, laidOutCaption());
+    CardPictures::shared().keep(wanted, image);
     if (layoutOwed_) QMetaObject::invokeMethod(this, &CardFace::settleLayout, Qt::QueuedConnection);
   }
   if (image.isNull()) {

@@ -6,9 +6,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPointer>
-#include <QSet>
 #include <QThreadPool>
-#include <QWaitCondition>
 
 #include <cmath>
 #include <vector>
@@ -287,28 +285,19 @@ struct CardPictures::State {
   QMutex mutex;
   QCache<CardLook, QImage> kept{kKeptKilobytes};
   QHash<CardLook, std::vector<Waiter>> pending;
-  // The pending looks a worker is drawing now, and their end.
-  QSet<CardLook> drawing;
-  QWaitCondition drawn;
   QThreadPool pool;
   // Set as the application goes: nothing more is drawn.
   bool closed = false;
 
   // On a worker: draws a pending `look`, keeps it and hands it to its waiters.
   void draw(const CardLook& look) {
-    {
-      QMutexLocker lock(&mutex);
-      drawing.insert(look);
-    }
     const QImage picture = drawCardOffThread(look);
     std::vector<Waiter> waiters;
     {
       QMutexLocker lock(&mutex);
       if (!picture.isNull()) kept.insert(look, new QImage(picture), costOf(picture));
       waiters = pending.take(look);
-      drawing.remove(look);
     }
-    drawn.wakeAll();
     for (const Waiter& each : waiters) deliver(each, picture);
   }
 };
@@ -398,14 +387,6 @@ void CardPictures::prepareWithPoster(const QFuture<QImage>& poster, const CardLo
     }
     state.draw(with);
   });
-}
-
-QImage CardPictures::finished(const CardLook& look) {
-  State& state = *state_;
-  QMutexLocker lock(&state.mutex);
-  while (state.drawing.contains(look)) state.drawn.wait(&state.mutex);
-  const QImage* found = state.kept.object(look);
-  return found ? *found : QImage();
 }
 
 }  // namespace velmora

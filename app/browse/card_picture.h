@@ -85,9 +85,6 @@ class CardPictures {
   // keeps it: a card shows its poster in the frame after it arrives, and this spares that
   // frame the drawing. Nothing is drawn for a poster that does not come.
   void prepareWithPoster(const QFuture<QImage>& poster, const CardLook& look);
-  // The picture kept for `look`, after waiting for it if a worker is drawing it now (which
-  // takes less than drawing it again); a null one when it is neither kept nor being drawn.
-  QImage finished(const CardLook& look);
 
  private:
   CardPictures();

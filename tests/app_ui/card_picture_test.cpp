@@ -159,7 +159,7 @@ TEST(CardPictureTest, PicturesDrawnSideBySideAreThePicturesDrawnInPlace) {
 
 // A picture asked for as its poster loads is drawn on the worker once the poster is there,
 // with that poster, and is the picture drawn in place; a load that brings no poster draws
-// nothing. Asking the finished picture waits for one being drawn.
+// nothing.
 TEST(CardPictureTest, APictureDrawnAsItsPosterArrivesIsThePictureDrawnInPlace) {
   struct Case {
     const char* name;
@@ -192,12 +192,12 @@ TEST(CardPictureTest, APictureDrawnAsItsPosterArrivesIsThePictureDrawnInPlace) {
     if (c.posterSeed == 0) {
       QTest::qWait(50);
       EXPECT_TRUE(CardPictures::shared().find(with).isNull()) << c.name;
-      EXPECT_TRUE(CardPictures::shared().finished(with).isNull()) << c.name;
+      EXPECT_FALSE(CardPictures::shared().isPending(with)) << c.name;
       continue;
     }
     QImage drawn;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !(drawn = CardPictures::shared().finished(with)).isNull(); }, 5000))
+        [&] { return !(drawn = CardPictures::shared().find(with)).isNull(); }, 5000))
         << c.name;
     EXPECT_TRUE(drawn == drawnInPlace(with)) << c.name;
     // The look without the poster is another picture.
