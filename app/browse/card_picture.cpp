@@ -376,10 +376,11 @@ void CardPictures::prepare(const CardLook& look, QObject* context, Ready ready) 
 void CardPictures::prepareWithPoster(const QFuture<QImage>& poster, const CardLook& look) {
   State& state = *state_;
   // A copy of the future: the caller's own continues to its watcher undisturbed.
-  QFuture<QImage>(poster).then(&state.pool, [&state, look](const QImage& arrived) {
-    if (arrived.isNull()) return;
+  QFuture<QImage>(poster).then(&state.pool, [&state, look](const QFuture<QImage>& load) {
+    // A load ended without a result (its cache gone) brings nothing either.
+    if (load.resultCount() == 0 || load.result().isNull()) return;
     CardLook with = look;
-    with.poster = arrived;
+    with.poster = load.result();
     {
       QMutexLocker lock(&state.mutex);
       if (state.closed || state.kept.contains(with) || state.pending.contains(with)) return;
