@@ -2,6 +2,8 @@
 //   cards-shelf: a horizontal ListView of 13 poster cards, all in view (the first screen of a
 //     start shows 13 in its shelves), from creating the view to its first frame rendered;
 //   cards-100: 100 poster cards made in one go (a Repeater in a Flow) and first drawn;
+//   cards-channels: a horizontal ListView of 8 channel cards, all in view (a start's live
+//     shelf), their logos not there yet;
 // each against the same view whose delegates are plain items of the card's size showing one
 // ready picture (the least a delegate can cost), in the same run. The cards have no artwork
 // yet, as on the first filled frame of a start (the disk cache answers later): they show
@@ -88,8 +90,10 @@ struct Times {
 };
 
 // The view of `count` delegates in `shape` ("shelf": a horizontal ListView; "flow": a Repeater
-// in a Flow) with poster cards or plain pictures, made and drawn once per round.
-Times measure(QQmlEngine& engine, QQuickWindow& window, const char* shape, int count, bool cards) {
+// in a Flow) with poster cards (of channels when `live`) or plain pictures, made and drawn once
+// per round.
+Times measure(QQmlEngine& engine, QQuickWindow& window, const char* shape, int count, bool cards,
+              bool live) {
   QQmlComponent component(&engine);
   component.setData(R"(
     import QtQuick
@@ -101,10 +105,18 @@ Times measure(QQmlEngine& engine, QQuickWindow& window, const char* shape, int c
       property string shape
       property int count
       property bool cards
+      property bool live
       anchors.fill: parent
       ListModel { id: items }
       Component.onCompleted: {
         for (let i = 0; i < count; ++i) {
+          if (live) {
+            // Logo addresses no cache answers: their placeholders show.
+            items.append({ kind: "live", title: "Kanal " + i,
+                           artworkURL: "https://logo.invalid/" + i + ".png",
+                           metadataLine: "Canlı TV", favorite: false, soundKey: "bench:live:" + i })
+            continue
+          }
           items.append({ kind: i % 3 === 1 ? "series" : "movie",
                          title: i % 4 === 0 ? "Kuzey Rüzgârının Estiği Son Gece " + i : "Film " + i,
                          artworkURL: "", metadataLine: (i % 3 === 1 ? "Dizi" : "Film") + "  ·  2021",
@@ -152,7 +164,7 @@ Times measure(QQmlEngine& engine, QQuickWindow& window, const char* shape, int c
     })",
                     QUrl(QStringLiteral("qrc:/bench/cards.qml")));
   QObject* root = component.createWithInitialProperties(
-      {{"shape", QString::fromLatin1(shape)}, {"count", count}, {"cards", cards}});
+      {{"shape", QString::fromLatin1(shape)}, {"count", count}, {"cards", cards}, {"live", live}});
   auto* rootItem = qobject_cast<QQuickItem*>(root);
   if (rootItem == nullptr) {
     std::fprintf(stderr, "cards view: %s\n", qPrintable(component.errorString()));
@@ -218,14 +230,16 @@ int main(int argc, char** argv) {
     const char* name;
     const char* shape;
     int count;
+    bool live;
   };
-  for (const Run& run : {Run{"cards-shelf", "shelf", 13}, Run{"cards-100", "flow", 100}}) {
+  for (const Run& run : {Run{"cards-shelf", "shelf", 13, false}, Run{"cards-100", "flow", 100, false},
+                         Run{"cards-channels", "shelf", 8, true}}) {
     if (!only.isEmpty()) {
-      measure(engine, window, run.shape, run.count, only == "cards");
+      measure(engine, window, run.shape, run.count, only == "cards", run.live);
       continue;
     }
-    const Times cards = measure(engine, window, run.shape, run.count, true);
-    const Times floor = measure(engine, window, run.shape, run.count, false);
+    const Times cards = measure(engine, window, run.shape, run.count, true, run.live);
+    const Times floor = measure(engine, window, run.shape, run.count, false, run.live);
     const std::string name = run.name;
     velmora::bench::printFigure({name + "-make", velmora::bench::median(cards.make), "ms"},
                                 velmora::bench::Figure{name + "-floor-make",

@@ -8,7 +8,7 @@ ArtworkRequest::ArtworkRequest() = default;
 ArtworkRequest::~ArtworkRequest() = default;
 
 bool ArtworkRequest::follow(const QString& url, ArtworkVariant variant, QObject* context,
-                            Arrived arrived) {
+                            Arrived arrived, const Loading& loading) {
   const QString key = ArtworkCache::key(url, variant);
   if (following_ && key == key_) return false;
   following_ = true;
@@ -29,7 +29,9 @@ bool ArtworkRequest::follow(const QString& url, ArtworkVariant variant, QObject*
                        arrived(future.result());
                      }
                    });
-  watcher->setFuture(cache->loadImage(url, variant));
+  const QFuture<QImage> load = cache->loadImage(url, variant);
+  if (loading) loading(load);
+  watcher->setFuture(load);
   return true;
 }
 

@@ -18,6 +18,7 @@ namespace velmora {
 class ArtworkRequest {
  public:
   using Arrived = std::function<void(const QImage&)>;
+  using Loading = std::function<void(const QFuture<QImage>&)>;
 
   ArtworkRequest();
   ~ArtworkRequest();
@@ -25,8 +26,10 @@ class ArtworkRequest {
   // Follows `url` at `variant`, unless that is the address followed already (false). Otherwise
   // `arrived` has the memory hit (a null picture if none) at once, and the loaded picture
   // later if it had to be loaded (never a null one), while `context` lives. The previous
-  // load's result, should it still come, is dropped.
-  bool follow(const QString& url, ArtworkVariant variant, QObject* context, Arrived arrived);
+  // load's result, should it still come, is dropped. `loading`, when set, is handed a load as
+  // it starts, for work that follows the picture on another thread.
+  bool follow(const QString& url, ArtworkVariant variant, QObject* context, Arrived arrived,
+              const Loading& loading = {});
   // The artwork cache's key of the address followed.
   const QString& key() const { return key_; }
 

@@ -84,6 +84,9 @@ T.AbstractButton {
         symbol: Resources.icon("ellipsis", "secondary")
         symbolSize: 13
         symbolFrame: Qt.size(options.width, options.height)
+        // Over the placeholder's block while there is no poster, drawn with the picture: most
+        // cards show it until their poster comes.
+        placeholderSymbol: Resources.icon("film", "secondary")
         title: card.title
         detail: card.metadataLine
         titleFont.pixelSize: 14
@@ -102,25 +105,6 @@ T.AbstractButton {
 
     // The decorations are made only once they show: a grid makes a card for every cell that
     // scrolls in, and most are never highlighted, focused or favourites.
-    OnDemandItem {
-        container: face
-        wanted: !card.live && !face.hasImage
-        // A SymbolIcon's picture alone: most cards show it until their poster comes.
-        component: Component {
-            Image {
-                objectName: "artworkPlaceholder"
-                anchors.centerIn: parent
-                width: 30
-                height: 30
-                source: Resources.symbol("film", "secondary")
-                sourceSize.width: 64
-                sourceSize.height: 64
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                mipmap: true
-            }
-        }
-    }
     OnDemandItem {
         container: face
         wanted: card.live

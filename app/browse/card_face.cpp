@@ -53,6 +53,9 @@ void CardFace::setSymbolSize(qreal value) {
 void CardFace::setSymbolFrame(const QSizeF& value) {
   if (assignChanged(symbolFrame_, value)) pictureStale();
 }
+void CardFace::setPlaceholderSymbol(const QUrl& value) {
+  if (assignChanged(placeholderSymbol_, value)) pictureStale();
+}
 void CardFace::setCaptionGap(qreal value) {
   if (assignChanged(captionGap_, value)) captionStale();
 }
@@ -190,7 +193,15 @@ void CardFace::refresh() {
     }
     return;
   }
-  request_.follow(url_, variant_, this, [this](const QImage& picture) { show(picture); });
+  request_.follow(
+      url_, variant_, this, [this](const QImage& picture) { show(picture); },
+      [this](const QFuture<QImage>& load) {
+        // The poster's picture for the card as it is now, drawn on a worker as the poster is
+        // decoded: the frame that shows the poster finds it there.
+        if (const QQuickWindow* shown = window()) {
+          CardPictures::shared().prepareWithPoster(load, look(shown->effectiveDevicePixelRatio()));
+        }
+      });
 }
 
 void CardFace::show(const QImage& picture) {
@@ -219,7 +230,24 @@ CardLook CardFace::look(qreal ratio) const {
   look.symbol = symbol_;
   look.symbolSize = symbolSize_;
   look.symbolFrame = symbolFrame_;
+  look.placeholderSymbol = placeholderSymbol_;
   return look;
+}
+
+QVariantList CardFace::reportedParts() const {
+  CardLook shown;
+  shown.block = size();
+  shown.showsArtwork = showsArtwork_;
+  shown.poster = picture_;
+  shown.placeholderSymbol = placeholderSymbol_;
+  const QRectF area = placeholderSymbolArea(shown);
+  if (area.isEmpty()) return {};
+  return {QVariantMap{{QStringLiteral("name"), QStringLiteral("artworkPlaceholder")},
+                      {QStringLiteral("x"), area.x()},
+                      {QStringLiteral("y"), area.y()},
+                      {QStringLiteral("width"), area.width()},
+                      {QStringLiteral("height"), area.height()},
+                      {QStringLiteral("visible"), true}}};
 }
 
 QImage CardFace::blockPicture(qreal ratio) const { return drawCardBlock(look(ratio)); }
@@ -280,6 +308,8 @@ QSGNode* CardFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
       update();
       return node;
     }
+    // Drawn here even when a worker is drawing it now: a worker's first picture loads its
+    // fonts, and the frame never waits for one.
     image = drawCard(wanted, laidOutCaption());
     CardPictures::shared().keep(wanted, image);
     if (layoutOwed_) QMetaObject::invokeMethod(this, &CardFace::settleLayout, Qt::QueuedConnection);

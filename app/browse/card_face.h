@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -24,12 +25,13 @@ namespace velmora {
 // (title and detail lines, `textWidth` wide) and at its bottom right the options symbol. A grid
 // scrolls faster the fewer items and drawn nodes its cards have (the software scene graph
 // walks every node and keeps the region of every drawn one), so a card draws all of this as
-// one opaque picture, made once per change; its decorations are items of their own, made only
-// when they show. A card given another item while none of it is on screen (a grid's rows
+// one opaque picture, made once per change, the placeholder's symbol included (every card of
+// a start shows it until its poster comes); its other decorations are items of their own, made
+// only when they show. A card given another item while none of it is on screen (a grid's rows
 // ahead) has its picture drawn on a worker, and its caption measured from the title's breaks
-// found there; a card on screen whose picture is not ready draws it in place. A secondary
-// click anywhere on the picture (the caption included) is told by secondaryTapped(), so that a
-// card needs no handler of its own for its context menu.
+// found there; a card's picture with its poster is drawn there as the poster is decoded; a
+// card on screen whose picture is not ready draws it in place. A secondary click anywhere on the picture (the caption included) is told by
+// secondaryTapped(), so that a card needs no handler of its own for its context menu.
 class CardFace : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -59,6 +61,8 @@ class CardFace : public QQuickItem {
   Q_PROPERTY(QUrl symbol READ symbol WRITE setSymbol NOTIFY lookChanged)
   Q_PROPERTY(qreal symbolSize READ symbolSize WRITE setSymbolSize NOTIFY lookChanged)
   Q_PROPERTY(QSizeF symbolFrame READ symbolFrame WRITE setSymbolFrame NOTIFY lookChanged)
+  // A symbol picture drawn over the placeholder's block, centred, while there is no poster.
+  Q_PROPERTY(QUrl placeholderSymbol READ placeholderSymbol WRITE setPlaceholderSymbol NOTIFY lookChanged)
   // The caption's height, and how many title lines show (for layouts and tests).
   Q_PROPERTY(qreal captionHeight READ captionHeight NOTIFY laidOut)
   Q_PROPERTY(int titleLineCount READ titleLineCount NOTIFY laidOut)
@@ -106,6 +110,8 @@ class CardFace : public QQuickItem {
   void setSymbolSize(qreal value);
   QSizeF symbolFrame() const { return symbolFrame_; }
   void setSymbolFrame(const QSizeF& value);
+  QUrl placeholderSymbol() const { return placeholderSymbol_; }
+  void setPlaceholderSymbol(const QUrl& value);
   qreal captionHeight() const { return laidOutCaption().height(); }
   int titleLineCount() const { return laidOutCaption().titleLineCount(); }
 
@@ -115,6 +121,9 @@ class CardFace : public QQuickItem {
   QImage blockPicture(qreal ratio) const;
   // What the picture at `ratio` is drawn from.
   CardLook look(qreal ratio) const;
+  // What the picture shows besides the block, for the geometry report: the placeholder's
+  // symbol ("artworkPlaceholder") while it is drawn, in the item's coordinates.
+  Q_INVOKABLE QVariantList reportedParts() const;
 
  Q_SIGNALS:
   void urlChanged();
@@ -166,6 +175,7 @@ class CardFace : public QQuickItem {
   QUrl symbol_;
   qreal symbolSize_ = 13;
   QSizeF symbolFrame_;
+  QUrl placeholderSymbol_;
   // Laid out when first read after a change; laidOut() is emitted from the polish.
   mutable CardCaption caption_;
   mutable bool captionStale_ = true;

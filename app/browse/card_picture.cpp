@@ -286,6 +286,20 @@ struct CardPictures::State {
   QCache<CardLook, QImage> kept{kKeptKilobytes};
   QHash<CardLook, std::vector<Waiter>> pending;
   QThreadPool pool;
+  // Set as the application goes: nothing more is drawn.
+  bool closed = false;
+
+  // On a worker: draws a pending `look`, keeps it and hands it to its waiters.
+  void draw(const CardLook& look) {
+    const QImage picture = drawCardOffThread(look);
+    std::vector<Waiter> waiters;
+    {
+      QMutexLocker lock(&mutex);
+      if (!picture.isNull()) kept.insert(look, new QImage(picture), costOf(picture));
+      waiters = pending.take(look);
+    }
+    for (const Waiter& each : waiters) deliver(each, picture);
+  }
 };
 
 CardPictures::CardPictures() : state_(new State) {
@@ -307,6 +321,10 @@ CardPictures& CardPictures::shared() {
     // The workers stop before the application's fonts go.
     qAddPostRoutine([] {
       State& state = *CardPictures::shared().state_;
+      {
+        QMutexLocker lock(&state.mutex);
+        state.closed = true;
+      }
       state.pool.clear();
       state.pool.waitForDone();
       QMutexLocker lock(&state.mutex);
@@ -352,15 +370,23 @@ void CardPictures::prepare(const CardLook& look, QObject* context, Ready ready) 
     }
     state.pending.insert(look, {waiter});
   }
-  state.pool.start([&state, look] {
-    const QImage picture = drawCardOffThread(look);
-    std::vector<Waiter> waiters;
+  state.pool.start([&state, look] { state.draw(look); });
+}
+
+void CardPictures::prepareWithPoster(const QFuture<QImage>& poster, const CardLook& look) {
+  State& state = *state_;
+  // A copy of the future: the caller's own continues to its watcher undisturbed.
+  QFuture<QImage>(poster).then(&state.pool, [&state, look](const QFuture<QImage>& load) {
+    // A load ended without a result (its cache gone) brings nothing either.
+    if (load.resultCount() == 0 || load.result().isNull()) return;
+    CardLook with = look;
+    with.poster = load.result();
     {
       QMutexLocker lock(&state.mutex);
-      if (!picture.isNull()) state.kept.insert(look, new QImage(picture), costOf(picture));
-      waiters = state.pending.take(look);
+      if (state.closed || state.kept.contains(with) || state.pending.contains(with)) return;
+      state.pending.insert(with, {});
     }
-    for (const Waiter& each : waiters) deliver(each, picture);
+    state.draw(with);
   });
 }
 

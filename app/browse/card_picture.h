@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QRectF>
@@ -80,6 +81,10 @@ class CardPictures {
   void prepare(const CardLook& look, QObject* context, Ready ready);
   // Whether a picture of `look` is on its way.
   bool isPending(const CardLook& look);
+  // Draws `look` with the poster `poster` brings on the worker as soon as it is there, and
+  // keeps it: a card shows its poster in the frame after it arrives, and this spares that
+  // frame the drawing. Nothing is drawn for a poster that does not come.
+  void prepareWithPoster(const QFuture<QImage>& poster, const CardLook& look);
 
  private:
   CardPictures();

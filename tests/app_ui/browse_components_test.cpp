@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/card_face.h"
@@ -88,6 +91,7 @@ class BrowseComponentsTest : public MainWindowTest {
     component.setData(QStringLiteral(R"(
       import QtQuick
       import QtQuick.Window
+      import Velmora.Artwork
       import Velmora.Browse
       import Velmora.Components
       import Velmora.Style as Style
@@ -206,6 +210,59 @@ TEST_F(BrowseComponentsTest, PosterCardsHoverFocusBadgeAndSizes) {
   EXPECT_TRUE(shown(findIn(channel, "focusRing")));
   EXPECT_EQ(PosterSound::shared().lastKey(), "demo:1live::3");
   save("browse-poster-card-focus");
+}
+
+// A poster shows in the first frame after it arrives, however far the worker has got with the
+// card's picture drawn with it: the frame finds that picture, waits for it or draws it.
+TEST_F(BrowseComponentsTest, APosterShowsInTheFrameAfterItArrives) {
+  DemoArtwork& art = artwork();
+  QStringList addresses;
+  // Posters no other test loads: none is in memory yet.
+  for (int seed = 40; seed < 48; ++seed) {
+    addresses << QString::fromStdString(fake::demoArtworkURL(art.server, "poster", seed));
+  }
+  ASSERT_NE(open(QStringLiteral(R"(
+      Row {
+        x: 12; y: 12; spacing: 15
+        Repeater {
+          model: 8
+          PosterCard {
+            required property int index
+            objectName: "card" + index
+            title: "Gelen Afiş " + index
+            metadataLine: "Film  ·  " + (2010 + index)
+            artworkURL: window.items ? window.items[index] : ""
+            soundKey: "arriving" + index
+          }
+        }
+      })"),
+                 QSize(1300, 320)),
+            nullptr);
+  int shownAtOnce = 0;
+  int arrived = 0;
+  std::vector<std::unique_ptr<QObject>> watches;
+  for (int index = 0; index < 8; ++index) {
+    auto* face = qobject_cast<CardFace*>(findIn(find(QStringLiteral("card%1").arg(index)),
+                                                QStringLiteral("artworkBlock")));
+    ASSERT_NE(face, nullptr);
+    ASSERT_FALSE(face->hasImage());
+    watches.push_back(std::make_unique<QObject>());
+    // Queued: after the card's own bindings took the poster in, before any frame.
+    QObject::connect(
+        face, &CardFace::hasImageChanged, watches.back().get(),
+        [&, face] {
+          if (!face->hasImage()) return;
+          ++arrived;
+          const QImage own = face->compose(1);
+          const QRect at(face->mapToScene(QPointF(0, 0)).toPoint(), own.size());
+          const QImage frame = window_->grabWindow().copy(at).convertToFormat(own.format());
+          if (frame == own) ++shownAtOnce;
+        },
+        Qt::QueuedConnection);
+  }
+  window_->setProperty("items", addresses);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrived == 8; }, 10000)) << arrived;
+  EXPECT_EQ(shownAtOnce, 8);
 }
 
 TEST_F(BrowseComponentsTest, ItemMenusListTheThreeActions) {
@@ -641,9 +698,9 @@ PixelDifference differenceOf(const QImage& one, const QImage& other) {
   return difference;
 }
 
-// The row's look of a card less what a card lays over its face as items of its own.
+// The row's look of a card less what a card lays over its face as items of its own (the
+// favourite's badge; its face draws the placeholder's symbol itself).
 CardLook faceOnly(CardLook look) {
-  look.placeholderSymbol = QUrl();
   look.badgeSymbol = QUrl();
   return look;
 }
@@ -651,6 +708,58 @@ CardLook faceOnly(CardLook look) {
 QRectF partArea(const QVariantMap& part) {
   return QRectF(part[QStringLiteral("x")].toReal(), part[QStringLiteral("y")].toReal(),
                 part[QStringLiteral("width")].toReal(), part[QStringLiteral("height")].toReal());
+}
+
+// The parts a face or a row tells the geometry report, by name.
+std::map<QString, QRectF> partsOf(const QVariantList& reported) {
+  std::map<QString, QRectF> parts;
+  for (const QVariant& each : reported) {
+    const QVariantMap part = each.toMap();
+    EXPECT_TRUE(part[QStringLiteral("visible")].toBool());
+    parts[part[QStringLiteral("name")].toString()] = partArea(part);
+  }
+  return parts;
+}
+
+// A channel's tile draws its logo as an Artwork view of the logo, fitted, draws it: while the
+// logo is not there (its placeholder's symbol on white) and once it is.
+TEST_F(BrowseComponentsTest, AChannelTileDrawsItsLogoAsAnArtworkViewDoes) {
+  DemoArtwork& art = artwork();
+  struct Case {
+    const char* name;
+    QString address;
+    bool logo;
+  };
+  const Case cases[] = {
+      {"the logo in memory", art.url("logo", 4, ArtworkVariant::logo), true},
+      // Nothing answers there: the placeholder stays.
+      {"no logo", QStringLiteral("https://127.0.0.1:9/missing-logo.png"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(open(QStringLiteral(R"(
+        Row {
+          x: 10; y: 10; spacing: 20
+          ChannelArtwork { objectName: "tile"; width: 174; height: 97; title: "Kanal"; artworkURL: "%1" }
+          Artwork { objectName: "view"; width: 174; height: 97; url: "%1"; fit: true; icon: "tv"; variant: 192 }
+        })")
+                       .arg(c.address),
+                   QSize(400, 120)),
+              nullptr);
+    QQuickItem* tile = find(QStringLiteral("tile"));
+    QQuickItem* view = find(QStringLiteral("view"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->property("hasImage").toBool(), c.logo);
+    EXPECT_EQ(shown(findIn(tile, QStringLiteral("artworkPlaceholder"))), !c.logo);
+    const QImage shot = grab(window_);
+    const PixelDifference difference =
+        differenceOf(shot.copy(frame(tile).adjusted(-1, -1, 1, 1)),
+                     shot.copy(frame(view).adjusted(-1, -1, 1, 1)));
+    EXPECT_EQ(difference.pixels, 0) << "largest channel difference " << difference.largest;
+    delete window_;
+    window_ = nullptr;
+  }
 }
 
 // A grid row draws each of its cards as a poster card shows the same item: the face's look
@@ -756,7 +865,8 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsEachCardAsAPosterCardShowsIt) {
       auto* face = qobject_cast<CardFace*>(findIn(card, "artworkBlock"));
       ASSERT_NE(face, nullptr);
       ASSERT_EQ(shown(findIn(card, "favoriteBadge")), favourite);
-      ASSERT_EQ(shown(findIn(card, "artworkPlaceholder")), !c.poster);
+      const std::map<QString, QRectF> faceParts = partsOf(face->reportedParts());
+      ASSERT_EQ(faceParts.count(QStringLiteral("artworkPlaceholder")), c.poster ? 0u : 1u);
 
       // The face's look, at twice the pixels too, which the window does not show; and what
       // lies over the face.
@@ -774,12 +884,7 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsEachCardAsAPosterCardShowsIt) {
       EXPECT_EQ(difference.pixels, 0) << "largest channel difference " << difference.largest;
 
       // The places the report tells, against the card's own items.
-      std::map<QString, QRectF> parts;
-      for (const QVariant& each : row->reportedParts()) {
-        const QVariantMap part = each.toMap();
-        EXPECT_TRUE(part[QStringLiteral("visible")].toBool());
-        parts[part[QStringLiteral("name")].toString()] = partArea(part);
-      }
+      std::map<QString, QRectF> parts = partsOf(row->reportedParts());
       const auto placeOf = [card](QQuickItem* item) {
         return item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
       };
@@ -790,7 +895,8 @@ TEST_F(BrowseComponentsTest, APosterRowDrawsEachCardAsAPosterCardShowsIt) {
       EXPECT_EQ(parts[options], placeOf(findIn(card, options)));
       if (!c.poster) {
         EXPECT_EQ(parts[QStringLiteral("artworkPlaceholder")],
-                  placeOf(findIn(card, "artworkPlaceholder")));
+                  faceParts.at(QStringLiteral("artworkPlaceholder"))
+                      .translated(placeOf(face).topLeft()));
       }
       if (favourite) {
         EXPECT_EQ(parts[QStringLiteral("favoriteBadge")], placeOf(findIn(card, "favoriteBadge")));

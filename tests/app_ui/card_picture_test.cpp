@@ -1,6 +1,7 @@
 // A card's picture drawn on the worker against the one drawn in place, and the pictures a
 // scrolled grid of card faces shows against their own items' pictures.
 #include <QGuiApplication>
+#include <QPromise>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -153,6 +154,54 @@ TEST(CardPictureTest, PicturesDrawnSideBySideAreThePicturesDrawnInPlace) {
     const QImage inPlace = drawnInPlace(looks[index]);
     ASSERT_FALSE(inPlace.isNull()) << looks[index].title.toStdString();
     EXPECT_TRUE(*ready[index] == inPlace) << looks[index].title.toStdString();
+  }
+}
+
+// A picture asked for as its poster loads is drawn on the worker once the poster is there,
+// with that poster, and is the picture drawn in place; a load that brings no poster draws
+// nothing.
+TEST(CardPictureTest, APictureDrawnAsItsPosterArrivesIsThePictureDrawnInPlace) {
+  struct Case {
+    const char* name;
+    // 0: the load ends without a poster.
+    quint32 posterSeed;
+    qreal ratio;
+  };
+  const Case cases[] = {
+      {"a poster", 31, 1},
+      {"a poster at twice the pixels", 37, 2},
+      {"no poster", 0, 1},
+  };
+  for (const Case& c : cases) {
+    CardLook look = baseLook();
+    look.title = QStringLiteral("Gelen Afiş %1").arg(c.name);
+    look.detail = QStringLiteral("Film  ·  2020");
+    look.ratio = c.ratio;
+    look.artworkKey = QStringLiteral("arriving-%1").arg(c.posterSeed);
+    QPromise<QImage> load;
+    load.start();
+    CardPictures::shared().prepareWithPoster(load.future(), look);
+    CardLook with = look;
+    if (c.posterSeed != 0) with.poster = seededPoster(c.posterSeed, QSize(300, 450));
+    // Nothing is drawn before the poster is there.
+    QTest::qWait(20);
+    EXPECT_TRUE(CardPictures::shared().find(look).isNull()) << c.name;
+    EXPECT_TRUE(CardPictures::shared().find(with).isNull()) << c.name;
+    load.addResult(with.poster);
+    load.finish();
+    if (c.posterSeed == 0) {
+      QTest::qWait(50);
+      EXPECT_TRUE(CardPictures::shared().find(with).isNull()) << c.name;
+      EXPECT_FALSE(CardPictures::shared().isPending(with)) << c.name;
+      continue;
+    }
+    QImage drawn;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !(drawn = CardPictures::shared().find(with)).isNull(); }, 5000))
+        << c.name;
+    EXPECT_TRUE(drawn == drawnInPlace(with)) << c.name;
+    // The look without the poster is another picture.
+    EXPECT_TRUE(CardPictures::shared().find(look).isNull()) << c.name;
   }
 }
 
