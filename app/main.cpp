@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -156,7 +157,20 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
       [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
   velmora::start_trace::mark("window load begins");
-  engine.load(QUrl(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml")));
+  const QUrl windowAddress(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml"));
+  // A restored session most likely wants the shell: its compile starts on the engine's loader
+  // thread as soon as the window's own compile is done, while the window is made here (the
+  // loader thread would otherwise wait for the root view to ask). The root view's compile
+  // ahead then finds it under way.
+  QQmlComponent windowType(&engine, windowAddress);
+  std::unique_ptr<QQmlComponent> shellAhead;
+  if (store.restoringSession()) {
+    velmora::start_trace::mark("shell compile begins beside the window's build");
+    shellAhead = std::make_unique<QQmlComponent>(
+        &engine, QUrl(QStringLiteral("qrc:/Velmora/Shell/NavigationShell.qml")),
+        QQmlComponent::Asynchronous);
+  }
+  engine.load(windowAddress);
   velmora::start_trace::mark("window load ends");
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
