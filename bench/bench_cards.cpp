@@ -11,12 +11,10 @@
 // VELMORA_BENCH_ONLY=cards|floor runs one kind only, for a profiler.
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
@@ -28,7 +26,6 @@
 #include <vector>
 
 #include "app/browse/poster_sound.h"
-#include "app/components/resource_lookup.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/state/app_store.h"
@@ -36,6 +33,7 @@
 #include "common/fake_repository.h"
 #include "core/async/manual_clock.h"
 #include "core/platform/user_defaults.h"
+#include "support/quick_bench_application.h"
 #include "support/report.h"
 
 namespace {
@@ -196,11 +194,7 @@ Times measure(QQmlEngine& engine, QQuickWindow& window, const char* shape, int c
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  QGuiApplication app(argc, argv);
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
-  velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
+  velmora::bench::QuickBenchApplication app(argc, argv, QStringLiteral(VELMORA_RESOURCE_DIR));
   velmora::PosterSound sound(velmora::testing::posterSoundDefaults(),
                              std::make_unique<velmora::testing::CountingSoundSink>());
   velmora::PosterSound::installShared(&sound);

@@ -22,13 +22,11 @@
 // offsets, to compare their pixels.
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
@@ -45,7 +43,6 @@
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/poster_row.h"
 #include "app/browse/poster_sound.h"
-#include "app/components/resource_lookup.h"
 #include "app/discovery/discovery_layout.h"
 #include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
@@ -57,6 +54,7 @@
 #include "common/fake_repository.h"
 #include "core/async/manual_clock.h"
 #include "core/platform/user_defaults.h"
+#include "support/quick_bench_application.h"
 #include "support/browse_generator.h"
 #include "support/report.h"
 #include "tools/fake-service/demo_artwork.h"
@@ -379,11 +377,7 @@ bool filmsFilled(QQuickItem* item, const velmora::AppStore& store) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  QGuiApplication app(argc, argv);
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
-  velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
+  velmora::bench::QuickBenchApplication app(argc, argv, QStringLiteral(VELMORA_RESOURCE_DIR));
   // The poster sound counts its plays instead of making a sound.
   velmora::PosterSound sound(velmora::testing::posterSoundDefaults(),
                              std::make_unique<velmora::testing::CountingSoundSink>());

@@ -8,11 +8,9 @@
 // Each figure is the median of the rounds.
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -20,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/components/resource_lookup.h"
 #include "app/components/symbol_image_cache.h"
+#include "support/quick_bench_application.h"
 #include "support/report.h"
 
 namespace {
@@ -124,11 +122,7 @@ double decodingMilliseconds(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  QGuiApplication app(argc, argv);
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
-  velmora::setApplicationResourceDirectory(QStringLiteral(VELMORA_RESOURCE_DIR));
+  velmora::bench::QuickBenchApplication app(argc, argv, QStringLiteral(VELMORA_RESOURCE_DIR));
   const QString folder = QStringLiteral(VELMORA_RESOURCE_DIR "/icons");
   const QVariantList icons = builtIcons(folder);
   // The application's worker is done long before its screens are built.
