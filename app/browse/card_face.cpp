@@ -10,6 +10,7 @@
 
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/picture_node.h"
+#include "app/browse/reported_part.h"
 #include "app/components/assign_changed.h"
 
 namespace velmora {
@@ -242,12 +243,7 @@ QVariantList CardFace::reportedParts() const {
   shown.placeholderSymbol = placeholderSymbol_;
   const QRectF area = placeholderSymbolArea(shown);
   if (area.isEmpty()) return {};
-  return {QVariantMap{{QStringLiteral("name"), QStringLiteral("artworkPlaceholder")},
-                      {QStringLiteral("x"), area.x()},
-                      {QStringLiteral("y"), area.y()},
-                      {QStringLiteral("width"), area.width()},
-                      {QStringLiteral("height"), area.height()},
-                      {QStringLiteral("visible"), true}}};
+  return {reportedPart(QStringLiteral("artworkPlaceholder"), area, true)};
 }
 
 QImage CardFace::blockPicture(qreal ratio) const { return drawCardBlock(look(ratio)); }

@@ -30,8 +30,9 @@ namespace velmora {
 // only when they show. A card given another item while none of it is on screen (a grid's rows
 // ahead) has its picture drawn on a worker, and its caption measured from the title's breaks
 // found there; a card's picture with its poster is drawn there as the poster is decoded; a
-// card on screen whose picture is not ready draws it in place. A secondary click anywhere on the picture (the caption included) is told by
-// secondaryTapped(), so that a card needs no handler of its own for its context menu.
+// card on screen whose picture is not ready draws it in place. A secondary click anywhere on
+// the picture (the caption included) is told by secondaryTapped(), so that a card needs no
+// handler of its own for its context menu.
 class CardFace : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT

@@ -12,6 +12,7 @@
 
 #include "app/browse/browse_format.h"
 #include "app/browse/picture_node.h"
+#include "app/browse/reported_part.h"
 #include "app/components/assign_changed.h"
 #include "app/components/resources.h"
 
@@ -344,12 +345,7 @@ qreal PosterRow::cardHeight(int column) const {
 QVariantList PosterRow::reportedParts() const {
   QVariantList parts;
   const auto part = [&parts, this](const QString& name, const QRectF& area) {
-    parts.push_back(QVariantMap{{QStringLiteral("name"), name},
-                                {QStringLiteral("x"), area.x()},
-                                {QStringLiteral("y"), area.y()},
-                                {QStringLiteral("width"), area.width()},
-                                {QStringLiteral("height"), area.height()},
-                                {QStringLiteral("visible"), isVisible()}});
+    parts.push_back(reportedPart(name, area, isVisible()));
   };
   const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1;
   const Look row = look(1);
