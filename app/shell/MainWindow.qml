@@ -3,6 +3,14 @@ import QtQuick.Templates as T
 import Velmora.App
 import Velmora.Components
 import Velmora.Style as Style
+// Not used here: the modules a restored session's shell imports. The shell is compiled next on
+// the loader thread while this thread makes the window; each first import of a module waits
+// for this thread, so they are imported now, while it only waits for this compile.
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora.Artwork
+import Velmora.Browse
+import Velmora.Discovery
 
 // The one main window: the root view under the menu bar. There is no command for a second
 // window; closing this one ends the application (the settings window is its transient).
