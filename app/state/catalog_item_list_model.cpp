@@ -30,19 +30,38 @@ bool operator==(const CatalogItemListModel::Content& a, const CatalogItemListMod
 
 CatalogItemListModel::CatalogItemListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-std::size_t CatalogItemListModel::available() const noexcept {
+std::size_t CatalogItemListModel::rowsOf(const Content& content) noexcept {
   std::size_t total = 0;
-  if (content_.positions) {
-    total = content_.positions->size();
+  if (content.positions) {
+    total = content.positions->size();
   } else {
-    for (const SharedItems& segment : content_.segments) total += segment.size();
+    for (const SharedItems& segment : content.segments) total += segment.size();
   }
-  if (content_.first >= total) return 0;
-  return std::min({total - content_.first, content_.limit, static_cast<std::size_t>(INT_MAX)});
+  if (content.first >= total) return 0;
+  return std::min({total - content.first, content.limit, static_cast<std::size_t>(INT_MAX)});
+}
+
+std::size_t CatalogItemListModel::available() const noexcept { return rowsOf(content_); }
+
+bool CatalogItemListModel::showsSameRows(const Content& content) const {
+  const std::size_t rows = rowsOf(content);
+  if (rows != static_cast<std::size_t>(rows_) || rows > kRowsComparedOnChange) return false;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const CatalogItem* shown = resolveIn(content_, content_.first + row);
+    const CatalogItem* next = resolveIn(content, content.first + row);
+    if (shown == nullptr || next == nullptr || !(*shown == *next)) return false;
+  }
+  return true;
 }
 
 void CatalogItemListModel::setContent(Content content) {
   if (content == content_) return;
+  // A rebuilt list with the same items in the same order (a shelf or the hero when another
+  // catalogue arrives) changes no row: the views keep their delegates, focus and scroll.
+  if (showsSameRows(content)) {
+    content_ = std::move(content);
+    return;
+  }
   const int before = rows_;
   beginResetModel();
   content_ = std::move(content);
@@ -60,12 +79,12 @@ void CatalogItemListModel::favoritesChanged() {
   if (rows_ > 0) Q_EMIT dataChanged(index(0), index(rows_ - 1), {FavoriteRole});
 }
 
-const CatalogItem* CatalogItemListModel::resolve(std::size_t index) const {
-  if (content_.positions) {
-    if (index >= content_.positions->size()) return nullptr;
-    index = (*content_.positions)[index];
+const CatalogItem* CatalogItemListModel::resolveIn(const Content& content, std::size_t index) {
+  if (content.positions) {
+    if (index >= content.positions->size()) return nullptr;
+    index = (*content.positions)[index];
   }
-  for (const SharedItems& segment : content_.segments) {
+  for (const SharedItems& segment : content.segments) {
     if (index < segment.size()) return &segment.items()[index];
     index -= segment.size();
   }
@@ -74,7 +93,7 @@ const CatalogItem* CatalogItemListModel::resolve(std::size_t index) const {
 
 const CatalogItem* CatalogItemListModel::itemAt(int row) const {
   if (row < 0 || row >= rows_) return nullptr;
-  return resolve(content_.first + static_cast<std::size_t>(row));
+  return resolveIn(content_, content_.first + static_cast<std::size_t>(row));
 }
 
 int CatalogItemListModel::rowCount(const QModelIndex& parent) const {

@@ -54,7 +54,8 @@ class CatalogItemListModel final : public QAbstractListModel {
 
   explicit CatalogItemListModel(QObject* parent = nullptr);
 
-  // Resets the rows unless the content is the same lists, positions and range.
+  // Resets the rows unless the content is the same lists, positions and range, or shows the
+  // same items in the same rows (compared for short lists only: shelves, the hero, a page).
   void setContent(Content content);
   void clear() { setContent({}); }
   const Content& content() const noexcept { return content_; }
@@ -75,8 +76,12 @@ class CatalogItemListModel final : public QAbstractListModel {
   void countChanged();
 
  private:
-  const CatalogItem* resolve(std::size_t index) const;
+  static constexpr std::size_t kRowsComparedOnChange = 64;
+
+  static const CatalogItem* resolveIn(const Content& content, std::size_t index);
+  static std::size_t rowsOf(const Content& content) noexcept;
   std::size_t available() const noexcept;
+  bool showsSameRows(const Content& content) const;
 
   Content content_;
   int rows_ = 0;

@@ -25,7 +25,8 @@ class ShelfListModel final : public QAbstractListModel {
 
   explicit ShelfListModel(QObject* parent = nullptr);
 
-  // Resets the rows unless it is the same list with the same limit.
+  // Keeps the rows of the shelves that stay where they were (by id), adding or removing rows
+  // at the end; any other change of order, or of the limit, resets the rows.
   void setShelves(SharedList<Shelf> shelves, std::size_t itemLimit = SIZE_MAX);
   void setFavoriteTest(std::function<bool(const CatalogItem&)> test);
   void favoritesChanged();
@@ -40,6 +41,10 @@ class ShelfListModel final : public QAbstractListModel {
   void countChanged();
 
  private:
+  // Makes an item model for every shelf, then points those of rows [from, to) at their shelves
+  // (empties those past the last shelf).
+  void fillItemModels(std::size_t from, std::size_t to);
+
   SharedList<Shelf> shelves_;
   std::size_t itemLimit_ = SIZE_MAX;
   std::vector<CatalogItemListModel*> items_;  // children, one per row at least
