@@ -67,7 +67,7 @@ AppStore::~AppStore() {
   // The bodies hold the store by QPointer and end at their next check; cancelling them makes
   // their sleeps and repository calls stop early.
   for (const auto* task : {&refreshTask_, &loadTask_, &startupTask_, &startupTimeout_,
-                           &presentationTask_, &searchTask_}) {
+                           &presentationTask_, &firstHomeTask_, &searchTask_}) {
     task->cancel();
   }
   for (const auto& [route, task] : aheadTasks_) task.cancel();

@@ -703,6 +703,9 @@ class AppStore final : public QObject {
   std::map<AppRoute, double> scrollOffsets_;
   SharedTask<void> presentationTask_;
   std::optional<std::tuple<AppRoute, UUID, std::string>> presentationKey_;
+  // The build of a home page that shows nothing yet, left to finish over the catalogues that
+  // came first when another arrived: its shelves show while the newer build runs.
+  SharedTask<void> firstHomeTask_;
   // The home revision whose build for the screen ended with nothing to show: its plain grid
   // stands in instead of waiting on a presentation that is not coming.
   std::optional<UUID> homePresentationMissed_;

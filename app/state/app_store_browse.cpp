@@ -193,10 +193,12 @@ QCoro::Task<void> AppStore::runCategorySearch(std::stop_token stop) {
 
 QCoro::Task<void> AppStore::refreshPresentation(std::stop_token stop) {
   const AppRoute route = route_;
+  const UUID revision = revisionOf(route);
   const QPointer<AppStore> self(this);
   co_await presentationFor(route, true, stop);
   if (!self || stop.stop_requested() || route != AppRoute::home || route_ != route) co_return;
-  const UUID revision = revisionOf(route);
+  // A first home build left to finish over older catalogues misses nothing of the newer ones.
+  if (revisionOf(route) != revision) co_return;
   const auto found = presentations_.find(route);
   if (found != presentations_.end() && found->second.isCurrent(revision, selectionOf(route).category)) {
     co_return;
@@ -285,7 +287,11 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   if (outcome->homeFeatured) homeFeatured_ = outcome->homeFeatured;
   if (stop.stop_requested()) co_return;
   // The route shown must still be this one; a route prepared ahead only needs its own inputs.
-  if ((shown && route_ != route) || revisionOf(route) != revision ||
+  // A home page with nothing on it yet takes a build over older catalogues: a newer build is
+  // on its way, and mostly keeps what this one shows.
+  const bool firstHome = shown && route == AppRoute::home && category.empty() &&
+                         !presentations_.contains(route);
+  if ((shown && route_ != route) || (revisionOf(route) != revision && !firstHome) ||
       selectionOf(route).category != category) {
     co_return;
   }
@@ -320,7 +326,18 @@ void AppStore::updateBrowseTasks() {
   std::optional<std::tuple<AppRoute, UUID, std::string>> presentationKey;
   if (session_) presentationKey.emplace(route_, browseRevision(), browseSelection().category);
   if (presentationKey != presentationKey_) {
-    presentationTask_.cancel();
+    // A newer catalogue for a home page that shows nothing yet: the build under way finishes
+    // and shows its shelves (the oldest such build only), the newer one follows.
+    const auto homeWithoutCategory = [](const auto& key) {
+      return key && std::get<0>(*key) == AppRoute::home && std::get<2>(*key).empty();
+    };
+    if (homeWithoutCategory(presentationKey_) && homeWithoutCategory(presentationKey) &&
+        !presentations_.contains(AppRoute::home) && presentationTask_ &&
+        !presentationTask_.isDone() && !(firstHomeTask_ && !firstHomeTask_.isDone())) {
+      firstHomeTask_ = std::move(presentationTask_);
+    } else {
+      presentationTask_.cancel();
+    }
     presentationTask_ = {};
     presentationKey_ = presentationKey;
     if (presentationKey) {
@@ -362,6 +379,7 @@ void AppStore::resetBrowse() {
   scrollOffsets_.clear();
   // The keyed tasks belong to the old content; the next change of key starts new ones.
   presentationTask_.cancel();
+  firstHomeTask_.cancel();
   searchTask_.cancel();
   for (const auto& [route, task] : aheadTasks_) task.cancel();
   aheadTasks_.clear();

@@ -246,6 +246,29 @@ TEST_F(BrowseListModelsTest, ARestoredSessionShowsNothingOnHomeBeforeItsFirstShe
   EXPECT_FALSE(store_->gridPending());
 }
 
+TEST_F(BrowseListModelsTest, AnEmptyHomePageShowsTheFirstCataloguesShelvesWhileTheNextBuilds) {
+  testers_.clear();
+  makeStore();
+  repository_->holds.hold("catalog");
+  repository_->onRestore = [] { return std::optional(testing::makeSession()); };
+  // The series arrive just after the films, while the home page's build over the films runs.
+  QObject::connect(store_.get(), &AppStore::catalogsChanged, [this] {
+    if (store_->catalogs().contains(MediaKind::movie)) {
+      repository_->holds.release("catalog", std::string(rawValue(MediaKind::series)));
+    }
+  });
+  QSignalSpy published(store_.get(), &AppStore::presentationsChanged);
+  store_->start();
+  settle();
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::movie))));
+  ASSERT_TRUE(waitUntil([&] { return published.count() >= 2; }));
+  // The films' build showed its shelves, then the build over both took their place; the
+  // channels are still on their way.
+  EXPECT_EQ(published.count(), 2);
+  EXPECT_GT(store_->shelvesModel()->rowCount(), 0);
+  EXPECT_TRUE(store_->routeLoading());
+}
+
 TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {
   store_->select(AppRoute::series);
   CategoryRowListModel* rows = store_->categoryRowsModel();
