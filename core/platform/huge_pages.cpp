@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "core/async/parallel_for.h"
@@ -26,11 +27,17 @@ void populateForWriting(const void* begin, std::size_t bytes) noexcept {
   constexpr std::uintptr_t kBlock = 32 * 1024;
   const std::size_t blocks = (last - first + kBlock - 1) / kBlock;
   try {
-    parallelFor(blocks, [first, last](std::size_t b) {
+    parallelFor(blocks, [first, last, page](std::size_t b) {
       const std::uintptr_t from = first + b * kBlock;
       const std::uintptr_t to = std::min(from + kBlock, last);
-      // Fails on kernels without it (before 5.14): the first writes then fault as before.
-      ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+      // A write fault per page, keeping its byte. Not madvise(MADV_POPULATE_WRITE): it holds
+      // the process's memory-map lock while it populates, and on all cores at once that
+      // starves the interface thread's own mappings (font files, the script engine's pages)
+      // for milliseconds; a fault takes only the lock of its own mapping.
+      for (std::uintptr_t at = from; at < to; at += page) {
+        std::atomic_ref<unsigned char>(*reinterpret_cast<unsigned char*>(at))
+            .fetch_add(0, std::memory_order_relaxed);
+      }
     });
   } catch (...) {
     // A pool that cannot start leaves the pages to the first writes.
