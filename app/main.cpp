@@ -20,6 +20,7 @@
 
 #include <velmora/build_settings.h>
 
+#include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/on_demand_sound_sink.h"
 #include "app/browse/poster_sound.h"
@@ -32,7 +33,6 @@
 #include "app/probes/geometry_report.h"
 #include "app/probes/resident_memory.h"
 #include "app/probes/route_content_probe.h"
-#include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_objects/app_settings.h"
 #include "app/browse/poster_sound.h"
-#include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/state/app_store.h"
 #include "app_ui/counting_sound_sink.h"

@@ -40,11 +40,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/poster_row.h"
 #include "app/browse/poster_sound.h"
 #include "app/discovery/discovery_layout.h"
-#include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
@@ -54,8 +54,8 @@
 #include "common/fake_repository.h"
 #include "core/async/manual_clock.h"
 #include "core/platform/user_defaults.h"
-#include "support/quick_bench_application.h"
 #include "support/browse_generator.h"
+#include "support/quick_bench_application.h"
 #include "support/report.h"
 #include "tools/fake-service/demo_artwork.h"
 #include "tools/fake-service/fake_http_server.h"

@@ -4,23 +4,14 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
-#include <QtQml>
 
-#include "app/settings/app_settings.h"
-#include "app/shell/font_warmup.h"
+#include "app/app_objects/app_object_types.h"
 #include "app/shell/sliced_incubation_controller.h"
-#include "app/shell/start_trace_marks.h"
-#include "app/state/app_store.h"
 
 namespace velmora {
 
 void registerApplicationObjects(AppStore* store, AppSettings* settings) {
-  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppStore", store);
-  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "AppSettings", settings);
-  static StartTraceMarks marks;
-  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "StartTrace", &marks);
-  qmlRegisterType<StartTraceMark>("Velmora.App", 1, 0, "StartTraceMark");
-  qmlRegisterSingletonInstance("Velmora.App", 1, 0, "FontWarmup", &FontWarmup::shared());
+  setApplicationObjects(store, settings);
 }
 
 void applyApplicationFont() {

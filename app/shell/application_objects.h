@@ -7,10 +7,10 @@ namespace velmora {
 class AppSettings;
 class AppStore;
 
-// Makes the process's live objects visible to QML as singletons of "Velmora.App": the state
-// store as `AppStore`, the settings as `AppSettings` and the start trace's marks as
-// `StartTrace` (with the type `StartTraceMark`), and the font warm-up as `FontWarmup`. The store
-// and the settings must outlive every engine.
+// The process's live objects for the engines made from here on, as singletons of "Velmora.App":
+// the state store as `AppStore` and the settings as `AppSettings` (the start trace's marks,
+// `StartTrace` with the type `StartTraceMark`, and the font warm-up, `FontWarmup`, are the
+// module's own). The store and the settings must outlive those engines.
 void registerApplicationObjects(AppStore* store, AppSettings* settings);
 
 // The application's type face (Inter when installed, else the desktop's) at its base size.

@@ -15,12 +15,12 @@
 #include <velmora/build_settings.h>
 
 #include "account_fixture.h"
-#include "common/fake_repository.h"
 #include "app/account/account_profiles_model.h"
-#include "app/settings/app_settings.h"
+#include "app/app_objects/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/sliced_incubation_controller.h"
 #include "app/update/mac_updater_environment.h"
+#include "common/fake_repository.h"
 #include "core/platform/endpoints.h"
 
 namespace velmora::testing {

@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
+#include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
-#include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/state/app_store.h"
 #include "common/demo_configuration.h"

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 
-#include "app/shell/font_warmup.h"
+#include "app/app_objects/font_warmup.h"
 
 namespace velmora::testing {
 namespace {

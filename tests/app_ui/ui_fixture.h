@@ -15,7 +15,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "app/settings/app_settings.h"
+#include "app/app_objects/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/sliced_incubation_controller.h"
 #include "app/state/app_store.h"

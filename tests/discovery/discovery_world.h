@@ -25,8 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
-#include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/sliced_incubation_controller.h"
 #include "app/state/app_store.h"

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QSet>
 
-#include "app/shell/font_warmup.h"
+#include "app/app_objects/font_warmup.h"
 #include "discovery/discovery_world.h"
 
 namespace velmora::testing {

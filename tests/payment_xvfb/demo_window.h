@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "app/app_objects/app_settings.h"
 #include "app/components/resource_lookup.h"
 #include "app/payment_web/payment_browser_model.h"
-#include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"

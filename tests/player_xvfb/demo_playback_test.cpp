@@ -21,16 +21,16 @@
 #include <functional>
 #include <memory>
 
+#include "app/app_objects/app_settings.h"
 #include "app/components/resource_lookup.h"
-#include "common/demo_configuration.h"
-#include "common/demo_service.h"
 #include "app/player/player_host.h"
 #include "app/player/player_screen_state.h"
 #include "app/player_core/vlc_instance.h"
-#include "app/settings/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
+#include "common/demo_configuration.h"
+#include "common/demo_service.h"
 #include "core/repository/velmora_repository.h"
 #include "tools/fake-service/fake_service.h"
 

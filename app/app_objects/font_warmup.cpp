@@ -1,4 +1,4 @@
-#include "app/shell/font_warmup.h"
+#include "app/app_objects/font_warmup.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/settings/app_settings.h"
+#include "app/app_objects/app_settings.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "app/shell/start_trace_marks.h"
+#include "app/app_objects/start_trace_marks.h"
 
 #include "core/async/start_trace.h"
 
