@@ -20,6 +20,7 @@
 
 #include <velmora/build_settings.h>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/on_demand_sound_sink.h"

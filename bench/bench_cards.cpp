@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/browse/poster_sound.h"
 #include "app/shell/application_objects.h"

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
 #include "app/browse/poster_row.h"

@@ -30,7 +30,7 @@ T* keptByCaller(T* object, const char* name) {
 
 }  // namespace
 
-void setApplicationObjects(AppStore* store, AppSettings* settings) {
+void registerApplicationObjects(AppStore* store, AppSettings* settings) {
   storeObject() = store;
   settingsObject() = settings;
 }

@@ -12,10 +12,12 @@ class QQmlEngine;
 
 namespace velmora {
 
-// The objects QML reads as `AppStore` and `AppSettings` from here on: every engine made later
-// gets these (an engine asks once, at its first use). They stay the caller's, and must outlive
-// those engines.
-void setApplicationObjects(AppStore* store, AppSettings* settings);
+// The process's live objects for the engines made from here on, as singletons of "Velmora.App":
+// the state store as `AppStore` and the settings as `AppSettings` (an engine asks once, at its
+// first use). The start trace's marks, `StartTrace` with the type `StartTraceMark`, and the
+// font warm-up, `FontWarmup`, are the module's own. The store and the settings stay the
+// caller's, and must outlive those engines.
+void registerApplicationObjects(AppStore* store, AppSettings* settings);
 
 // The singletons of "Velmora.App". The types are declared rather than registered at run time
 // so that the QML compiler sees their properties.

@@ -5,14 +5,9 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 
-#include "app/app_objects/app_object_types.h"
 #include "app/shell/sliced_incubation_controller.h"
 
 namespace velmora {
-
-void registerApplicationObjects(AppStore* store, AppSettings* settings) {
-  setApplicationObjects(store, settings);
-}
 
 void applyApplicationFont() {
   if (!QFontDatabase::families().contains(QStringLiteral("Inter"))) return;

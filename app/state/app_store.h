@@ -615,6 +615,8 @@ class AppStore final : public QObject {
   SharedItems itemsOf(AppRoute route) const;
   // The presentation of `route`: the route on screen (`shown`), or one prepared ahead.
   QCoro::Task<void> presentationFor(AppRoute route, bool shown, std::stop_token stop);
+  // No home presentation published yet (none since the last reset).
+  bool homeShowsNothingYet() const;
   void prepareAhead(AppRoute route);
   // Prepares ahead the routes whose catalogues came while the route shown still loaded.
   void prepareWaitingAhead();

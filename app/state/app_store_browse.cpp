@@ -289,8 +289,8 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   // The route shown must still be this one; a route prepared ahead only needs its own inputs.
   // A home page with nothing on it yet takes a build over older catalogues: a newer build is
   // on its way, and mostly keeps what this one shows.
-  const bool firstHome = shown && route == AppRoute::home && category.empty() &&
-                         !presentations_.contains(route);
+  const bool firstHome =
+      shown && route == AppRoute::home && category.empty() && homeShowsNothingYet();
   if ((shown && route_ != route) || (revisionOf(route) != revision && !firstHome) ||
       selectionOf(route).category != category) {
     co_return;
@@ -299,6 +299,8 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   Q_EMIT presentationsChanged();
   start_trace::mark("presentation published", rawValue(route));
 }
+
+bool AppStore::homeShowsNothingYet() const { return !presentations_.contains(AppRoute::home); }
 
 void AppStore::prepareAhead(AppRoute route) {
   if (route == route_ || !session_) return;
@@ -331,9 +333,10 @@ void AppStore::updateBrowseTasks() {
     const auto homeWithoutCategory = [](const auto& key) {
       return key && std::get<0>(*key) == AppRoute::home && std::get<2>(*key).empty();
     };
+    const bool firstHomeRunning = firstHomeTask_ && !firstHomeTask_.isDone();
     if (homeWithoutCategory(presentationKey_) && homeWithoutCategory(presentationKey) &&
-        !presentations_.contains(AppRoute::home) && presentationTask_ &&
-        !presentationTask_.isDone() && !(firstHomeTask_ && !firstHomeTask_.isDone())) {
+        homeShowsNothingYet() && presentationTask_ && !presentationTask_.isDone() &&
+        !firstHomeRunning) {
       firstHomeTask_ = std::move(presentationTask_);
     } else {
       presentationTask_.cancel();

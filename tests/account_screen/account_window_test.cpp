@@ -16,6 +16,7 @@
 
 #include "account_fixture.h"
 #include "app/account/account_profiles_model.h"
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/sliced_incubation_controller.h"

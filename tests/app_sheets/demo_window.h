@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
 #include "app/shell/application_objects.h"

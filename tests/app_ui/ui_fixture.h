@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/shell/application_objects.h"
 #include "app/shell/sliced_incubation_controller.h"

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/artwork/artwork_cache.h"
 #include "app/shell/application_objects.h"

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/components/resource_lookup.h"
 #include "app/payment_web/payment_browser_model.h"

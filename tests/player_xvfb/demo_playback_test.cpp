@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/app_objects/app_object_types.h"
 #include "app/app_objects/app_settings.h"
 #include "app/components/resource_lookup.h"
 #include "app/player/player_host.h"
