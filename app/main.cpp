@@ -7,8 +7,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -150,13 +151,13 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   velmora::PosterSound::installShared(&posterSound);
   velmora::registerApplicationObjects(&store, &settings);
 
-  QQmlApplicationEngine engine;
+  // A plain engine: what the application engine adds (a file selector that looks for
+  // "+selector" folders beside every file and address it resolves, translation files beside
+  // the main file) serves nothing here.
+  QQmlEngine engine;
   velmora::prepareEngine(engine);
   fontScan.join();
   velmora::applyApplicationFont();
-  QObject::connect(
-      &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
   velmora::start_trace::mark("window load begins");
   const QUrl windowAddress(QStringLiteral("qrc:/Velmora/Shell/MainWindow.qml"));
   // A restored session most likely wants the shell: its compile starts on the engine's loader
@@ -171,11 +172,16 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
         &engine, QUrl(QStringLiteral("qrc:/Velmora/Shell/NavigationShell.qml")),
         QQmlComponent::Asynchronous);
   }
-  engine.load(windowAddress);
+  // Declared after the engine, so it goes first.
+  const std::unique_ptr<QObject> windowObject(windowType.create());
   velmora::start_trace::mark("window load ends");
-  if (engine.rootObjects().isEmpty()) return 1;
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-  if (window == nullptr) return 1;
+  auto* window = qobject_cast<QQuickWindow*>(windowObject.get());
+  if (window == nullptr) {
+    for (const QQmlError& problem : windowType.errors()) {
+      std::fprintf(stderr, "velmora: %s\n", qPrintable(problem.toString()));
+    }
+    return 1;
+  }
   // A regular foreground application: shown and brought to the front.
   window->show();
   window->requestActivate();

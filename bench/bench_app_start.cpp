@@ -11,7 +11,9 @@
 // VELMORA_START_TRACE=1 the application's start trace of the filled run nearest the median
 // follows the figures. With VELMORA_START_WRAPPER="perf record -g -o start.data" (any command
 // that takes the program and its arguments after its own) one more filled start runs under it
-// after the figures.
+// after the figures. For comparing two builds, VELMORA_START_COMPARE=PROGRAM times that other
+// build of the application too, interleaved with this one's filled starts, and
+// VELMORA_START_RUNS=N takes N filled starts of each instead of 7.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,10 +169,17 @@ bool appStartFilled(const Programs& programs, const DemoService& service, const 
   if (!runHelper(programs.catalogues, QStringList{"seed"} + demo, environment)) return false;
   // Warm-up: fetches the catalogues from the panel and leaves them on disk.
   if (!timeOne(programs.application, arguments, environment, "filled-frame-ms=")) return false;
-  std::vector<double> filledMs, baseMs, loadMs;
+  std::vector<double> filledMs, baseMs, loadMs, otherMs;
   std::vector<std::pair<double, QByteArray>> traces;
   long long items = 0;
-  for (int i = 0; i < kRuns; ++i) {
+  const QString other = qEnvironmentVariable("VELMORA_START_COMPARE");
+  const int runs = std::max(kRuns, qEnvironmentVariableIntValue("VELMORA_START_RUNS"));
+  for (int i = 0; i < runs; ++i) {
+    if (!other.isEmpty()) {
+      const auto o = timeOne(other, arguments, environment, "filled-frame-ms=");
+      if (!o) return false;
+      otherMs.push_back(o->wallMs);
+    }
     const auto a = timeOne(programs.application, arguments, environment, "filled-frame-ms=");
     const auto b = timeOne(programs.baseline, {}, environment, "first-frame-ms=");
     const auto load = diskLoad(programs.catalogues, demo, environment);
@@ -186,6 +195,10 @@ bool appStartFilled(const Programs& programs, const DemoService& service, const 
       "app-start-filled: %.0f ms (baseline bare-quick-window + catalogue-disk-load: %.0f + %.0f "
       "ms, ratio %.2f) goal ratio <= 1.5; %lld catalogue items\n",
       ms, base, load, ms / (base + load), items);
+  if (!otherMs.empty()) {
+    std::printf("app-start-filled of %s: %.0f ms (this build %.0f ms, %d starts each)\n",
+                qPrintable(other), median(otherMs), ms, runs);
+  }
   const auto nearest = std::min_element(traces.begin(), traces.end(), [ms](auto& a, auto& b) {
     return std::abs(a.first - ms) < std::abs(b.first - ms);
   });

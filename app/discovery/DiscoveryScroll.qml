@@ -217,6 +217,9 @@ Flickable {
                 // Made while the route's presentation is still being built: its publish only
                 // fills it in.
                 prebuild: !browsing.chosen && (browsing.kindRoute || AppStore.route === "home")
+                // At the top of the home page: made in the same turn as the shelves below it,
+                // so no frame shows them under an empty hero.
+                settledAbove: AppStore.route === "home"
                 sourceComponent: HeroView {
                     objectName: "heroView"
                     items: AppStore.heroItems

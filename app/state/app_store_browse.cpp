@@ -344,8 +344,10 @@ void AppStore::updateBrowseTasks() {
     presentationTask_ = {};
     presentationKey_ = presentationKey;
     if (presentationKey) {
+      // Begun here: the build goes to a worker before this event ends, rather than after
+      // whatever the event loop holds meanwhile (a screen's build slices, a frame).
       presentationTask_ =
-          SharedTask<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
+          SharedTask<void>::startNow([self](std::stop_token stop) -> QCoro::Task<void> {
             if (!self) co_return;
             co_await self->refreshPresentation(std::move(stop));
           });

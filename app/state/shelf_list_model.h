@@ -25,13 +25,14 @@ class ShelfListModel final : public QAbstractListModel {
 
   explicit ShelfListModel(QObject* parent = nullptr);
 
-  // Keeps the rows of the shelves that stay where they were (by id), adding or removing rows
-  // at the end; any other change of order, or of the limit, resets the rows.
+  // Keeps the rows of the shelves that stay (by id) in the same order, removing and inserting
+  // the rows of those dropped and added; a kept shelf moved past another, or a new limit,
+  // resets the rows.
   void setShelves(SharedList<Shelf> shelves, std::size_t itemLimit = SIZE_MAX);
   void setFavoriteTest(std::function<bool(const CatalogItem&)> test);
   void favoritesChanged();
   CatalogItemListModel* itemsAt(int row) const;
-  int count() const noexcept { return static_cast<int>(shelves_.size()); }
+  int count() const noexcept { return static_cast<int>(rows_.size()); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -44,8 +45,13 @@ class ShelfListModel final : public QAbstractListModel {
   // Makes an item model for every shelf, then points those of rows [from, to) at their shelves
   // (empties those past the last shelf).
   void fillItemModels(std::size_t from, std::size_t to);
+  void fillItemModel(CatalogItemListModel& model, std::size_t shelf);
+  CatalogItemListModel* newItemModel();
+  void pointRowsAtShelves();
 
   SharedList<Shelf> shelves_;
+  // The shelf each row shows: during a change, the kept rows still show the previous list's.
+  std::vector<const Shelf*> rows_;
   std::size_t itemLimit_ = SIZE_MAX;
   std::vector<CatalogItemListModel*> items_;  // children, one per row at least
   std::function<bool(const CatalogItem&)> favoriteTest_;

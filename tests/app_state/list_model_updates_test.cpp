@@ -1,11 +1,13 @@
 // How the browse list models follow a rebuilt presentation: rows whose items stay the same are
-// kept (their views keep their delegates), shelves kept by id stay rows while rows are added or
-// removed at the end, and anything else resets. Qt's model tester checks every signal.
+// kept (their views keep their delegates), shelves kept by id in their order stay rows while the
+// rows of shelves added or dropped anywhere are inserted or removed, and anything else resets.
+// Qt's model tester checks every signal.
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,78 @@ TEST_F(ShelfListModelUpdateTest, AKeptShelfFollowsItsTitleAndItems) {
   EXPECT_EQ(model.data(model.index(0, 0), ShelfListModel::ItemCountRole).toInt(), 4);
   EXPECT_EQ(firstResets.count(), 1);  // other items: that shelf's cards are made again
   EXPECT_EQ(first->count(), 4);
+}
+
+// Shelves by their ids, each with items of its own.
+std::vector<Shelf> shelvesOf(const std::string& ids) {
+  std::vector<Shelf> list;
+  for (const char id : ids) list.push_back(shelf(std::string(1, id), films(10 * (id - 'a' + 1), 2)));
+  return list;
+}
+
+std::string idsOf(const ShelfListModel& model) {
+  std::string ids;
+  for (int row = 0; row < model.count(); ++row) {
+    ids += model.data(model.index(row, 0), ShelfListModel::ShelfIDRole).toString().toStdString();
+  }
+  return ids;
+}
+
+TEST_F(ShelfListModelUpdateTest, ShelvesAddedOrDroppedAnywhereKeepTheOthersRows) {
+  struct Case {
+    const char* before;
+    const char* after;
+    int removedRows;
+    int insertedRows;
+  };
+  const std::vector<Case> changes = {
+      {"c", "abc", 0, 2},   // a first home page's series, then the films' shelves above them
+      {"ac", "abc", 0, 1},  // one in the middle
+      {"abc", "ac", 1, 0},
+      {"abcd", "bd", 2, 0},
+      {"abd", "bcde", 1, 2},  // dropped and added at once
+      {"ab", "xy", 2, 2},     // nothing kept
+  };
+  for (const Case& change : changes) {
+    model.setShelves(shelvesOf(change.before), 18);
+    std::map<std::string, CatalogItemListModel*> modelOf;
+    for (int row = 0; row < model.count(); ++row) {
+      modelOf[idsOf(model).substr(static_cast<std::size_t>(row), 1)] = items(row);
+    }
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    std::vector<QSignalSpy*> keptResets;
+    for (const auto& [id, itemModel] : modelOf) {
+      if (std::string(change.after).find(id) != std::string::npos) {
+        keptResets.push_back(new QSignalSpy(itemModel, &QAbstractItemModel::modelReset));
+      }
+    }
+
+    model.setShelves(shelvesOf(change.after), 18);
+    EXPECT_EQ(resets.count(), 0) << change.before << " > " << change.after;
+    EXPECT_EQ(idsOf(model), change.after);
+    int removedRows = 0;
+    for (const auto& signal : removed) removedRows += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+    int insertedRows = 0;
+    for (const auto& signal : inserted) insertedRows += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+    EXPECT_EQ(removedRows, change.removedRows) << change.before << " > " << change.after;
+    EXPECT_EQ(insertedRows, change.insertedRows) << change.before << " > " << change.after;
+    for (int row = 0; row < model.count(); ++row) {
+      const std::string id = idsOf(model).substr(static_cast<std::size_t>(row), 1);
+      // A kept shelf keeps its item model and its cards; every shelf lists its own items.
+      if (modelOf.contains(id)) {
+        EXPECT_EQ(items(row), modelOf[id]) << id;
+      }
+      EXPECT_EQ(titleAt(*items(row), 0),
+                QString::fromStdString("Film " + std::to_string(10 * (id[0] - 'a' + 1))))
+          << change.after << " row " << row;
+    }
+    for (QSignalSpy* spy : keptResets) {
+      EXPECT_EQ(spy->count(), 0) << change.before << " > " << change.after;
+      delete spy;
+    }
+  }
 }
 
 TEST_F(ShelfListModelUpdateTest, AnotherOrderOrLimitResets) {
