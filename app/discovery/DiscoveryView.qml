@@ -18,9 +18,10 @@ Rectangle {
     // Whether the category picker sheet is shown.
     property bool showCategories: false
     // Whether the route shows its settled content: its catalogue loaded, the current page's
-    // answer in, and something to show (the start-up measurement waits for this frame).
+    // answer in, the presentation of those items published, and something to show (the
+    // start-up measurement waits for this frame).
     readonly property bool contentReady: AppStore.hasSession && !AppStore.routeLoading
-        && !AppStore.gridPending
+        && !AppStore.gridPending && AppStore.routePresented
         && ["browse", "live", "search"].indexOf(AppStore.discoveryContent) >= 0
 
     StartTraceMark { what: "discovery header" }

@@ -159,6 +159,7 @@ class AppStore final : public QObject {
   Q_PROPERTY(QString routeCountText READ routeCountText NOTIFY discoveryChanged)
   Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY discoveryChanged)
   Q_PROPERTY(bool routeLoading READ routeLoading NOTIFY discoveryChanged)
+  Q_PROPERTY(bool routePresented READ routePresented NOTIFY discoveryChanged)
   Q_PROPERTY(QString discoveryContent READ discoveryContent NOTIFY discoveryChanged)
   Q_PROPERTY(QString scrollIdentity READ scrollKey NOTIFY discoveryChanged)
   // Every card of the grid's page is a channel (their cells take the logo's shorter height).
@@ -175,6 +176,9 @@ class AppStore final : public QObject {
   QString routeCountText() const;
   QString searchPlaceholder() const;
   bool routeLoading() const;
+  // Whether the route shows the presentation (hero and shelves) of its current items and
+  // category; routes without one always do.
+  bool routePresented() const;
   QString discoveryContent() const;
   bool gridChannelsOnly() const;
   BrowseChoiceListModel* liveCountriesModel() const noexcept { return liveCountries_; }

@@ -115,6 +115,13 @@ bool AppStore::routeLoading() const {
   return !loadingKinds_.empty();
 }
 
+bool AppStore::routePresented() const {
+  if (route_ == AppRoute::live || route_ == AppRoute::account) return true;
+  const auto found = presentations_.find(route_);
+  return found != presentations_.end() &&
+         found->second.isCurrent(revisionOf(route_), selectionOf(route_).category);
+}
+
 QString AppStore::discoveryContent() const {
   if (route_ == AppRoute::account) return {};
   if (routeItemCount() == 0) {

@@ -267,6 +267,19 @@ TEST_F(BrowseListModelsTest, AnEmptyHomePageShowsTheFirstCataloguesShelvesWhileT
   EXPECT_EQ(published.count(), 2);
   EXPECT_GT(store_->shelvesModel()->rowCount(), 0);
   EXPECT_TRUE(store_->routeLoading());
+  EXPECT_TRUE(store_->routePresented());
+
+  // The channels arrive: what the page shows is behind them until the build over all three
+  // is published.
+  std::vector<bool> presentedAtChannels;
+  QObject::connect(store_.get(), &AppStore::catalogsChanged, [&] {
+    if (store_->catalogs().contains(MediaKind::live)) {
+      presentedAtChannels.push_back(store_->routePresented());
+    }
+  });
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::live))));
+  ASSERT_TRUE(waitUntil([&] { return !store_->routeLoading() && store_->routePresented(); }));
+  EXPECT_EQ(presentedAtChannels, std::vector<bool>{false});
 }
 
 TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {
