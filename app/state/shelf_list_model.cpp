@@ -56,11 +56,14 @@ void ShelfListModel::setShelves(SharedList<Shelf> shelves, std::size_t itemLimit
     beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(i));
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(first),
                 rows_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    // Their item models, emptied, wait past the rows for the next shelves.
-    for (std::size_t k = first; k <= i; ++k) items_[k]->clear();
+    // Their item models wait past the rows for the next shelves, emptied once their
+    // delegates are gone.
     std::rotate(items_.begin() + static_cast<std::ptrdiff_t>(first),
                 items_.begin() + static_cast<std::ptrdiff_t>(i) + 1, items_.end());
     endRemoveRows();
+    for (std::size_t k = items_.size() - (i - first + 1); k < items_.size(); ++k) {
+      items_[k]->clear();
+    }
     i = first;
   }
   for (std::size_t j = 0; j < after; ++j) {
