@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <utility>
 
 #include "core/text/unicode.h"
@@ -18,8 +17,9 @@ void ShelfListModel::setShelves(SharedList<Shelf> shelves, std::size_t itemLimit
   // A rebuilt presentation usually keeps its shelves in their order and adds or drops some
   // (the films' shelves above a first home page's series, the channels' shelf when the live
   // catalogue arrives): the shelves kept stay rows, so their views keep their delegates, and
-  // only the rows added or dropped are made or destroyed. Where each shown shelf goes, by id.
-  std::vector<std::optional<std::size_t>> placeOf(before);
+  // only the rows added or dropped are made or destroyed. Which shown shelves stay, and which
+  // new ones they are, by id.
+  std::vector<bool> kept(before, false);
   std::vector<bool> keptAt(after, false);
   bool ordered = itemLimit == itemLimit_;
   std::size_t next = 0;
@@ -31,7 +31,7 @@ void ShelfListModel::setShelves(SharedList<Shelf> shelves, std::size_t itemLimit
                                     shelves.end(), sameID);
     if (found != shelves.end()) {
       next = static_cast<std::size_t>(found - shelves.begin());
-      placeOf[i] = next;
+      kept[i] = true;
       keptAt[next++] = true;
     } else if (std::any_of(shelves.begin(), shelves.end(), sameID)) {
       ordered = false;  // it moved above a shelf kept before it
@@ -42,7 +42,7 @@ void ShelfListModel::setShelves(SharedList<Shelf> shelves, std::size_t itemLimit
     shelves_ = std::move(shelves);
     pointRowsAtShelves();
     itemLimit_ = itemLimit;
-    fillItemModels(0, SIZE_MAX);
+    fillItemModels();
     endResetModel();
     if (after != before) Q_EMIT countChanged();
     return;
@@ -50,9 +50,9 @@ void ShelfListModel::setShelves(SharedList<Shelf> shelves, std::size_t itemLimit
   // The rows still show the shelves they showed while they change, one block at a time.
   const SharedList<Shelf> previous = std::exchange(shelves_, std::move(shelves));
   for (std::size_t i = before; i-- > 0;) {
-    if (placeOf[i]) continue;
+    if (kept[i]) continue;
     std::size_t first = i;
-    while (first > 0 && !placeOf[first - 1]) --first;
+    while (first > 0 && !kept[first - 1]) --first;
     beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(i));
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(first),
                 rows_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -126,9 +126,9 @@ void ShelfListModel::fillItemModel(CatalogItemListModel& model, std::size_t shel
   model.setContent({{SharedItems(std::move(list))}, nullptr, 0, itemLimit_});
 }
 
-void ShelfListModel::fillItemModels(std::size_t from, std::size_t to) {
+void ShelfListModel::fillItemModels() {
   while (items_.size() < shelves_.size()) items_.push_back(newItemModel());
-  for (std::size_t i = from; i < to && i < items_.size(); ++i) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
     if (i >= shelves_.size()) {
       items_[i]->clear();
     } else {

@@ -42,9 +42,9 @@ class ShelfListModel final : public QAbstractListModel {
   void countChanged();
 
  private:
-  // Makes an item model for every shelf, then points those of rows [from, to) at their shelves
-  // (empties those past the last shelf).
-  void fillItemModels(std::size_t from, std::size_t to);
+  // Makes an item model for every shelf, points each at its shelf and empties those past the
+  // last shelf.
+  void fillItemModels();
   void fillItemModel(CatalogItemListModel& model, std::size_t shelf);
   CatalogItemListModel* newItemModel();
   void pointRowsAtShelves();
