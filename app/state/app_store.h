@@ -30,6 +30,7 @@
 #include "app/state/category_row_list_model.h"
 #include "app/state/category_search_index.h"
 #include "app/state/email_action.h"
+#include "app/state/home_featured_parts.h"
 #include "app/state/service_links.h"
 #include "app/state/shared_items.h"
 #include "app/state/shelf_list_model.h"
@@ -51,7 +52,6 @@
 
 namespace velmora {
 
-struct HomeFeaturedPart;
 namespace Discovery {
 class ListingFacts;
 }
@@ -603,7 +603,7 @@ class AppStore final : public QObject {
     std::array<Catalog, 3> catalogs;  // films, series, live
     // The home page's channels of each catalogue, when made with it (else the build makes them).
     std::array<std::optional<SharedItems>, 3> homeChannels;
-    std::shared_ptr<const HomeFeaturedPart> homeFeatured;  // the last home build's, if any
+    std::shared_ptr<HomeFeaturedParts> homeFeatured;  // the featured parts the home builds share
     // The listing facts of `items` (a catalogue's list), and of each of `catalogs`, when made.
     std::shared_ptr<const Discovery::ListingFacts> facts;
     std::array<std::shared_ptr<const Discovery::ListingFacts>, 3> catalogFacts;
@@ -688,7 +688,7 @@ class AppStore final : public QObject {
   // The home page's channels of a catalogue, made off this thread when the catalogue came, and
   // the films' and series' part of the last home page built.
   std::map<MediaKind, SharedItems> homeChannels_;
-  std::shared_ptr<const HomeFeaturedPart> homeFeatured_;
+  std::shared_ptr<HomeFeaturedParts> homeFeatured_ = std::make_shared<HomeFeaturedParts>();
   // The listing facts of the films and series catalogues, made off this thread as each came:
   // every build over that catalogue reads them.
   std::map<MediaKind, std::shared_ptr<const Discovery::ListingFacts>> listingFacts_;

@@ -238,12 +238,10 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   if (source.empty()) co_return;  // an earlier presentation stays
 
   const Date day = environment_.wallClock->now();
-  // What a build gives back: the combined list when it made one, and the home page's featured
-  // part when it made or reused one.
+  // What a build gives back: the combined list when it made one.
   struct Built {
     std::optional<SharedItems> combined;
     BrowsePresentation presentation;
-    std::shared_ptr<const HomeFeaturedPart> homeFeatured;
   };
   // A build superseded meanwhile (a newer catalogue, another route shown) stops between its
   // stages rather than holding cores the current builds need.
@@ -262,14 +260,14 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
       }
       std::vector<const Discovery::ListingFacts*> facts;
       for (const auto& made : source.catalogFacts) facts.push_back(made.get());
-      auto [presentation, part] = buildHomePresentation(
-          source.catalogs, channels, source.homeFeatured, revision, day, stop, facts);
-      return Built{std::nullopt, std::move(presentation), std::move(part)};
+      BrowsePresentation presentation = buildHomePresentation(
+          source.catalogs, channels, *source.homeFeatured, revision, day, stop, facts).first;
+      return Built{std::nullopt, std::move(presentation)};
     }
     SharedItems items = source.resolve();
     BrowsePresentation built =
         buildPresentation(route, items.items(), category, revision, day, stop, source.facts.get());
-    return Built{std::move(items), std::move(built), nullptr};
+    return Built{std::move(items), std::move(built)};
   };
   std::optional<Built> outcome;
   if (stop.stop_requested()) co_return;  // superseded before it began
@@ -282,9 +280,6 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
   if (!self) co_return;
   start_trace::mark("presentation built", rawValue(route));
   if (outcome->combined) adoptCombined(source, *outcome->combined);
-  // Kept even when this build is not shown: the part names what it was made of, so the next
-  // build reuses it only where it holds.
-  if (outcome->homeFeatured) homeFeatured_ = outcome->homeFeatured;
   if (stop.stop_requested()) co_return;
   // The route shown must still be this one; a route prepared ahead only needs its own inputs.
   // A home page with nothing on it yet takes a build over older catalogues: a newer build is

@@ -123,7 +123,7 @@ void AppStore::clearScopedState() {
   setFilmDetails(std::nullopt);
   homeChannels_.clear();
   listingFacts_.clear();
-  homeFeatured_.reset();
+  homeFeatured_ = std::make_shared<HomeFeaturedParts>();  // builds under way keep theirs
   if (!catalogs_.empty()) {
     catalogs_.clear();
     ++catalogStamp_;

@@ -65,37 +65,12 @@ BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogIt
   return presentation;
 }
 
-namespace {
-
-bool holdsFilmsOrSeries(const Catalog& catalog) {
-  return std::any_of(catalog.items().begin(), catalog.items().end(), [](const CatalogItem& item) {
-    return item.kind == MediaKind::movie || item.kind == MediaKind::series;
-  });
-}
-
-}  // namespace
-
 std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> buildHomePresentation(
     const std::array<Catalog, 3>& catalogs,
-    const std::vector<const std::vector<CatalogItem>*>& channels,
-    const std::shared_ptr<const HomeFeaturedPart>& earlier, const UUID& revision, Date day,
-    std::stop_token stop, const std::vector<const Discovery::ListingFacts*>& facts) {
-  std::string dayKey = Discovery::dayKey(day);
-  std::array<bool, 3> holds{};
-  bool reusable = earlier && earlier->dayKey == dayKey;
-  for (std::size_t i = 0; i < catalogs.size(); ++i) {
-    const bool same = earlier && &earlier->catalogs[i].items() == &catalogs[i].items();
-    holds[i] = same ? earlier->holdsFilmsOrSeries[i] : holdsFilmsOrSeries(catalogs[i]);
-    reusable = reusable && (same || (!holds[i] && !earlier->holdsFilmsOrSeries[i]));
-  }
-  std::shared_ptr<const HomeFeaturedPart> part = earlier;
-  if (!reusable) {
-    std::vector<const std::vector<CatalogItem>*> lists;
-    for (const Catalog& catalog : catalogs) lists.push_back(&catalog.items());
-    part = std::make_shared<const HomeFeaturedPart>(
-        HomeFeaturedPart{catalogs, holds, std::move(dayKey),
-                         Discovery::homeFeatured(lists, day, std::move(stop), facts)});
-  }
+    const std::vector<const std::vector<CatalogItem>*>& channels, HomeFeaturedParts& parts,
+    const UUID& revision, Date day, std::stop_token stop,
+    const std::vector<const Discovery::ListingFacts*>& facts) {
+  std::shared_ptr<const HomeFeaturedPart> part = parts.partFor(catalogs, day, stop, facts);
   BrowsePresentation presentation;
   presentation.revision = revision;
   Discovery::Presentation discovery = Discovery::homePresentation(part->featured, channels);

@@ -9,6 +9,7 @@
 
 #include "app/state/app_route.h"
 #include "app/state/browse_selection.h"
+#include "app/state/home_featured_parts.h"
 #include "core/browse/discovery.h"
 #include "core/model/catalog.h"
 #include "core/model/catalog_item.h"
@@ -28,27 +29,16 @@ BrowsePresentation buildPresentation(AppRoute route, const std::vector<CatalogIt
                                      std::stop_token stop = {},
                                      const Discovery::ListingFacts* facts = nullptr);
 
-// The films' and series' part of a home page made earlier (Discovery::homeFeatured), with the
-// catalogues it was made of (held, so that their lists stay theirs) and the day.
-struct HomeFeaturedPart {
-  std::array<Catalog, 3> catalogs;
-  std::array<bool, 3> holdsFilmsOrSeries{};
-  std::string dayKey;
-  Discovery::HomeFeatured featured;
-};
-
 // The home page's presentation with no category chosen, for the items of `catalogs` one after
 // another: what buildPresentation gives for them joined, without joining them. `channels[i]`
 // holds the home channels of `catalogs[i]` (Discovery::homeChannels), made beforehand. The
-// featured part is `earlier`'s when that was made on the same day of the same films and series
-// (each catalogue the same list, or one without films and series then and now): the home page
-// is rebuilt as each catalogue comes, and a live catalogue changes none of it. Gives the part
-// it used beside the presentation. `facts[i]`, when given, are the listing facts of
-// `catalogs[i]`.
+// featured part comes from `parts` (see HomeFeaturedParts::partFor): the home page is rebuilt
+// as each catalogue comes, and a live catalogue changes none of it. Gives the part it used
+// beside the presentation. `facts[i]`, when given, are the listing facts of `catalogs[i]`.
 std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> buildHomePresentation(
     const std::array<Catalog, 3>& catalogs,
-    const std::vector<const std::vector<CatalogItem>*>& channels,
-    const std::shared_ptr<const HomeFeaturedPart>& earlier, const UUID& revision, Date day,
-    std::stop_token stop = {}, const std::vector<const Discovery::ListingFacts*>& facts = {});
+    const std::vector<const std::vector<CatalogItem>*>& channels, HomeFeaturedParts& parts,
+    const UUID& revision, Date day, std::stop_token stop = {},
+    const std::vector<const Discovery::ListingFacts*>& facts = {});
 
 }  // namespace velmora

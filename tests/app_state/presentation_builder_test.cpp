@@ -2,11 +2,18 @@
 // catalogues is reused only where the fresh build would give the same page.
 #include "app/state/presentation_builder.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "app_state/operations_fixture.h"
+#include "core/async/cancellation_error.h"
 #include "core/browse/listing_facts.h"
 
 namespace velmora {
@@ -52,13 +59,19 @@ Catalog channels(bool withAFilm) {
 }
 
 std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>> build(
-    const std::array<Catalog, 3>& catalogs, const std::shared_ptr<const HomeFeaturedPart>& earlier,
-    Date day, const std::vector<const Discovery::ListingFacts*>& facts = {}) {
+    const std::array<Catalog, 3>& catalogs, HomeFeaturedParts& parts, Date day,
+    const std::vector<const Discovery::ListingFacts*>& facts = {}) {
   std::vector<std::vector<CatalogItem>> made;
   for (const Catalog& catalog : catalogs) made.push_back(Discovery::homeChannels(catalog.items()));
-  std::vector<const std::vector<CatalogItem>*> parts;
-  for (const std::vector<CatalogItem>& part : made) parts.push_back(&part);
-  return buildHomePresentation(catalogs, parts, earlier, UUID(), day, {}, facts);
+  std::vector<const std::vector<CatalogItem>*> channelParts;
+  for (const std::vector<CatalogItem>& part : made) channelParts.push_back(&part);
+  return buildHomePresentation(catalogs, channelParts, parts, UUID(), day, {}, facts);
+}
+
+BrowsePresentation fresh(const std::array<Catalog, 3>& catalogs, Date day,
+                         const std::vector<const Discovery::ListingFacts*>& facts = {}) {
+  HomeFeaturedParts parts;
+  return build(catalogs, parts, day, facts).first;
 }
 
 // The listing facts of each catalogue, as the store makes them when a catalogue comes.
@@ -78,9 +91,6 @@ TEST(HomePresentationBuildTest, ReusesTheFeaturedPartOnlyWhereTheFreshBuildAgree
   const Date nextDay = day + 86'400;
   const Catalog someFilms = films(40, "f"), otherFilms = films(40, "g"), someSeries = series(30);
   const std::array<Catalog, 3> before = {someFilms, someSeries, Catalog(MediaKind::live)};
-  const auto earlier = build(before, nullptr, day).second;
-  ASSERT_NE(earlier, nullptr);
-  ASSERT_FALSE(earlier->featured.hero.empty());
 
   struct Case {
     const char* what;
@@ -98,17 +108,22 @@ TEST(HomePresentationBuildTest, ReusesTheFeaturedPartOnlyWhereTheFreshBuildAgree
       {"the next day", {someFilms, someSeries, channels(false)}, nextDay, false},
   };
   for (const Case& c : cases) {
-    const auto [presentation, part] = build(c.catalogs, earlier, c.day);
+    HomeFeaturedParts parts;
+    const auto earlier = build(before, parts, day).second;
+    ASSERT_NE(earlier, nullptr);
+    ASSERT_FALSE(earlier->featured.hero.empty());
+    const auto [presentation, part] = build(c.catalogs, parts, c.day);
     EXPECT_EQ(part == earlier, c.reused) << c.what;
-    const BrowsePresentation fresh = build(c.catalogs, nullptr, c.day).first;
-    EXPECT_EQ(presentation.hero, fresh.hero) << c.what;
-    EXPECT_EQ(presentation.shelves, fresh.shelves) << c.what;
+    EXPECT_EQ(parts.last(), part) << c.what;
+    const BrowsePresentation page = fresh(c.catalogs, c.day);
+    EXPECT_EQ(presentation.hero, page.hero) << c.what;
+    EXPECT_EQ(presentation.shelves, page.shelves) << c.what;
     // With the facts of these catalogues, and with those of the earlier ones (other lists'
     // facts where a catalogue changed), the fresh page again.
     for (const CatalogFacts& facts : {CatalogFacts(c.catalogs), CatalogFacts(before)}) {
-      const BrowsePresentation withFacts = build(c.catalogs, nullptr, c.day, facts.given).first;
-      EXPECT_EQ(withFacts.hero, fresh.hero) << c.what;
-      EXPECT_EQ(withFacts.shelves, fresh.shelves) << c.what;
+      const BrowsePresentation withFacts = fresh(c.catalogs, c.day, facts.given);
+      EXPECT_EQ(withFacts.hero, page.hero) << c.what;
+      EXPECT_EQ(withFacts.shelves, page.shelves) << c.what;
     }
     // The page of the catalogues joined, as the route's plain presentation makes it.
     std::vector<CatalogItem> joined;
@@ -118,6 +133,152 @@ TEST(HomePresentationBuildTest, ReusesTheFeaturedPartOnlyWhereTheFreshBuildAgree
     const BrowsePresentation plain = buildPresentation(AppRoute::home, joined, "", UUID(), c.day);
     EXPECT_EQ(presentation.hero, plain.hero) << c.what;
     EXPECT_EQ(presentation.shelves, plain.shelves) << c.what;
+  }
+}
+
+// A making held until released: how many began, and whether one was told to stop.
+class HeldMaking {
+ public:
+  HomeFeaturedParts::Make make() {
+    return [this](const std::vector<const std::vector<CatalogItem>*>& lists, Date day,
+                  std::stop_token stop, const std::vector<const Discovery::ListingFacts*>& facts) {
+      std::unique_lock lock(mutex_);
+      ++began_;
+      changed_.notify_all();
+      if (!changed_.wait(lock, stop, [this] { return released_; })) {
+        ++stopped_;
+        throw CancellationError();
+      }
+      lock.unlock();
+      return Discovery::homeFeatured(lists, day, {}, facts);
+    };
+  }
+  void waitForBegun(int count) {
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return began_ >= count; }));
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  int began() const {
+    std::lock_guard lock(mutex_);
+    return began_;
+  }
+  int stopped() const {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable_any changed_;
+  int began_ = 0;
+  int stopped_ = 0;
+  bool released_ = false;
+};
+
+void waitForWaiting(const HomeFeaturedParts& parts, int count) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (parts.waitingBuilds() < count && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(parts.waitingBuilds(), count);
+}
+
+using Built = std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>>;
+
+// The home page is built again as each catalogue comes; a build that begins while an earlier one
+// makes the same films' and series' part waits for that making instead of repeating it.
+TEST(HomeFeaturedPartsTest, ABuildWaitsForTheMakingOfTheSameFilmsAndSeries) {
+  const Date day = dateFromUnixSeconds(1'772'355'600);
+  const Catalog someFilms = films(40, "f"), someSeries = series(30);
+  const std::array<Catalog, 3> filmsCame = {someFilms, someSeries, Catalog(MediaKind::live)};
+  const std::array<Catalog, 3> channelsCame = {someFilms, someSeries, channels(false)};
+  const auto start = [&](HomeFeaturedParts& parts, const std::array<Catalog, 3>& catalogs,
+                         std::stop_source& stop) {
+    return std::async(std::launch::async, [&parts, catalogs, token = stop.get_token(), day] {
+      std::vector<std::vector<CatalogItem>> made;
+      for (const Catalog& catalog : catalogs) {
+        made.push_back(Discovery::homeChannels(catalog.items()));
+      }
+      std::vector<const std::vector<CatalogItem>*> channelParts;
+      for (const std::vector<CatalogItem>& part : made) channelParts.push_back(&part);
+      return buildHomePresentation(catalogs, channelParts, parts, UUID(), day, token);
+    });
+  };
+
+  {
+    SCOPED_TRACE("both builds go on");
+    HeldMaking held;
+    HomeFeaturedParts parts(held.make());
+    std::stop_source first, second;
+    auto films = start(parts, filmsCame, first);
+    held.waitForBegun(1);
+    auto withChannels = start(parts, channelsCame, second);
+    waitForWaiting(parts, 1);
+    held.release();
+    const Built a = films.get(), b = withChannels.get();
+    EXPECT_EQ(held.began(), 1);
+    EXPECT_EQ(a.second, b.second);
+    EXPECT_EQ(parts.last(), a.second);
+    const BrowsePresentation page = fresh(channelsCame, day);
+    EXPECT_EQ(b.first.hero, page.hero);
+    EXPECT_EQ(b.first.shelves, page.shelves);
+  }
+  {
+    SCOPED_TRACE("the build making it is superseded while another waits");
+    HeldMaking held;
+    HomeFeaturedParts parts(held.make());
+    std::stop_source first, second;
+    auto films = start(parts, filmsCame, first);
+    held.waitForBegun(1);
+    auto withChannels = start(parts, channelsCame, second);
+    waitForWaiting(parts, 1);
+    first.request_stop();
+    held.release();
+    EXPECT_THROW(films.get(), CancellationError);
+    const Built b = withChannels.get();
+    EXPECT_EQ(held.began(), 1);
+    EXPECT_EQ(held.stopped(), 0);
+    ASSERT_NE(b.second, nullptr);
+    EXPECT_EQ(b.first.shelves, fresh(channelsCame, day).shelves);
+  }
+  {
+    SCOPED_TRACE("every build that wants it is superseded");
+    HeldMaking held;
+    HomeFeaturedParts parts(held.make());
+    std::stop_source first, second, third;
+    auto films = start(parts, filmsCame, first);
+    held.waitForBegun(1);
+    auto withChannels = start(parts, channelsCame, second);
+    waitForWaiting(parts, 1);
+    first.request_stop();
+    second.request_stop();
+    EXPECT_THROW(films.get(), CancellationError);
+    EXPECT_THROW(withChannels.get(), CancellationError);
+    EXPECT_EQ(held.stopped(), 1);
+    EXPECT_EQ(parts.last(), nullptr);
+    // The next build makes the part itself.
+    auto again = start(parts, channelsCame, third);
+    held.waitForBegun(2);
+    held.release();
+    EXPECT_NE(again.get().second, nullptr);
+  }
+  {
+    SCOPED_TRACE("other films are made beside");
+    HeldMaking held;
+    HomeFeaturedParts parts(held.make());
+    std::stop_source first, second;
+    auto some = start(parts, filmsCame, first);
+    held.waitForBegun(1);
+    auto other = start(parts, {films(40, "g"), someSeries, channels(false)}, second);
+    held.waitForBegun(2);
+    EXPECT_EQ(parts.waitingBuilds(), 0);
+    held.release();
+    EXPECT_NE(some.get().second, other.get().second);
   }
 }
 
