@@ -13,6 +13,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -82,13 +83,6 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   // The font database's scan of the system's fonts (thread-safe) runs while the rest of the start
   // is built; the application font is chosen from it just before the window is loaded.
   std::jthread fontScan([] { QFontDatabase::families(); });
-  // The first image read of the process finds the image format plugins; one icon read here,
-  // beside the GUI thread, spares that to the screens that read their icons as they are built.
-  QThreadPool::globalInstance()->start([icon = velmora::applicationResourceDirectory() +
-                                               QStringLiteral("/icons/house-secondary.png")] {
-    QImageReader(icon).read();
-  });
-
   std::string error;
   const velmora::DemoOptions options =
       velmora::DemoOptions::parse(QGuiApplication::arguments(), &error);
@@ -144,6 +138,23 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   // run on the repository's thread while the window is built; the store takes what it brings
   // from the event loop's first turn. The root view's own start then finds it started.
   store.start();
+  // An image read that finds its own decoder loads every image format plugin there is; the
+  // first of the screens' pictures read so (the sign-in and welcome pictures) finds them loaded
+  // by this read beside the GUI thread. The screens' icons and the artwork name their decoders.
+  // A restored session's start needs none of them: the plugins load once it has settled, rather
+  // than taking the loader's lock and the cores while its screens are built.
+  const auto loadImagePlugins = [] {
+    QThreadPool::globalInstance()->start([] {
+      QImageReader(velmora::applicationResourceDirectory() +
+                   QStringLiteral("/icons/house-secondary.png"))
+          .read();
+    });
+  };
+  if (store.restoringSession()) {
+    QTimer::singleShot(std::chrono::seconds(2), &app, loadImagePlugins);
+  } else {
+    loadImagePlugins();
+  }
   velmora::AppSettings settings(defaults);
   // The poster sound reads the same defaults before each play, so the settings window's switch
   // holds at once. Its player is loaded with the first sound.

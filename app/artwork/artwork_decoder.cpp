@@ -5,8 +5,9 @@
 #include <QSize>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+
+#include "app/artwork/image_format.h"
 
 namespace velmora {
 
@@ -15,15 +16,6 @@ namespace {
 // Enough for the largest image allowed at four bytes a pixel, in MiB; a decoder that wants
 // more than that is refused by Qt itself.
 constexpr int kAllocationLimitMiB = int(kMaxArtworkPixels * 4 / (1024 * 1024)) + 1;
-
-// The raster formats artwork comes in; every other decoder Qt may have (TIFF, MNG, ICNS...)
-// stays out of reach of bytes from any host. GIF too: Qt's GIF reader sizes its canvas from
-// the frames rather than the header, so a few bytes can make it allocate gigabytes.
-bool allowedFormat(const QByteArray& format) {
-  static constexpr std::array<const char*, 4> kFormats = {"png", "jpeg", "webp", "bmp"};
-  return std::any_of(kFormats.begin(), kFormats.end(),
-                     [&](const char* name) { return format == name; });
-}
 
 // Qt's JPEG decoder fills a cut-off file up with grey and reports success. A whole file ends
 // its last scan with the end-of-image marker; entropy-coded data never holds that byte pair
@@ -61,12 +53,16 @@ QImage decodeArtwork(const QByteArray& bytes, ArtworkVariant variant, qint64 max
   QBuffer buffer;
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return {};
+  // The raster formats artwork comes in, told by the bytes themselves: every other decoder Qt
+  // may have (TIFF, MNG, ICNS...) stays out of reach of bytes from any host. GIF too: Qt's GIF
+  // reader sizes its canvas from the frames rather than the header, so a few bytes can make it
+  // allocate gigabytes.
+  const QByteArray format = formatBySignature(bytes);
+  if (format.isEmpty()) return {};
   QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  readOnlyAs(reader, format);
   reader.setAllocationLimit(kAllocationLimitMiB);
   reader.setAutoTransform(true);
-  const QByteArray format = reader.format();
-  if (!allowedFormat(format)) return {};
   if (format == "jpeg" && !jpegIsWhole(bytes)) return {};
   if (format == "png" && !pngIsWhole(bytes)) return {};
 

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QQmlEngine>
 
+#include "app/artwork/image_format.h"
 #include "app/components/resource_lookup.h"
 #include "app/components/symbol_image_cache.h"
 #include "app/components/symbol_image_provider.h"
@@ -14,11 +15,14 @@ namespace velmora {
 
 namespace {
 
-// The resource's URL when it is there and reads as an image.
+// The resource's URL when it is there and reads as an image of the format its extension names
+// (asked of that format's decoder alone: the question is asked on the GUI thread).
 QUrl readableImage(const QString& name, const QString& extension) {
   const QUrl found = resourceURL(name, extension);
   if (found.isEmpty()) return QUrl();
   QImageReader reader(found.toLocalFile());
+  readOnlyAs(reader, extension == QLatin1String("jpg") ? QByteArrayLiteral("jpeg")
+                                                        : extension.toLatin1());
   return reader.canRead() ? found : QUrl();
 }
 

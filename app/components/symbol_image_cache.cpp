@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutexLocker>
 
+#include "app/artwork/image_format.h"
 #include "app/components/resource_lookup.h"
 #include "core/async/start_trace.h"
 
@@ -21,7 +23,10 @@ namespace {
 // The file's picture in the form the scene graph's textures take it, so that showing it converts
 // nothing on the GUI thread.
 QImage readPicture(const QString& file) {
-  QImage picture(file);
+  // Every icon is a PNG: no image format plugin is consulted (see readOnlyAs).
+  QImageReader reader(file);
+  readOnlyAs(reader, "png");
+  QImage picture = reader.read();
   if (picture.isNull() || picture.format() == QImage::Format_ARGB32_Premultiplied ||
       picture.format() == QImage::Format_RGB32) {
     return picture;

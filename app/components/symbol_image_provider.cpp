@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QQmlEngine>
 
+#include "app/artwork/image_format.h"
 #include "app/components/resources.h"
 #include "app/components/symbol_image_cache.h"
 
@@ -42,6 +43,7 @@ QImage SymbolImageProvider::requestImage(const QString& id, QSize* size,
   // reader's scaling is not QImage::scaled's); no screen asks for one.
   if (const QSize fitted = fittedSize(picture.size(), requestedSize); fitted.isValid()) {
     QImageReader reader(file);
+    readOnlyAs(reader, "png");
     reader.setScaledSize(fitted);
     return reader.read();
   }

@@ -54,6 +54,17 @@ TEST(ArtworkDecoderTest, KeepsTransparency) {
   EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
 }
 
+// Each format artwork comes in is told by its bytes and decoded by its own decoder alone.
+TEST(ArtworkDecoderTest, DecodesEachFormatArtworkComesIn) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(QColor(200, 40, 40));
+  for (const char* format : {"png", "jpeg", "webp", "bmp"}) {
+    const QImage image = decodeArtwork(encoded(picture, format), ArtworkVariant::poster);
+    ASSERT_EQ(image.size(), QSize(40, 30)) << format;
+    EXPECT_TRUE(near(image.pixel(20, 15), QColor(200, 40, 40))) << format;
+  }
+}
+
 TEST(ArtworkDecoderTest, ThePixelLimitIsCheckedOnTheDeclaredSize) {
   // Whole, valid files on either side of a limit of 400 pixels.
   EXPECT_FALSE(decodeArtwork(png(20, 20), ArtworkVariant::logo, 400).isNull());
