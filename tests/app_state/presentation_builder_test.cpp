@@ -190,94 +190,100 @@ void waitForWaiting(const HomeFeaturedParts& parts, int count) {
 
 using Built = std::pair<BrowsePresentation, std::shared_ptr<const HomeFeaturedPart>>;
 
-// The home page is built again as each catalogue comes; a build that begins while an earlier one
-// makes the same films' and series' part waits for that making instead of repeating it.
-TEST(HomeFeaturedPartsTest, ABuildWaitsForTheMakingOfTheSameFilmsAndSeries) {
+// A home build over `catalogs` on a thread of its own, stopped by `stop`.
+std::future<Built> startBuild(HomeFeaturedParts& parts, const std::array<Catalog, 3>& catalogs,
+                              Date day, const std::stop_source& stop) {
+  return std::async(std::launch::async, [&parts, catalogs, day, token = stop.get_token()] {
+    std::vector<std::vector<CatalogItem>> made;
+    for (const Catalog& catalog : catalogs) made.push_back(Discovery::homeChannels(catalog.items()));
+    std::vector<const std::vector<CatalogItem>*> channelParts;
+    for (const std::vector<CatalogItem>& part : made) channelParts.push_back(&part);
+    return buildHomePresentation(catalogs, channelParts, parts, UUID(), day, token);
+  });
+}
+
+// The home page is built again as each catalogue comes: a build over the films and series that
+// begins while the one before it makes their part (held here) waits for that making.
+struct TwoHomeBuilds {
   const Date day = dateFromUnixSeconds(1'772'355'600);
   const Catalog someFilms = films(40, "f"), someSeries = series(30);
   const std::array<Catalog, 3> filmsCame = {someFilms, someSeries, Catalog(MediaKind::live)};
   const std::array<Catalog, 3> channelsCame = {someFilms, someSeries, channels(false)};
-  const auto start = [&](HomeFeaturedParts& parts, const std::array<Catalog, 3>& catalogs,
-                         std::stop_source& stop) {
-    return std::async(std::launch::async, [&parts, catalogs, token = stop.get_token(), day] {
-      std::vector<std::vector<CatalogItem>> made;
-      for (const Catalog& catalog : catalogs) {
-        made.push_back(Discovery::homeChannels(catalog.items()));
-      }
-      std::vector<const std::vector<CatalogItem>*> channelParts;
-      for (const std::vector<CatalogItem>& part : made) channelParts.push_back(&part);
-      return buildHomePresentation(catalogs, channelParts, parts, UUID(), day, token);
-    });
-  };
+  HeldMaking held;
+  HomeFeaturedParts parts{held.make()};
+  std::stop_source first, second;
+  std::future<Built> making, waiting;
 
+  // Whatever a failed check left waiting ends before the builds are waited for.
+  ~TwoHomeBuilds() {
+    first.request_stop();
+    second.request_stop();
+    held.release();
+  }
+
+  // The films' build makes the part; the channels' build, begun meanwhile, waits for it.
+  void begin() {
+    making = startBuild(parts, filmsCame, day, first);
+    held.waitForBegun(1);
+    waiting = startBuild(parts, channelsCame, day, second);
+    waitForWaiting(parts, 1);
+  }
+};
+
+TEST(HomeFeaturedPartsTest, ABuildWaitsForTheMakingOfTheSameFilmsAndSeries) {
   {
     SCOPED_TRACE("both builds go on");
-    HeldMaking held;
-    HomeFeaturedParts parts(held.make());
-    std::stop_source first, second;
-    auto films = start(parts, filmsCame, first);
-    held.waitForBegun(1);
-    auto withChannels = start(parts, channelsCame, second);
-    waitForWaiting(parts, 1);
-    held.release();
-    const Built a = films.get(), b = withChannels.get();
-    EXPECT_EQ(held.began(), 1);
+    TwoHomeBuilds builds;
+    builds.begin();
+    builds.held.release();
+    const Built a = builds.making.get(), b = builds.waiting.get();
+    EXPECT_EQ(builds.held.began(), 1);
     EXPECT_EQ(a.second, b.second);
-    EXPECT_EQ(parts.last(), a.second);
-    const BrowsePresentation page = fresh(channelsCame, day);
+    EXPECT_EQ(builds.parts.last(), a.second);
+    const BrowsePresentation page = fresh(builds.channelsCame, builds.day);
     EXPECT_EQ(b.first.hero, page.hero);
     EXPECT_EQ(b.first.shelves, page.shelves);
   }
   {
     SCOPED_TRACE("the build making it is superseded while another waits");
-    HeldMaking held;
-    HomeFeaturedParts parts(held.make());
-    std::stop_source first, second;
-    auto films = start(parts, filmsCame, first);
-    held.waitForBegun(1);
-    auto withChannels = start(parts, channelsCame, second);
-    waitForWaiting(parts, 1);
-    first.request_stop();
-    held.release();
-    EXPECT_THROW(films.get(), CancellationError);
-    const Built b = withChannels.get();
-    EXPECT_EQ(held.began(), 1);
-    EXPECT_EQ(held.stopped(), 0);
+    TwoHomeBuilds builds;
+    builds.begin();
+    builds.first.request_stop();
+    builds.held.release();
+    EXPECT_THROW(builds.making.get(), CancellationError);
+    const Built b = builds.waiting.get();
+    EXPECT_EQ(builds.held.began(), 1);
+    EXPECT_EQ(builds.held.stopped(), 0);
     ASSERT_NE(b.second, nullptr);
-    EXPECT_EQ(b.first.shelves, fresh(channelsCame, day).shelves);
+    EXPECT_EQ(b.first.shelves, fresh(builds.channelsCame, builds.day).shelves);
   }
   {
     SCOPED_TRACE("every build that wants it is superseded");
-    HeldMaking held;
-    HomeFeaturedParts parts(held.make());
-    std::stop_source first, second, third;
-    auto films = start(parts, filmsCame, first);
-    held.waitForBegun(1);
-    auto withChannels = start(parts, channelsCame, second);
-    waitForWaiting(parts, 1);
-    first.request_stop();
-    second.request_stop();
-    EXPECT_THROW(films.get(), CancellationError);
-    EXPECT_THROW(withChannels.get(), CancellationError);
-    EXPECT_EQ(held.stopped(), 1);
-    EXPECT_EQ(parts.last(), nullptr);
+    TwoHomeBuilds builds;
+    builds.begin();
+    builds.first.request_stop();
+    builds.second.request_stop();
+    EXPECT_THROW(builds.making.get(), CancellationError);
+    EXPECT_THROW(builds.waiting.get(), CancellationError);
+    EXPECT_EQ(builds.held.stopped(), 1);
+    EXPECT_EQ(builds.parts.last(), nullptr);
     // The next build makes the part itself.
-    auto again = start(parts, channelsCame, third);
-    held.waitForBegun(2);
-    held.release();
+    std::stop_source third;
+    auto again = startBuild(builds.parts, builds.channelsCame, builds.day, third);
+    builds.held.waitForBegun(2);
+    builds.held.release();
     EXPECT_NE(again.get().second, nullptr);
   }
   {
     SCOPED_TRACE("other films are made beside");
-    HeldMaking held;
-    HomeFeaturedParts parts(held.make());
-    std::stop_source first, second;
-    auto some = start(parts, filmsCame, first);
-    held.waitForBegun(1);
-    auto other = start(parts, {films(40, "g"), someSeries, channels(false)}, second);
-    held.waitForBegun(2);
-    EXPECT_EQ(parts.waitingBuilds(), 0);
-    held.release();
+    TwoHomeBuilds builds;
+    auto some = startBuild(builds.parts, builds.filmsCame, builds.day, builds.first);
+    builds.held.waitForBegun(1);
+    auto other = startBuild(builds.parts, {films(40, "g"), builds.someSeries, channels(false)},
+                            builds.day, builds.second);
+    builds.held.waitForBegun(2);
+    EXPECT_EQ(builds.parts.waitingBuilds(), 0);
+    builds.held.release();
     EXPECT_NE(some.get().second, other.get().second);
   }
 }
