@@ -141,8 +141,9 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   // An image read that finds its own decoder loads every image format plugin there is; the
   // first of the screens' pictures read so (the sign-in and welcome pictures) finds them loaded
   // by this read beside the GUI thread. The screens' icons and the artwork name their decoders.
-  // A restored session's start needs none of them: the plugins load once it has settled, rather
-  // than taking the loader's lock and the cores while its screens are built.
+  // A restored session's start needs none of them: the plugins load once it has settled (its
+  // first screen is filled within a fraction of a second), rather than taking the dynamic
+  // loader's lock and the cores while its screens are built.
   const auto loadImagePlugins = [] {
     QThreadPool::globalInstance()->start([] {
       QImageReader(velmora::applicationResourceDirectory() +
