@@ -29,16 +29,18 @@ constexpr Date kNow = 760'000'000;
 constexpr Date kCallerLimit = kNow + 86'400;
 
 const MetadataCache& cache() {
-  static const fs::path root = [] {
+  // Never destroyed: the exit handler that removes the directory runs after the static objects
+  // made before it was registered have gone.
+  static const fs::path* const root = [] {
     std::string pattern = (fs::temp_directory_path() / "velmora-fuzz-cache-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     std::atexit([] {
       std::error_code ignored;
-      fs::remove_all(root, ignored);
+      fs::remove_all(*root, ignored);
     });
-    return fs::path(pattern);
+    return new fs::path(pattern);
   }();
-  static const MetadataCache cache(root / "metadata");
+  static const MetadataCache cache(*root / "metadata");
   return cache;
 }
 

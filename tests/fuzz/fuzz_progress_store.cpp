@@ -22,16 +22,18 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& directory() {
-  static const fs::path path = [] {
+  // Never destroyed: the exit handler that removes the directory runs after the static objects
+  // made before it was registered have gone.
+  static const fs::path* const path = [] {
     std::string pattern = (fs::temp_directory_path() / "velmora-fuzz-progress-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     std::atexit([] {
       std::error_code ignored;
-      fs::remove_all(path, ignored);
+      fs::remove_all(*path, ignored);
     });
-    return fs::path(pattern);
+    return new fs::path(pattern);
   }();
-  return path;
+  return *path;
 }
 
 // The size of the file save() would write for all of `records`.
