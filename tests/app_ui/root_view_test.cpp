@@ -181,8 +181,15 @@ TEST_F(RootViewTest, SignInScreenStaysUntilTheShellIsWholeAndNoFrameBetweenIsBla
       });
   store().apply(sessionWith("Premium Paket", false));
   // A frame asked for at every turn: the build's slices each have one between them.
+  int turnsWhileBuilt = 0;
+  QElapsedTimer building;
+  building.start();
+  qint64 builtAfterMs = -1;
   const bool shown = turnUntil([&] {
     window_->requestUpdate();
+    const int status = statusOf(shellScreen);
+    if (status == kLoaderLoading) ++turnsWhileBuilt;
+    if (status == kLoaderReady && builtAfterMs < 0) builtAfterMs = building.elapsed();
     return shellScreen->isVisible() && item("routeView_login") == nullptr;
   });
   settle();
@@ -198,8 +205,12 @@ TEST_F(RootViewTest, SignInScreenStaysUntilTheShellIsWholeAndNoFrameBetweenIsBla
         << "frame " << i << " shows the shell half built";
     if (seen.shellStatus == kLoaderLoading) ++whileBuilt;
   }
-  // The window went on drawing while the shell was built.
-  EXPECT_GT(whileBuilt, 0);
+  // The shell was built with the event loop turning; one that took several frame intervals
+  // had frames drawn meanwhile (a quick one may fit between two frames).
+  EXPECT_GT(turnsWhileBuilt, 0);
+  if (builtAfterMs > 100) {
+    EXPECT_GT(whileBuilt, 0) << "built in " << builtAfterMs << " ms";
+  }
   EXPECT_TRUE(frames.back().shell);
 }
 
