@@ -127,6 +127,11 @@ QString AppStore::discoveryContent() const {
   if (routeItemCount() == 0) {
     return routeLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
   }
+  // A home page that waits for its hero and shelves while catalogues load is still loading.
+  if (route_ == AppRoute::home && grid_.pending && routeLoading() && !categorySearchRequest() &&
+      browseSelection().category.empty()) {
+    return QStringLiteral("loading");
+  }
   if (route_ == AppRoute::live) return QStringLiteral("live");
   return categorySearchRequest() ? QStringLiteral("search") : QStringLiteral("browse");
 }

@@ -165,7 +165,14 @@ void AppStore::updateListModels() {
     grid.segments = segments;
   } else {
     // Home and favourites show their first items in a plain grid only while there is no hero
-    // or shelf to show.
+    // or shelf to show. A home page built over the catalogues that came first with nothing on
+    // it (the series alone make no hero) waits likewise, while the others are on their way or
+    // a build over what came since runs.
+    if (route_ == AppRoute::home && presentation && !presents &&
+        (!loadingKinds_.empty() || (!presentation->isCurrent(browseRevision(), "") &&
+                                    homePresentationMissed_ != browseRevision()))) {
+      homeWaits = true;
+    }
     state.pending = homeWaits;
     if (!presents && !homeWaits) grid.segments = segments;
     grid.limit = kPlainGridItems;

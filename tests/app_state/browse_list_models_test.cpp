@@ -282,6 +282,63 @@ TEST_F(BrowseListModelsTest, AnEmptyHomePageShowsTheFirstCataloguesShelvesWhileT
   EXPECT_EQ(presentedAtChannels, std::vector<bool>{false});
 }
 
+// Series with nothing a hero or a shelf takes: no artwork, no year.
+Catalog plainSeries() {
+  std::vector<CatalogItem> items;
+  for (int i = 0; i < 60; ++i) {
+    items.push_back(makeKindItem(std::to_string(i), MediaKind::series, "Dizi " + std::to_string(i),
+                                 "Dram"));
+  }
+  return Catalog(MediaKind::series, std::move(items));
+}
+
+TEST_F(BrowseListModelsTest, AHomePageWithNothingOnItYetWaitsForTheCataloguesStillToCome) {
+  testers_.clear();
+  makeStore();
+  repository_->holds.hold("catalog");
+  repository_->onRestore = [] { return std::optional(testing::makeSession()); };
+  repository_->onCatalog = [](MediaKind kind, bool) {
+    return kind == MediaKind::series ? plainSeries() : demoCatalog(kind);
+  };
+  std::vector<int> gridCounts;
+  QObject::connect(store_->pagedItemsModel(), &CatalogItemListModel::countChanged,
+                   [&] { gridCounts.push_back(store_->pagedItemsModel()->count()); });
+  QSignalSpy published(store_.get(), &AppStore::presentationsChanged);
+  store_->start();
+  settle();
+
+  // The series come first: the page built over them alone has no hero or shelf, and the page
+  // says it is loading rather than listing the series it would replace a moment later.
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::series))));
+  ASSERT_TRUE(waitUntil([&] { return published.count() >= 1; }));
+  EXPECT_EQ(store_->shelvesModel()->rowCount(), 0);
+  EXPECT_TRUE(store_->gridPending());
+  EXPECT_EQ(store_->discoveryContent().toStdString(), "loading");
+
+  // The films and channels: the hero and shelves come, and no plain grid came between.
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::movie))));
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::live))));
+  ASSERT_TRUE(waitUntil([&] { return !store_->routeLoading() && store_->routePresented(); }));
+  EXPECT_GT(store_->shelvesModel()->rowCount(), 0);
+  EXPECT_EQ(store_->discoveryContent().toStdString(), "browse");
+  EXPECT_TRUE(gridCounts.empty());
+}
+
+TEST_F(BrowseListModelsTest, AHomePageWithNothingToPresentListsItsFirstItemsOnceAllCame) {
+  testers_.clear();
+  makeStore();
+  repository_->onRestore = [] { return std::optional(testing::makeSession()); };
+  repository_->onCatalog = [](MediaKind kind, bool) {
+    return kind == MediaKind::series ? plainSeries() : Catalog(kind, {});
+  };
+  store_->start();
+  ASSERT_TRUE(waitUntil([&] { return !store_->routeLoading() && store_->routePresented(); }));
+  EXPECT_EQ(store_->shelvesModel()->rowCount(), 0);
+  EXPECT_FALSE(store_->gridPending());
+  EXPECT_EQ(store_->pagedItemsModel()->rowCount(), 36);
+  EXPECT_EQ(store_->discoveryContent().toStdString(), "browse");
+}
+
 TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {
   store_->select(AppRoute::series);
   CategoryRowListModel* rows = store_->categoryRowsModel();
