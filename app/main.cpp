@@ -37,6 +37,7 @@
 #include "app/probes/resident_memory.h"
 #include "app/probes/route_content_probe.h"
 #include "app/shell/application_objects.h"
+#include "app/shell/qml_plugin_preload.h"
 #include "app/shell/qml_plugins.h"
 #include "app/state/app_store.h"
 #include "app/state/application_analytics.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   velmora::start_trace::mark("main");
+  // First of all, while this process has few threads: later, with the stored catalogues
+  // decoded on every core, mapping them costs the window's compile several milliseconds.
+  const std::jthread qmlPlugins = velmora::preloadQmlPlugins(velmora::shellQmlModules());
   velmora::keepTLSLibraryUntilExit();
 
   velmora::PaymentBrowserModel::prepareProcess();
