@@ -6,7 +6,6 @@
 //   - any coded value that decodes, from the whole input or from its "value" member, encodes
 //     to the tree encoder's bytes exactly and decodes from them to an equal value; decoding
 //     fails only as JSONDecodingError and encoding a decoded value never fails.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,18 +28,7 @@ constexpr Date kNow = 760'000'000;
 constexpr Date kCallerLimit = kNow + 86'400;
 
 const MetadataCache& cache() {
-  // Never destroyed: the exit handler that removes the directory runs after the static objects
-  // made before it was registered have gone.
-  static const fs::path* const root = [] {
-    std::string pattern = (fs::temp_directory_path() / "velmora-fuzz-cache-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(*root, ignored);
-    });
-    return new fs::path(pattern);
-  }();
-  static const MetadataCache cache(*root / "metadata");
+  static const MetadataCache cache(fuzzing::temporaryRoot("velmora-fuzz-cache") / "metadata");
   return cache;
 }
 

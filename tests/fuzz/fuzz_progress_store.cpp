@@ -22,18 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& directory() {
-  // Never destroyed: the exit handler that removes the directory runs after the static objects
-  // made before it was registered have gone.
-  static const fs::path* const path = [] {
-    std::string pattern = (fs::temp_directory_path() / "velmora-fuzz-progress-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(*path, ignored);
-    });
-    return new fs::path(pattern);
-  }();
-  return *path;
+  static const fs::path path = fuzzing::temporaryRoot("velmora-fuzz-progress");
+  return path;
 }
 
 // The size of the file save() would write for all of `records`.

@@ -48,10 +48,6 @@ struct World {
 World& world() {
   static World* const made = [] {
     const fs::path root = fuzzing::temporaryRoot("velmora-fuzz-facts");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(world().root, ignored);
-    });
     auto* w = new World{root, MetadataCache(root / "metadata"), {}, {}, {}, {}};
     const std::vector<CatalogItem> given = fuzzing::givenChannels();
     w->lineup = {given[0], given[2], given[4]};

@@ -51,10 +51,6 @@ struct World {
 World& world() {
   static World* const made = [] {
     const fs::path root = fuzzing::temporaryRoot("velmora-fuzz-projection");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(world().root, ignored);
-    });
     auto* w = new World{root, MetadataCache(root / "metadata"), {}, {}, {}, {}, {}};
     std::vector<CatalogItem> items = fuzzing::givenChannels();
     w->categories = {{"10", "Ulusal"}, {"20", "Devlet"}, {"30", "Eğlence"}, {"40", "Boş"}};

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <simdjson.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "core/model/velmora_error.h"
 
@@ -26,6 +30,25 @@ namespace velmora::fuzzing {
   do {                                                                            \
     if (!(condition)) ::velmora::fuzzing::failed(__FILE__, __LINE__, #condition); \
   } while (false)
+
+// A new directory under the system's temporary one, named after `stem`, removed with all it
+// holds when the program exits. The list the exit handler reads is never destroyed: exit
+// handlers run after the static objects made before they were registered have gone.
+inline std::filesystem::path temporaryRoot(std::string_view stem) {
+  static std::vector<std::filesystem::path>* const made = [] {
+    std::atexit([] {
+      for (const std::filesystem::path& root : *made) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+      }
+    });
+    return new std::vector<std::filesystem::path>;
+  }();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return made->emplace_back(pattern);
+}
 
 inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};

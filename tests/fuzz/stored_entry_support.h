@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,14 +43,6 @@ inline std::vector<CatalogItem> givenChannels() {
   return {liveChannel("1", "TR: Kanal D HD", "10"), liveChannel("2", "TR: Kanal D FHD", "10"),
           liveChannel("3", "TR: TRT 1", "20"),      liveChannel("4", "TR: TRT 1 (Yedek)", "20"),
           liveChannel("5", "TR: Show TV", "30"),    liveChannel("6", "TR: Show TV HD", "30")};
-}
-
-// A new directory under the system's temporary one, named after `stem`.
-inline std::filesystem::path temporaryRoot(std::string_view stem) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  return std::filesystem::path(pattern);
 }
 
 // The value of the entry `key` as it lies on disk; null when there is none.
