@@ -97,6 +97,8 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
   if (error.empty()) options.apply(configuration, &error);
   // The last source's stored catalogues are read on workers while the window is built.
   configuration.readCataloguesAhead = true;
+  // A stored home page to show comes first: the catalogues are read once it is on screen.
+  configuration.catalogueReadsAfterHomePage = true;
   if (!error.empty()) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 2;
@@ -209,6 +211,12 @@ int runApplication(QGuiApplication& app, QElapsedTimer& sinceStart,
       velmora::start_trace::mark(frames++ == 0 ? "first frame" : "frame");
     });
   }
+  // The catalogues held back for a kept home page are read from the first frame that shows it.
+  QObject::connect(window, &QQuickWindow::frameSwapped, &store, [&store, window] {
+    if (store.holdsCatalogueReads() && velmora::RouteContentProbe::contentReady(*window, store)) {
+      store.routeContentShown();
+    }
+  });
   if (options.quitAfterFirstFrame) {
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,

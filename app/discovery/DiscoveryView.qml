@@ -18,10 +18,11 @@ Rectangle {
     // Whether the category picker sheet is shown.
     property bool showCategories: false
     // Whether the route shows its settled content: its catalogue loaded, the current page's
-    // answer in, the presentation of those items published, and something to show (the
+    // answer in, the presentation of those items published (or, on the home page, the page
+    // kept from the last start while its catalogues load), and something to show (the
     // start-up measurement waits for this frame).
-    readonly property bool contentReady: AppStore.hasSession && !AppStore.routeLoading
-        && !AppStore.gridPending && AppStore.routePresented
+    readonly property bool contentReady: AppStore.hasSession && !AppStore.gridPending
+        && (AppStore.routeShowsStoredPage || (!AppStore.routeLoading && AppStore.routePresented))
         && ["browse", "live", "search"].indexOf(AppStore.discoveryContent) >= 0
 
     StartTraceMark { what: "discovery header" }

@@ -42,6 +42,7 @@
 #include "core/model/date.h"
 #include "core/model/email_challenge.h"
 #include "core/model/personal_library.h"
+#include "core/repository/stored_home_page.h"
 #include "core/model/playback_analytics_context.h"
 #include "core/model/playback_request.h"
 #include "core/model/programme.h"
@@ -160,6 +161,7 @@ class AppStore final : public QObject {
   Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY discoveryChanged)
   Q_PROPERTY(bool routeLoading READ routeLoading NOTIFY discoveryChanged)
   Q_PROPERTY(bool routePresented READ routePresented NOTIFY discoveryChanged)
+  Q_PROPERTY(bool routeShowsStoredPage READ routeShowsStoredPage NOTIFY discoveryChanged)
   Q_PROPERTY(QString discoveryContent READ discoveryContent NOTIFY discoveryChanged)
   Q_PROPERTY(QString scrollIdentity READ scrollKey NOTIFY discoveryChanged)
   // Every card of the grid's page is a channel (their cells take the logo's shorter height).
@@ -179,12 +181,20 @@ class AppStore final : public QObject {
   // Whether the route shows the presentation (hero and shelves) of its current items and
   // category; routes without one always do.
   bool routePresented() const;
+  // Whether the route is the home page, without a category or a search, showing the page kept
+  // from an earlier start while its catalogues load.
+  bool routeShowsStoredPage() const;
   QString discoveryContent() const;
   bool gridChannelsOnly() const;
   BrowseChoiceListModel* liveCountriesModel() const noexcept { return liveCountries_; }
   BrowseChoiceListModel* liveCategoriesModel() const noexcept { return liveCategories_; }
   // A live category chip: the line-up category id, stored as its "@live/category/" selector.
   Q_INVOKABLE void chooseLiveCategory(const QString& category);
+  // A frame showed the route's content (its screen's contentReady): what waited for the first
+  // screen to be built may begin.
+  void routeContentShown();
+  // The catalogues wait for the kept home page to be on screen.
+  bool holdsCatalogueReads() const noexcept { return holdsCatalogueReads_; }
 
  Q_SIGNALS:
   void discoveryChanged();
@@ -621,6 +631,14 @@ class AppStore final : public QObject {
   QCoro::Task<void> presentationFor(AppRoute route, bool shown, std::stop_token stop);
   // No home presentation published yet (none since the last reset).
   bool homeShowsNothingYet() const;
+  // The home page kept from an earlier start (app_store_home_page.cpp): read as a load
+  // begins and shown until a build over the catalogues that come takes its place; and a page
+  // built over all three, kept for the next start when it differs from the one kept.
+  void showStoredHomePage();
+  QCoro::Task<void> readStoredHomePage(std::stop_token stop);
+  // The catalogues the repository holds back for the kept page are read from now on.
+  void releaseCatalogueReads();
+  void keepHomePage(const BrowsePresentation& presentation, Date day);
   void prepareAhead(AppRoute route);
   // Prepares ahead the routes whose catalogues came while the route shown still loaded.
   void prepareWaitingAhead();
@@ -715,6 +733,13 @@ class AppStore final : public QObject {
   // The home revision whose build for the screen ended with nothing to show: its plain grid
   // stands in instead of waiting on a presentation that is not coming.
   std::optional<UUID> homePresentationMissed_;
+  // The home presentation is the kept page (no build has replaced it yet), and the page the
+  // disk holds as far as this store knows, so that an equal build is not written again.
+  bool homeFromStore_ = false;
+  // The kept page is shown and the catalogues wait for it to be on screen.
+  bool holdsCatalogueReads_ = false;
+  std::optional<StoredHomePage> keptHome_;
+  SharedTask<void> storedHomeTask_;
   SharedTask<void> searchTask_;
   std::map<AppRoute, SharedTask<void>> aheadTasks_;
   std::map<AppRoute, std::pair<UUID, std::string>> aheadInputs_;  // revision and category

@@ -290,6 +290,13 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
       selectionOf(route).category != category) {
     co_return;
   }
+  if (route == AppRoute::home && category.empty()) {
+    // The kept page stays until a build over every catalogue that comes takes its place: one
+    // over those that came first shows less than it.
+    if (homeFromStore_ && !loadingKinds_.empty()) co_return;
+    keepHomePage(outcome->presentation, day);
+  }
+  if (route == AppRoute::home) homeFromStore_ = false;
   presentations_[route] = std::move(outcome->presentation);
   Q_EMIT presentationsChanged();
   start_trace::mark("presentation published", rawValue(route));
@@ -387,6 +394,10 @@ void AppStore::resetBrowse() {
   aheadWaiting_.clear();
   presentationKey_.reset();
   homePresentationMissed_.reset();
+  homeFromStore_ = false;
+  keptHome_.reset();
+  storedHomeTask_.cancel();
+  releaseCatalogueReads();
   searchKey_.reset();
   if (had) {
     Q_EMIT browseSelectionsChanged();

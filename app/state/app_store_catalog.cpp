@@ -334,6 +334,11 @@ void AppStore::catalogFailed(MediaKind kind, const std::exception_ptr& error) {
   removeLoadingKind(kind);
   if (loadingKinds_.empty()) setInitialLoading(false);
   prepareWaitingAhead();
+  if (homeFromStore_ && loadingKinds_.empty()) {
+    // The kept home page waited for this one too: a build over those that came replaces it.
+    renewBrowseRevision(AppRoute::home);
+    updateBrowseTasks();
+  }
   // An older catalogue stays on screen without a word; a cancelled load says nothing either.
   if (catalogs_.contains(kind) || error_cases::isCancellation(error)) return;
   setError(userMessage(error));

@@ -122,9 +122,14 @@ bool AppStore::routePresented() const {
          found->second.isCurrent(revisionOf(route_), selectionOf(route_).category);
 }
 
+bool AppStore::routeShowsStoredPage() const {
+  return route_ == AppRoute::home && homeFromStore_ && browseSelection().category.empty() &&
+         !categorySearchRequest();
+}
+
 QString AppStore::discoveryContent() const {
   if (route_ == AppRoute::account) return {};
-  if (routeItemCount() == 0) {
+  if (routeItemCount() == 0 && !routeShowsStoredPage()) {
     return routeLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
   }
   // A home page that waits for its hero and shelves while catalogues load is still loading.

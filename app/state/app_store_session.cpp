@@ -178,6 +178,8 @@ void AppStore::startLoading() {
     if (!self) co_return;
     co_await self->loadCatalogs(false, std::move(stop));
   });
+  // Shown while those loads run (which have begun by now).
+  showStoredHomePage();
 }
 
 void AppStore::finishStartup() {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stop_token>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -195,24 +196,43 @@ class SharedTask {
   template <typename Fn>
   requires std::invocable<Fn&, std::stop_token>
   static SharedTask startOnWorker(Fn fn) {
-    SharedTask task(std::make_shared<detail::SharedTaskState<T>>());
-    QThreadPool::globalInstance()->start(
-        [state = task.state_, fn = std::move(fn)]() mutable {
-          std::optional<typename detail::SharedTaskState<T>::Stored> value;
-          std::exception_ptr error;
-          try {
-            if constexpr (std::is_void_v<T>) {
-              std::invoke(fn, state->source.get_token());
-              value.emplace();
-            } else {
-              value.emplace(std::invoke(fn, state->source.get_token()));
-            }
-          } catch (...) {
-            error = std::current_exception();
-          }
-          state->finish(std::move(value), std::move(error));
-        });
+    auto [task, launch] = preparedOnWorker(std::move(fn));
+    launch();
     return task;
+  }
+
+  // Like startOnWorker(), but `fn` goes to the pool only when the launcher given beside the
+  // task is first called (from any thread; later calls do nothing). The task can be waited for
+  // and cancelled before that; it ends only after a launch, and until then the launcher holds
+  // what `fn` holds.
+  template <typename Fn>
+  requires std::invocable<Fn&, std::stop_token>
+  static std::pair<SharedTask, std::function<void()>> preparedOnWorker(Fn fn) {
+    SharedTask task(std::make_shared<detail::SharedTaskState<T>>());
+    auto body = [state = task.state_, fn = std::move(fn)]() mutable {
+      std::optional<typename detail::SharedTaskState<T>::Stored> value;
+      std::exception_ptr error;
+      try {
+        if constexpr (std::is_void_v<T>) {
+          std::invoke(fn, state->source.get_token());
+          value.emplace();
+        } else {
+          value.emplace(std::invoke(fn, state->source.get_token()));
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+      state->finish(std::move(value), std::move(error));
+    };
+    // The body moves to the pool at the launch, so what it holds goes once it has run.
+    auto launch = [pending = std::make_shared<std::optional<decltype(body)>>(std::move(body)),
+                   once = std::make_shared<std::once_flag>()] {
+      std::call_once(*once, [&pending] {
+        QThreadPool::globalInstance()->start([job = std::move(**pending)]() mutable { job(); });
+        pending->reset();
+      });
+    };
+    return {std::move(task), std::move(launch)};
   }
 
   explicit operator bool() const noexcept { return state_ != nullptr; }

@@ -13,6 +13,7 @@
 #include "core/model/velmora_error.h"
 #include "core/replies/service_readers.h"
 #include "core/replies/trial_countdown_reader.h"
+#include "core/repository/catalog_cache_scope.h"
 #include "core/repository/provider_source.h"
 #include "core/repository/repository_actor.h"
 #include "core/repository/repository_errors.h"
@@ -169,10 +170,7 @@ SessionState SessionArea::sessionState(Account account, WelcomeOffer offer,
   if (s.authGeneration != generation || !s.session) throw VelmoraError(VelmoraError::staleSource);
   throwIfCancelled(stop);
   std::string scope;
-  if (s.provider) {
-    scope = sourceScopeOf(*s.provider);
-    if (s.provider->includesAdult) scope += "/paid-content-v1";
-  }
+  if (s.provider) scope = sessionSourceScope(*s.provider);
   return SessionState{std::move(account), std::move(offer), std::move(scope)};
 }
 

@@ -52,13 +52,6 @@ bool isStoredArtworkURL(std::string_view text) {
   return detail::panelArtworkURL(JSONField(element)) == text;
 }
 
-// Whether an item read from disk is one this source could have produced: the cache file is
-// outside data like any other.
-bool isAcceptableStoredItem(const CatalogItem& item, MediaKind kind, std::string_view scope) {
-  return item.kind == kind && item.scope == scope && isPanelIdentifierText(item.id) &&
-         isStoredArtworkURL(item.artworkURL);
-}
-
 // The stored catalogue of `kind`, when it and every item in it are acceptable. The items are
 // checked on the decoding threads as they are decoded: tens of thousands of checks.
 std::optional<Catalog> decodeStoredCatalog(simdjson::dom::element value, MediaKind kind,
@@ -74,6 +67,11 @@ std::optional<Catalog> decodeStoredCatalog(simdjson::dom::element value, MediaKi
 }
 
 }  // namespace
+
+bool isAcceptableStoredItem(const CatalogItem& item, MediaKind kind, std::string_view scope) {
+  return item.kind == kind && item.scope == scope && isPanelIdentifierText(item.id) &&
+         isStoredArtworkURL(item.artworkURL);
+}
 
 std::optional<CacheHit<Catalog>> readStoredCatalog(const MetadataCache& cache,
                                                    const std::string& cacheScope, MediaKind kind,

@@ -24,6 +24,7 @@
 #include "core/repository/remembered_source.h"
 #include "core/repository/repository_area.h"
 #include "core/repository/repository_records.h"
+#include "core/repository/stored_home_page.h"
 #include "core/storage/metadata_cache.h"
 
 namespace velmora {
@@ -43,6 +44,11 @@ class CatalogArea : public RepositoryArea {
   QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {});
   QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {});
   QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {});
+  // The home page stored beside this source's catalogues (the read this start began ahead, when
+  // it is this source's), held to the session's time limit like they are; and keeping `page`,
+  // built for the session the screens know by `sessionScope`, when that is still the current one.
+  QCoro::Task<std::optional<StoredHomePage>> storedHomePage(std::stop_token stop = {});
+  QCoro::Task<void> keepHomePage(StoredHomePage page, std::string sessionScope);
 
   // The live line-up last projected, if any: what live favourites resolve against.
   const std::optional<LiveProjection>& liveProjection() const noexcept {
@@ -60,6 +66,8 @@ class CatalogArea : public RepositoryArea {
   void confirmSource(const ProviderSession& provider);
   // No session to restore, or the restore was abandoned: the reads ahead go.
   void dropReadAhead();
+  // The catalogues' reads ahead held back for the stored home page begin.
+  void releaseReadAhead() const { readAhead_.release(); }
   // Signed out: the reads ahead go, and so does the record.
   void forgetSource();
 

@@ -14,4 +14,10 @@ inline std::string catalogCacheScope(const ProviderSession& session) {
          (session.includesAdult ? "/paid-content-v1" : "/general-content-v2");
 }
 
+// The scope the screens know the session by (SessionState::sourceScope): the source scope,
+// plus "/paid-content-v1" when the provider session includes adult content.
+inline std::string sessionSourceScope(const ProviderSession& session) {
+  return sourceScopeOf(session) + (session.includesAdult ? "/paid-content-v1" : "");
+}
+
 }  // namespace velmora

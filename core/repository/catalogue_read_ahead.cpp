@@ -1,6 +1,8 @@
 #include "core/repository/catalogue_read_ahead.h"
 
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "core/async/start_trace.h"
 #include "core/repository/cache_work.h"
@@ -8,11 +10,28 @@
 
 namespace velmora {
 
+namespace {
+
+// A hit read earlier, held to the cache's time rule at `now` for the session's limit.
+template <class Value>
+std::optional<CacheHit<Value>> heldToTimeRule(CacheHit<Value> hit, Date storedExpiry,
+                                              Date expiresAt, Date now) {
+  const std::optional<bool> stale =
+      MetadataCache::staleness(hit.savedAt, storedExpiry, expiresAt, now);
+  if (!stale) return std::nullopt;
+  hit.stale = *stale;
+  return hit;
+}
+
+}  // namespace
+
 CatalogueReadAhead CatalogueReadAhead::start(const MetadataCache& cache,
-                                             const std::filesystem::path& record, Date now) {
+                                             const std::filesystem::path& record, Date now,
+                                             bool afterHomePage) {
   CatalogueReadAhead ahead;
   ahead.source_ = readRememberedSource(record);
   if (!ahead.source_) return ahead;
+  std::vector<std::function<void()>> launches;
   for (const MediaKind kind : {MediaKind::movie, MediaKind::series, MediaKind::live}) {
     // The session's own limit is not known yet: the taker applies it (usable()). The ticket
     // keeps the repository from going while a read is in its directory.
@@ -27,8 +46,36 @@ CatalogueReadAhead CatalogueReadAhead::start(const MetadataCache& cache,
       read.hit = std::move(*hit);
       return read;
     };
-    ahead.reads_.emplace(kind, Task::startOnWorker(std::move(read)));
+    auto [task, launch] = Task::preparedOnWorker(std::move(read));
+    ahead.reads_.emplace(kind, std::move(task));
+    launches.push_back(std::move(launch));
   }
+  ahead.launchCatalogues_ = [launches = std::move(launches)] {
+    for (const std::function<void()>& launch : launches) launch();
+  };
+
+  // The home page first: a few hundred items, shown before any catalogue is decoded.
+  auto readHomePage = [ticket = std::make_shared<cache_work::Ticket>(cache.root()), cache,
+                       source = *ahead.source_, now, afterHomePage,
+                       launchCatalogues = ahead.launchCatalogues_](
+                          std::stop_token stop) -> std::optional<HomePageRead> {
+    std::optional<HomePageRead> outcome;
+    if (!stop.stop_requested()) {
+      HomePageRead read;
+      std::optional<CacheHit<StoredHomePage>> hit = readStoredHomePage(
+          cache, source.cacheScope, source.scope, kDistantFuture, now, read.storedExpiry);
+      start_trace::mark("home page read ahead ends");
+      if (hit) {
+        read.hit = std::move(*hit);
+        outcome = std::move(read);
+      }
+    }
+    // Nothing to show before the catalogues: they are all there is to wait for.
+    if (!outcome && afterHomePage) launchCatalogues();
+    return outcome;
+  };
+  ahead.homePage_ = HomePageTask::startOnWorker(std::move(readHomePage));
+  if (!afterHomePage) ahead.launchCatalogues_();
   return ahead;
 }
 
@@ -42,6 +89,16 @@ std::optional<CatalogueReadAhead::Task> CatalogueReadAhead::take(MediaKind kind,
   return task;
 }
 
+std::optional<CatalogueReadAhead::HomePageTask> CatalogueReadAhead::takeHomePage(
+    const RememberedSource& source) {
+  keepOnlyFor(source);
+  return std::exchange(homePage_, std::nullopt);
+}
+
+void CatalogueReadAhead::release() const {
+  if (launchCatalogues_) launchCatalogues_();
+}
+
 void CatalogueReadAhead::keepOnlyFor(const RememberedSource& source) {
   if (source_ != source) drop();
 }
@@ -49,16 +106,22 @@ void CatalogueReadAhead::keepOnlyFor(const RememberedSource& source) {
 void CatalogueReadAhead::drop() {
   // A read still running ends on its worker; its outcome goes with the last handle.
   for (const auto& [kind, task] : reads_) task.cancel();
+  // A read not begun yet begins, to end at once: its waiters hear of the cancel.
+  release();
   reads_.clear();
+  if (homePage_) homePage_->cancel();
+  homePage_.reset();
+  launchCatalogues_ = nullptr;
   source_.reset();
 }
 
 std::optional<CacheHit<Catalog>> CatalogueReadAhead::usable(Read read, Date expiresAt, Date now) {
-  const std::optional<bool> stale =
-      MetadataCache::staleness(read.hit.savedAt, read.storedExpiry, expiresAt, now);
-  if (!stale) return std::nullopt;
-  read.hit.stale = *stale;
-  return std::move(read.hit);
+  return heldToTimeRule(std::move(read.hit), read.storedExpiry, expiresAt, now);
+}
+
+std::optional<CacheHit<StoredHomePage>> CatalogueReadAhead::usable(HomePageRead read,
+                                                                 Date expiresAt, Date now) {
+  return heldToTimeRule(std::move(read.hit), read.storedExpiry, expiresAt, now);
 }
 
 }  // namespace velmora

@@ -19,6 +19,8 @@ RepositoryActor::~RepositoryActor() {
   // Runs after the executor's loop has ended (VelmoraRepository): nothing it wakes can run. The
   // client still goes first, while every area is alive, as its exchanges are aborted.
   client_.reset();
+  // Reads ahead still held back begin, to end at once: each holds its directory's ticket.
+  catalog_.dropReadAhead();
   // The cache work it handed to workers ends in its directory before the actor does.
   cache_work::waitFor(cache_.root());
 }

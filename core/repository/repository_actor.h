@@ -192,6 +192,12 @@ class RepositoryActor {
   QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {}) {
     return catalog_.epg(std::move(channel), std::move(stop));
   }
+  QCoro::Task<std::optional<StoredHomePage>> storedHomePage(std::stop_token stop = {}) {
+    return catalog_.storedHomePage(std::move(stop));
+  }
+  QCoro::Task<void> keepHomePage(StoredHomePage page, std::string sessionScope) {
+    return catalog_.keepHomePage(std::move(page), std::move(sessionScope));
+  }
 
   // ---- The areas and what they share ----
 

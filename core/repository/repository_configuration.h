@@ -32,6 +32,9 @@ struct RepositoryConfiguration {
   // Whether the repository starts reading the stored catalogues of the source signed in last
   // as soon as it is made, before any session is restored (the application's start).
   bool readCataloguesAhead = false;
+  // With those reads: when the source's stored home page is there to show, the catalogues are
+  // read only once releaseCatalogueReads() says the page is on screen (see CatalogueReadAhead).
+  bool catalogueReadsAfterHomePage = false;
 
   // The compiled endpoints, the standard user defaults, the session vault on the Secret
   // Service and the system clocks. The application's activity lives above the core: the

@@ -18,7 +18,8 @@ VelmoraRepository::VelmoraRepository(RepositoryConfiguration configuration) {
   if (configuration.readCataloguesAhead && configuration.wallClock) {
     const MetadataCache cache(configuration.cacheRoot);
     ahead = CatalogueReadAhead::start(cache, rememberedSourcePath(cache.root()),
-                                      configuration.wallClock->now());
+                                      configuration.wallClock->now(),
+                                      configuration.catalogueReadsAfterHomePage);
   }
   // The actor and its HTTP client belong to the executor's thread: build them there. The
   // caller does not wait for that (the client's TLS set-up reads the system's trust store):
@@ -97,6 +98,21 @@ QCoro::Task<CatalogItem> VelmoraRepository::movieInformation(CatalogItem movie,
 QCoro::Task<std::vector<Programme>> VelmoraRepository::epg(CatalogItem channel,
                                                            std::stop_token stop) {
   return onActor(&RepositoryActor::epg, std::move(channel), std::move(stop));
+}
+
+QCoro::Task<std::optional<StoredHomePage>> VelmoraRepository::storedHomePage(
+    std::stop_token stop) {
+  return onActor(&RepositoryActor::storedHomePage, std::move(stop));
+}
+
+QCoro::Task<void> VelmoraRepository::keepHomePage(StoredHomePage page, std::string sessionScope) {
+  return onActor(&RepositoryActor::keepHomePage, std::move(page), std::move(sessionScope));
+}
+
+void VelmoraRepository::releaseCatalogueReads() {
+  QMetaObject::invokeMethod(
+      executor_.context(), [this] { actor_->catalogArea().releaseReadAhead(); },
+      Qt::QueuedConnection);
 }
 
 // ---- Device pairing ----

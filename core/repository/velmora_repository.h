@@ -84,6 +84,9 @@ class VelmoraRepository final : public VelmoraRepositoryProtocol {
   QCoro::Task<SeriesDetail> seriesDetail(CatalogItem series, std::stop_token stop = {}) override;
   QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {}) override;
   QCoro::Task<std::vector<Programme>> epg(CatalogItem channel, std::stop_token stop = {}) override;
+  QCoro::Task<std::optional<StoredHomePage>> storedHomePage(std::stop_token stop = {}) override;
+  QCoro::Task<void> keepHomePage(StoredHomePage page, std::string sessionScope) override;
+  void releaseCatalogueReads() override;
   QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {}) override;
   using VelmoraRepositoryProtocol::library;
   QCoro::Task<PersonalLibrary> setFavorite(CatalogItem item, bool favorited,

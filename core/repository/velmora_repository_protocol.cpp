@@ -52,6 +52,15 @@ QCoro::Task<CatalogItem> VelmoraRepositoryProtocol::movieInformation(CatalogItem
   co_return movie;
 }
 
+QCoro::Task<std::optional<StoredHomePage>> VelmoraRepositoryProtocol::storedHomePage(
+    std::stop_token) {
+  co_return std::nullopt;
+}
+
+QCoro::Task<void> VelmoraRepositoryProtocol::keepHomePage(StoredHomePage, std::string) {
+  co_return;
+}
+
 QCoro::Task<std::vector<CatalogItem>> VelmoraRepositoryProtocol::recentPlayback(std::stop_token) {
   co_return {};
 }

@@ -21,6 +21,7 @@
 #include "core/model/series_detail.h"
 #include "core/model/session_state.h"
 #include "core/model/uuid.h"
+#include "core/repository/stored_home_page.h"
 #include "core/repository/stripe_billing_repository.h"
 
 namespace velmora {
@@ -89,6 +90,14 @@ class VelmoraRepositoryProtocol : public StripeBillingRepository {
   virtual QCoro::Task<CatalogItem> movieInformation(CatalogItem movie, std::stop_token stop = {});
   virtual QCoro::Task<std::vector<Programme>> epg(CatalogItem channel,
                                                   std::stop_token stop = {}) = 0;
+  // The home page kept beside the current source's stored catalogues, and keeping one built
+  // over them for the session the screens know by `sessionScope` (SessionState::sourceScope).
+  // Defaults: none kept, and keeping does nothing.
+  virtual QCoro::Task<std::optional<StoredHomePage>> storedHomePage(std::stop_token stop = {});
+  virtual QCoro::Task<void> keepHomePage(StoredHomePage page, std::string sessionScope);
+  // The stored catalogues held back for the stored home page are read from now on (the page is
+  // on screen, or will not be shown). Default: nothing is held back.
+  virtual void releaseCatalogueReads() {}
 
   // The personal library.
   virtual QCoro::Task<PersonalLibrary> library(bool force, std::stop_token stop = {}) = 0;

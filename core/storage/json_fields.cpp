@@ -36,6 +36,12 @@ simdjson::dom::element Members::required(std::string_view key) const {
   return *found;
 }
 
+simdjson::dom::array readArray(simdjson::dom::element json, std::string_view key) {
+  simdjson::dom::array array;
+  if (json.get_array().get(array) != simdjson::SUCCESS) fail(key, "expected an array");
+  return array;
+}
+
 std::string readString(simdjson::dom::element json, std::string_view key) {
   std::string_view value;
   if (json.get_string().get(value) != simdjson::SUCCESS) fail(key, "expected a string");

@@ -26,6 +26,7 @@ class Members {
 std::string readString(simdjson::dom::element json, std::string_view key);
 double readNumber(simdjson::dom::element json, std::string_view key);
 bool readBool(simdjson::dom::element json, std::string_view key);
+simdjson::dom::array readArray(simdjson::dom::element json, std::string_view key);
 
 // Refuses text that is not UTF-8 where it is encoded rather than at dump time.
 nlohmann::json text(const std::string& value);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app_state/operations_fixture.h"
+#include "core/browse/discovery.h"
+#include "core/model/velmora_error.h"
 
 namespace velmora {
 namespace {
@@ -337,6 +339,139 @@ TEST_F(BrowseListModelsTest, AHomePageWithNothingToPresentListsItsFirstItemsOnce
   EXPECT_FALSE(store_->gridPending());
   EXPECT_EQ(store_->pagedItemsModel()->rowCount(), 36);
   EXPECT_EQ(store_->discoveryContent().toStdString(), "browse");
+}
+
+// The home page kept from the last start: shown while the catalogues load, until the build
+// over all of them takes its place, and kept again only when that build differs from it.
+class KeptHomePageTest : public BrowseListModelsTest {
+ protected:
+  // A page of two films under one shelf, for today in Istanbul unless `dayKey` says otherwise.
+  StoredHomePage keptPage(std::string dayKey = {}) const {
+    StoredHomePage page;
+    page.dayKey = dayKey.empty() ? Discovery::dayKey(wall_->now()) : std::move(dayKey);
+    page.hero = {makeKindItem("k1", MediaKind::movie, "Saklı Film")};
+    page.shelves = {Shelf{"featured", "2026 Filmleri",
+                          {makeKindItem("k1", MediaKind::movie), makeKindItem("k2", MediaKind::movie)}}};
+    return page;
+  }
+
+  // A new store, restoring, whose catalogues wait for the test; the repository keeps `page`.
+  void startHolding(std::optional<StoredHomePage> page) {
+    testers_.clear();
+    makeStore();
+    repository_->calls.clear();
+    repository_->keptHomePages.clear();
+    repository_->holds.hold("catalog");
+    repository_->onRestore = [] { return std::optional(testing::makeSession()); };
+    repository_->onStoredHomePage = [page] { return page; };
+    store_->start();
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return repository_->count("storedHomePage") == 1; }));
+  }
+
+  void releaseCatalogues() {
+    for (const MediaKind kind : {MediaKind::series, MediaKind::movie, MediaKind::live}) {
+      ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(kind))));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !store_->routeLoading() && store_->routePresented(); }));
+  }
+
+  std::size_t releases() const { return repository_->count("releaseCatalogueReads"); }
+  QString heroTitle(int row = 0) const { return text(store_->heroItemsModel(), row, "title"); }
+};
+
+TEST_F(KeptHomePageTest, ItShowsUntilTheBuildOverEveryCatalogueTakesItsPlace) {
+  startHolding(keptPage());
+  ASSERT_TRUE(waitUntil([&] { return store_->routeShowsStoredPage(); }));
+  EXPECT_EQ(heroTitle().toStdString(), "Saklı Film");
+  EXPECT_EQ(store_->shelvesModel()->rowCount(), 1);
+  EXPECT_EQ(store_->discoveryContent().toStdString(), "browse");
+  EXPECT_FALSE(store_->gridPending());
+  EXPECT_EQ(releases(), 0u) << "the catalogues are read before the page is on screen";
+  store_->routeContentShown();
+  store_->routeContentShown();
+  EXPECT_EQ(releases(), 1u);
+
+  // The series alone build a page with less on it: the kept one stays.
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::series))));
+  waitFor(100);
+  EXPECT_TRUE(store_->routeShowsStoredPage());
+  EXPECT_EQ(heroTitle().toStdString(), "Saklı Film");
+
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::movie))));
+  ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(MediaKind::live))));
+  ASSERT_TRUE(waitUntil([&] { return !store_->routeLoading() && store_->routePresented(); }));
+  EXPECT_FALSE(store_->routeShowsStoredPage());
+  EXPECT_NE(heroTitle().toStdString(), "Saklı Film");
+  EXPECT_GT(store_->shelvesModel()->rowCount(), 1);
+  // The page built over all three differs from the kept one: it is kept for the next start.
+  ASSERT_EQ(repository_->keptHomePages.size(), 1u);
+  const auto& [kept, scope] = repository_->keptHomePages.front();
+  EXPECT_EQ(scope, "acc-1:v1");
+  EXPECT_EQ(kept.dayKey, Discovery::dayKey(wall_->now()));
+  EXPECT_EQ(kept.hero.size(), static_cast<std::size_t>(store_->heroItemsModel()->rowCount()));
+  EXPECT_EQ(kept.shelves.size(), static_cast<std::size_t>(store_->shelvesModel()->rowCount()));
+}
+
+TEST_F(KeptHomePageTest, AnEqualBuildChangesNoRowAndIsNotKeptAgain) {
+  // The first start keeps what its build gave; the next one is handed that page.
+  startHolding(std::nullopt);
+  releaseCatalogues();
+  ASSERT_EQ(repository_->keptHomePages.size(), 1u);
+  const StoredHomePage built = repository_->keptHomePages.front().first;
+
+  startHolding(built);
+  ASSERT_TRUE(waitUntil([&] { return store_->routeShowsStoredPage(); }));
+  QSignalSpy heroResets(store_->heroItemsModel(), &QAbstractItemModel::modelReset);
+  QSignalSpy shelfResets(store_->shelvesModel(), &QAbstractItemModel::modelReset);
+  QSignalSpy shelvesRemoved(store_->shelvesModel(), &QAbstractItemModel::rowsRemoved);
+  repository_->keptHomePages.clear();
+  releaseCatalogues();
+  EXPECT_FALSE(store_->routeShowsStoredPage());
+  EXPECT_EQ(heroResets.count(), 0);
+  EXPECT_EQ(shelfResets.count(), 0);
+  EXPECT_EQ(shelvesRemoved.count(), 0);
+  EXPECT_TRUE(repository_->keptHomePages.empty());
+}
+
+TEST_F(KeptHomePageTest, APageThatIsNotShownReleasesTheCataloguesAtOnce) {
+  struct Case {
+    const char* name;
+    std::optional<StoredHomePage> page;
+  };
+  StoredHomePage empty = keptPage();
+  empty.hero.clear();
+  empty.shelves.clear();
+  for (const Case& c : {Case{"none kept", std::nullopt}, Case{"another day", keptPage("2020-01-01")},
+                        Case{"nothing on it", empty}}) {
+    SCOPED_TRACE(c.name);
+    startHolding(c.page);
+    ASSERT_TRUE(waitUntil([&] { return releases() == 1; }));
+    EXPECT_FALSE(store_->routeShowsStoredPage());
+    EXPECT_EQ(store_->discoveryContent().toStdString(), "loading");
+    releaseCatalogues();
+    EXPECT_EQ(repository_->keptHomePages.size(), 1u);
+    repository_->keptHomePages.clear();
+  }
+}
+
+TEST_F(KeptHomePageTest, TheCataloguesAreReleasedInAnyCaseAndAFailedOneEndsTheWait) {
+  startHolding(keptPage());
+  ASSERT_TRUE(waitUntil([&] { return store_->routeShowsStoredPage(); }));
+  // No frame showed it (another route, a window that draws nothing): released all the same.
+  ASSERT_TRUE(waitUntil([&] { return releases() == 1; }));
+
+  // The channels fail to load: the films and series that came replace the kept page.
+  repository_->onCatalog = [](MediaKind kind, bool) {
+    if (kind == MediaKind::live) throw VelmoraError(VelmoraError::network);
+    return demoCatalog(kind);
+  };
+  for (const MediaKind kind : {MediaKind::series, MediaKind::movie, MediaKind::live}) {
+    ASSERT_TRUE(repository_->holds.release("catalog", std::string(rawValue(kind))));
+  }
+  ASSERT_TRUE(waitUntil([&] { return !store_->routeShowsStoredPage(); }));
+  EXPECT_NE(heroTitle().toStdString(), "Saklı Film");
+  EXPECT_TRUE(repository_->keptHomePages.empty()) << "a page without its channels was kept";
 }
 
 TEST_F(BrowseListModelsTest, CategoryRowsPageJumpAndFavourites) {

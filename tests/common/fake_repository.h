@@ -135,6 +135,8 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   std::vector<CatalogItem> watched;
   std::vector<std::optional<UUID>> selectedViewers;
   std::vector<std::pair<CatalogItem, bool>> favoriteWrites;
+  // The home pages keepHomePage was given, with the session scope of each.
+  std::vector<std::pair<StoredHomePage, std::string>> keptHomePages;
 
   Slot<std::optional<SessionState>> onRestore;
   Slot<SessionState> onRefreshSession;
@@ -152,6 +154,7 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   Slot<PersonalLibrary> onLibrary;  // also the answer of setFavorite without onSetFavorite
   std::function<PersonalLibrary(const CatalogItem&, bool favorited)> onSetFavorite;
   Slot<std::vector<CatalogItem>> onRecentPlayback;          // unset: nothing recent
+  Slot<std::optional<StoredHomePage>> onStoredHomePage;      // unset: none kept
   std::function<void(std::optional<UUID>)> onSelectViewer;  // may throw
   ItemSlot<PlaybackRequest> onPlayback;
   Slot<StripePlanCatalog> onStripePlans;
@@ -260,6 +263,19 @@ class FakeRepository : public VelmoraRepositoryProtocol {
   QCoro::Task<PlaybackRequest> playback(CatalogItem item, std::stop_token) override {
     co_return co_await heldItemAnswer("playback", std::move(item), onPlayback);
   }
+  QCoro::Task<std::optional<StoredHomePage>> storedHomePage(std::stop_token stop) override {
+    calls.emplace_back("storedHomePage");
+    co_await holds.wait("storedHomePage", "");
+    throwIfStopped(stop);
+    if (!onStoredHomePage) co_return std::nullopt;
+    co_return onStoredHomePage();
+  }
+  QCoro::Task<void> keepHomePage(StoredHomePage page, std::string sessionScope) override {
+    calls.emplace_back("keepHomePage");
+    keptHomePages.emplace_back(std::move(page), std::move(sessionScope));
+    co_return;
+  }
+  void releaseCatalogueReads() override { calls.emplace_back("releaseCatalogueReads"); }
   QCoro::Task<std::vector<CatalogItem>> recentPlayback(std::stop_token stop) override {
     calls.emplace_back("recentPlayback");
     co_await holds.wait("recentPlayback", "");

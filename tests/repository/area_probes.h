@@ -153,10 +153,11 @@ struct CatalogAreaProbe {
   }
   // Every read ahead has ended on its worker.
   static bool aheadSettled(RepositoryActor& actor) {
-    for (const auto& [kind, task] : actor.catalogArea().readAhead_.reads_) {
+    const CatalogueReadAhead& ahead = actor.catalogArea().readAhead_;
+    for (const auto& [kind, task] : ahead.reads_) {
       if (!task.isDone()) return false;
     }
-    return true;
+    return !ahead.homePage_ || ahead.homePage_->isDone();
   }
 
   static std::size_t heldDetails(RepositoryActor& actor) { return fields(actor).details.size(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/platform/files.h"
+#include "core/repository/catalog_cache_scope.h"
 #include "core/repository/catalogue_read_ahead.h"
 #include "core/repository/remembered_source.h"
 #include "repository/catalog_fixture.h"
@@ -26,10 +27,10 @@ using testing::finish;
 class CatalogueReadAheadTest : public testing::CatalogFixture {
  protected:
   // The next run on the same folders, reading ahead from its start; nothing restored yet.
-  void startReadingAhead() {
+  void startReadingAhead(bool afterHomePage = false) {
     fake::waitUntil([this] { return idle(); });
     repository_.reset();
-    repository_ = newRepository(true);
+    repository_ = newRepository(true, afterHomePage);
     fake_.panel().clearRequests();
   }
 
@@ -189,6 +190,91 @@ TEST_F(CatalogueReadAheadTest, AStartWithoutStoredCataloguesLoadsFromThePanel) {
   ASSERT_TRUE(movies.value);
   EXPECT_FALSE(movies.value->items().empty());
   EXPECT_GT(panelCount("get_vod_streams"), 0);
+}
+
+// The home page kept beside the catalogues: read ahead first, handed to the restored source,
+// and with the catalogues held back for it until the page is on screen.
+class StoredHomePageTest : public CatalogueReadAheadTest {
+ protected:
+  StoredHomePage page() const {
+    StoredHomePage out;
+    out.dayKey = "2026-05-09";
+    out.hero = {item("1", MediaKind::movie)};
+    out.shelves = {Shelf{"featured", "2026 Filmleri",
+                         {item("1", MediaKind::movie), item("7", MediaKind::series),
+                          item("9", MediaKind::live)}}};
+    return out;
+  }
+  void plantPage(const StoredHomePage& value) {
+    cache().write(value, catalogCacheScope(provider_), std::string(kStoredHomePageKey),
+                  provider_.expiresAt, now());
+  }
+  std::optional<StoredHomePage> storedPage() {
+    const auto read = finish(repository_->storedHomePage());
+    return read.value ? *read.value : std::nullopt;
+  }
+  // The films' load, begun; `done` once it has ended.
+  QCoro::Task<void> loadFilms(std::optional<testing::Outcome<Catalog>>& done) {
+    done = co_await testing::capture(catalog(MediaKind::movie));
+  }
+};
+
+TEST_F(StoredHomePageTest, ItComesFirstAndTheCataloguesWaitForItToBeShown) {
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "a page kept" : "none kept");
+    plantEnvelope(catalogOf(MediaKind::movie, 3), now());
+    if (kept) plantPage(page());
+    startReadingAhead(true);
+    ASSERT_TRUE(restore());
+    EXPECT_EQ(storedPage(), kept ? std::optional(page()) : std::nullopt);
+
+    std::optional<testing::Outcome<Catalog>> films;
+    auto load = loadFilms(films);
+    if (kept) {
+      // Given time to read, they do not.
+      fake::waitUntil([] { return false; }, std::chrono::milliseconds(150));
+      EXPECT_FALSE(films) << "the films were read before the page was shown";
+      repository_->releaseCatalogueReads();
+    }
+    ASSERT_TRUE(fake::waitUntil([&] { return films.has_value(); }));
+    ASSERT_TRUE(films->value);
+    EXPECT_EQ(films->value->items().size(), 3u) << "not the stored films";
+    EXPECT_EQ(panelCount("get_vod_streams"), 0);
+    std::filesystem::remove(cache().entryPath(catalogCacheScope(provider_), kStoredHomePageKey));
+  }
+}
+
+TEST_F(StoredHomePageTest, OnlyAPageOfThisSourcesOwnItemsIsReadOrKept) {
+  const std::string session = sessionSourceScope(provider_);
+  struct Case {
+    const char* name;
+    std::function<void(StoredHomePage&)> change;
+    std::string keptFor;  // the session the page is kept for; empty: planted on disk instead
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"kept for this session", [](StoredHomePage&) {}, session, true},
+      {"kept for another session", [](StoredHomePage&) {}, "other-account:7", false},
+      {"kept for the other content policy", [](StoredHomePage&) {}, session + "/paid-content-v1",
+       false},
+      {"an item of another source",
+       [](StoredHomePage& p) { p.shelves[0].items[1].scope = "other-account:7"; }, "", false},
+      {"an episode", [](StoredHomePage& p) { p.hero[0].kind = MediaKind::episode; }, "", false},
+      {"a picture from anywhere",
+       [](StoredHomePage& p) { p.hero[0].artworkURL = "file:///etc/passwd"; }, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoredHomePage value = page();
+    c.change(value);
+    if (c.keptFor.empty()) {
+      plantPage(value);
+    } else {
+      ASSERT_FALSE(finish(repository_->keepHomePage(value, c.keptFor)).error);
+    }
+    EXPECT_EQ(storedPage(), c.read ? std::optional(value) : std::nullopt);
+    std::filesystem::remove(cache().entryPath(catalogCacheScope(provider_), kStoredHomePageKey));
+  }
 }
 
 // A read taken later than it was made is held to the cache's time rule at the taking.

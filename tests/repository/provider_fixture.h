@@ -74,10 +74,12 @@ class ProviderFixture : public ::testing::Test {
   }
 
   // A repository over this fixture's folders, fake service and clock.
-  std::unique_ptr<VelmoraRepository> newRepository(bool readCataloguesAhead = false) {
+  std::unique_ptr<VelmoraRepository> newRepository(bool readCataloguesAhead = false,
+                                                   bool catalogueReadsAfterHomePage = false) {
     RepositoryConfiguration configuration =
         parts_.configuration(fake_.api().baseUrl().toString().toStdString());
     configuration.readCataloguesAhead = readCataloguesAhead;
+    configuration.catalogueReadsAfterHomePage = catalogueReadsAfterHomePage;
     configuration.http.extraCACertificatesPEM = fake_.authority().caPem().toStdString();
     configuration.http.exchangeBound = std::chrono::seconds(5);
     configuration.wallClock = clock_;
