@@ -25,9 +25,6 @@ struct StoredHomePage {
   friend bool operator==(const StoredHomePage&, const StoredHomePage&) = default;
 };
 
-// The entry key of the stored home page, filed under the catalogues' own scope.
-inline constexpr std::string_view kStoredHomePageKey = "home-page";
-
 // {"day", "hero", "shelves": [{"id", "title", "items"}]}: all required; the items keep their
 // own coded form.
 template <>

@@ -35,7 +35,7 @@ std::optional<CacheHit<StoredHomePage>> readStoredHomePage(const MetadataCache& 
                                                            Date expiresAt, Date now,
                                                            Date& storedExpiry) {
   return cache.readDecoded<StoredHomePage>(
-      cacheScope, kStoredHomePageKey, expiresAt, now,
+      cacheScope, kHomePageCacheKey, expiresAt, now,
       [&scope](simdjson::dom::element value) -> std::optional<StoredHomePage> {
         StoredHomePage page = decodeJSON<StoredHomePage>(value);
         if (!isAcceptableHomePage(page, scope)) return std::nullopt;
@@ -75,7 +75,7 @@ QCoro::Task<void> CatalogArea::keepHomePage(StoredHomePage page, std::string ses
     co_return;
   }
   co_await writeCacheOnWorker(cache(), std::move(page), catalogCacheScope(*session),
-                              std::string(kStoredHomePageKey), session->expiresAt,
+                              std::string(kHomePageCacheKey), session->expiresAt,
                               configuration_.wallClock->now());
 }
 

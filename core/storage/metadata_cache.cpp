@@ -49,7 +49,7 @@ MetadataCache::MetadataCache(std::optional<fs::path> root, std::int64_t budget,
 
 bool MetadataCache::isCatalogueLaneKey(std::string_view key) {
   if (key == kLineupMemoCacheKey || key == kLineupProjectionCacheKey ||
-      key == kLineupFactsCacheKey) {
+      key == kLineupFactsCacheKey || key == kHomePageCacheKey) {
     return true;
   }
   for (const MediaKind kind : {MediaKind::live, MediaKind::movie, MediaKind::series}) {

@@ -48,6 +48,8 @@ std::mutex& metadataCacheLock();
 
 // The entry key of the catalogue of one kind.
 std::string catalogCacheKey(MediaKind kind);
+// The entry key of the home page kept beside the catalogues, filed under their scope.
+inline constexpr std::string_view kHomePageCacheKey = "home-page";
 
 // Decoded catalogue data kept between launches: one JSON envelope per entry file in a private
 // directory, bound to a scope and to time, evicted oldest-written first. Best effort by
@@ -56,9 +58,9 @@ std::string catalogCacheKey(MediaKind kind);
 // do their file work on the calling thread.
 //
 // The entries a start from disk needs whole (each kind's catalogue, the line-up's memo and its
-// stored projection: tens of MB at a full panel) live in a lane of their own, the "catalogues"
-// folder, with a budget of their own: the many small entries (details, film information) never
-// evict them, nor do they evict each other. That budget holds every such entry of one source at
+// stored projection: tens of MB at a full panel; the home page built over them) live in a lane
+// of their own, the "catalogues" folder, with a budget of their own: the many small entries
+// (details, film information) never evict them, nor do they evict each other. That budget holds every such entry of one source at
 // the largest entry size, so only another source's entries ever give way for them.
 class MetadataCache {
  public:

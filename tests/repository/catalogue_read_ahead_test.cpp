@@ -206,7 +206,7 @@ class StoredHomePageTest : public CatalogueReadAheadTest {
     return out;
   }
   void plantPage(const StoredHomePage& value) {
-    cache().write(value, catalogCacheScope(provider_), std::string(kStoredHomePageKey),
+    cache().write(value, catalogCacheScope(provider_), std::string(kHomePageCacheKey),
                   provider_.expiresAt, now());
   }
   std::optional<StoredHomePage> storedPage() {
@@ -240,7 +240,7 @@ TEST_F(StoredHomePageTest, ItComesFirstAndTheCataloguesWaitForItToBeShown) {
     ASSERT_TRUE(films->value);
     EXPECT_EQ(films->value->items().size(), 3u) << "not the stored films";
     EXPECT_EQ(panelCount("get_vod_streams"), 0);
-    std::filesystem::remove(cache().entryPath(catalogCacheScope(provider_), kStoredHomePageKey));
+    std::filesystem::remove(cache().entryPath(catalogCacheScope(provider_), kHomePageCacheKey));
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(StoredHomePageTest, OnlyAPageOfThisSourcesOwnItemsIsReadOrKept) {
       ASSERT_FALSE(finish(repository_->keepHomePage(value, c.keptFor)).error);
     }
     EXPECT_EQ(storedPage(), c.read ? std::optional(value) : std::nullopt);
-    std::filesystem::remove(cache().entryPath(catalogCacheScope(provider_), kStoredHomePageKey));
+    std::filesystem::remove(cache().entryPath(catalogCacheScope(provider_), kHomePageCacheKey));
   }
 }
 

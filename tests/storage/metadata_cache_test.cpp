@@ -484,6 +484,7 @@ TEST_F(CatalogueLaneTest, CatalogueAndLineupEntriesLiveInTheLaneAndNothingElse) 
       {std::string(kLineupMemoCacheKey), true},
       {std::string(kLineupProjectionCacheKey), true},
       {std::string(kLineupFactsCacheKey), true},
+      {std::string(kHomePageCacheKey), true},
       {"catalog-movie", false},  // the films' key before its Turkish rules
       {catalogCacheKey(MediaKind::episode), false},
       {"series-3001", false},
