@@ -500,7 +500,7 @@ TEST_F(CatalogueLaneTest, CatalogueAndLineupEntriesLiveInTheLaneAndNothingElse) 
     store.write(Category{"1", c.key}, "scope", c.key, kFarFuture, kSaved);
     EXPECT_EQ(store.read<Category>("scope", c.key, kFarFuture, kSaved)->value.title, c.key);
   }
-  EXPECT_EQ(jsonNamesIn(lane()).size(), 6u);
+  EXPECT_EQ(jsonNamesIn(lane()).size(), 7u);
   EXPECT_EQ(jsonNamesIn(root()).size(), 4u);
 }
 
