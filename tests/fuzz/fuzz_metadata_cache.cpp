@@ -1,6 +1,6 @@
 // The metadata cache's envelope decoder and the coded forms it holds. One input is the bytes
 // of an entry file. Checked, for each kind of value the cache keeps (catalogues, series
-// details, personal libraries, the line-up memo):
+// details, personal libraries, the line-up memo, the kept home page):
 //   - an entry the cache hands out re-encodes (written again under the same scope and save
 //     time) to an entry that reads back as an equal value, equally stale;
 //   - any coded value that decodes, from the whole input or from its "value" member, encodes
@@ -15,6 +15,7 @@
 #include "core/json/json_coding.h"
 #include "core/json/json_readers.h"
 #include "core/lineup/live_lineup.h"
+#include "core/repository/stored_home_page.h"
 #include "core/storage/metadata_cache.h"
 #include "fuzz_support.h"
 
@@ -94,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkKind<SeriesDetail>(kKey, root, member);
   checkKind<PersonalLibrary>(kKey, root, member);
   checkKind<LiveLineup::MemoMap>(kKey, root, member);
+  checkKind<StoredHomePage>(kKey, root, member);
   return 0;
 }
