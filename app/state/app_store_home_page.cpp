@@ -50,9 +50,8 @@ QCoro::Task<void> AppStore::readStoredHomePage(std::stop_token stop) {
   keptHome_ = *page;
   // Only on the day it was made for (the selection moves on at Istanbul midnight), and only
   // while catalogues are still to come and no build has shown the page yet.
-  if (page->dayKey != Discovery::dayKey(environment_.wallClock->now()) ||
-      loadingKinds_.empty() || presentations_.contains(AppRoute::home) ||
-      (page->hero.empty() && page->shelves.empty())) {
+  if (page->dayKey != Discovery::dayKey(environment_.wallClock->now()) || loadingKinds_.empty() ||
+      presentations_.contains(AppRoute::home) || (page->hero.empty() && page->shelves.empty())) {
     co_return;
   }
   BrowsePresentation presentation;  // of no revision: never current, so the build still runs
@@ -75,11 +74,14 @@ void AppStore::releaseCatalogueReads() {
   repository_->releaseCatalogueReads();
 }
 
-void AppStore::routeContentShown() { releaseCatalogueReads(); }
+void AppStore::routeContentShown() {
+  releaseCatalogueReads();
+}
 
 void AppStore::keepHomePage(const BrowsePresentation& presentation, Date day) {
   // Only a page over all three catalogues is what the next start would build first.
-  if (!session_ || !loadingKinds_.empty() || catalogs_.size() < 3 || !presentation.category.empty()) {
+  if (!session_ || !loadingKinds_.empty() || catalogs_.size() < 3 ||
+      !presentation.category.empty()) {
     return;
   }
   StoredHomePage page{Discovery::dayKey(day), presentation.hero.get(), presentation.shelves.get()};

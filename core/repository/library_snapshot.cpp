@@ -23,15 +23,18 @@ nlohmann::json JSONCoding<LibrarySnapshot>::encode(const LibrarySnapshot& value)
 LibrarySnapshot JSONCoding<LibrarySnapshot>::decode(simdjson::dom::element json) {
   const storage_json::Members members(json, "library snapshot");
   LibrarySnapshot out;
-  const simdjson::dom::array references = storage_json::readArray(members.required("references"), "references");
+  const simdjson::dom::array references =
+      storage_json::readArray(members.required("references"), "references");
   out.references.reserve(references.size());
   for (simdjson::dom::element reference : references) {
     out.references.insert(JSONCoding<PersonalReference>::decode(reference));
   }
-  for (simdjson::dom::element key : storage_json::readArray(members.required("watched"), "watched")) {
+  for (simdjson::dom::element key :
+       storage_json::readArray(members.required("watched"), "watched")) {
     out.watched.insert(storage_json::readString(key, "watched"));
   }
-  const simdjson::dom::array resolved = storage_json::readArray(members.required("resolved"), "resolved");
+  const simdjson::dom::array resolved =
+      storage_json::readArray(members.required("resolved"), "resolved");
   out.resolved.reserve(resolved.size());
   for (simdjson::dom::element item : resolved)
     out.resolved.push_back(decodeJSON<CatalogItem>(item));

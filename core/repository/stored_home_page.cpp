@@ -39,7 +39,8 @@ StoredHomePage JSONCoding<StoredHomePage>::decode(simdjson::dom::element json) {
   StoredHomePage out;
   out.dayKey = storage_json::readString(members.required("day"), "day");
   out.hero = decodeItems(members.required("hero"), "hero");
-  for (simdjson::dom::element shelf : storage_json::readArray(members.required("shelves"), "shelves")) {
+  for (simdjson::dom::element shelf :
+       storage_json::readArray(members.required("shelves"), "shelves")) {
     const storage_json::Members fields(shelf, "stored home page shelf");
     out.shelves.push_back(Shelf{storage_json::readString(fields.required("id"), "id"),
                                 storage_json::readString(fields.required("title"), "title"),

@@ -31,9 +31,8 @@ bool isAcceptableHomePage(const StoredHomePage& page, std::string_view scope) {
 
 std::optional<CacheHit<StoredHomePage>> readStoredHomePage(const MetadataCache& cache,
                                                            const std::string& cacheScope,
-                                                           const std::string& scope,
-                                                           Date expiresAt, Date now,
-                                                           Date& storedExpiry) {
+                                                           const std::string& scope, Date expiresAt,
+                                                           Date now, Date& storedExpiry) {
   return cache.readDecoded<StoredHomePage>(
       cacheScope, kHomePageCacheKey, expiresAt, now,
       [&scope](simdjson::dom::element value) -> std::optional<StoredHomePage> {

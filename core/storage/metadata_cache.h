@@ -60,8 +60,9 @@ inline constexpr std::string_view kHomePageCacheKey = "home-page";
 // The entries a start from disk needs whole (each kind's catalogue, the line-up's memo and its
 // stored projection: tens of MB at a full panel; the home page built over them) live in a lane
 // of their own, the "catalogues" folder, with a budget of their own: the many small entries
-// (details, film information) never evict them, nor do they evict each other. That budget holds every such entry of one source at
-// the largest entry size, so only another source's entries ever give way for them.
+// (details, film information) never evict them, nor do they evict each other. That budget
+// holds every such entry of one source at the largest entry size, so only another source's
+// entries ever give way for them.
 class MetadataCache {
  public:
   static constexpr std::int64_t kRepositoryBudget = 33'554'432;

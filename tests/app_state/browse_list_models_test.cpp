@@ -350,8 +350,10 @@ class KeptHomePageTest : public BrowseListModelsTest {
     StoredHomePage page;
     page.dayKey = dayKey.empty() ? Discovery::dayKey(wall_->now()) : std::move(dayKey);
     page.hero = {makeKindItem("k1", MediaKind::movie, "Saklı Film")};
-    page.shelves = {Shelf{"featured", "2026 Filmleri",
-                          {makeKindItem("k1", MediaKind::movie), makeKindItem("k2", MediaKind::movie)}}};
+    page.shelves = {Shelf{"featured",
+                          "2026 Filmleri",
+                          {makeKindItem("k1", MediaKind::movie),
+                           makeKindItem("k2", MediaKind::movie)}}};
     return page;
   }
 
@@ -442,7 +444,8 @@ TEST_F(KeptHomePageTest, APageThatIsNotShownReleasesTheCataloguesAtOnce) {
   StoredHomePage empty = keptPage();
   empty.hero.clear();
   empty.shelves.clear();
-  for (const Case& c : {Case{"none kept", std::nullopt}, Case{"another day", keptPage("2020-01-01")},
+  for (const Case& c : {Case{"none kept", std::nullopt},
+                        Case{"another day", keptPage("2020-01-01")},
                         Case{"nothing on it", empty}}) {
     SCOPED_TRACE(c.name);
     startHolding(c.page);
