@@ -434,5 +434,33 @@ INSTANTIATE_TEST_SUITE_P(Endings, SharedTaskOnWorker,
                                            OnWorkerCase{"error", true}),
                          [](const auto& info) { return info.param.name; });
 
+// A body prepared for a worker runs only once launched, however often the launcher is called,
+// and lets go of what it holds once it has run: a holder that waits for those to go (the
+// repository for its directory's tickets) must not wait on the launcher that keeps them.
+TEST(SharedTaskPreparedOnWorker, RunsOnceAtTheFirstLaunchAndThenLetsGoOfWhatItHolds) {
+  std::atomic<int> runs = 0;
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = held;
+  auto [task, launch] = SharedTask<int>::preparedOnWorker(
+      [&runs, held = std::move(held)](std::stop_token) { return ++runs + *held; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(task.isDone());
+  EXPECT_EQ(runs.load(), 0);
+  EXPECT_FALSE(watch.expired()) << "the launcher dropped the body before running it";
+
+  auto waited = [](SharedTask<int> shared) -> QCoro::Task<int> { co_return co_await shared.wait(); };
+  auto waiting = [&] { return finish(waited(task)); };
+  std::thread launcher([launch = launch] { launch(); });
+  launch();
+  launcher.join();
+  EXPECT_EQ(waiting().value, 1);
+  EXPECT_EQ(runs.load(), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!watch.expired() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(watch.expired()) << "what the body holds outlived its run";
+}
+
 }  // namespace
 }  // namespace velmora
