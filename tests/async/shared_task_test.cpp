@@ -448,7 +448,9 @@ TEST(SharedTaskPreparedOnWorker, RunsOnceAtTheFirstLaunchAndThenLetsGoOfWhatItHo
   EXPECT_EQ(runs.load(), 0);
   EXPECT_FALSE(watch.expired()) << "the launcher dropped the body before running it";
 
-  auto waited = [](SharedTask<int> shared) -> QCoro::Task<int> { co_return co_await shared.wait(); };
+  auto waited = [](SharedTask<int> shared) -> QCoro::Task<int> {
+    co_return co_await shared.wait();
+  };
   auto waiting = [&] { return finish(waited(task)); };
   std::thread launcher([launch = launch] { launch(); });
   launch();
