@@ -84,11 +84,16 @@ void AppStore::keepHomePage(const BrowsePresentation& presentation, Date day) {
       !presentation.category.empty()) {
     return;
   }
-  StoredHomePage page{Discovery::dayKey(day), presentation.hero.get(), presentation.shelves.get()};
-  if (keptHome_ == page) return;
-  keptHome_ = page;
+  std::string dayKey = Discovery::dayKey(day);
+  // Compared in place: the page is copied only when it is to be written.
+  if (keptHome_ && keptHome_->dayKey == dayKey && keptHome_->hero == presentation.hero.get() &&
+      keptHome_->shelves == presentation.shelves.get()) {
+    return;
+  }
+  keptHome_ =
+      StoredHomePage{std::move(dayKey), presentation.hero.get(), presentation.shelves.get()};
   // Dropping the Task detaches the frame; it frees itself when it finishes.
-  (void)repository_->keepHomePage(std::move(page), session_->sourceScope);
+  (void)repository_->keepHomePage(*keptHome_, session_->sourceScope);
 }
 
 }  // namespace velmora

@@ -10,21 +10,6 @@
 
 namespace velmora {
 
-namespace {
-
-// A hit read earlier, held to the cache's time rule at `now` for the session's limit.
-template <class Value>
-std::optional<CacheHit<Value>> heldToTimeRule(CacheHit<Value> hit, Date storedExpiry,
-                                              Date expiresAt, Date now) {
-  const std::optional<bool> stale =
-      MetadataCache::staleness(hit.savedAt, storedExpiry, expiresAt, now);
-  if (!stale) return std::nullopt;
-  hit.stale = *stale;
-  return hit;
-}
-
-}  // namespace
-
 CatalogueReadAhead CatalogueReadAhead::start(const MetadataCache& cache,
                                              const std::filesystem::path& record, Date now,
                                              bool afterHomePage) {
@@ -113,15 +98,6 @@ void CatalogueReadAhead::drop() {
   homePage_.reset();
   launchCatalogues_ = nullptr;
   source_.reset();
-}
-
-std::optional<CacheHit<Catalog>> CatalogueReadAhead::usable(Read read, Date expiresAt, Date now) {
-  return heldToTimeRule(std::move(read.hit), read.storedExpiry, expiresAt, now);
-}
-
-std::optional<CacheHit<StoredHomePage>> CatalogueReadAhead::usable(HomePageRead read,
-                                                                 Date expiresAt, Date now) {
-  return heldToTimeRule(std::move(read.hit), read.storedExpiry, expiresAt, now);
 }
 
 }  // namespace velmora

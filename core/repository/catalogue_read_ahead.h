@@ -21,15 +21,15 @@ namespace velmora {
 // shown and not kept.
 class CatalogueReadAhead {
  public:
-  struct Read {
-    CacheHit<Catalog> hit;
+  // An entry read ahead, with the expiry its envelope carries.
+  template <class Value>
+  struct StoredRead {
+    CacheHit<Value> hit;
     Date storedExpiry = 0;
   };
+  using Read = StoredRead<Catalog>;
   using Task = SharedTask<std::optional<Read>>;
-  struct HomePageRead {
-    CacheHit<StoredHomePage> hit;
-    Date storedExpiry = 0;
-  };
+  using HomePageRead = StoredRead<StoredHomePage>;
   using HomePageTask = SharedTask<std::optional<HomePageRead>>;
 
   CatalogueReadAhead() = default;
@@ -56,9 +56,14 @@ class CatalogueReadAhead {
 
   // A read taken at `now` for a session that expires at `expiresAt`, held to the cache's time
   // rule again (it was read earlier); nothing when that makes it a miss.
-  static std::optional<CacheHit<Catalog>> usable(Read read, Date expiresAt, Date now);
-  static std::optional<CacheHit<StoredHomePage>> usable(HomePageRead read, Date expiresAt,
-                                                        Date now);
+  template <class Value>
+  static std::optional<CacheHit<Value>> usable(StoredRead<Value> read, Date expiresAt, Date now) {
+    const std::optional<bool> stale =
+        MetadataCache::staleness(read.hit.savedAt, read.storedExpiry, expiresAt, now);
+    if (!stale) return std::nullopt;
+    read.hit.stale = *stale;
+    return std::move(read.hit);
+  }
 
  private:
   friend struct CatalogAreaProbe;  // tests
