@@ -100,9 +100,11 @@ TEST_F(RepositoryServiceTest, RestoreRefreshRequestAndSignOutWhileInFlight) {
   EXPECT_EQ(parts_.vault->loadSession(), rotated);  // persisted for the next start
 
   // Sign-out while a request waits for its reply: the reply is dropped as stale.
+  // The count is read before the request starts: the service may record it at once.
   model_->setReplyDelay("GET", "/me/ping", 400ms);
+  const qsizetype requestsBefore = fake_.api().requestCount();
   auto inFlight = capture(ping());
-  ASSERT_TRUE(fake_.api().waitForRequestCount(fake_.api().requestCount() + 1));
+  ASSERT_TRUE(fake_.api().waitForRequestCount(requestsBefore + 1));
   ASSERT_TRUE(finish(repository_->logout()).value);
   const Outcome<bool> dropped = QCoro::waitFor(std::move(inFlight));
   EXPECT_EQ(dropped.errorAs<VelmoraError>(), VelmoraError::staleSource);
