@@ -294,7 +294,9 @@ QCoro::Task<void> AppStore::presentationFor(AppRoute route, bool shown, std::sto
     // The kept page stays until a build over every catalogue that comes takes its place: one
     // over those that came first shows less than it.
     if (homeFromStore_ && !loadingKinds_.empty()) co_return;
-    keepHomePage(outcome->presentation, day);
+    // A first page over older catalogues is shown, but only the build over the current ones is
+    // what the next start would build first.
+    if (revisionOf(route) == revision) keepHomePage(outcome->presentation, day);
   }
   if (route == AppRoute::home) homeFromStore_ = false;
   presentations_[route] = std::move(outcome->presentation);
