@@ -101,7 +101,9 @@ TEST_F(CatalogLoadingTest, FiveChildrenLoadAtOnceAndOneFailingLeavesTheOthersPub
     loaded.push_back(std::get<std::string>(event.parameters[1].second));
     EXPECT_EQ(event.epoch, 1);  // the epoch taken when the load began
   }
-  EXPECT_EQ(loaded, (std::vector<std::string>{"movie", "live"}));
+  // Each kind is published when its own work ends, in no set order.
+  std::sort(loaded.begin(), loaded.end());
+  EXPECT_EQ(loaded, (std::vector<std::string>{"live", "movie"}));
 }
 
 TEST_F(CatalogLoadingTest, CombinedItemsKeepTheirOrderWhicheverKindFinishesFirst) {
