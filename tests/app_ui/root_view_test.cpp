@@ -62,13 +62,15 @@ TEST_F(RootViewTest, WithoutSessionShowsSignInWithTheLogoAndDisabledRouteCommand
   EXPECT_TRUE(signIn->isVisible());
   EXPECT_EQ(item("navigationShell"), nullptr);
 
+  // The logo is read beside the GUI thread, so it may come a few frames after the screen.
+  QQuickItem* logo = find(signIn, "brandLogoImage");
+  ASSERT_NE(logo, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logo->isVisible(); }, 5000))
+      << "the build's logo was not found";
   const QImage shot = grab(nullptr, "root-view-signed-out");
   EXPECT_EQ(shot.size(), window_->size() * window_->devicePixelRatio());
   // The page background, then the logo: its red badge and its light wordmark.
   EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(16, 15, 17));
-  QQuickItem* logo = find(signIn, "brandLogoImage");
-  ASSERT_NE(logo, nullptr);
-  ASSERT_TRUE(logo->isVisible()) << "the build's logo was not found";
   const QRect area = frame(logo);
   EXPECT_GT(countNear(shot, area, QColor(230, 60, 78), 40), area.width() * area.height() / 30);
   EXPECT_GT(countNear(shot, area, QColor(249, 246, 243)), area.width() * area.height() / 30);
