@@ -126,7 +126,8 @@ TEST_F(PlayerHostTest, TheScreenSharesTheStoresLineUp) {
     return kind == MediaKind::live ? Catalog(kind, channels) : Catalog(kind);
   };
   store->start();
-  waitFor([&] { return store->liveItems().size() == 3; });
+  // The whole first load ends first: a reload asked for while it runs does not restart it.
+  waitFor([&] { return store->liveItems().size() == 3 && store->loadingKinds().empty(); });
   ASSERT_EQ(store->liveItems().size(), 3u);
 
   store->setPlayback(
