@@ -238,6 +238,11 @@ TEST_F(CatalogAccessTest, ACancelledCallerWaitsForTheSharedLoadThenHearsOfItsCan
   panel_->setReplyDelay("get_series", 300ms);
   std::stop_source cancel;
   auto starter = capture(catalog(MediaKind::series, false, cancel.get_token()));
+  // The joiner comes once the starter's load is on record, so that the cancelled caller is the
+  // one that started it (both first wait for the provider session, in no set order).
+  ASSERT_TRUE(fake::waitUntil([&] {
+    return actorValue([](RepositoryActor& a) { return CatalogAreaProbe::loading(a); });
+  }));
   auto joiner = capture(catalog(MediaKind::series));
   ASSERT_TRUE(fake_.panel().waitForRequestCount(2));
   cancel.request_stop();
