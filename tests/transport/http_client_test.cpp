@@ -470,7 +470,9 @@ TEST_F(ConnectionLimitTest, AnExchangeTakesTheConnectionOpenedAheadOfIt) {
   fake().api().setDefaultReply(ScriptedReply::json("{}"));
   HTTPClient client(settings());
   client.preconnect(apiURL("/"));
-  ASSERT_TRUE(fake::waitUntil([] { return fake().api().openConnections() == 1; }));
+  // Until its handshake ends the connection is not yet one a request can be sent on.
+  ASSERT_TRUE(fake::waitUntil([] { return fake().api().completedHandshakes() == 1; }));
+  EXPECT_EQ(fake().api().openConnections(), 1);
   EXPECT_EQ(fake().api().requestCount(), 0);  // a connection, nothing sent on it
 
   const Exchanged outcome = finish(get(client, apiURL("/me")));

@@ -327,6 +327,10 @@ void Listener::incomingConnection(qintptr descriptor) {
   if (tls_) {
     auto* ssl = static_cast<QSslSocket*>(socket);
     ssl->setSslConfiguration(*tls_);
+    connect(ssl, &QSslSocket::encrypted, this, [state = state_] {
+      std::lock_guard lock(state->mutex);
+      ++state->completedHandshakes;
+    });
     ssl->startServerEncryption();
   }
 }

@@ -41,6 +41,7 @@ struct ServerState {
   int peak = 0;
   qint64 total = 0;
   int failedHandshakes = 0;
+  int completedHandshakes = 0;
   qint64 nextConnectionId = 1;
 
   static ScriptedReply notFound();

@@ -228,11 +228,17 @@ int FakeHttpServer::failedHandshakes() const {
   return state_->failedHandshakes;
 }
 
+int FakeHttpServer::completedHandshakes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->completedHandshakes;
+}
+
 void FakeHttpServer::resetConnectionStats() {
   std::lock_guard lock(state_->mutex);
   state_->peak = state_->open;
   state_->total = 0;
   state_->failedHandshakes = 0;
+  state_->completedHandshakes = 0;
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

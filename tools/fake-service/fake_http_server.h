@@ -104,7 +104,9 @@ class FakeHttpServer {
   qint64 totalConnections() const;
   /// TLS connections that closed before their handshake completed.
   int failedHandshakes() const;
-  /// Peak back to the number open now; totals and failed handshakes back to 0.
+  /// TLS connections whose handshake completed: the client holds them ready for a request.
+  int completedHandshakes() const;
+  /// Peak back to the number open now; totals and handshake counts back to 0.
   void resetConnectionStats();
 
  private:
