@@ -6,6 +6,7 @@
 
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
+#include "app/state/store_logging.h"
 #include "app/state/user_message.h"
 
 namespace velmora {
@@ -98,6 +99,7 @@ QCoro::Task<void> AppStore::perform(EmailAction action) {
 
 void AppStore::emailStepFailed(const std::exception_ptr& error, const UUID& attempt) {
   if (generation_ != attempt || error_cases::isCancellation(error)) return;
+  qCWarning(accessLog(), "A sign-in step failed: %s", error_cases::kindOf(error).c_str());
   const auto emailCase = error_cases::emailCase(error);
   if (emailCase == EmailLoginError::retainedSession) {
     // The service accepted the sign-in; only the account read failed. The screen offers to

@@ -10,6 +10,7 @@
 
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
+#include "app/state/store_logging.h"
 #include "app/state/saved_viewer.h"
 #include "app/state/user_message.h"
 #include "core/async/captured.h"
@@ -80,6 +81,8 @@ QCoro::Task<void> AppStore::restoreSession(QPointer<AppStore> self, UUID id, std
   if (!self || self->startupID_ != id || stop.stop_requested()) co_return;
   if (failure) {
     if (error_cases::isCancellation(failure)) co_return;
+    qCWarning(accessLog(), "The saved session did not load: %s",
+              error_cases::kindOf(failure).c_str());
     const bool retained = error_cases::emailCase(failure) == EmailLoginError::retainedSession;
     self->setNeedsAccountReload(retained);
     self->setError(retained ? std::nullopt : std::optional(userMessage(failure)));

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "core/async/cancellation_error.h"
 #include "core/model/email_login_error.h"
@@ -30,6 +31,20 @@ inline std::optional<EmailLoginError::Case> emailCase(const std::exception_ptr& 
     return e.errorCase();
   } catch (...) {
     return std::nullopt;
+  }
+}
+
+// A failure for the log: its kind (the text the screens show for it), never the input that led
+// to it.
+inline std::string kindOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const CancellationError&) {
+    return "cancelled";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unexpected failure";
   }
 }
 

@@ -13,4 +13,10 @@ const QLoggingCategory& startupLog() {
   return category;
 }
 
+const QLoggingCategory& accessLog() {
+  static const std::string name = Endpoints::fromBuildSettings().appID + ".access";
+  static const QLoggingCategory category(name.c_str());
+  return category;
+}
+
 }  // namespace velmora

@@ -26,6 +26,16 @@ bool DemoStage::startApplication(const QStringList& arguments) {
   return application_->start(arguments);
 }
 
+std::string DemoStage::describe() {
+  std::string text = driver_ ? driver_->describe().toStdString() : "no application started";
+  if (application_) {
+    constexpr qsizetype kLogTail = 6000;
+    const QByteArray log = application_->errorOutput().right(kLogTail);
+    text += "\nthe application's log (its end):\n" + log.toStdString();
+  }
+  return text;
+}
+
 ::testing::AssertionResult DemoStage::quit() {
   if (!application_ || !application_->running()) {
     return ::testing::AssertionFailure() << "the application is not running";

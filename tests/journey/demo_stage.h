@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 #include "journey/application_driver.h"
 #include "journey/demo_application.h"
@@ -34,6 +35,8 @@ class DemoStage {
   bool startApplication(const QStringList& arguments = {});
   DemoApplication* application() { return application_.get(); }
   ApplicationDriver& driver() { return *driver_; }
+  // For failure messages: what shows now, and the end of what the application logged.
+  std::string describe();
 
   // Quits through the menu bar's shortcut and waits for a clean exit.
   ::testing::AssertionResult quit();

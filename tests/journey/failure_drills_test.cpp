@@ -17,7 +17,7 @@
 namespace velmora::journey {
 namespace {
 
-#define DRIVE(action) ASSERT_TRUE(action) << stage_.driver().describe().toStdString()
+#define DRIVE(action) ASSERT_TRUE(action) << stage_.describe()
 
 class FailureDrill : public ::testing::Test {
  protected:

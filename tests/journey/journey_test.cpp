@@ -21,7 +21,7 @@ namespace {
 
 using Stage = DemoStage;
 
-#define DRIVE(action) ASSERT_TRUE(action) << s.driver().describe().toStdString()
+#define DRIVE(action) ASSERT_TRUE(action) << s.describe()
 
 std::optional<QString> waitFirstCardIn(ApplicationDriver& driver, const QString& container) {
   QString title;
