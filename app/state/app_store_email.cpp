@@ -18,7 +18,12 @@ void AppStore::resetEmailFlow() {
 }
 
 QCoro::Task<void> AppStore::perform(EmailAction action) {
-  if (signingIn_ || session_) co_return;
+  if (signingIn_ || session_) {
+    qCInfo(accessLog(), "A sign-in step was asked for while %s: nothing to do",
+           session_ ? "signed in" : "another step runs");
+    co_return;
+  }
+  qCInfo(accessLog(), "A sign-in step begins");
   setSigningIn(true);
   setError(std::nullopt);
   const UUID attempt = generation_;

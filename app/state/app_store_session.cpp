@@ -206,6 +206,7 @@ void AppStore::finishStartup() {
 }
 
 void AppStore::signedIn(const SessionState& session, int epoch) {
+  qCInfo(accessLog(), "Signed in: the account's screens follow");
   setRoute(AppRoute::home);
   apply(session);
   setShowWelcome(welcomeDue(session));

@@ -15,7 +15,7 @@ const QLoggingCategory& startupLog() {
 
 const QLoggingCategory& accessLog() {
   static const std::string name = Endpoints::fromBuildSettings().appID + ".access";
-  static const QLoggingCategory category(name.c_str());
+  static const QLoggingCategory category(name.c_str(), QtWarningMsg);
   return category;
 }
 

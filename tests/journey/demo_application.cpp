@@ -20,8 +20,9 @@ bool DemoApplication::start(const QStringList& arguments) {
   QFile::remove(reportPath_);
   QProcessEnvironment env = home_.environment();
   env.insert("VELMORA_GEOMETRY_REPORT", reportPath_);
-  // Transport failures in the log, for the message of a step that fails.
-  env.insert("QT_LOGGING_RULES", QStringLiteral("%1.network.debug=true").arg(VELMORA_APP_ID));
+  // Transport failures and the sign-in steps in the log, for the message of a step that fails.
+  env.insert("QT_LOGGING_RULES",
+             QStringLiteral("%1.network.debug=true;%1.access.info=true").arg(VELMORA_APP_ID));
   process_.setProcessEnvironment(env);
   process_.setChildProcessModifier(dieWithParent);
   process_.setProcessChannelMode(QProcess::SeparateChannels);
