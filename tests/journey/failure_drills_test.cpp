@@ -142,6 +142,13 @@ TEST_F(FailureDrill, ServiceDownAtRestoreThenBack) {
 
   ASSERT_TRUE(stage_.service().goOnline());
   DRIVE(stage_.driver().click("Hesabımı yükle"));
+  // A click the window system lost is told apart from a reload that went wrong by the
+  // application's log, which names each sign-in step it begins: only the first is tried again.
+  if (!stage_.driver().waitShowing("navigationShell", 10000) &&
+      !stage_.application()->errorOutput().contains("A sign-in step begins")) {
+    std::fprintf(stderr, "the click on \"Hesabımı yükle\" began no step: clicked again\n");
+    DRIVE(stage_.driver().click("Hesabımı yükle"));
+  }
   DRIVE(stage_.driver().waitShowing("navigationShell", 30000));
   stage_.screenshot("recovered");
   EXPECT_TRUE(stage_.quit());
