@@ -42,13 +42,13 @@
 #include "core/model/date.h"
 #include "core/model/email_challenge.h"
 #include "core/model/personal_library.h"
-#include "core/repository/stored_home_page.h"
 #include "core/model/playback_analytics_context.h"
 #include "core/model/playback_request.h"
 #include "core/model/programme.h"
 #include "core/model/series_detail.h"
 #include "core/model/session_state.h"
 #include "core/model/uuid.h"
+#include "core/repository/stored_home_page.h"
 #include "core/repository/velmora_repository_protocol.h"
 
 namespace velmora {

@@ -10,8 +10,8 @@
 
 #include "app/state/app_store.h"
 #include "app/state/error_cases.h"
-#include "app/state/store_logging.h"
 #include "app/state/saved_viewer.h"
+#include "app/state/store_logging.h"
 #include "app/state/user_message.h"
 #include "core/async/captured.h"
 #include "core/async/sleep.h"
